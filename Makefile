@@ -1,0 +1,48 @@
+# Orbisight: build, package, test and demo.
+#   make test     install what is missing, build both targets, run every test
+#   make demo     the main job: package, run the sample flight in the test host
+#   make package  the install package in dist/
+#   make bench    the frame-tick benchmarks
+#   make fuzz     the fuzz targets, for a bounded time
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+NATIVE := build/native
+WIN32 := build/win32
+
+.PHONY: all deps native win32 package test unit e2e demo bench fuzz clean
+
+all: package
+
+deps:
+	@bash tools/install-deps.sh
+
+native: deps
+	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(NATIVE) -j$(JOBS)
+
+win32: deps
+	cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WIN32) -j$(JOBS)
+
+package: win32
+	bash tools/make-package.sh $(WIN32) dist
+
+test: native package
+	cd $(NATIVE) && ctest --output-on-failure -j$(JOBS)
+
+unit: native
+	cd $(NATIVE) && ctest --output-on-failure -j$(JOBS) -L unit
+
+e2e: native package
+	cd $(NATIVE) && ctest --output-on-failure -L e2e
+
+demo: package
+	bash tools/run-demo.sh
+
+bench: native
+	$(NATIVE)/bench/tick_bench
+
+fuzz: deps
+	bash tools/run-fuzz.sh
+
+clean:
+	rm -rf build dist out

@@ -1,0 +1,19 @@
+# The shipped DLL and the Windows-side programs (test host, tests run under Wine).
+enable_language(RC)
+add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501 WIN32_LEAN_AND_MEAN)
+set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+
+file(GLOB RC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.rc)
+add_library(Orbisight SHARED ${WIN32_SOURCES} ${RC_SOURCES} ${CMAKE_SOURCE_DIR}/src/shell/Orbisight.def)
+set_target_properties(Orbisight PROPERTIES PREFIX "" OUTPUT_NAME Orbisight)
+target_link_libraries(Orbisight PRIVATE orbicore
+  ${STATIC_RUNTIME} -Wl,--kill-at
+  user32 gdi32 advapi32 comdlg32 comctl32 winmm dsound dxguid dinput8 ole32 uuid)
+target_compile_options(Orbisight PRIVATE -Wall -Wextra)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/testhost/CMakeLists.txt)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/testhost ${CMAKE_BINARY_DIR}/testhost)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/win32.cmake)
+  include(${CMAKE_SOURCE_DIR}/tests/win32.cmake)
+endif()

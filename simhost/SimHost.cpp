@@ -1,0 +1,199 @@
+#include "simhost/SimHost.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace orbisight::sim {
+
+HostAddress SimMemory::Map(HostAddress base, std::uint32_t size)
+{
+    blocks_[base] = std::vector<std::uint8_t>(size, 0);
+    return base;
+}
+
+void SimMemory::Unmap(HostAddress base) { blocks_.erase(base); }
+
+HostAddress SimMemory::MapString(HostAddress base, const std::string& text)
+{
+    Map(base, static_cast<std::uint32_t>(text.size() + 1));
+    Write(base, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+    return base;
+}
+
+std::uint8_t* SimMemory::Find(HostAddress address, std::uint32_t size)
+{
+    auto it = blocks_.upper_bound(address);
+    if (it == blocks_.begin()) return nullptr;
+    --it;
+    const std::uint64_t offset = static_cast<std::uint64_t>(address) - it->first;
+    if (offset + size > it->second.size()) return nullptr;
+    return it->second.data() + offset;
+}
+
+bool SimMemory::IsReadable(HostAddress address, std::uint32_t size)
+{
+    return address != 0 && Find(address, size == 0 ? 1 : size) != nullptr;
+}
+
+bool SimMemory::Read(HostAddress address, void* out, std::uint32_t size)
+{
+    std::uint8_t* p = Find(address, size);
+    if (p == nullptr) {
+        ++faults;
+        return false;
+    }
+    std::memcpy(out, p, size);
+    return true;
+}
+
+bool SimMemory::Write(HostAddress address, const void* data, std::uint32_t size)
+{
+    std::uint8_t* p = Find(address, size);
+    if (p == nullptr) {
+        ++faults;
+        return false;
+    }
+    ++writes;
+    std::memcpy(p, data, size);
+    return true;
+}
+
+void SimServices::ReadVariable(SimVariable& variable)
+{
+    tokensRead.push_back(variable.token);
+    auto it = values.find(variable.token);
+    if (it != values.end()) variable.value = it->second;
+}
+
+void SimServices::SendKeyEvent(std::uint32_t event, std::uint32_t parameter)
+{
+    keyEvents.emplace_back(event, parameter);
+}
+
+std::uint32_t SimPlatform::ModuleFileName(char* buffer, std::uint32_t size)
+{
+    std::snprintf(buffer, size, "%s", modulePath.c_str());
+    return static_cast<std::uint32_t>(std::min<std::size_t>(modulePath.size(), size));
+}
+
+WindowHandle SimPlatform::FindTopLevelWindow(const char* className)
+{
+    auto it = windows.find(className);
+    return it == windows.end() ? 0 : it->second;
+}
+
+void SimPlatform::ShowMessage(const char* text) { messages.emplace_back(text); }
+
+HookHandle SimPlatform::InstallHook(HookKind kind, std::uint32_t)
+{
+    const int index = kind == HookKind::CallWndProc ? 0 : 1;
+    if (hookFails[index]) return 0;
+    const HookHandle handle = 0x500 + static_cast<HookHandle>(index);
+    installedHooks.push_back(handle);
+    return handle;
+}
+
+void SimPlatform::RemoveHook(HookHandle hook) { removedHooks.push_back(hook); }
+
+std::intptr_t SimPlatform::CallNextHook(HookHandle, int, std::uintptr_t, std::intptr_t)
+{
+    ++nextHookCalls;
+    return nextHookResult;
+}
+
+namespace {
+std::string KeyName(RegistryKey root, const char* path)
+{
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%llx\\", static_cast<unsigned long long>(root));
+    return std::string(prefix) + path;
+}
+}  // namespace
+
+bool SimRegistry::OpenKey(RegistryKey root, const char* path, RegistryKey* key)
+{
+    if (refuseOpen) return false;
+    const std::string name = KeyName(root, path);
+    if (keys.find(name) == keys.end()) return false;
+    *key = nextHandle_++;
+    handles_[*key] = name;
+    ++openKeys;
+    return true;
+}
+
+bool SimRegistry::CreateKey(RegistryKey root, const char* path, RegistryKey* key)
+{
+    if (refuseCreate) return false;
+    const std::string name = KeyName(root, path);
+    keys[name];
+    *key = nextHandle_++;
+    handles_[*key] = name;
+    ++openKeys;
+    return true;
+}
+
+bool SimRegistry::QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size)
+{
+    auto& values = keys[handles_.at(key)];
+    auto it = values.find(name);
+    if (it == values.end()) return false;
+    if (it->second.size() > *size) return false;
+    std::memcpy(buffer, it->second.data(), it->second.size());
+    *size = static_cast<std::uint32_t>(it->second.size());
+    return true;
+}
+
+bool SimRegistry::SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size)
+{
+    if (refuseWrite) return false;
+    keys[handles_.at(key)][name] = std::vector<std::uint8_t>(text, text + size);
+    return true;
+}
+
+void SimRegistry::CloseKey(RegistryKey key)
+{
+    handles_.erase(key);
+    --openKeys;
+}
+
+void SimRegistry::SetText(const std::string& path, const std::string& name, const std::string& text)
+{
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    SetBytes(path, name, bytes);
+}
+
+void SimRegistry::SetBytes(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    keys[KeyName(kLocalMachine, path.c_str())][name] = bytes;
+}
+
+std::string SimRegistry::Text(const std::string& path, const std::string& name) const
+{
+    auto k = keys.find(KeyName(kLocalMachine, path.c_str()));
+    if (k == keys.end()) return "<missing>";
+    auto v = k->second.find(name);
+    if (v == k->second.end()) return "<missing>";
+    std::string text(v->second.begin(), v->second.end());
+    return text.substr(0, text.find('\0'));
+}
+
+int ScriptedRandom::Next()
+{
+    ++draws;
+    if (values.empty()) return 0;
+    const int v = values[std::min(index, values.size() - 1)];
+    if (index < values.size()) ++index;
+    return v;
+}
+
+SimHost::SimHost()
+{
+    module.platform = &platform;
+    module.memory = &memory;
+    module.services = &services;
+    module.registry = &registry;
+    module.random = &random;
+}
+
+}  // namespace orbisight::sim

@@ -1,0 +1,9 @@
+#include "input/Joysticks.h"
+
+namespace orbisight {
+
+// No controllers are read yet.
+int OpenJoysticks(Module&) { return 0; }
+void CloseJoysticks(Module&) {}
+
+}  // namespace orbisight

@@ -1,0 +1,139 @@
+#pragma once
+// The one object of the internal view: the pilot's eye and head, the motion
+// effects, the spot camera, the mouse state, the walking pilot and the tower
+// mode, with the copies of the settings the frame tick refreshes.
+#include <cstdint>
+
+#include "cameras/VectorMath.h"
+#include "shell/HostInterface.h"
+
+namespace orbisight {
+
+struct Module;
+struct KeyBinding;
+struct BindingList;
+
+// Runs a named command for a binding that fired; 1 when it was carried out.
+using CommandHandler = int (*)(Module& module, const KeyBinding& binding);
+
+struct PilotController {
+    // Host module bases and addresses.
+    HostModuleTable host;
+
+    // Input routing.
+    BindingList* bindingList;
+    CommandHandler commandHandler;
+
+    // Timing of the view update.
+    double updateTime;
+    double frameStep;
+
+    // The module's copy of the host view record, as last read or written.
+    std::uint8_t viewRecordCopy[kViewRecordSize];
+
+    // Eyepoint.
+    Vector3 eyePosition;
+    Vector3 eyeTarget;
+    Vector3 eyeSpeed;
+    Vector3 headAngles;  // pitch, heading, bank in degrees; not wrapped
+    Vector3 headTarget;
+    Vector3 headSpeed;
+    Vector3 lastHeadAngles;
+    Vector3 aircraftAttitude;
+    Vector3 lastAircraftAttitude;
+    Vector3 attitudeChange;
+
+    // Motion effects (pitch, heading, bank each).
+    Vector3 latencyAngles;
+    Vector3 turbulenceAngles;
+    Vector3 turbulenceGoal;
+    Vector3 turbulenceSpeed;
+    Vector3 overspeedAngles;
+    Vector3 overspeedGoal;
+    Vector3 overspeedSpeed;
+    Vector3 spotShakeStart;
+    Vector3 spotShake;
+    Vector3 spotShakeDelta;
+    double spotShakeDuration;
+    double spotShakeElapsed;
+
+    // Zoom factor (the record's zoom / 64).
+    double zoom;
+    double zoomTarget;
+    double zoomSpeed;
+
+    // Effect timers and factors.
+    double turbulenceTimer;
+    double spotShakeTimer;
+    double overspeedTimer;
+    double buffetFactor;
+
+    // Spot-view camera.
+    double spotPitch;
+    double spotHeading;
+    double spotZoom;
+    double spotDistance;
+
+    // Walking pilot.
+    std::uint8_t savedViewRecord[kViewRecordSize];
+    std::int32_t walkingActive;
+    std::int32_t walkingStarted;
+    std::int32_t walkingPresetPending;
+    Vector3 walkPosition;    // latitude, longitude (degrees), altitude (metres) of the feet
+    Vector3 walkBodyAngles;  // pitch, heading, bank in degrees
+    double walkHeadPitch;
+    double walkTilt;
+    double walkEyeHeight;
+    double walkZoom;
+    double walkGroundAltitude;
+    double walkBob;
+    double walkForwardSpeed;
+    double walkSideSpeed;
+
+    double walkSpeed;  // copy of RunningSpeed; 0 is read as 5
+
+    // Held pilot commands; each call through the router flips one.
+    std::int32_t PilotForward;
+    std::int32_t PilotBackward;
+    std::int32_t PilotStepRight;
+    std::int32_t PilotStepLeft;
+    std::int32_t PilotHeadUp;
+    std::int32_t PilotHeadDown;
+    std::int32_t PilotHeadRight;
+    std::int32_t PilotHeadLeft;
+    std::int32_t PilotTiltRight;
+    std::int32_t PilotTiltLeft;
+    std::int32_t PilotUp;
+    std::int32_t PilotDown;
+    std::int32_t PilotCrouch;
+
+    // Effect strengths copied from the settings every tick.
+    double latencyRate;
+    double groundTurbRate;
+    double buffetTurbRate;
+    double spotTurbRate;
+    double overspeedTurbRate;
+
+    double overspeedReference;
+    double airspeedReading;
+
+    // Mouse state.
+    std::int32_t mouseLook;
+    std::int32_t mouseMove;
+    std::int32_t useMouseInSpot;
+    std::int32_t wheelZoomEnabled;
+    std::int32_t lastCursor[2];
+
+    // What the last update saw.
+    std::int32_t inCockpit;
+    std::int32_t viewKind;
+
+    // Tower mode.
+    std::int32_t towerMode;
+    std::int32_t enterTowerRequest;
+    std::int32_t leaveTowerRequest;
+    Vector3 savedEyePosition;
+    double towerHeight;
+};
+
+}  // namespace orbisight

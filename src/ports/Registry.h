@@ -1,0 +1,25 @@
+#pragma once
+// A store of named string values under keys, in the shape of the Windows registry.
+#include <cstdint>
+
+namespace orbisight {
+
+using RegistryKey = std::uintptr_t;
+constexpr RegistryKey kLocalMachine = 0x80000002u;  // the predefined HKEY_LOCAL_MACHINE
+
+class Registry {
+public:
+    virtual ~Registry() = default;
+    // Opens an existing key with full access.
+    virtual bool OpenKey(RegistryKey root, const char* path, RegistryKey* key) = 0;
+    // Creates (or opens) a key with full access.
+    virtual bool CreateKey(RegistryKey root, const char* path, RegistryKey* key) = 0;
+    // Reads a value's data, whatever its type, into buffer. size holds the buffer's
+    // size on entry and the data's size on return. Fails when the data do not fit.
+    virtual bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size) = 0;
+    // Stores size bytes of text (its terminating zero included) as a string value.
+    virtual bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) = 0;
+    virtual void CloseKey(RegistryKey key) = 0;
+};
+
+}  // namespace orbisight

@@ -1,0 +1,62 @@
+#pragma once
+// The ports as the real Windows process answers them. Compiled into the DLL only.
+#include <windows.h>
+
+#include "ports/HostMemory.h"
+#include "ports/HostServices.h"
+#include "ports/Platform.h"
+#include "ports/Registry.h"
+
+namespace orbisight {
+
+// Direct access to the host's memory: the module lives in its address space.
+class Win32HostMemory final : public HostMemory {
+public:
+    bool IsReadable(HostAddress address, std::uint32_t size) override;
+    bool Read(HostAddress address, void* out, std::uint32_t size) override;
+    bool Write(HostAddress address, const void* data, std::uint32_t size) override;
+};
+
+// The panels service table that the host writes into the first ImportTable pair.
+class Win32HostServices final : public HostServices {
+public:
+    explicit Win32HostServices(const volatile std::uint32_t* panelsSlot) : panelsSlot_(panelsSlot) {}
+    void ReadVariable(SimVariable& variable) override;
+    void SendKeyEvent(std::uint32_t event, std::uint32_t parameter) override;
+
+private:
+    const volatile std::uint32_t* panelsSlot_;
+};
+
+class Win32Registry final : public Registry {
+public:
+    bool OpenKey(RegistryKey root, const char* path, RegistryKey* key) override;
+    bool CreateKey(RegistryKey root, const char* path, RegistryKey* key) override;
+    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size) override;
+    bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
+    void CloseKey(RegistryKey key) override;
+};
+
+using Win32HookProc = LRESULT(CALLBACK*)(int, WPARAM, LPARAM);
+
+class Win32Platform final : public Platform {
+public:
+    Win32Platform(HINSTANCE* instance, Win32HookProc callWndProc, Win32HookProc getMessage)
+        : instance_(instance), callWndProc_(callWndProc), getMessage_(getMessage) {}
+
+    std::uint32_t ModuleFileName(char* buffer, std::uint32_t size) override;
+    WindowHandle FindTopLevelWindow(const char* className) override;
+    void ShowMessage(const char* text) override;
+    std::uint32_t CurrentThreadId() override;
+    HookHandle InstallHook(HookKind kind, std::uint32_t threadId) override;
+    void RemoveHook(HookHandle hook) override;
+    std::intptr_t CallNextHook(HookHandle hook, int code, std::uintptr_t wParam, std::intptr_t lParam) override;
+    std::uint32_t TimeMilliseconds() override;
+
+private:
+    HINSTANCE* instance_;
+    Win32HookProc callWndProc_;
+    Win32HookProc getMessage_;
+};
+
+}  // namespace orbisight

@@ -1,0 +1,82 @@
+#pragma once
+// User options and mode switches. Thirty of them live in the registry between
+// runs, each as a string value named after the field.
+#include <cstdint>
+
+namespace orbisight {
+
+class Registry;
+
+struct Settings {
+    std::int32_t FlyByActive;
+    std::int32_t FlyByDuration;
+    std::int32_t FlyByRelAltitude;
+    std::int32_t FlyByMinDistance;
+    std::int32_t FlyByCameraPlacement;
+    std::int32_t FlyByTravelling;
+    std::int32_t FlyByAngle;
+    double ApproachViewX;
+    double ApproachViewZ;
+    double ApproachViewY;
+    double ApproachTransAlt;
+    std::int32_t ApproachActive;
+    std::int32_t InternalViewActive;
+    std::int32_t ExternalViewActive;  // not saved
+    std::int32_t UseMouseInSpot;
+    std::int32_t EnableWheelZoom;
+    std::int32_t SmoothView;
+    std::int32_t ViewTurbOn;
+    std::int32_t GroundTurbOn;
+    std::int32_t BuffetTurbOn;
+    double ViewTurbRate;
+    double GroundTurbRate;
+    double BuffetTurbRate;
+    double SpotTurbRate;
+    double RunningSpeed;
+    double MaxTrackDistance;
+    std::int32_t SoundOn;
+    std::int32_t TrafficViewActive;  // not saved
+    std::int32_t MaxTracks;
+    std::int32_t TrafficLockActive;  // not saved
+    std::int32_t GroundTurbSoundOn;
+    std::int32_t ViewTurbSoundOn;
+    std::int32_t LookAtViewActive;  // not saved
+    double TowerHeight;
+};
+
+constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";
+
+// One named value for the two registry operations.
+struct RegistryValue {
+    std::uintptr_t rootKey;
+    char keyPath[300];
+    char valueName[300];
+    char valueText[300];
+};
+
+// Registry buffer for one value's data: longer values count as missing.
+constexpr std::uint32_t kRegistryReadBufferSize = 256;
+
+void SetDefaultSettings(Settings& settings);
+void LoadSettings(Registry& registry, Settings& settings);
+void SaveSettings(Registry& registry, const Settings& settings);
+
+int ReadRegistryString(Registry& registry, RegistryValue& value);
+int WriteRegistryString(Registry& registry, const RegistryValue& value);
+
+// Text to number as the stored values are read back: leading blanks skipped,
+// an optional sign, digits up to the first other character, 0 for no digits.
+std::int32_t ParseInteger(const char* text);
+double ParseDecimal(const char* text);
+
+// A saved field, for code that walks all thirty in their stored order.
+struct SavedSetting {
+    const char* name;
+    bool isInteger;
+    std::int32_t Settings::*integer;
+    double Settings::*decimal;
+};
+constexpr int kSavedSettingCount = 30;
+extern const SavedSetting kSavedSettings[kSavedSettingCount];
+
+}  // namespace orbisight

@@ -1,0 +1,191 @@
+#include "settings/Settings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ports/Registry.h"
+
+namespace orbisight {
+
+#define ORBI_INT(field) {#field, true, &Settings::field, nullptr}
+#define ORBI_DEC(field) {#field, false, nullptr, &Settings::field}
+
+const SavedSetting kSavedSettings[kSavedSettingCount] = {
+    ORBI_INT(FlyByActive),       ORBI_INT(FlyByDuration),     ORBI_INT(FlyByRelAltitude),
+    ORBI_INT(FlyByMinDistance),  ORBI_INT(FlyByAngle),        ORBI_INT(FlyByCameraPlacement),
+    ORBI_INT(FlyByTravelling),   ORBI_INT(ApproachActive),    ORBI_DEC(ApproachViewX),
+    ORBI_DEC(ApproachViewZ),     ORBI_DEC(ApproachViewY),     ORBI_DEC(ApproachTransAlt),
+    ORBI_INT(InternalViewActive), ORBI_INT(EnableWheelZoom),  ORBI_INT(UseMouseInSpot),
+    ORBI_INT(SmoothView),        ORBI_DEC(ViewTurbRate),      ORBI_DEC(GroundTurbRate),
+    ORBI_DEC(BuffetTurbRate),    ORBI_DEC(SpotTurbRate),      ORBI_DEC(RunningSpeed),
+    ORBI_INT(ViewTurbOn),        ORBI_INT(GroundTurbOn),      ORBI_INT(BuffetTurbOn),
+    ORBI_INT(SoundOn),           ORBI_INT(MaxTracks),         ORBI_DEC(MaxTrackDistance),
+    ORBI_DEC(TowerHeight),       ORBI_INT(GroundTurbSoundOn), ORBI_INT(ViewTurbSoundOn),
+};
+
+#undef ORBI_INT
+#undef ORBI_DEC
+
+void SetDefaultSettings(Settings& s)
+{
+    s = Settings{};
+    s.FlyByActive = 1;
+    s.FlyByDuration = 10;
+    s.FlyByRelAltitude = 0;
+    s.FlyByMinDistance = 50;
+    s.FlyByCameraPlacement = 0;
+    s.FlyByTravelling = 0;
+    s.FlyByAngle = 15;
+    s.ApproachViewX = 25.0;
+    s.ApproachViewZ = 0.0;
+    s.ApproachViewY = 10.0;
+    s.ApproachTransAlt = 200.0;
+    s.ApproachActive = 0;
+    s.InternalViewActive = 0;
+    s.UseMouseInSpot = 0;
+    s.EnableWheelZoom = 1;
+    s.SmoothView = 1;
+    s.ViewTurbOn = 1;
+    s.GroundTurbOn = 1;
+    s.BuffetTurbOn = 1;
+    s.ViewTurbRate = 0.6;
+    s.GroundTurbRate = 0.6;
+    s.BuffetTurbRate = 0.6;
+    s.SpotTurbRate = 0.25;
+    s.RunningSpeed = 5.0;
+    s.MaxTrackDistance = 15.0;
+    s.SoundOn = 1;
+    s.MaxTracks = 50;
+    s.GroundTurbSoundOn = 0;
+    s.ViewTurbSoundOn = 0;
+    s.TowerHeight = 100.0;
+}
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void PrepareValue(RegistryValue& value, const char* name)
+{
+    value.rootKey = kLocalMachine;
+    std::snprintf(value.keyPath, sizeof value.keyPath, "%s", kSettingsKeyPath);
+    std::snprintf(value.valueName, sizeof value.valueName, "%s", name);
+    value.valueText[0] = '\0';
+}
+
+}  // namespace
+
+std::int32_t ParseInteger(const char* text)
+{
+    while (IsBlank(*text)) ++text;
+    const char* start = text;
+    if (*text == '+' || *text == '-') ++text;
+    if (!IsDigit(*text)) return 0;
+    // A number beyond the i32 range saturates instead of overflowing.
+    errno = 0;
+    long long v = std::strtoll(start, nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<std::int32_t>(v);
+}
+
+double ParseDecimal(const char* text)
+{
+    // Only the plain decimal form is accepted: no hexadecimal, infinity or NaN
+    // spellings, which strtod alone would take.
+    while (IsBlank(*text)) ++text;
+    char number[320];
+    std::size_t n = 0;
+    auto take = [&](const char* p) {
+        if (n + 1 < sizeof number) number[n++] = *p;
+    };
+    const char* p = text;
+    if (*p == '+' || *p == '-') take(p++);
+    bool digits = false;
+    while (IsDigit(*p)) { take(p++); digits = true; }
+    if (*p == '.') {
+        take(p++);
+        while (IsDigit(*p)) { take(p++); digits = true; }
+    }
+    if (!digits) return 0.0;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-') ++q;
+        if (IsDigit(*q)) {
+            while (p < q) take(p++);
+            while (IsDigit(*p)) take(p++);
+        }
+    }
+    number[n] = '\0';
+    return std::strtod(number, nullptr);
+}
+
+int ReadRegistryString(Registry& registry, RegistryValue& value)
+{
+    RegistryKey key = 0;
+    if (!registry.OpenKey(value.rootKey, value.keyPath, &key)) return 0;
+    char buffer[kRegistryReadBufferSize];
+    std::uint32_t size = sizeof buffer;
+    int ok = 0;
+    if (registry.QueryValue(key, value.valueName, buffer, &size)) {
+        // The text ends at its first zero byte or at the end of the data.
+        std::uint32_t length = 0;
+        while (length < size && length < sizeof buffer && buffer[length] != '\0') ++length;
+        std::memcpy(value.valueText, buffer, length);
+        value.valueText[length] = '\0';
+        ok = 1;
+    }
+    registry.CloseKey(key);
+    return ok;
+}
+
+int WriteRegistryString(Registry& registry, const RegistryValue& value)
+{
+    RegistryKey key = 0;
+    if (!registry.OpenKey(value.rootKey, value.keyPath, &key) &&
+        !registry.CreateKey(value.rootKey, value.keyPath, &key)) {
+        return 0;
+    }
+    const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(value.valueText) + 1);
+    const bool ok = registry.SetStringValue(key, value.valueName, value.valueText, size);
+    registry.CloseKey(key);
+    return ok ? 1 : 0;
+}
+
+void LoadSettings(Registry& registry, Settings& settings)
+{
+    SetDefaultSettings(settings);
+    for (const SavedSetting& field : kSavedSettings) {
+        RegistryValue value;
+        PrepareValue(value, field.name);
+        if (!ReadRegistryString(registry, value)) continue;
+        if (field.isInteger) {
+            settings.*field.integer = ParseInteger(value.valueText);
+        } else {
+            settings.*field.decimal = ParseDecimal(value.valueText);
+        }
+    }
+}
+
+void SaveSettings(Registry& registry, const Settings& settings)
+{
+    for (const SavedSetting& field : kSavedSettings) {
+        RegistryValue value;
+        PrepareValue(value, field.name);
+        if (field.isInteger) {
+            std::snprintf(value.valueText, sizeof value.valueText, "%d", static_cast<int>(settings.*field.integer));
+        } else {
+            std::snprintf(value.valueText, sizeof value.valueText, "%f", settings.*field.decimal);
+        }
+        WriteRegistryString(registry, value);
+    }
+}
+
+}  // namespace orbisight

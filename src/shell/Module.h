@@ -1,0 +1,45 @@
+#pragma once
+// All of the module's state in one object. The DLL owns exactly one; every test
+// makes its own, zero-filled, and points its ports at test doubles.
+#include <cstdint>
+
+#include "input/Bindings.h"
+#include "pilot/PilotController.h"
+#include "ports/HostMemory.h"
+#include "ports/HostServices.h"
+#include "ports/Platform.h"
+#include "ports/RandomSource.h"
+#include "ports/Registry.h"
+#include "settings/Settings.h"
+#include "shell/FrameTick.h"
+
+namespace orbisight {
+
+constexpr std::uint32_t kPathSize = 260;
+
+struct Module {
+    // The outside world.
+    Platform* platform;
+    HostMemory* memory;
+    HostServices* services;
+    Registry* registry;
+    RandomSource* random;
+
+    // Lifecycle.
+    std::uintptr_t moduleInstance;
+    char baseFolder[kPathSize];
+    char bindingsFile[kPathSize + 32];
+    char lastViewFolder[kPathSize];
+    WindowHandle hostMainWindow;
+    std::uint32_t hookThread;
+    HookHandle callWndProcHook;
+    HookHandle getMessageHook;
+
+    Settings settings;
+    TickState tick;
+    FlightState flight;
+    PilotController pilot;
+    BindingList keyBindings;
+};
+
+}  // namespace orbisight

@@ -1,0 +1,9 @@
+#include "ui/Menu.h"
+
+namespace orbisight {
+
+// The menu arrives with the user-interface work.
+void BuildModuleMenu(Module&) {}
+int HandleMenuCommand(Module&, WindowHandle, std::uint32_t) { return 0; }
+
+}  // namespace orbisight

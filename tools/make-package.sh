@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Lays out the install package: what a simmer unzips into the simulator folder.
+set -euo pipefail
+build=$1
+dist=$2
+top=$(cd "$(dirname "$0")/.." && pwd)
+rm -rf "$dist"
+mkdir -p "$dist/Modules" "$dist/Orbisight/Sound"
+cp "$build/Orbisight.dll" "$dist/Modules/Orbisight.dll"
+cp "$top/package/README.txt" "$dist/README.txt"
+if [ -f "$top/package/Orbisight2004.cfg" ]; then
+  # Shipped under another name so that unzipping never overwrites a user's own bindings.
+  cp "$top/package/Orbisight2004.cfg" "$dist/Orbisight2004.sample.cfg"
+fi
+if [ -x "$top/tools/make-sounds.sh" ]; then
+  bash "$top/tools/make-sounds.sh" "$dist/Orbisight/Sound"
+fi
+echo "package in $dist/"
