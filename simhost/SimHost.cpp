@@ -60,7 +60,7 @@ bool SimMemory::Write(HostAddress address, const void* data, std::uint32_t size)
 
 void SimServices::ReadVariable(SimVariable& variable)
 {
-    tokensRead.push_back(variable.token);
+    if (recordReads) tokensRead.push_back(variable.token);
     auto it = values.find(variable.token);
     if (it != values.end()) variable.value = it->second;
 }

@@ -48,6 +48,7 @@ public:
 
     std::map<std::uint32_t, double> values;
     std::vector<std::uint32_t> tokensRead;
+    bool recordReads = true;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyEvents;
 };
 

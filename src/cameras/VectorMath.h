@@ -20,3 +20,4 @@ struct GeoPosition {
 static_assert(sizeof(GeoPosition) == 24);
 
 }  // namespace orbisight
+namespace orbisight { double Bearing(const Vector3& from, const Vector3& to); }
