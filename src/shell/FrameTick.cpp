@@ -23,11 +23,6 @@ enum TickVariable {
     kVelocityZ, kVelocityX, kVelocityY, kGroundAltitude, kWind, kOverspeed, kScreech,
 };
 
-constexpr double kFeetPerMetre = 3.28084;
-constexpr double kMetresPerFoot = 0.3048;
-constexpr double kDegreesToRadians = 0.01745329251944;
-constexpr double kRadiansToDegrees = 57.29577951471995;
-
 // Seconds since the previous tick, at most 1. The difference is taken in
 // wrapping 32-bit milliseconds, so the counter's wrap after 49.7 days gives a
 // normal short interval instead of a huge negative one that would put the
@@ -76,11 +71,8 @@ void DeriveFlightState(Module& m)
     f.windValue = Value(m, kWind);
     f.overspeedWarning = Value(m, kOverspeed);
 
-    double track = Bearing(Vector3{0, 0, 0}, f.velocity) * kRadiansToDegrees + f.heading;
-    // Bounded so that a non-finite or absurd heading cannot hold the UI thread.
-    for (int i = 0; track > 360.0 && i < 64; ++i) track -= 360.0;
-    for (int i = 0; track < 0.0 && i < 64; ++i) track += 360.0;
-    f.track = track;
+    // Into [0, 360], with 360 itself kept.
+    f.track = WrapAngle360(Bearing(Vector3{0, 0, 0}, f.velocity) * kRadiansToDegrees + f.heading);
 
     f.position.latitude = latitude * kDegreesToRadians;
     f.position.longitude = longitude * kDegreesToRadians;
