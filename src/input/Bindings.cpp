@@ -165,10 +165,10 @@ struct Reader {
     char token[kBindingTokenLimit + 1];
 };
 
-bool IsHeader(const Reader& r)
+bool IsHeader(const Reader& r, std::uint32_t length)
 {
-    if (r.length != r.headerLength) return false;
-    for (std::uint32_t i = 0; i < r.length; ++i) {
+    if (length != r.headerLength) return false;
+    for (std::uint32_t i = 0; i < length; ++i) {
         char a = r.token[i];
         char b = r.header[i];
         if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
@@ -184,7 +184,7 @@ void EndToken(Reader& r)
     r.length = 0;
     char* t = r.token;
     if (!r.inSection) {
-        r.inSection = IsHeader(r);
+        r.inSection = IsHeader(r, length);
         return;
     }
     if (std::memchr(t, '[', length) != nullptr) {

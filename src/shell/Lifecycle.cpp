@@ -60,6 +60,7 @@ int StartModule(Module& m)
     m.settings = Settings{};
     m.tick = TickState{};
     m.flight = FlightState{};
+    m.traffic = TrafficState{};
 
     LoadSettings(*m.registry, m.settings);
 
