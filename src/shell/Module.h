@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cameras/ExternalCameras.h"
+#include "cameras/Traffic.h"
 #include "input/Bindings.h"
 #include "output/ViewOutput.h"
 #include "pilot/PilotController.h"
@@ -45,6 +46,7 @@ struct Module {
     BindingList keyBindings;
     SoundState sound;
     ApproachState approach;
+    TrafficState traffic;
     OutputState output;
 };
 
