@@ -2,6 +2,8 @@
 
 #include "shell/Lifecycle.h"
 #include "shell/Messages.h"
+#include "input/Commands.h"
+#include "input/InputNames.h"
 #include "simhost/SimHost.h"
 
 using namespace orbisight;
@@ -124,4 +126,91 @@ TEST(Hooks, MessagesTheModuleDoesNotTakeReachTheNextHookUntouched)
     EXPECT_EQ(0x55, GetMessageHook(host.module, 3, kPeekRemove, 0));
     EXPECT_EQ(0x55, GetMessageHook(host.module, kHookAction, 0, reinterpret_cast<std::intptr_t>(&queued)));
     EXPECT_EQ(5, host.platform.nextHookCalls);
+}
+
+namespace {
+
+// A started module with a key and a mouse button bound to ToggleFlyBy, whose
+// effect (FlyByActive flipping) shows that the router ran the command.
+struct RoutingFixture : ::testing::Test {
+    SimHost host;
+    Module& m = host.module;
+    static constexpr WindowHandle kMain = 0x1000;
+    static constexpr WindowHandle kView = 0x2000;
+
+    RoutingFixture()
+    {
+        StartModule(m);
+        m.pilot.commandHandler = DispatchCommand;
+        Bind("ToggleFlyBy", 'F');
+        Bind("ToggleFlyBy", kInputMouseLeft);
+    }
+    void Bind(const char* command, std::int32_t code)
+    {
+        KeyBinding& b = m.keyBindings.items[m.keyBindings.count++];
+        b = KeyBinding{};
+        std::snprintf(b.command, sizeof b.command, "%s", command);
+        b.code = code;
+    }
+};
+
+}  // namespace
+
+TEST_F(RoutingFixture, WhichMessagesReachTheRouter)
+{
+    struct Case { int internalView; std::uint32_t message; std::uintptr_t wParam; int consumed; int flips; };
+    const Case cases[] = {
+        {0, kMsgKeyDown, 'F', 1, 1},
+        {0, kMsgKeyUp, 'F', 1, 0},       // the release of the press that ran it: taken, runs nothing
+        {0, kMsgLButtonDown, 0, 0, 0},   // mouse input is the host's while the internal view is off
+        {1, kMsgLButtonDown, 0, 1, 1},
+        {1, kMsgKeyDown, 'F', 1, 1},
+        {1, kMsgKeyDown, 'G', 0, 0},     // unbound
+        {1, kMsgRButtonDown, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        m.settings.InternalViewActive = c.internalView;
+        const int before = m.settings.FlyByActive;
+        const WindowHandle window = c.message == kMsgLButtonDown || c.message == kMsgRButtonDown ? kView : kMain;
+        const int consumed = HandleHostMessage(m, window, c.message, c.wParam, 0);
+        EXPECT_EQ(c.consumed, consumed != 0) << std::hex << c.message << " internal " << c.internalView;
+        EXPECT_EQ(c.flips ? 1 - before : before, m.settings.FlyByActive) << std::hex << c.message;
+        if (c.message == kMsgLButtonDown && consumed) HandleHostMessage(m, kView, kMsgLButtonUp, 0, 0);
+    }
+}
+
+TEST_F(RoutingFixture, FrameAndMenuMessages)
+{
+    host.platform.now = 5000;
+    EXPECT_EQ(0, HandleHostMessage(m, kMain, kMsgHostFrame, 0, 0));  // ticked and passed on
+    EXPECT_EQ(1.0, m.tick.runTime);
+    EXPECT_EQ(0, HandleHostMessage(m, kMain, kMsgInitMenu, 0, 0));
+    EXPECT_EQ(0, HandleHostMessage(m, kView, kMsgInitMenu, 0, 0));
+    EXPECT_EQ(0, HandleHostMessage(m, kView, kMsgCommand, 30720, 0));
+    EXPECT_EQ(0, HandleHostMessage(m, kMain, 0x0005, 0, 0));
+}
+
+TEST_F(RoutingFixture, AConsumedMessageIsBlankedInTheHookRecordAndNotPassedOn)
+{
+    SentMessageRecord sent{0, 'F', kMsgKeyDown, kMain};
+    EXPECT_EQ(0, CallWndProcHook(m, kHookAction, 0, reinterpret_cast<std::intptr_t>(&sent)));
+    EXPECT_EQ(kMsgNull, sent.message);
+    EXPECT_EQ(0u, sent.window);
+
+    QueuedMessageRecord queued{kMain, kMsgKeyDown, 'F', 0, 0, 0, 0};
+    EXPECT_EQ(0, GetMessageHook(m, kHookAction, kPeekRemove, reinterpret_cast<std::intptr_t>(&queued)));
+    EXPECT_EQ(kMsgNull, queued.message);
+    EXPECT_EQ(0u, queued.window);
+    EXPECT_EQ(0, host.platform.nextHookCalls);
+    EXPECT_EQ(1, m.settings.FlyByActive);  // flipped twice
+
+    // Only peeked: neither ticked nor routed.
+    host.platform.now = 5000;
+    QueuedMessageRecord peeked{kMain, kMsgKeyDown, 'F', 0, 0, 0, 0};
+    GetMessageHook(m, kHookAction, 0, reinterpret_cast<std::intptr_t>(&peeked));
+    QueuedMessageRecord frame{kMain, kMsgHostFrame, 0, 0, 0, 0, 0};
+    GetMessageHook(m, kHookAction, 0, reinterpret_cast<std::intptr_t>(&frame));
+    EXPECT_EQ(kMsgKeyDown, peeked.message);
+    EXPECT_EQ(1, m.settings.FlyByActive);
+    EXPECT_EQ(0.0, m.tick.runTime);
 }
