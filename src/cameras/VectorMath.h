@@ -99,4 +99,3 @@ constexpr double kNoIntersection = 1e10;
 double RayPlaneDistance(const Plane& plane, const Vector3& origin, const Vector3& direction);
 
 }  // namespace orbisight
-namespace orbisight { double Bearing(const Vector3& from, const Vector3& to); }
