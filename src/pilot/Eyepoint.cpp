@@ -108,7 +108,9 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
 
     Matrix4 m{};
     for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) m.m[row][column] = RecordGet<float>(host, vr::RotationAt(row, column));
+        for (int column = 0; column < 3; ++column) {
+            m.m[row][column] = RecordGet<float>(host, vr::RotationAt(row, column));
+        }
     }
     m.m[3][3] = 1.0f;
     if (c.towerMode != 0) m = MatrixMultiply(m, RotationMatrixX(aircraftPitch * kDegreesToRadians));
@@ -152,7 +154,9 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
     ViewRecordBytes& copy = c.viewRecordCopy;
     RecordPut<std::int32_t>(copy, vr::kLookDirection, 0);
     for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) RecordPut<float>(copy, vr::RotationAt(row, column), f.m[row][column]);
+        for (int column = 0; column < 3; ++column) {
+            RecordPut<float>(copy, vr::RotationAt(row, column), f.m[row][column]);
+        }
     }
     const double eye[3] = {c.eyePosition.x, c.eyePosition.y, c.eyePosition.z};
     for (std::uint32_t axis = 0; axis < 3; ++axis) {
@@ -169,7 +173,8 @@ void WriteSpotCamera(PilotController& c)
     Vector3 v{0.0, 0.0, c.spotDistance};
     RotateAboutX(v, c.spotPitch * kDegreesToRadians);
     ViewRecordBytes& copy = c.viewRecordCopy;
-    RecordPut<std::int16_t>(copy, vr::kSpotHeading, TruncateToInt16Bits((c.spotHeading + c.spotShake.x) / 360.0 * 65536.0));
+    const double heading = c.spotHeading + c.spotShake.x;
+    RecordPut<std::int16_t>(copy, vr::kSpotHeading, TruncateToInt16Bits(heading / 360.0 * 65536.0));
     PutZoom(copy, vr::kSpotZoom, c.spotZoom);
     RecordPut<std::int32_t>(copy, vr::kSpotDistance, TruncateToInt32Bits(std::fabs(v.z * 256.0)));
     RecordPut<std::int32_t>(copy, vr::kSpotHeight, TruncateToInt32Bits((v.y + c.spotShake.y) * 256.0));

@@ -43,7 +43,8 @@ void DrawShake(Shake shake, RandomSource& random, double f, double rate)
     shake.timer = Draw(random) * (1.0 - f);
     if (shake.timer < kShakeMinimumInterval) shake.timer = kShakeMinimumInterval;
     // Braced lists keep the draws in the order written.
-    shake.goal = Vector3{(Draw(random) * 200.0 - 100.0) * f * rate / 20.0, (Draw(random) * 50.0 - 25.0) * f * rate / 20.0,
+    shake.goal = Vector3{(Draw(random) * 200.0 - 100.0) * f * rate / 20.0,
+                         (Draw(random) * 50.0 - 25.0) * f * rate / 20.0,
                          (Draw(random) * 50.0 - 25.0) * f * rate / 20.0};
     shake.speed = Vector3{Draw(random) * 200.0 * f / 20.0, Draw(random) * 50.0 * f / 20.0,
                           Draw(random) * 50.0 * f / 20.0};
@@ -102,7 +103,8 @@ void UpdateSpotShake(PilotController& c, RandomSource& random, const EyepointVar
     // frame, does not draw).
     const double t = c.spotShakeDuration > 0.0 ? Clamp(c.spotShakeElapsed / c.spotShakeDuration, 0.0, 1.0) : 1.0;
     const double e = (std::sin(t * 3.141592 - 1.570796) + 1.0) / 2.0;
-    c.spotShake = Vector3{c.spotShakeStart.x + e * c.spotShakeDelta.x, c.spotShakeStart.y + e * c.spotShakeDelta.y, 0.0};
+    c.spotShake = Vector3{c.spotShakeStart.x + e * c.spotShakeDelta.x,
+                          c.spotShakeStart.y + e * c.spotShakeDelta.y, 0.0};
     c.spotShakeElapsed += c.frameStep;
 }
 

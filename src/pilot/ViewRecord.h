@@ -31,7 +31,8 @@ constexpr std::uint32_t kEyeOffset = 0x12E;     // 3 x i16, feet x 256 from the 
 
 constexpr std::uint32_t RotationAt(int row, int column)
 {
-    return kRotationRow0 + kRotationRowStride * static_cast<std::uint32_t>(row) + 4u * static_cast<std::uint32_t>(column);
+    return kRotationRow0 + kRotationRowStride * static_cast<std::uint32_t>(row) +
+           4u * static_cast<std::uint32_t>(column);
 }
 
 }  // namespace view_record

@@ -54,7 +54,9 @@ struct Cockpit {
     void ExpectRotation(const Matrix4& expected, const char* what)
     {
         for (int r = 0; r < 3; ++r) {
-            for (int col = 0; col < 3; ++col) EXPECT_NEAR(expected.m[r][col], Rotation(r, col), 1e-6) << what << " " << r << col;
+            for (int col = 0; col < 3; ++col) {
+                EXPECT_NEAR(expected.m[r][col], Rotation(r, col), 1e-6) << what << " " << r << col;
+            }
         }
     }
 };

@@ -64,7 +64,8 @@ TEST(Effects, GroundTurbulenceWhileTaxiing)
         // The next updates move the offsets toward the goal at the drawn speeds.
         k.c.turbulenceTimer = 1.0;
         k.Frame(0.05);
-        const Vector3 moved{std::fmin(std::fabs(t.goal.x), t.speeds.x * 0.05), std::fmin(std::fabs(t.goal.y), t.speeds.y * 0.05),
+        const Vector3 moved{std::fmin(std::fabs(t.goal.x), t.speeds.x * 0.05),
+                            std::fmin(std::fabs(t.goal.y), t.speeds.y * 0.05),
                             std::fmin(std::fabs(t.goal.z), t.speeds.z * 0.05)};
         ExpectNear(moved, Vector3{std::fabs(k.c.turbulenceAngles.x), std::fabs(k.c.turbulenceAngles.y),
                                   std::fabs(k.c.turbulenceAngles.z)}, 1e-4, t.name);
@@ -264,7 +265,8 @@ TEST(Effects, HeadLatency)
                                             MatrixMultiply(RotationMatrixX(a.x * kDegreesToRadians),
                                                            RotationMatrixY((t.headHeading + a.y) * kDegreesToRadians)));
         k.ExpectRotation(view, t.name);
-        EXPECT_EQ(static_cast<std::int16_t>(t.headHeading / 360 * 65536), k.scene.Record<std::int16_t>(vr::kHeadHeading));
+        EXPECT_EQ(static_cast<std::int16_t>(t.headHeading / 360 * 65536),
+                  k.scene.Record<std::int16_t>(vr::kHeadHeading));
 
         // Once the aircraft stops turning the offsets decay by a tenth per update.
         k.Frame(0.05);

@@ -289,7 +289,8 @@ TEST(Eyepoint, MouseDrivenSpotCamera)
     // The host moves the camera: a difference of up to 0.2 m keeps the
     // distance the module has (and writes it back), a larger one is adopted.
     struct Move { std::int32_t field; double kept; double adopted; };
-    const Move moves[] = {{300 * 256, 123.0, 300.0}, {300 * 256 + 25, 300.0, 300.0}, {300 * 256 + 60, 300.0, 300.234375}};
+    const Move moves[] = {
+        {300 * 256, 123.0, 300.0}, {300 * 256 + 25, 300.0, 300.0}, {300 * 256 + 60, 300.0, 300.234375}};
     for (const Move& move : moves) {
         k.scene.SetRecord<std::int32_t>(vr::kSpotDistance, move.field);
         k.scene.SetRecord<std::int32_t>(vr::kSpotHeight, 0);
@@ -410,7 +411,8 @@ TEST(Eyepoint, ResynchronisationKeepsTheHeadOnItsOwnBranch)
     k.ExpectRotation(MatrixMultiply(RotationMatrixZ(15 * kDegreesToRadians), RotationMatrixY(370 * kDegreesToRadians)),
                      "banked");
 
-    SetRotation(k.scene, MatrixMultiply(RotationMatrixX(-5 * kDegreesToRadians), RotationMatrixY(20 * kDegreesToRadians)));
+    SetRotation(k.scene,
+                MatrixMultiply(RotationMatrixX(-5 * kDegreesToRadians), RotationMatrixY(20 * kDegreesToRadians)));
     k.Frame();
     EXPECT_NEAR(-5.0, k.c.headAngles.x, 1e-4);  // 355 from the record, taken the short way
     EXPECT_NEAR(380.0, k.c.headAngles.y, 1e-4);
