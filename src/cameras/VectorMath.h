@@ -87,9 +87,11 @@ GeoPosition OffsetToGeo(const GeoPosition& origin, const Vector3& offset);
 double GreatCircleDistance(const GeoPosition& p1, const GeoPosition& p2);
 
 // Degrees into [0, 360] by repeated addition, so a value already in range comes
-// back bit for bit and 360 stays 360.
+// back bit for bit and 360 stays 360. Far-out values skip whole turns first
+// (same result), so no input can keep the loop running; an infinite or NaN
+// angle gives NaN.
 double WrapAngle360(double degrees);
-// Degrees into (-180, 180].
+// Degrees into (-180, 180]: WrapAngle360, then one turn off above 180.
 double WrapDegrees180(double degrees);
 
 Plane PlaneFromPointNormal(const Vector3& point, const Vector3& normal);
