@@ -40,9 +40,7 @@ SimScene::SimScene(SimHost& h) : host(h)
 
     SetViewKind(kViewKindVirtualCockpit);
     const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) mem.Put<float>(kViewRecord + 0x50 + 0x10 * r + 4 * c, identity[r][c]);
-    }
+    SetViewRotation(identity);
     mem.Put<std::int16_t>(kViewRecord + 0x2E, 64);  // zoom 1
     mem.Put<std::int16_t>(kViewRecord + 0x34, 64);
     mem.Put<std::int16_t>(kViewRecord + 0x11C, 0);
@@ -82,5 +80,15 @@ void SimScene::SetGround(double elevationMetres, bool onGround)
 
 void SimScene::SetViewKind(std::int32_t kind) { host.memory.Put<std::int32_t>(kViewRecord + 0x20, kind); }
 std::int32_t SimScene::ViewKind() { return host.memory.Get<std::int32_t>(kViewRecord + 0x20); }
+
+
+void SimScene::SetViewRotation(const float rows[3][3])
+{
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) host.memory.Put<float>(kViewRecord + 0x50 + 0x10 * r + 4 * c, rows[r][c]);
+    }
+}
+
+void SimScene::SetVariable(std::uint32_t token, double value) { host.services.values[token] = value; }
 
 }  // namespace orbisight::sim

@@ -25,6 +25,22 @@ struct SimScene {
     void SetViewKind(std::int32_t kind);
     std::int32_t ViewKind();
 
+    // Fields of the active view record, by their offset in the record.
+    template <class T>
+    T Record(std::uint32_t offset)
+    {
+        return host.memory.Get<T>(kViewRecord + offset);
+    }
+    template <class T>
+    void SetRecord(std::uint32_t offset, T value)
+    {
+        host.memory.Put<T>(kViewRecord + offset, value);
+    }
+    // Rows 0 to 2 of the record's view rotation.
+    void SetViewRotation(const float rows[3][3]);
+    // Any host variable by token, in the host's units.
+    void SetVariable(std::uint32_t token, double value);
+
     SimHost& host;
 };
 

@@ -6,3 +6,7 @@ set(ORBISIGHT_WIN32_BUILD_DIR ${CMAKE_SOURCE_DIR}/build/win32 CACHE PATH
 add_test(NAME math_tests_win32
   COMMAND ${CMAKE_SOURCE_DIR}/tools/run-win32-tests.sh ${ORBISIGHT_WIN32_BUILD_DIR}/math_tests_win32.exe)
 set_tests_properties(math_tests_win32 PROPERTIES LABELS win32 SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+add_test(NAME eyepoint_tests_win32
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/run-win32-tests.sh ${ORBISIGHT_WIN32_BUILD_DIR}/eyepoint_tests_win32.exe)
+set_tests_properties(eyepoint_tests_win32 PROPERTIES LABELS win32 SKIP_RETURN_CODE 77 TIMEOUT 300)

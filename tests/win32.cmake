@@ -1,4 +1,4 @@
-# The mathematics tests cross-built for Windows and run under Wine: they check
+# The mathematics and eyepoint tests cross-built for Windows and run under Wine: they check
 # the arithmetic of the core exactly as the DLL compiles it, against the same
 # expectations as the native build. Included by cmake/win32.cmake.
 set(ORBISIGHT_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH
@@ -19,6 +19,17 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/pilot/EyepointMathTest.cpp)
   target_link_libraries(math_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
   target_compile_options(math_tests_win32 PRIVATE -Wall -Wextra)
+
+  # The cockpit eyepoint over the simulated host: the numbers it writes into
+  # the host's view record, as the DLL's compiler computes them.
+  file(GLOB SIMHOST_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/*.cpp)
+  add_executable(eyepoint_tests_win32
+    ${SIMHOST_WIN32_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tests/pilot/EyepointTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/pilot/EffectsTest.cpp)
+  target_include_directories(eyepoint_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(eyepoint_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
+  target_compile_options(eyepoint_tests_win32 PRIVATE -Wall -Wextra)
 else()
-  message(STATUS "GoogleTest sources not found in ${ORBISIGHT_GTEST_SOURCE}: math_tests_win32 not built")
+  message(STATUS "GoogleTest sources not found in ${ORBISIGHT_GTEST_SOURCE}: Windows tests not built")
 endif()

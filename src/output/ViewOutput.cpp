@@ -6,19 +6,11 @@
 #include "pilot/Eyepoint.h"
 #include "shell/HostInterface.h"
 #include "shell/Module.h"
+#include "shell/Truncate.h"
 
 namespace orbisight {
 
 namespace {
-
-// Truncation toward zero that stays defined for values no integer holds.
-std::int64_t TruncateToInt64(double v)
-{
-    if (!std::isfinite(v)) return 0;
-    if (v >= 9.2e18) return INT64_MAX;
-    if (v <= -9.2e18) return INT64_MIN;
-    return static_cast<std::int64_t>(v);
-}
 
 std::uint32_t FractionWord(double v)
 {
@@ -53,12 +45,12 @@ CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
 {
     CameraLocationFields f{};
     const double a = p.latitude / 1.5707963267948966 * 10001700.0;
-    f.latitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(TruncateToInt64(a)));
+    f.latitude = TruncateToInt32Bits(a);
     f.latitudeFraction = FractionWord(a);
     const double b = p.longitude / 3.141592653589793 * 2147483648.0;
-    f.longitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(TruncateToInt64(b)));
+    f.longitude = TruncateToInt32Bits(b);
     f.longitudeFraction = FractionWord(b);
-    f.altitude = static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncateToInt64(p.altitude * 0.3048)));
+    f.altitude = TruncateToInt16Bits(p.altitude * 0.3048);
     return f;
 }
 

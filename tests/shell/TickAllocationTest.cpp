@@ -51,3 +51,41 @@ TEST(FrameTickAllocations, NoHeapAllocationPerTick)
     }
     EXPECT_EQ(before, g_allocations.load());
 }
+
+// The same with every eyepoint effect at work: taxiing (ground turbulence and
+// the spot shake), a turning aircraft (head latency), overspeed, a held pilot
+// key, then the mouse-driven spot view.
+TEST(FrameTickAllocations, NoHeapAllocationWithTheEyepointEffects)
+{
+    SimHost host;
+    SimScene scene(host);
+    StartModule(host.module);
+    Settings& s = host.module.settings;
+    s.InternalViewActive = 1;
+    s.ViewTurbOn = s.GroundTurbOn = s.BuffetTurbOn = 1;
+    s.UseMouseInSpot = 1;
+    scene.SetGround(100.0, true);
+    scene.SetVariable(0x340, 40.0);
+    scene.SetVariable(0x44, 1.0);
+    host.services.tokensRead.reserve(1 << 17);
+    auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            host.platform.now += 33;
+            scene.SetAircraft(47.0, -122.0, 100.0, (i % 7) * 0.5, 10.0 + (i % 11), (i % 5) - 2.0);
+            scene.SetBodyVelocity(0, 0, 60.0 + i % 40);
+            FrameTick(host.module);
+        }
+    };
+    host.platform.now = 10000;
+    run(300);
+    const long before = g_allocations.load();
+    run(300);
+    host.module.pilot.PilotHeadRight = 1;
+    run(100);
+    host.module.pilot.PilotHeadRight = 0;
+    scene.SetViewKind(4);
+    run(300);
+    EXPECT_EQ(before, g_allocations.load());
+    EXPECT_EQ(4, host.module.pilot.viewKind);
+    EXPECT_NE(0.0, host.module.pilot.latencyAngles.y);
+}

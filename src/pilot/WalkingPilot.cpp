@@ -2,8 +2,8 @@
 
 namespace orbisight {
 
-// The eyepoint and the walking pilot arrive with their own work.
-int UpdateEyepoint(Module&, PilotController&, int) { return 0; }
+// The walking pilot arrives with its own work; until then leaving the aircraft
+// on foot does nothing.
 void UpdateWalkingPilot(Module&, PilotController&) {}
 
 }  // namespace orbisight

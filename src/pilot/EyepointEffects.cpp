@@ -1,0 +1,207 @@
+#include "pilot/EyepointEffects.h"
+
+#include <cmath>
+
+#include "pilot/EyepointMath.h"
+#include "pilot/PilotController.h"
+#include "ports/HostServices.h"
+#include "ports/RandomSource.h"
+
+namespace orbisight {
+
+namespace {
+
+constexpr double kHeadRate = 35.0;          // degrees per second for the head keys
+constexpr double kLatencyDecay = 0.9;       // per update, whatever the frame step
+constexpr double kLatencyLimit = 20.0;      // degrees
+constexpr double kLatencyGroundHeight = 5.0;  // feet: below, the head barely reacts
+constexpr double kLatencyGroundFactor = 0.2;
+constexpr double kLatencyHeadingWeight = -3.0;  // the head swings ahead into a yaw
+constexpr double kShakeMinimumInterval = 0.05;  // seconds
+constexpr double kSpotShakeMinimum = 0.5;
+constexpr double kSpotShakeMaximum = 2.0;
+
+double Clamp(double x, double low, double high) { return x < low ? low : (x > high ? high : x); }
+
+// A fresh uniform draw in [0, 1].
+double Draw(RandomSource& random) { return random.Next() / 32767.0; }
+
+// 0 standing still, 1 from about 100 knots on.
+double SpeedFactor(double speed) { return Clamp(speed * 0.00054 * 3600.0 / 100.0, 0.0, 1.0); }
+
+// One generator of a shaking offset: the interval until the next draw, and a
+// new goal and speed for each of pitch, heading and bank. The goal is scaled
+// by the strength f and once more by the rate, the speed by f alone.
+struct Shake {
+    double& timer;
+    Vector3& goal;
+    Vector3& speed;
+};
+
+void DrawShake(Shake shake, RandomSource& random, double f, double rate)
+{
+    shake.timer = Draw(random) * (1.0 - f);
+    if (shake.timer < kShakeMinimumInterval) shake.timer = kShakeMinimumInterval;
+    // Braced lists keep the draws in the order written.
+    shake.goal = Vector3{(Draw(random) * 200.0 - 100.0) * f * rate / 20.0,
+                         (Draw(random) * 50.0 - 25.0) * f * rate / 20.0,
+                         (Draw(random) * 50.0 - 25.0) * f * rate / 20.0};
+    shake.speed = Vector3{Draw(random) * 200.0 * f / 20.0, Draw(random) * 50.0 * f / 20.0,
+                          Draw(random) * 50.0 * f / 20.0};
+}
+
+void ApproachShakes(PilotController& c)
+{
+    const double step = c.frameStep;
+    ApproachLinear(c.turbulenceAngles.x, c.turbulenceGoal.x, c.turbulenceSpeed.x, step);
+    ApproachLinear(c.turbulenceAngles.y, c.turbulenceGoal.y, c.turbulenceSpeed.y, step);
+    ApproachLinear(c.turbulenceAngles.z, c.turbulenceGoal.z, c.turbulenceSpeed.z, step);
+    ApproachLinear(c.overspeedAngles.x, c.overspeedGoal.x, c.overspeedSpeed.x, step);
+    ApproachLinear(c.overspeedAngles.y, c.overspeedGoal.y, c.overspeedSpeed.y, step);
+    ApproachLinear(c.overspeedAngles.z, c.overspeedGoal.z, c.overspeedSpeed.z, step);
+    c.latencyAngles.x *= kLatencyDecay;
+    c.latencyAngles.y *= kLatencyDecay;
+    c.latencyAngles.z *= kLatencyDecay;
+}
+
+// Rolling on the ground, or buffeting in the air; both feed the same offsets.
+void UpdateTurbulence(PilotController& c, RandomSource& random, const EyepointVariables& v)
+{
+    c.turbulenceTimer -= c.frameStep;
+    if (c.turbulenceTimer >= 0.0) return;
+    const Shake shake{c.turbulenceTimer, c.turbulenceGoal, c.turbulenceSpeed};
+    if (v.onGround != 0.0) {
+        DrawShake(shake, random, SpeedFactor(v.speed) * c.groundTurbRate, c.groundTurbRate);
+        return;
+    }
+    // Below 0.3 the factor is (1 - x) * 1.5, which always exceeds 1: buffeting
+    // is simply on below the threshold and off from it up.
+    const double x = v.buffetValue / 32768.0;
+    const double b = Clamp(x < 0.3 ? (1.0 - x) * 1.5 : 0.0, 0.0, 1.0);
+    c.buffetFactor = b;
+    DrawShake(shake, random, b * c.buffetTurbRate, c.buffetTurbRate);
+}
+
+// The spot camera's heading (x, degrees) and height (y, metres) swing toward a
+// new goal on every draw, easing in and out over the swing's duration.
+void UpdateSpotShake(PilotController& c, RandomSource& random, const EyepointVariables& v)
+{
+    c.spotShakeTimer -= c.frameStep;
+    if (c.spotShakeTimer < 0.0) {
+        const double f = SpeedFactor(v.speed) * c.spotTurbRate;
+        const double d = Clamp(Draw(random) * (1.0 - f), kSpotShakeMinimum, kSpotShakeMaximum);
+        c.spotShakeTimer = d;
+        c.spotShakeDuration = d;
+        c.spotShakeElapsed = 0.0;
+        const double heading = (Draw(random) * 100.0 - 50.0) * f * c.spotTurbRate / 20.0;
+        const double height = (Draw(random) * 100.0 - 50.0) * f * c.spotTurbRate / 50.0;
+        c.spotShakeDelta = Vector3{heading - c.spotShake.x, height - c.spotShake.y, 0.0};
+        c.spotShakeStart = c.spotShake;
+    }
+    // Until the first draw there is no swing; 0 / 0 must not poison the shake
+    // (an update with no frame step yet, such as a direct one before the first
+    // frame, does not draw).
+    const double t = c.spotShakeDuration > 0.0 ? Clamp(c.spotShakeElapsed / c.spotShakeDuration, 0.0, 1.0) : 1.0;
+    const double e = (std::sin(t * 3.141592 - 1.570796) + 1.0) / 2.0;
+    c.spotShake = Vector3{c.spotShakeStart.x + e * c.spotShakeDelta.x,
+                          c.spotShakeStart.y + e * c.spotShakeDelta.y, 0.0};
+    c.spotShakeElapsed += c.frameStep;
+}
+
+void UpdateOverspeedShake(PilotController& c, RandomSource& random, const EyepointVariables& v)
+{
+    if (v.overspeedWarning == 0.0 || !(c.airspeedReading > c.overspeedReference * 1.2)) {
+        c.overspeedAngles = Vector3{0.0, 0.0, 0.0};
+        return;
+    }
+    c.overspeedTimer -= c.frameStep;
+    if (c.overspeedTimer >= 0.0) return;
+    DrawShake(Shake{c.overspeedTimer, c.overspeedGoal, c.overspeedSpeed}, random, c.overspeedTurbRate, 1.0);
+}
+
+// The head lags behind the aircraft's pitch and bank and swings ahead into a
+// yaw; the offsets are turned with the head, so with the head turned aside the
+// aircraft's pitching shows as a head bank.
+void UpdateHeadLatency(PilotController& c, const EyepointVariables& v)
+{
+    const Vector3& now = c.aircraftAttitude;
+    const Vector3& last = c.lastAircraftAttitude;
+    if (last.x == 0.0 && last.y == 0.0 && last.z == 0.0) return;  // no previous attitude yet
+    const double ground = v.heightAboveGround <= kLatencyGroundHeight ? kLatencyGroundFactor : 1.0;
+    Vector3 d{AngleDifference(now.x, last.x) * c.latencyRate * ground,
+              AngleDifference(now.y, last.y) * c.latencyRate * ground * kLatencyHeadingWeight,
+              AngleDifference(now.z, last.z) * c.latencyRate * ground};
+    RotateAboutY(d, -(c.headAngles.y * kDegreesToRadians));
+    c.latencyAngles.x = Clamp(c.latencyAngles.x - d.x, -kLatencyLimit, kLatencyLimit);
+    c.latencyAngles.y = Clamp(c.latencyAngles.y - d.y, -kLatencyLimit, kLatencyLimit);
+    c.latencyAngles.z = Clamp(c.latencyAngles.z - d.z, -kLatencyLimit, kLatencyLimit);
+}
+
+}  // namespace
+
+EyepointVariables ReadEyepointVariables(HostServices& services)
+{
+    const std::uint32_t tokens[] = {0x4D, 0x56, 0x4F, 0x3C, 0x340, 0x15D, 0x49, 0x02, 0x227, 0x44};
+    double values[sizeof tokens / sizeof tokens[0]] = {};
+    for (unsigned i = 0; i < sizeof tokens / sizeof tokens[0]; ++i) {
+        SimVariable variable{};
+        variable.token = tokens[i];
+        services.ReadVariable(variable);
+        values[i] = variable.value;
+    }
+    EyepointVariables v{values[0], values[1], values[2], values[3], values[4], values[5],
+                        values[6], values[7], values[8], values[9], 0.0};
+    v.heightAboveGround = v.altitude * kFeetPerMetre - (v.groundAltitude / 256.0) * kFeetPerMetre;
+    return v;
+}
+
+void UpdateOverspeedReference(PilotController& c, const EyepointVariables& v)
+{
+    c.airspeedReading = v.airspeed * kMetresPerFoot;
+    if (v.overspeedWarning == 0.0) {
+        c.overspeedReference = 0.0;
+    } else if (c.overspeedReference == 0.0) {
+        c.overspeedReference = c.airspeedReading;
+    }
+}
+
+int ApplyCockpitCommands(PilotController& c)
+{
+    // Walking follows the head's heading and ignores its pitch.
+    const double s = c.walkSpeed * c.frameStep;
+    const double psi = c.headAngles.y * kDegreesToRadians;
+    const double turn = kHeadRate * c.frameStep;
+    auto walk = [&c, psi](Vector3 step) {
+        RotateAboutY(step, psi);
+        c.eyePosition = c.eyePosition + step;
+    };
+    int acted = 0;
+    if (c.PilotForward != 0) { walk({0.0, 0.0, s}); acted = 1; }
+    if (c.PilotBackward != 0) { walk({0.0, 0.0, -s}); acted = 1; }
+    if (c.PilotStepRight != 0) { walk({s, 0.0, 0.0}); acted = 1; }
+    if (c.PilotStepLeft != 0) { walk({-s, 0.0, 0.0}); acted = 1; }
+    if (c.PilotHeadRight != 0) { c.headAngles.y += turn; acted = 1; }
+    if (c.PilotHeadLeft != 0) { c.headAngles.y -= turn; acted = 1; }
+    if (c.PilotHeadUp != 0) { c.headAngles.x -= turn; acted = 1; }
+    if (c.PilotHeadDown != 0) { c.headAngles.x += turn; acted = 1; }
+    if (c.PilotUp != 0) { c.eyePosition.y += s; acted = 1; }
+    if (c.PilotDown != 0) { c.eyePosition.y -= s; acted = 1; }
+    // Tilt and crouch belong to the walking pilot.
+    if (acted != 0) {
+        c.eyeTarget = c.eyePosition;
+        c.headTarget = c.headAngles;
+    }
+    return acted;
+}
+
+void AdvanceEffects(PilotController& c, RandomSource& random, const EyepointVariables& v)
+{
+    ApproachShakes(c);
+    c.aircraftAttitude = Vector3{v.pitch, v.heading, v.bank};
+    UpdateTurbulence(c, random, v);
+    UpdateSpotShake(c, random, v);
+    UpdateOverspeedShake(c, random, v);
+    UpdateHeadLatency(c, v);
+}
+
+}  // namespace orbisight

@@ -1,0 +1,64 @@
+#pragma once
+// A module looking at the simulated host's virtual cockpit, for the eyepoint
+// and effect tests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "pilot/Eyepoint.h"
+#include "pilot/EyepointMath.h"
+#include "pilot/ViewRecord.h"
+#include "simhost/SimScene.h"
+
+namespace orbisight::test {
+
+namespace vr = orbisight::view_record;
+
+// The scene's virtual cockpit (reference eyepoint (0, 3, 5) feet, zoom 1, no
+// rotation) with the aircraft level, 1000 m above the ground.
+struct Cockpit {
+    sim::SimHost host;
+    sim::SimScene scene{host};
+    Module& m = host.module;
+    PilotController& c = m.pilot;
+
+    Cockpit()
+    {
+        ScanHostModules(host.memory, c.host);
+        scene.SetGround(0.0, false);
+        scene.SetAircraft(47.0, -122.0, 1000.0, 0.0, 0.0, 0.0);
+    }
+    int Frame(double step = 0.05)
+    {
+        c.frameStep = step;
+        return UpdateEyepoint(m, c, kEyepointFrame);
+    }
+    int Direct() { return UpdateEyepoint(m, c, kEyepointDirect); }
+    std::vector<std::uint8_t> RecordBytes()
+    {
+        std::vector<std::uint8_t> bytes(kViewRecordSize);
+        host.memory.Read(sim::SimScene::kViewRecord, bytes.data(), kViewRecordSize);
+        return bytes;
+    }
+    // A goal that no update moves toward (speed 0): a re-synchronisation is
+    // the only thing that makes it equal to the eye again.
+    void SetSentinelGoal()
+    {
+        c.eyeSpeed = {0, 0, 0};
+        c.eyeTarget = {c.eyePosition.x + 5.0, c.eyePosition.y, c.eyePosition.z};
+    }
+    bool Resynchronised() const { return c.eyeTarget.x == c.eyePosition.x; }
+    std::int16_t Offset(int axis) { return scene.Record<std::int16_t>(vr::kEyeOffset + 2 * axis); }
+    float Rotation(int row, int column) { return scene.Record<float>(vr::RotationAt(row, column)); }
+    void ExpectRotation(const Matrix4& expected, const char* what)
+    {
+        for (int r = 0; r < 3; ++r) {
+            for (int col = 0; col < 3; ++col) {
+                EXPECT_NEAR(expected.m[r][col], Rotation(r, col), 1e-6) << what << " " << r << col;
+            }
+        }
+    }
+};
+
+}  // namespace orbisight::test
