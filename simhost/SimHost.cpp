@@ -1,6 +1,7 @@
 #include "simhost/SimHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -144,10 +145,21 @@ SimPlatform::~SimPlatform()
 
 void SimPlatform::UseTemporaryFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "simhost-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    fileRoot = pattern;
-    ownsRoot_ = true;
+    // A fresh folder of our own; the clock and this object's address keep
+    // parallel test processes apart.
+    static unsigned counter = 0;
+    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = "simhost-" + std::to_string(stamp) + "-" +
+                                 std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(counter++);
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+        std::error_code error;
+        if (std::filesystem::create_directory(folder, error)) {
+            fileRoot = folder.string();
+            ownsRoot_ = true;
+            return;
+        }
+    }
 }
 
 std::string SimPlatform::LocalPath(const std::string& windowsPath) const
