@@ -528,7 +528,7 @@ Json Host::FrameRow(std::int64_t frame, double t)
     for (const KeyEvent& k : panels_.TakeKeyEvents()) keys.push_back({Hex(k.event), k.parameter});
     row["keys"] = keys;
     Json seen = Json::array();
-    for (const SeenMessage& s : window_.TakeSeen()) seen.push_back({Hex(s.message), s.wParam, s.view ? "view" : "main"});
+    for (const SeenMessage& s : window_.TakeSeen()) seen.push_back({Hex(s.message), s.wParam, s.view ? "view" : "main", s.modifiers});
     row["seen"] = seen;
     row["host"] = {{"frameMessages", window_.FrameMessagesSeen()}, {"mouseMoves", window_.MouseMovesSeen()}};
 

@@ -190,7 +190,13 @@ void HostWindow::Record(UINT message, WPARAM wParam, LPARAM lParam, bool view)
         ++mouseMoves_;
         return;
     }
-    if (seen_.size() < 4096) seen_.push_back({message, wParam, lParam, view});
+    if (seen_.size() >= 4096) return;
+    SeenMessage s = {message, wParam, lParam, view, {}};
+    int n = 0;
+    if (GetAsyncKeyState(VK_SHIFT) & 0x8000) s.modifiers[n++] = 'S';
+    if (GetAsyncKeyState(VK_CONTROL) & 0x8000) s.modifiers[n++] = 'C';
+    if (GetAsyncKeyState(VK_MENU) & 0x8000) s.modifiers[n++] = 'A';
+    seen_.push_back(s);
 }
 
 std::vector<SeenMessage> HostWindow::TakeSeen() { return std::exchange(seen_, {}); }

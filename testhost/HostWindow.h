@@ -23,6 +23,7 @@ struct SeenMessage {
     WPARAM wParam;
     LPARAM lParam;
     bool view;  // reached the view window (else the main window)
+    char modifiers[4];  // "S", "C", "A" as GetAsyncKeyState had them when the message arrived
 };
 
 class HostWindow {

@@ -7,7 +7,9 @@
 # Usage: tools/run-scenario.sh SCENARIO.json OUTDIR
 # Exit: the host's exit code; 124 on timeout; 77 when the package or the host is not built.
 # Environment: ORBISIGHT_DIST (default dist), ORBISIGHT_TESTHOST (default
-# build/win32/testhost/testhost.exe), ORBISIGHT_TIMEOUT seconds (default 150).
+# build/win32/testhost/testhost.exe), ORBISIGHT_TIMEOUT seconds (default 150),
+# ORBISIGHT_DISPLAY (an X display number; default: any free one),
+# ORBISIGHT_KEEP_PREFIX (keep the run's Wine prefix).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -ne 2 ]; then
@@ -71,7 +73,8 @@ RUN
 
 started=$(date +%s%N)
 set +e
-timeout --kill-after=10 "$limit" xvfb-run -a -s "-screen 0 1024x768x24" bash "$out/signals/run.sh"
+if [ -n "${ORBISIGHT_DISPLAY:-}" ]; then display_args=(-n "$ORBISIGHT_DISPLAY"); else display_args=(-a); fi
+timeout --kill-after=10 "$limit" xvfb-run "${display_args[@]}" -s "-screen 0 1024x768x24" bash "$out/signals/run.sh"
 status=$?
 set -e
 if [ $status -eq 124 ] || [ $status -eq 137 ]; then

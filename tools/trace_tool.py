@@ -146,7 +146,11 @@ def check_one(rows, e):
         elif which == "last":
             sel = sel[-1:]
         results = [matches(lookup(r, e["field"]), e, r) for r in sel]
-        ok = any(results) if which == "any" else all(results)
+        if which == "any":
+            hits = [r["frame"] for r, good in zip(sel, results) if good]
+            return bool(hits), "field %s over %d frames (any): %s" % (
+                e["field"], len(sel), ("first match in frame %d" % hits[0]) if hits else "no match")
+        ok = all(results)
         bad = [r for r, good in zip(sel, results) if not good]
         sample = ""
         if bad:
@@ -156,7 +160,7 @@ def check_one(rows, e):
         cond = e["firstFrameWhere"]
         hit = next((r for r in frames if matches(lookup(r, cond["field"]), cond, r)), None)
         got = hit["frame"] if hit else None
-        return got == e["is"], "first frame where %s: %s, want %s" % (json.dumps(cond), got, e["is"])
+        return got == e["is"], "first frame where %s: %s, want %s" % (cond["field"], got, e["is"])
     return False, "unknown expectation " + json.dumps(e)
 
 
