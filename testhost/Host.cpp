@@ -104,7 +104,9 @@ bool Host::Setup(std::string& error)
                                           : scenario_.mainWindow == MainWindowMode::Late ? "late"
                                                                                           : "none"},
                            {"layout", scenario_.layout},
-                           {"root", options_.root}});
+                           {"root", options_.root},
+                           {"traffic", scenario_.traffic.size()},
+                           {"scenery", scenario_.scenery.size()}});
 
     watchdog_ = std::make_unique<Watchdog>(trace_, scenario_.dialogs, kHangSeconds);
     if (!watchdog_->Start()) {
@@ -396,8 +398,6 @@ void Host::PeekTest(const Step& step)
 
 void Host::Screenshot(const std::string& name)
 {
-    const AircraftState& a = aircraft_.State();
-    (void)a;
     UpdateDisplay(trace_.Frame(), static_cast<double>(trace_.Frame()) / scenario_.fps);
     if (window_.View() != nullptr) UpdateWindow(window_.View());
     if (window_.Main() != nullptr) RedrawWindow(window_.Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -411,8 +411,11 @@ void Host::Screenshot(const std::string& name)
     // .done file; the host keeps serving its queue meanwhile.
     const std::string request = options_.signals + "\\shot-" + name + ".request";
     const std::string done = options_.signals + "\\shot-" + name + ".done";
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(window_.Main() != nullptr ? window_.Main() : window_.View(), &r);
     if (std::FILE* f = std::fopen(request.c_str(), "wb")) {
-        std::fputs(name.c_str(), f);
+        // The part of the screen to keep, as ImageMagick's geometry.
+        std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
         std::fclose(f);
     }
     const DWORD begin = GetTickCount();

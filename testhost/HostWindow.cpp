@@ -65,7 +65,7 @@ Json DescribeMenu(HMENU menu, int depth)
         Json item = {{"text", (info.fType & MFT_SEPARATOR) ? std::string("-") : std::string(text)}};
         if (!(info.fType & MFT_SEPARATOR) && info.hSubMenu == nullptr) item["id"] = info.wID;
         if (info.fState & MFS_CHECKED) item["checked"] = true;
-        if (info.fState & MFS_GRAYED) item["grayed"] = true;
+        if ((info.fState & MFS_GRAYED) && !(info.fType & MFT_SEPARATOR)) item["grayed"] = true;
         if (info.hSubMenu != nullptr && depth < 8) item["items"] = DescribeMenu(info.hSubMenu, depth + 1);
         items.push_back(item);
     }
@@ -281,7 +281,8 @@ void HostWindow::Paint(HWND w)
     const double pixelsPerDegree = height / 50.0;
     const double b = display_.horizonBank * std::numbers::pi / 180.0;
     const double cx = width / 2.0, cy = height / 2.0 - display_.horizonPitch * pixelsPerDegree;
-    const double dx = std::cos(b), dy = -std::sin(b);
+    // Positive bank raises the right wing: the horizon drops on the right.
+    const double dx = std::cos(b), dy = std::sin(b);
     const double reach = width + height;
     POINT ground[4] = {
         {static_cast<LONG>(cx - dx * reach), static_cast<LONG>(cy - dy * reach)},

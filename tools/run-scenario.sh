@@ -60,7 +60,10 @@ while kill -0 \$pid 2>/dev/null; do
     [ -e "\$request" ] || continue
     name=\$(basename "\$request" .request)
     name=\${name#shot-}
-    /usr/bin/import -window root "$out/shots/\$name.png" >>"$out/host.log" 2>&1 || true
+    geometry=\$(head -n1 "\$request" | tr -d '\r')
+    crop=()
+    case "\$geometry" in *x*+*+*) crop=(-crop "\$geometry" +repage) ;; esac
+    /usr/bin/import -window root "\${crop[@]}" "$out/shots/\$name.png" >>"$out/host.log" 2>&1 || true
     rm -f "\$request"
     touch "$out/signals/shot-\$name.done"
   done

@@ -217,7 +217,7 @@ def plot_data(trace_path, outdir):
             open(outdir + "/head.dat", "w") as h:
         p.write("# t east north alt\n")
         c.write("# t east north alt\n")
-        h.write("# t head_heading view_heading view_pitch aircraft_heading\n")
+        h.write("# t head_heading view_heading view_pitch aircraft_heading host_look_degrees\n")
         for r in frames:
             e, n = local_metres(r["ac"]["lat"], r["ac"]["lon"], lat0, lon0)
             p.write("%.4f %.3f %.3f %.2f\n" % (r["t"], e, n, r["ac"]["alt"]))
@@ -227,8 +227,9 @@ def plot_data(trace_path, outdir):
                 cams += 1
             v = r.get("view") or {}
             rot = v.get("rot") or {}
-            h.write("%.4f %.4f %.4f %.4f %.4f\n" % (r["t"], v.get("head", 0.0), rot.get("heading", 0.0),
-                                                    rot.get("pitch", 0.0), r["ac"]["heading"]))
+            h.write("%.4f %.4f %.4f %.4f %.4f %.1f\n" % (r["t"], v.get("head", 0.0), rot.get("heading", 0.0),
+                                                         rot.get("pitch", 0.0), r["ac"]["heading"],
+                                                         45.0 * v.get("look", 0)))
         if cams == 0:
             # gnuplot wants at least one point; this one is off every axis.
             c.write("nan nan nan nan\n")
