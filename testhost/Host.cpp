@@ -543,9 +543,8 @@ Json Host::FrameRow(std::int64_t frame, double t)
         for (std::uint32_t tk : tokens) list.push_back(Hex(tk));
         trace_.Event("firstVariableReads", {{"tokens", list}});
     }
-    static std::set<std::uint32_t> unknownSeen;
     for (std::uint32_t tk : panels_.TakeUnknownTokens()) {
-        if (unknownSeen.insert(tk).second) trace_.Event("unknownVariable", {{"token", Hex(tk)}});
+        if (unknownTokens_.insert(tk).second) trace_.Event("unknownVariable", {{"token", Hex(tk)}});
     }
     for (std::uint32_t off : panels_.TakeOtherCalls()) trace_.Event("panelsCall", {{"offset", Hex(off)}});
     for (const Json& c : window_.TakeHostCommands()) trace_.Event("hostCommand", c);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Aircraft.h"
@@ -71,6 +72,7 @@ private:
     int guardWrites_ = 0;
     int cameraWrites_ = 0;
     bool firstReadsReported_ = false;
+    std::set<std::uint32_t> unknownTokens_;
     std::uint64_t readsAtFrameStart_ = 0;
     double lastPaint_ = -1;
 };

@@ -30,8 +30,8 @@ std::uint32_t LayoutArrayOffset(int layout)
 
 std::uint32_t ModuleBlockSize(const std::string& name)
 {
-    if (name == "G3D.DLL") return 0xB0000;   // up to the projection matrix and beyond
-    if (name == "GLOBAL.DLL") return 0x4000;  // camera block, eye position and orientation
+    if (_stricmp(name.c_str(), "G3D.DLL") == 0) return 0xB0000;   // up to the projection matrix and beyond
+    if (_stricmp(name.c_str(), "GLOBAL.DLL") == 0) return 0x4000;  // camera block, eye position and orientation
     return 0x1000;
 }
 
@@ -62,8 +62,13 @@ bool HostLayout::Build(const std::vector<std::string>& moduleNames, int layout, 
     // The module list: entries {next, name, u32, base, u32} in the host's heap.
     std::uint32_t entries = Allocate(0x1000);
     std::uint32_t names = entries + 0x800;
+    const std::uint32_t namesEnd = entries + 0x1000;
     std::uint32_t previous = 0;
     for (std::size_t i = 0; i < moduleNames.size() && i < 64; ++i) {
+        if (names + moduleNames[i].size() + 1 > namesEnd) {
+            error = "too many module names";
+            return false;
+        }
         HostModule m;
         m.name = moduleNames[i];
         m.size = ModuleBlockSize(m.name);

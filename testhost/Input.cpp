@@ -121,6 +121,10 @@ bool Input::MoveTo(int x, int y)
 {
     POINT p = {x, y};
     if (view_ != nullptr) ClientToScreen(view_, &p);
+    cursor_ = {x, y};
+    // A move to where the cursor already is makes no message at all.
+    POINT now = {0, 0};
+    if (GetCursorPos(&now) && now.x == p.x && now.y == p.y) return true;
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     INPUT in = {};
     in.type = INPUT_MOUSE;
@@ -128,7 +132,6 @@ bool Input::MoveTo(int x, int y)
     in.mi.dx = static_cast<LONG>((p.x * 65536LL + 32768) / w);
     in.mi.dy = static_cast<LONG>((p.y * 65536LL + 32768) / h);
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    cursor_ = {x, y};
     return Send(in);
 }
 

@@ -76,7 +76,14 @@ RUN
 
 started=$(date +%s%N)
 set +e
-if [ -n "${ORBISIGHT_DISPLAY:-}" ]; then display_args=(-n "$ORBISIGHT_DISPLAY"); else display_args=(-a); fi
+# A display of its own: the first free one from ORBISIGHT_DISPLAY on (parallel
+# runs given bases ten apart never meet), else whatever xvfb-run -a finds.
+display_args=(-a)
+if [ -n "${ORBISIGHT_DISPLAY:-}" ]; then
+  for n in $(seq "$ORBISIGHT_DISPLAY" $((ORBISIGHT_DISPLAY + 9))); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display_args=(-n "$n"); break; fi
+  done
+fi
 timeout --kill-after=10 "$limit" xvfb-run "${display_args[@]}" -s "-screen 0 1024x768x24" bash "$out/signals/run.sh"
 status=$?
 set -e
