@@ -10,13 +10,32 @@ constexpr DWORD kRoundMs = 25;
 constexpr DWORD kEscalateMs = 1500;
 constexpr int kMessageBoxTextId = 0xFFFF;
 
+constexpr UINT kSendTimeoutMs = 1000;
+
+// Texts of the UI thread's windows come by message, which the dialog's modal
+// loop answers; a UI thread that does not answer must not stop the watchdog too.
 std::string WindowText(HWND w)
 {
     char buffer[1024] = {};
-    // A plain GetWindowText on another thread's window sends WM_GETTEXT, which
-    // the dialog's own modal loop answers.
-    GetWindowTextA(w, buffer, sizeof buffer);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(w, WM_GETTEXT, sizeof buffer - 1, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                        kSendTimeoutMs, &result);
+    buffer[sizeof buffer - 1] = '\0';
     return buffer;
+}
+
+void SetControlText(HWND dialog, int id, const std::string& text)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                        SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
+}
+
+void SetControlCheck(HWND dialog, int id, int state)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(GetDlgItem(dialog, id), BM_SETCHECK, static_cast<WPARAM>(state), 0, SMTO_ABORTIFHUNG,
+                        kSendTimeoutMs, &result);
 }
 
 std::string ClassOf(HWND w)
@@ -162,8 +181,8 @@ void Watchdog::Handle(HWND dialog)
         if (!r.text.empty() && c.text.find(r.text) == std::string::npos) continue;
         matched = static_cast<int>(i);
         ++ruleUses_[i];
-        for (const auto& [id, text] : r.controlTexts) SetDlgItemTextA(dialog, id, text.c_str());
-        for (const auto& [id, state] : r.checks) CheckDlgButton(dialog, id, static_cast<UINT>(state));
+        for (const auto& [id, text] : r.controlTexts) SetControlText(dialog, id, text);
+        for (const auto& [id, state] : r.checks) SetControlCheck(dialog, id, state);
         press = r.press;
         break;
     }
