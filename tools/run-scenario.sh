@@ -34,17 +34,22 @@ template_dir=$top/build/wine/template
 mkdir -p "$top/build/wine"
 template=$(flock "$top/build/wine/.template.lock" bash "$top/tools/wine-prefix.sh" "$template_dir")
 
-rm -rf "$out/sim" "$out/prefix" "$out/shots" "$out/signals" "$out/trace.jsonl" "$out/host.log" "$out/registry.txt"
+rm -rf "$out/sim" "$out/shots" "$out/signals" "$out/trace.jsonl" "$out/host.log" "$out/registry.txt"
 mkdir -p "$out/sim" "$out/shots" "$out/signals"
 cp -r "$dist"/. "$out/sim/"
 cp "$host" "$out/sim/FS9.EXE"
 mkdir -p "$out/sim/Aircraft" "$out/sim/Scenery" "$out/sim/Sound" "$out/sim/Gauges" "$out/sim/Effects"
-cp -al "$template" "$out/prefix"
+# The run's prefix sits beside the template, on its file system, so that the
+# hard links work wherever OUTDIR is.
+prefix=$(mktemp -d "$top/build/wine/run-XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+rmdir "$prefix"
+cp -al "$template" "$prefix" 2>/dev/null || { rm -rf "$prefix"; cp -a "$template" "$prefix"; }
 for f in system.reg user.reg userdef.reg; do
-  if [ -f "$template/$f" ]; then rm -f "$out/prefix/$f"; cp "$template/$f" "$out/prefix/$f"; fi
+  if [ -f "$template/$f" ]; then rm -f "$prefix/$f"; cp "$template/$f" "$prefix/$f"; fi
 done
 
-export WINEPREFIX=$out/prefix WINEARCH=win32 WINEDEBUG=-all
+export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | sed 's|/|\\|g')"; }
 
@@ -103,6 +108,9 @@ timeout 60 wine reg query "$key" >"$out/registry.txt" 2>/dev/null || true
 timeout 60 wineserver -w || true
 /usr/bin/python3 "$top/tools/trace_tool.py" append-registry "$out/registry.txt" "$out/trace.jsonl" "$key" "$host_ms"
 
-# The prefix is only a scratch copy; drop it unless asked to keep it.
-[ -n "${ORBISIGHT_KEEP_PREFIX:-}" ] || rm -rf "$out/prefix"
+# The prefix is only a scratch copy; keep it only when asked to.
+if [ -n "${ORBISIGHT_KEEP_PREFIX:-}" ]; then
+  rm -rf "$out/prefix"
+  mv "$prefix" "$out/prefix"
+fi
 exit "$rc"
