@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace orbisight::sim {
 
@@ -60,7 +64,7 @@ bool SimMemory::Write(HostAddress address, const void* data, std::uint32_t size)
 
 void SimServices::ReadVariable(SimVariable& variable)
 {
-    tokensRead.push_back(variable.token);
+    if (recordReads) tokensRead.push_back(variable.token);
     auto it = values.find(variable.token);
     if (it != values.end()) variable.value = it->second;
 }
@@ -99,6 +103,110 @@ std::intptr_t SimPlatform::CallNextHook(HookHandle, int, std::uintptr_t, std::in
 {
     ++nextHookCalls;
     return nextHookResult;
+}
+
+std::uint32_t SimPlatform::WindowClassName(WindowHandle window, char* buffer, std::uint32_t size)
+{
+    if (size == 0) return 0;
+    buffer[0] = '\0';
+    auto it = windowClasses.find(window);
+    if (it == windowClasses.end()) return 0;
+    std::snprintf(buffer, size, "%s", it->second.c_str());
+    return static_cast<std::uint32_t>(std::min<std::size_t>(it->second.size(), size - 1));
+}
+
+void SimPlatform::CaptureMouse(WindowHandle window)
+{
+    capture = window;
+    ++captureCalls;
+}
+
+void SimPlatform::ReleaseMouse()
+{
+    capture = 0;
+    ++releaseCalls;
+}
+
+bool SimPlatform::CursorPosition(std::int32_t* x, std::int32_t* y)
+{
+    *x = cursor[0];
+    *y = cursor[1];
+    return true;
+}
+
+SimPlatform::~SimPlatform()
+{
+    if (ownsRoot_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(fileRoot, ignored);
+    }
+}
+
+void SimPlatform::UseTemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "simhost-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    fileRoot = pattern;
+    ownsRoot_ = true;
+}
+
+std::string SimPlatform::LocalPath(const std::string& windowsPath) const
+{
+    std::string local = fileRoot + "/";
+    for (char c : windowsPath) {
+        if (c == ':') continue;
+        local += c == '\\' ? '/' : c;
+    }
+    return local;
+}
+
+std::FILE* SimPlatform::OpenFile(const char* path, const char* mode)
+{
+    if (fileRoot.empty()) return nullptr;
+    const std::string local = LocalPath(path);
+    if (mode[0] == 'w') {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(local).parent_path(), ignored);
+        if (diskFull) {
+            // The name exists, as on a full disk, but nothing written reaches it.
+            std::fclose(std::fopen(local.c_str(), "w"));
+            return std::fopen("/dev/full", "w");
+        }
+    }
+    return std::fopen(local.c_str(), mode);
+}
+
+bool SimPlatform::ReplaceFileWith(const char* target, const char* replacement)
+{
+    if (fileRoot.empty() || refuseReplace) return false;
+    if (std::rename(LocalPath(replacement).c_str(), LocalPath(target).c_str()) != 0) return false;
+    replacedFiles.emplace_back(target);
+    return true;
+}
+
+void SimPlatform::RemoveFile(const char* path)
+{
+    if (!fileRoot.empty()) std::remove(LocalPath(path).c_str());
+}
+
+bool SimPlatform::HasFile(const std::string& windowsPath) const
+{
+    return !fileRoot.empty() && std::filesystem::exists(LocalPath(windowsPath));
+}
+
+std::string SimPlatform::FileText(const std::string& windowsPath) const
+{
+    std::ifstream in(LocalPath(windowsPath), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void SimPlatform::SetFileText(const std::string& windowsPath, const std::string& text)
+{
+    const std::string local = LocalPath(windowsPath);
+    std::filesystem::create_directories(std::filesystem::path(local).parent_path());
+    std::ofstream(local, std::ios::binary) << text;
 }
 
 namespace {

@@ -48,6 +48,7 @@ public:
 
     std::map<std::uint32_t, double> values;
     std::vector<std::uint32_t> tokensRead;
+    bool recordReads = true;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyEvents;
 };
 
@@ -61,6 +62,28 @@ public:
     void RemoveHook(HookHandle hook) override;
     std::intptr_t CallNextHook(HookHandle hook, int code, std::uintptr_t wParam, std::intptr_t lParam) override;
     std::uint32_t TimeMilliseconds() override { return now; }
+    std::uint32_t WindowClassName(WindowHandle window, char* buffer, std::uint32_t size) override;
+    bool IsKeyDown(int virtualKey) override { return virtualKey >= 0 && virtualKey < 256 && keysDown[virtualKey]; }
+    void CaptureMouse(WindowHandle window) override;
+    void ReleaseMouse() override;
+    bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
+    std::FILE* OpenFile(const char* path, const char* mode) override;
+    bool ReplaceFileWith(const char* target, const char* replacement) override;
+    void RemoveFile(const char* path) override;
+
+    SimPlatform() = default;
+    SimPlatform(const SimPlatform&) = delete;
+    SimPlatform& operator=(const SimPlatform&) = delete;
+    ~SimPlatform() override;
+
+    // Files. A Windows path lives under fileRoot, its drive colon dropped and its
+    // backslashes taken as folders. Without a root there are no files at all:
+    // every open fails, so tests never touch the real disk by accident.
+    void UseTemporaryFolder();
+    std::string LocalPath(const std::string& windowsPath) const;
+    bool HasFile(const std::string& windowsPath) const;
+    std::string FileText(const std::string& windowsPath) const;
+    void SetFileText(const std::string& windowsPath, const std::string& text);
 
     std::string modulePath = "C:\\Sim\\Modules\\Orbisight.dll";
     std::map<std::string, WindowHandle> windows = {{"FS98MAIN", 0x1000}};
@@ -72,6 +95,21 @@ public:
     int nextHookCalls = 0;
     std::intptr_t nextHookResult = 0x55;
     std::uint32_t now = 0;
+
+    std::map<WindowHandle, std::string> windowClasses = {{0x1000, "FS98MAIN"}, {0x2000, "FS98CHILD"}};
+    bool keysDown[256] = {};
+    WindowHandle capture = 0;
+    int captureCalls = 0;
+    int releaseCalls = 0;
+    std::int32_t cursor[2] = {0, 0};
+
+    std::string fileRoot;
+    bool diskFull = false;       // files opened for writing fail at their first flush
+    bool refuseReplace = false;  // ReplaceFileWith fails, leaving the target alone
+    std::vector<std::string> replacedFiles;
+
+private:
+    bool ownsRoot_ = false;
 };
 
 // Keys are "root\path"; values keep their raw bytes so that non-string data can be seeded.

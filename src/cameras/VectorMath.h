@@ -1,6 +1,16 @@
 #pragma once
 // Double-precision vectors and geographic positions shared by the cameras, the
 // frame tick and the eyepoint.
+//
+// Frames used with Vector3:
+//   aircraft (body) frame: x right, y up, z forward along the nose;
+//   local frame at a geographic point: x east, y up, z north, metres;
+//   earth-centred frame (inside the geographic routines only): the point at
+//   latitude phi, longitude lambda and distance r from the centre is
+//   (r cos phi sin lambda, r sin phi, -r cos phi cos lambda).
+// All angles are radians unless a name says degrees. Nothing here allocates or
+// fails; the rotations work in place and leave the component along their own
+// axis unchanged.
 
 namespace orbisight {
 
@@ -18,5 +28,76 @@ struct GeoPosition {
     double altitude;
 };
 static_assert(sizeof(GeoPosition) == 24);
+
+// The set of points p with Dot(normal, p) + d = 0.
+struct Plane {
+    Vector3 normal;
+    double d;
+};
+static_assert(sizeof(Plane) == 32);
+
+// These exact values are part of the module's behaviour: positions and angles
+// written to the host must come out the same bit for bit.
+constexpr double kEarthRadius = 6367310.0;  // metres, a sphere
+constexpr double kMetresPerFoot = 0.3048;
+constexpr double kFeetPerMetre = 3.28084;
+constexpr double kDegreesToRadians = 0.01745329251944;
+constexpr double kRadiansToDegrees = 57.29577951471995;
+constexpr double kMetresPerArcMinute = 1852.0;  // one nautical mile
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPi = 6.283185307179586;
+
+// Component by component.
+inline Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// y' = cos a y - sin a z; z' = sin a y + cos a z.
+void RotateX(Vector3& v, double a);
+// x' = cos a x + sin a z; z' = cos a z - sin a x.
+void RotateY(Vector3& v, double a);
+// x' = cos a x - sin a y; y' = sin a x + cos a y.
+void RotateZ(Vector3& v, double a);
+
+double Dot(const Vector3& a, const Vector3& b);
+double Length(const Vector3& v);
+// v divided by its length; a vector of length exactly 0 becomes (0, 0, 1).
+void Normalise(Vector3& v);
+
+// Horizontal angle of to - from in the x-z plane, from +z toward +x, in
+// [0, 2 pi); 0 when the x and z components are both 0.
+double Bearing(const Vector3& from, const Vector3& to);
+// atan2(-d.y, d.z) of d = to - from, in (-pi, pi]; positive when `to` lies
+// below `from`, pi straight behind.
+double PitchAngle(const Vector3& from, const Vector3& to);
+
+// The earth-centred point of g, reading g's third field as the distance from
+// the earth's centre in metres (callers fill it as kEarthRadius + feet x 0.3048).
+Vector3 EarthCentredPoint(const GeoPosition& g);
+// Straight-line (chord) offset from origin to target in the local frame at
+// origin (x east, y up, z north, metres). Both third fields are distances from
+// the centre in metres, as for EarthCentredPoint.
+Vector3 LocalOffset(const GeoPosition& target, const GeoPosition& origin);
+// The point (offset.x east, offset.z north) of the plane tangent to the earth
+// at origin, projected from the centre onto the sphere; offset.y is ignored.
+// Latitude in [-pi/2, pi/2], longitude in (-2 pi, 0] (equal to the true one
+// modulo 2 pi), altitude 0 for the caller to set.
+GeoPosition OffsetToGeo(const GeoPosition& origin, const Vector3& offset);
+// Metres along the sphere between the two points (third fields ignored), >= 0.
+double GreatCircleDistance(const GeoPosition& p1, const GeoPosition& p2);
+
+// Degrees into [0, 360] by repeated addition, so a value already in range comes
+// back bit for bit and 360 stays 360. Far-out values skip whole turns first
+// (same result), so no input can keep the loop running; an infinite or NaN
+// angle gives NaN.
+double WrapAngle360(double degrees);
+// Degrees into (-180, 180]: WrapAngle360, then one turn off above 180.
+double WrapDegrees180(double degrees);
+
+Plane PlaneFromPointNormal(const Vector3& point, const Vector3& normal);
+// t such that origin + t direction lies on the plane; exactly
+// kNoIntersection when the direction is (nearly) parallel to the plane.
+constexpr double kNoIntersection = 1e10;
+double RayPlaneDistance(const Plane& plane, const Vector3& origin, const Vector3& direction);
 
 }  // namespace orbisight

@@ -5,5 +5,7 @@ namespace orbisight {
 // No controllers are read yet.
 int OpenJoysticks(Module&) { return 0; }
 void CloseJoysticks(Module&) {}
+void PollJoysticks(Module&) {}
+void DispatchJoystickEdges(Module&) {}
 
 }  // namespace orbisight

@@ -1,6 +1,7 @@
 #pragma once
 // The window system and process services the module asks for, in its own words.
 #include <cstdint>
+#include <cstdio>
 
 namespace orbisight {
 
@@ -28,6 +29,24 @@ public:
 
     // The system's millisecond counter (wraps after 49.7 days).
     virtual std::uint32_t TimeMilliseconds() = 0;
+
+    // The window's class name, cut to size - 1 characters; returns its length, 0 when unknown.
+    virtual std::uint32_t WindowClassName(WindowHandle window, char* buffer, std::uint32_t size) = 0;
+    // Whether the key (a virtual-key code) is down right now, whatever the queued messages say.
+    virtual bool IsKeyDown(int virtualKey) = 0;
+    // Sends all mouse input to the window until released.
+    virtual void CaptureMouse(WindowHandle window) = 0;
+    virtual void ReleaseMouse() = 0;
+    // The cursor's screen position; false when it cannot be read.
+    virtual bool CursorPosition(std::int32_t* x, std::int32_t* y) = 0;
+
+    // A text file opened with "r" or "w" (text mode); nullptr on failure. A file
+    // opened with "w" reaches the disk when it is flushed.
+    virtual std::FILE* OpenFile(const char* path, const char* mode) = 0;
+    // Puts the file replacement in target's place in one step, replacing target
+    // when it exists; on failure target is left as it was.
+    virtual bool ReplaceFileWith(const char* target, const char* replacement) = 0;
+    virtual void RemoveFile(const char* path) = 0;
 };
 
 }  // namespace orbisight

@@ -34,4 +34,46 @@ std::intptr_t Win32Platform::CallNextHook(HookHandle hook, int code, std::uintpt
 
 std::uint32_t Win32Platform::TimeMilliseconds() { return timeGetTime(); }
 
+std::uint32_t Win32Platform::WindowClassName(WindowHandle window, char* buffer, std::uint32_t size)
+{
+    if (size == 0) return 0;
+    buffer[0] = '\0';
+    const int length = GetClassNameA(reinterpret_cast<HWND>(window), buffer, static_cast<int>(size));
+    if (length <= 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return static_cast<std::uint32_t>(length);
+}
+
+bool Win32Platform::IsKeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+void Win32Platform::CaptureMouse(WindowHandle window) { SetCapture(reinterpret_cast<HWND>(window)); }
+
+void Win32Platform::ReleaseMouse() { ReleaseCapture(); }
+
+bool Win32Platform::CursorPosition(std::int32_t* x, std::int32_t* y)
+{
+    POINT point;
+    if (!GetCursorPos(&point)) return false;
+    *x = point.x;
+    *y = point.y;
+    return true;
+}
+
+std::FILE* Win32Platform::OpenFile(const char* path, const char* mode)
+{
+    // The C runtime's "c" flag makes fflush commit the file to the disk, so a
+    // file about to replace another is really there before the replacement.
+    if (mode[0] == 'w' && mode[1] == '\0') return std::fopen(path, "wc");
+    return std::fopen(path, mode);
+}
+
+bool Win32Platform::ReplaceFileWith(const char* target, const char* replacement)
+{
+    return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void Win32Platform::RemoveFile(const char* path) { DeleteFileA(path); }
+
 }  // namespace orbisight

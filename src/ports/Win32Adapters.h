@@ -52,6 +52,14 @@ public:
     void RemoveHook(HookHandle hook) override;
     std::intptr_t CallNextHook(HookHandle hook, int code, std::uintptr_t wParam, std::intptr_t lParam) override;
     std::uint32_t TimeMilliseconds() override;
+    std::uint32_t WindowClassName(WindowHandle window, char* buffer, std::uint32_t size) override;
+    bool IsKeyDown(int virtualKey) override;
+    void CaptureMouse(WindowHandle window) override;
+    void ReleaseMouse() override;
+    bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
+    std::FILE* OpenFile(const char* path, const char* mode) override;
+    bool ReplaceFileWith(const char* target, const char* replacement) override;
+    void RemoveFile(const char* path) override;
 
 private:
     HINSTANCE* instance_;

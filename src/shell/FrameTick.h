@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cameras/VectorMath.h"
+#include "ports/HostServices.h"
 
 namespace orbisight {
 
@@ -25,9 +26,14 @@ struct FlightState {
     float frameInterval;  // seconds, at most 1
 };
 
+// The fifteen host variables the tick reads, in the order it reads them.
+constexpr int kTickVariableCount = 15;
+extern const std::uint32_t kTickVariableTokens[kTickVariableCount];
+
 struct TickState {
     float lastTickTime;
     double runTime;
+    SimVariable variables[kTickVariableCount];
 };
 
 void FrameTick(Module& module);

@@ -60,6 +60,7 @@ int StartModule(Module& m)
     m.settings = Settings{};
     m.tick = TickState{};
     m.flight = FlightState{};
+    m.traffic = TrafficState{};
 
     LoadSettings(*m.registry, m.settings);
 
@@ -77,7 +78,7 @@ int StartModule(Module& m)
     std::snprintf(m.bindingsFile, sizeof m.bindingsFile, "%s\\Orbisight2004.cfg", m.baseFolder);
     m.keyBindings.capacity = kBindingCapacity;
     m.keyBindings.count = 0;
-    ReadBindings(m.bindingsFile, "Keyboard", m.keyBindings);
+    ReadBindings(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings);
     m.pilot.bindingList = &m.keyBindings;
 
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);

@@ -3,7 +3,10 @@
 // makes its own, zero-filled, and points its ports at test doubles.
 #include <cstdint>
 
+#include "cameras/ExternalCameras.h"
+#include "cameras/Traffic.h"
 #include "input/Bindings.h"
+#include "output/ViewOutput.h"
 #include "pilot/PilotController.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
@@ -12,6 +15,7 @@
 #include "ports/Registry.h"
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
+#include "sound/SoundEffects.h"
 
 namespace orbisight {
 
@@ -40,6 +44,10 @@ struct Module {
     FlightState flight;
     PilotController pilot;
     BindingList keyBindings;
+    SoundState sound;
+    ApproachState approach;
+    TrafficState traffic;
+    OutputState output;
 };
 
 }  // namespace orbisight

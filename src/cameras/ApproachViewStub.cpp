@@ -1,0 +1,8 @@
+#include "cameras/ApproachView.h"
+
+namespace orbisight {
+
+// The approach view arrives with its own work; until then the point is not picked.
+void SetApproachPosition(Module&) {}
+
+}  // namespace orbisight

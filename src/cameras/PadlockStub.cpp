@@ -1,0 +1,10 @@
+#include "cameras/Padlock.h"
+
+namespace orbisight {
+
+// The padlock and tower mode arrive with their own work; until then these do nothing.
+void ToggleLookAtView(Module&) {}
+void SetLookAtView(Module&) {}
+void ToggleTowerMode(Module&) {}
+
+}  // namespace orbisight

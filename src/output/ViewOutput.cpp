@@ -1,0 +1,96 @@
+#include "output/ViewOutput.h"
+
+#include <cmath>
+
+#include "cameras/ExternalCameras.h"
+#include "pilot/Eyepoint.h"
+#include "shell/HostInterface.h"
+#include "shell/Module.h"
+
+namespace orbisight {
+
+namespace {
+
+// Truncation toward zero that stays defined for values no integer holds.
+std::int64_t TruncateToInt64(double v)
+{
+    if (!std::isfinite(v)) return 0;
+    if (v >= 9.2e18) return INT64_MAX;
+    if (v <= -9.2e18) return INT64_MIN;
+    return static_cast<std::int64_t>(v);
+}
+
+std::uint32_t FractionWord(double v)
+{
+    const double magnitude = std::fabs(v);
+    if (!std::isfinite(magnitude)) return 0;
+    return static_cast<std::uint32_t>((magnitude - std::trunc(magnitude)) * 4294967295.0);
+}
+
+}  // namespace
+
+int UpdateViews(Module& m, PilotController& c)
+{
+    ScanHostModules(*m.memory, c.host);
+    const std::uint32_t nowMs = m.platform->TimeMilliseconds();
+    const double now = nowMs / 1000.0;
+    if (c.updateTime != 0.0) {
+        // Count the step in wrapping milliseconds so that the counter's wrap
+        // after 49.7 days gives a normal step rather than minus 49.7 days.
+        const auto lastMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(c.updateTime * 1000.0)));
+        c.frameStep = static_cast<std::uint32_t>(nowMs - lastMs) / 1000.0;
+    } else {
+        c.frameStep = now - c.updateTime;
+    }
+    c.updateTime = now;
+    c.inCockpit = 0;
+    UpdateEyepoint(m, c, kEyepointFrame);
+    UpdateWalkingPilot(m, c);
+    return 1;
+}
+
+CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
+{
+    CameraLocationFields f{};
+    const double a = p.latitude / 1.5707963267948966 * 10001700.0;
+    f.latitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(TruncateToInt64(a)));
+    f.latitudeFraction = FractionWord(a);
+    const double b = p.longitude / 3.141592653589793 * 2147483648.0;
+    f.longitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(TruncateToInt64(b)));
+    f.longitudeFraction = FractionWord(b);
+    f.altitude = static_cast<std::int16_t>(static_cast<std::uint16_t>(TruncateToInt64(p.altitude * 0.3048)));
+    return f;
+}
+
+void WriteCameraLocation(Module& m, const GeoPosition& p)
+{
+    const CameraLocationAddresses& at = m.output.cameraLocationAddresses;
+    if (at.latitudeFraction == 0) return;
+    const CameraLocationFields f = EncodeCameraLocation(p);
+    m.memory->Put<std::uint32_t>(at.latitudeFraction, f.latitudeFraction);
+    m.memory->Put<std::int32_t>(at.latitude, f.latitude);
+    m.memory->Put<std::uint32_t>(at.longitudeFraction, f.longitudeFraction);
+    m.memory->Put<std::int32_t>(at.longitude, f.longitude);
+    m.memory->Put<std::int16_t>(at.altitude, f.altitude);
+}
+
+void ExternalCameraStep(Module& m)
+{
+    const HostAddress block = m.pilot.host.globalCameraBlock;
+    if (block != 0) {
+        m.output.cameraLocationAddresses = {block + 0xD50, block + 0xD54, block + 0xD58, block + 0xD5C, block + 0xD64};
+    }
+    InitApproachPoint(m);
+    const double height = m.flight.heightAboveGround;
+    const double transition = m.settings.ApproachTransAlt;
+    if (height > transition) EstimateApproachPoint(m);
+    if (m.settings.FlyByActive != 0 || (m.settings.ApproachActive != 0 && height > transition)) {
+        FlyByCycle(m);
+    } else if (m.settings.ApproachActive != 0) {
+        WriteCameraLocation(m, m.approach.ApproachPoint);
+    }
+    TrackTraffic(m);
+    UpdatePadlock(m);
+}
+
+}  // namespace orbisight

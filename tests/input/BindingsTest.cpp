@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "input/Commands.h"
+#include "input/InputNames.h"
+#include "shell/Lifecycle.h"
+#include "simhost/SimHost.h"
+#include "tests/input/BindingText.h"
+
+using namespace orbisight;
+using namespace orbisight::test;
+
+namespace {
+
+bool SameBinding(const KeyBinding& a, const KeyBinding& b)
+{
+    return std::strncmp(a.command, b.command, sizeof a.command) == 0 && a.code == b.code && a.flags == b.flags &&
+           a.doubleAction == b.doubleAction && a.nzValue == b.nzValue;
+}
+
+void ExpectSameList(const BindingList& a, const BindingList& b, const std::string& context)
+{
+    ASSERT_EQ(a.count, b.count) << context;
+    for (int i = 0; i < a.count; ++i) {
+        EXPECT_TRUE(SameBinding(a.items[i], b.items[i])) << context << " entry " << i;
+    }
+}
+
+KeyBinding Binding(const char* command, std::int32_t code, std::uint32_t flags = 0, std::int32_t doubleAction = 0,
+                   std::int32_t nz = 0)
+{
+    KeyBinding b{};
+    std::snprintf(b.command, sizeof b.command, "%s", command);
+    b.code = code;
+    b.flags = flags;
+    b.doubleAction = doubleAction;
+    b.nzValue = nz;
+    return b;
+}
+
+}  // namespace
+
+TEST(ReadBindings, FileTextsAndWhatTheyBind)
+{
+    // Each text is read into a fresh list; the expectation is the canonical
+    // written form of every entry read, one per line.
+    struct Case { std::string text; std::string entries; };
+    const Case cases[] = {
+        // The value part is upper-cased, the name keeps its case.
+        {"[Keyboard]\nToggleFlyBy=f1\n", "ToggleFlyBy=F1"},
+        {"[Keyboard]\ntoggleflyby=F1\n", "toggleflyby=F1"},
+        {"[Keyboard]\nToggleFlyBy=A,SHIFT,CONTROL\n", "ToggleFlyBy=A,SHIFT,CONTROL"},
+        // Items in any order; a later key replaces an earlier one.
+        {"[Keyboard]\nToggleFlyBy=SHIFT,F2,F3\n", "ToggleFlyBy=F3,SHIFT"},
+        {"[Keyboard]\nA=alt,inverse,double,shift\n", "A=NONE,SHIFT,ALT,INVERSE,DOUBLE"},
+        // Blanks around "=" make three tokens, none of them an entry.
+        {"[Keyboard]\nToggleFlyBy = F1\n", ""},
+        // NZ is clamped to 0 ... 100, and a C-style number conversion saturates.
+        {"[Keyboard]\nToggleFlyBy=NZ250\n", "ToggleFlyBy=NONE,NZ100"},
+        {"[Keyboard]\nA=nz42,SPACE B=NZ-5 C=NZ D=NZ7X E=NZ+3\n", "A=SPACE,NZ42\nB=NONE\nC=NONE\nD=NONE,NZ7\nE=NONE,NZ3"},
+        {"[Keyboard]\nA=NZ" + std::string(1500, '9') + "\n", "A=NONE,NZ100"},
+        {"[Keyboard]\nPilotCrouch=JOYSTICK_1_BUTTON_3,DOUBLE\n", "PilotCrouch=JOYSTICK_1_BUTTON_3,DOUBLE"},
+        // Anything else is its first character, as a signed byte.
+        {"[Keyboard]\nA=x B=CONTROLX C=\xE9t\xE9\n", "A=X\nB=C\nC=\xE9"},
+        // The header in any case; nothing before it counts.
+        {"ToggleFlyBy=F1\n[keyboard]\nA=F2", "A=F2"},
+        {"[KEYBOARD]\r\nA=F1\r\n\tB=F2\f", "A=F1\nB=F2"},
+        {"[Keyboard]", ""},
+        {"", ""},
+        // A token with "[" ends the section; the same header later starts it again,
+        // but not the one that ended it.
+        {"[Keyboard] A=F1 [Other] B=F2 [Keyboard] C=F3", "A=F1\nC=F3"},
+        {"[Keyboard] A=F1 [Keyboard] B=F2 [Keyboard] C=F3", "A=F1\nC=F3"},
+        {"[Keyboard] A=F1 x[y=F2 B=F3", "A=F1"},
+        // Comments: only "//" at a token's start.
+        {"[Keyboard]\n//ToggleFlyBy=F1\n// ToggleFlyBy=F2\n", "ToggleFlyBy=F2"},
+        // No "=", too short, or an empty name.
+        {"[Keyboard]\nToggleFlyBy F1 = =F1\n", "=F1"},
+        // The name runs to the first separator; the value starts after the first "=".
+        {"[Keyboard]\n,,Name,Junk=F1 Na\x01me=F2,\x02SHIFT\n", "Name=F1\nNa=F2,SHIFT"},
+        // A second "=" ends the value: what follows it is skipped, the entry kept.
+        {"[Keyboard]\nA=F1=F2 B==F2 C=G,=H D=SHIFT=F4,CONTROL E=F5\n",
+         "A=F1\nB=NONE\nC=G\nD=NONE,SHIFT\nE=F5"},
+        // The forms of codes that have no table row.
+        {"[Keyboard]\nA=CODE_186 B=code_-300 C=CODE_ D=CODE_+1 E=CODE_9999999999 F=CODE_01 G=CODE_-7\n",
+         "A=CODE_186\nB=CODE_-300\nC=C\nD=C\nE=C\nF=C\nG=\xF9"},
+        {"[Keyboard]\nA=JOYSTICK_2_BUTTON_31 B=JOYSTICK_4_BUTTON_128 C=JOYSTICK_1_BUTTON_129 D=JOYSTICK_5_BUTTON_40 "
+         "E=JOYSTICK_1_BUTTON_031\n",
+         "A=JOYSTICK_2_BUTTON_31\nB=JOYSTICK_4_BUTTON_128\nC=J\nD=J\nE=J"},
+        // Two entries for one command both stay, in file order.
+        {"[Keyboard]\nToggleFlyBy=F1\nToggleFlyBy=F2\n", "ToggleFlyBy=F1\nToggleFlyBy=F2"},
+    };
+    for (const Case& c : cases) {
+        auto list = Parse(c.text);
+        EXPECT_EQ(c.entries, Entries(*list)) << c.text;
+        for (int i = 0; i < list->count; ++i) {
+            EXPECT_EQ(0, list->items[i].active);
+            EXPECT_EQ(0, list->items[i].rearm);
+        }
+    }
+}
+
+TEST(ReadBindings, FieldsOfAnEntry)
+{
+    auto list = Parse("[Keyboard]\nToggleFlyBy=a,SHIFT,CONTROL PilotCrouch=JOYSTICK_2_BUTTON_7,DOUBLE,NZ12");
+    ASSERT_EQ(2, list->count);
+    EXPECT_STREQ("ToggleFlyBy", list->items[0].command);
+    EXPECT_EQ(65, list->items[0].code);
+    EXPECT_EQ(3u, list->items[0].flags);
+    EXPECT_EQ(0, list->items[0].doubleAction);
+    EXPECT_EQ(516, list->items[1].code);
+    EXPECT_EQ(1, list->items[1].doubleAction);
+    EXPECT_EQ(12, list->items[1].nzValue);
+    EXPECT_EQ(-23, Parse("[Keyboard] A=\xE9")->items[0].code);
+}
+
+TEST(ReadBindings, OverlongInputIsCutAndReadingGoesOn)
+{
+    // A name longer than the field keeps its first 31 characters.
+    const std::string longName = "SetCockpitView1" + std::string(40, 'x');
+    auto named = Parse("[Keyboard]\n" + longName + "=F1\n");
+    ASSERT_EQ(1, named->count);
+    EXPECT_EQ(longName.substr(0, 31), named->items[0].command);
+    EXPECT_EQ(112, named->items[0].code);
+
+    // A token beyond 2047 characters is cut; the next token is read as usual.
+    auto cut = Parse("[Keyboard]\nA=SHIFT," + std::string(5000, 'B') + ",CONTROL\nC=F4\n");
+    EXPECT_EQ("A=B,SHIFT\nC=F4", Entries(*cut));
+
+    // An item beyond 1023 characters is classified by its first 1023.
+    auto item = Parse("[Keyboard]\nA=" + std::string(1500, 'Q') + "\n");
+    EXPECT_EQ("A=Q", Entries(*item));
+}
+
+TEST(ReadBindings, KeepsTheFirstEntriesUpToTheCapacity)
+{
+    std::string text = "[Keyboard]\n";
+    for (int i = 0; i < 300; ++i) text += "C" + std::to_string(i) + "=F1\n";
+    auto list = Parse(text);
+    ASSERT_EQ(kBindingCapacity, list->count);
+    EXPECT_STREQ("C255", list->items[255].command);
+
+    // A smaller list, and one already holding entries, append up to their own capacity.
+    auto small = EmptyList();
+    small->capacity = 3;
+    small->count = 1;
+    ParseBindings(text.data(), text.size(), "Keyboard", *small);
+    ASSERT_EQ(3, small->count);
+    EXPECT_STREQ("C1", small->items[2].command);
+}
+
+TEST(WriteBindings, CanonicalForm)
+{
+    auto list = EmptyList();
+    EXPECT_EQ("[Keyboard]\n\n\n", Write(*list));
+
+    list->items[0] = Binding("ToggleFlyBy", 112, kBindingShift);
+    list->items[1] = Binding("PilotForward", 'W', 0, 1);
+    list->items[2] = Binding("Cleared", 0, kBindingShift | kBindingControl | kBindingAlt | kBindingInverse, 1, 100);
+    list->items[2].active = 1;  // run-time state is not written
+    list->count = 3;
+    EXPECT_EQ("[Keyboard]\n\nToggleFlyBy=F1,SHIFT\nPilotForward=W,DOUBLE\n"
+              "Cleared=NONE,SHIFT,CONTROL,ALT,INVERSE,DOUBLE,NZ100\n\n",
+              Write(*list));
+}
+
+TEST(WriteBindings, EveryCodeHasAFormThatReadsBack)
+{
+    struct Case { std::int32_t code; const char* form; };
+    const Case cases[] = {
+        {65, "A"},          {42, "*"},          {126, "~"},          {-23, "\xE9"},        {-128, "\x80"},
+        {49, "1"},          {97, "NUMPAD_1"},   {1000, "MOUSE_BUTTON_0"}, {516, "JOYSTICK_2_BUTTON_7"},
+        // No table row and no one-character form that reads back:
+        {44, "CODE_44"},    {61, "CODE_61"},    {91, "CODE_91"},     {106, "CODE_106"},    {111, "CODE_111"},
+        {1, "CODE_1"},      {127, "CODE_127"},  {186, "CODE_186"},   {255, "CODE_255"},    {256, "CODE_256"},
+        {340, "JOYSTICK_1_BUTTON_31"},          {1037, "JOYSTICK_4_BUTTON_128"},           {1038, "CODE_1038"},
+        {-129, "CODE_-129"},                    {INT_MIN, "CODE_-2147483648"},
+    };
+    for (const Case& c : cases) {
+        char form[48];
+        FormatInputCode(c.code, form, sizeof form);
+        EXPECT_STREQ(c.form, form) << c.code;
+    }
+
+    // Every code a key, button or the reader can produce, with every option,
+    // written and read again comes back the same.
+    std::int32_t codes[2000];
+    int n = 0;
+    for (std::int32_t code = -200; code <= 1400; ++code) codes[n++] = code;
+    for (const InputName* row = inputNameTable; row->code != kInputNameEndCode; ++row) codes[n++] = row->code;
+    codes[n++] = INT_MIN;
+    codes[n++] = INT_MAX;
+    for (int start = 0; start < n; start += kBindingCapacity) {
+        auto list = EmptyList();
+        for (int i = start; i < n && i < start + kBindingCapacity; ++i) {
+            const int k = i - start;
+            list->items[k] = Binding("ToggleFlyBy", codes[i], static_cast<std::uint32_t>(i % 16), i % 2, i % 101);
+            list->count = k + 1;
+        }
+        const std::string text = Write(*list);
+        ExpectSameList(*list, *Parse(text), text.substr(0, 200));
+    }
+}
+
+TEST(WriteBindings, ANameThatLooksLikeACommentIsNotLost)
+{
+    // The reader skips a leading separator, so this is an entry, and a binding
+    // by substring to ToggleFlyBy; rewriting it must not turn it into a comment.
+    auto list = Parse("[Keyboard]\n,//ToggleFlyBy=F1\n");
+    ASSERT_EQ(1, list->count);
+    EXPECT_STREQ("//ToggleFlyBy", list->items[0].command);
+    EXPECT_EQ("[Keyboard]\n\n,//ToggleFlyBy=F1\n\n", Write(*list));
+    ExpectSameList(*list, *Parse(Write(*list)), "comment-like name");
+}
+
+// Inputs that broke the read-write-read fixed point while fuzzing the reader.
+TEST(ReadBindings, FuzzRegressions)
+{
+    const std::string inputs[] = {
+        // A name after leading control characters that begins with "//" was
+        // written back as a comment and lost at the next start.
+        std::string("[Keyboard] ,,A,,A,B=F1=F2,=,INVERSE // x=Y,B=F1=F2,=,INVERSE // x=Y /B=F1=F2,=,%INVERSE // x=Y "
+                    "//z=Q /B=F1=F2,=,%INVERSE // x=Y ") +
+            std::string(22, '\0') + "//z=Q",
+    };
+    for (const std::string& input : inputs) {
+        auto first = Parse(input);
+        ExpectSameList(*first, *Parse(Write(*first)), input);
+    }
+}
+
+namespace {
+
+// A module whose files live in a temporary folder.
+struct FileHost {
+    sim::SimHost host;
+    std::string path = "C:\\Sim\\Orbisight2004.cfg";
+    FileHost() { host.platform.UseTemporaryFolder(); }
+};
+
+}  // namespace
+
+TEST(ReadBindings, FromAFile)
+{
+    FileHost f;
+    auto list = EmptyList();
+    list->items[0] = Binding("Kept", 1);
+    list->count = 1;
+    // Missing file: 0 and the list unchanged.
+    EXPECT_EQ(0, ReadBindings(f.host.platform, f.path.c_str(), "Keyboard", *list));
+    EXPECT_EQ(1, list->count);
+
+    // A file bigger than one read, without a line end at its end.
+    std::string text = "[Keyboard]\n";
+    for (int i = 0; i < 200; ++i) {
+        text += "Command" + std::to_string(i) + std::string(20, 'x') + "=F" + std::to_string(1 + i % 12) +
+                std::string(20, ' ') + "\n";
+    }
+    text += "Last=F12";
+    ASSERT_GT(text.size(), 8192u);
+    f.host.platform.SetFileText(f.path, text);
+    EXPECT_EQ(1, ReadBindings(f.host.platform, f.path.c_str(), "Keyboard", *list));
+    ASSERT_EQ(202, list->count);
+    EXPECT_EQ("Command199" + std::string(20, 'x'), list->items[200].command);
+    EXPECT_STREQ("Last", list->items[201].command);
+
+    // A file without the section opens fine and adds nothing.
+    f.host.platform.SetFileText(f.path, "[Other]\nA=F1\n");
+    auto none = EmptyList();
+    EXPECT_EQ(1, ReadBindings(f.host.platform, f.path.c_str(), "Keyboard", *none));
+    EXPECT_EQ(0, none->count);
+}
+
+TEST(WriteBindingsFile, ReplacesTheFileOnlyWhenTheNewOneIsComplete)
+{
+    auto list = EmptyList();
+    list->items[0] = Binding("ToggleFlyBy", 112, kBindingShift);
+    list->count = 1;
+    const std::string old = "[Keyboard]\n\nOld=F1\n\n";
+    const std::string fresh = "[Keyboard]\n\nToggleFlyBy=F1,SHIFT\n\n";
+
+    {  // the normal case: the new file in place, nothing left beside it
+        FileHost f;
+        f.host.platform.SetFileText(f.path, old);
+        EXPECT_EQ(1, WriteBindingsFile(f.host.platform, f.path.c_str(), "Keyboard", *list));
+        EXPECT_EQ(fresh, f.host.platform.FileText(f.path));
+        EXPECT_FALSE(f.host.platform.HasFile(f.path + ".new"));
+        EXPECT_EQ(std::vector<std::string>{f.path}, f.host.platform.replacedFiles);
+    }
+    {  // no file yet: created
+        FileHost f;
+        EXPECT_EQ(1, WriteBindingsFile(f.host.platform, f.path.c_str(), "Keyboard", *list));
+        EXPECT_EQ(fresh, f.host.platform.FileText(f.path));
+    }
+    {  // the disk fills up while writing: the old file stays, the partial one goes
+        FileHost f;
+        f.host.platform.SetFileText(f.path, old);
+        f.host.platform.diskFull = true;
+        EXPECT_EQ(0, WriteBindingsFile(f.host.platform, f.path.c_str(), "Keyboard", *list));
+        EXPECT_EQ(old, f.host.platform.FileText(f.path));
+        EXPECT_FALSE(f.host.platform.HasFile(f.path + ".new"));
+        EXPECT_TRUE(f.host.platform.replacedFiles.empty());
+    }
+    {  // the replacement itself fails
+        FileHost f;
+        f.host.platform.SetFileText(f.path, old);
+        f.host.platform.refuseReplace = true;
+        EXPECT_EQ(0, WriteBindingsFile(f.host.platform, f.path.c_str(), "Keyboard", *list));
+        EXPECT_EQ(old, f.host.platform.FileText(f.path));
+        EXPECT_FALSE(f.host.platform.HasFile(f.path + ".new"));
+    }
+    {  // the temporary file cannot be created
+        sim::SimHost host;
+        EXPECT_EQ(0, WriteBindingsFile(host.platform, "C:\\Sim\\Orbisight2004.cfg", "Keyboard", *list));
+    }
+}
+
+TEST(BindingsFile, WrittenAtUnloadReadsBackAtTheNextStart)
+{
+    FileHost f;
+    f.host.platform.SetFileText(f.path, "// mine\n[keyboard]\nToggleFlyBy=f1,shift PilotForward=W,DOUBLE\n"
+                                        "x=CODE_186,NZ7\n[Other]\nB=F2\n");
+    StartModule(f.host.module);
+    ASSERT_EQ(3, f.host.module.keyBindings.count);
+    auto before = EmptyList();
+    *before = f.host.module.keyBindings;
+    StopModule(f.host.module);
+    EXPECT_EQ("[Keyboard]\n\nToggleFlyBy=F1,SHIFT\nPilotForward=W,DOUBLE\nx=CODE_186,NZ7\n\n",
+              f.host.platform.FileText(f.path));
+
+    f.host.module.keyBindings = BindingList{};
+    StartModule(f.host.module);
+    ExpectSameList(*before, f.host.module.keyBindings, "after restart");
+}
+
+TEST(BindingsFile, TheShippedSampleLoadsEveryLine)
+{
+    std::ifstream in(std::string(ORBISIGHT_SOURCE_DIR) + "/package/Orbisight2004.cfg", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string file = text.str();
+    auto list = Parse(file);
+
+    // Every entry line reads as one binding that is written back exactly as it
+    // stands, to a command the module has, on a distinct input.
+    std::istringstream lines(file);
+    std::string line;
+    int entry = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.rfind("//", 0) == 0 || line[0] == '[') continue;
+        ASSERT_LT(entry, list->count) << line;
+        char written[160];
+        FormatBinding(list->items[entry], written, sizeof written);
+        EXPECT_EQ(line, written);
+        ++entry;
+    }
+    EXPECT_EQ(entry, list->count);
+    EXPECT_GE(list->count, 40);
+    for (int i = 0; i < list->count; ++i) {
+        const KeyBinding& b = list->items[i];
+        bool known = false;
+        for (const CommandInfo* c = commandTable; c->id != 0; ++c) known = known || std::strcmp(c->name, b.command) == 0;
+        EXPECT_TRUE(known) << b.command;
+        EXPECT_EQ(0u, b.flags & kBindingAlt) << b.command << ": keys with Alt never reach the module";
+        for (int j = 0; j < i; ++j) {
+            EXPECT_FALSE(list->items[j].code == b.code && list->items[j].flags == b.flags)
+                << b.command << " and " << list->items[j].command << " share an input";
+        }
+    }
+}

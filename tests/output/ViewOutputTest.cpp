@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "output/ViewOutput.h"
+#include "simhost/SimHost.h"
+
+using namespace orbisight;
+using orbisight::sim::SimHost;
+
+TEST(CameraLocation, Encoding)
+{
+    constexpr double kPi = 3.141592653589793;
+    struct Case { double lat; double lon; double alt; std::int32_t latInt; std::uint32_t latFrac;
+                  std::int32_t lonInt; std::uint32_t lonFrac; std::int16_t altInt; };
+    const double latForA = -1234.25 / 10001700.0 * 1.5707963267948966;
+    const double lonForB = -2684354560.25 / 2147483648.0 * kPi;
+    const Case cases[] = {
+        {kPi / 4, 0, 1000, 5000850, 0, 0, 0, 304},
+        {latForA, -kPi / 2, -10, -1234, 1073741823, -1073741824, 0, -3},
+        {0, -3 * kPi / 2, 0, 0, 0, 1073741824, 0, 0},
+        {0, kPi / 2, 0, 0, 0, 1073741824, 0, 0},
+        {0, lonForB, 0, 0, 0, 1610612736, 1073741823, 0},
+        {0, 0, 40000 / 0.3048 + 1, 0, 0, 0, 0, static_cast<std::int16_t>(40000 - 65536)},  // low 16 bits
+    };
+    for (const Case& c : cases) {
+        const CameraLocationFields f = EncodeCameraLocation({c.lat, c.lon, c.alt});
+        EXPECT_EQ(c.latInt, f.latitude) << c.lat;
+        EXPECT_NEAR(c.latFrac, f.latitudeFraction, 2.0) << c.lat;
+        EXPECT_EQ(c.lonInt, f.longitude) << c.lon;
+        EXPECT_NEAR(c.lonFrac, f.longitudeFraction, 2.0) << c.lon;
+        EXPECT_EQ(c.altInt, f.altitude) << c.alt;
+    }
+    // Values no field can hold are stored as something, never as undefined behaviour.
+    const CameraLocationFields nan = EncodeCameraLocation({std::nan(""), 1e300, -1e300});
+    EXPECT_EQ(0u, nan.latitudeFraction);
+}
+
+TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
+{
+    SimHost host;
+    Module& m = host.module;
+    SetDefaultSettings(m.settings);
+    m.settings.FlyByActive = 0;
+    m.settings.ApproachActive = 1;
+    m.approach.ApproachPoint = {3.141592653589793 / 4, 0, 1000};
+    m.flight.heightAboveGround = 100;  // below the transition height: the approach point holds
+
+    host.memory.Map(0x30003000, 0x1000);
+    ExternalCameraStep(m);
+    EXPECT_EQ(0, host.memory.writes);
+
+    m.pilot.host.globalCameraBlock = 0x30003000;
+    ExternalCameraStep(m);
+    EXPECT_EQ(5, host.memory.writes);
+    EXPECT_EQ(5000850, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
+    EXPECT_EQ(304, host.memory.Get<std::int16_t>(0x30003000 + 0xD64));
+    EXPECT_EQ(0, host.memory.faults);
+
+    // Above it the fly-by runs instead (and writes nothing until it lands).
+    m.flight.heightAboveGround = 200.01;
+    ExternalCameraStep(m);
+    EXPECT_EQ(5, host.memory.writes);
+    // At exactly the transition height the approach point is still held.
+    m.flight.heightAboveGround = 200.0;
+    ExternalCameraStep(m);
+    EXPECT_EQ(10, host.memory.writes);
+}

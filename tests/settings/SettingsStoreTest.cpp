@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "settings/Settings.h"
+#include "simhost/SimHost.h"
+
+using namespace orbisight;
+using orbisight::sim::SimRegistry;
+
+namespace {
+const std::string kKey = kSettingsKeyPath;
+}
+
+TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesThirtyTexts)
+{
+    SimRegistry registry;
+    Settings s{};
+    LoadSettings(registry, s);
+    EXPECT_EQ(1, s.FlyByActive);
+    EXPECT_EQ(10, s.FlyByDuration);
+    EXPECT_EQ(50, s.FlyByMinDistance);
+    EXPECT_EQ(15, s.FlyByAngle);
+    EXPECT_EQ(0.6, s.ViewTurbRate);
+    EXPECT_EQ(0.25, s.SpotTurbRate);
+    EXPECT_EQ(100.0, s.TowerHeight);
+    EXPECT_EQ(50, s.MaxTracks);
+    EXPECT_EQ(1, s.EnableWheelZoom);
+    EXPECT_EQ(0, s.InternalViewActive);
+
+    SaveSettings(registry, s);
+    ASSERT_EQ(1u, registry.keys.size());
+    EXPECT_EQ(30u, registry.keys.begin()->second.size());
+    EXPECT_EQ("10", registry.Text(kKey, "FlyByDuration"));
+    EXPECT_EQ("0.600000", registry.Text(kKey, "ViewTurbRate"));
+    EXPECT_EQ("100.000000", registry.Text(kKey, "TowerHeight"));
+    EXPECT_EQ("25.000000", registry.Text(kKey, "ApproachViewX"));
+    EXPECT_EQ("<missing>", registry.Text(kKey, "ExternalViewActive"));
+    EXPECT_EQ("<missing>", registry.Text(kKey, "LookAtViewActive"));
+    EXPECT_EQ(0, registry.openKeys);
+}
+
+TEST(SettingsStore, StoredTextsAreConvertedLikeTheCRuntime)
+{
+    struct Case { const char* name; const char* text; double expected; };
+    const Case cases[] = {
+        {"FlyByActive", "2", 2},
+        {"FlyByDuration", "  -7xyz", -7},
+        {"MaxTracks", "abc", 0},  // not a number: 0, not the default
+        {"FlyByAngle", "", 0},
+        {"FlyByMinDistance", "+12", 12},
+        {"FlyByRelAltitude", "99999999999", 2147483647},
+        {"ViewTurbRate", "3.5", 3.5},
+        {"GroundTurbRate", " 1.25e1junk", 12.5},
+        {"BuffetTurbRate", "1e", 1},
+        {"SpotTurbRate", ".5", 0.5},
+        {"RunningSpeed", "-.", 0},
+        {"TowerHeight", "0x10", 0},
+        {"MaxTrackDistance", "inf", 0},
+    };
+    SimRegistry registry;
+    for (const Case& c : cases) registry.SetText(kKey, c.name, c.text);
+    Settings s{};
+    LoadSettings(registry, s);
+    for (const Case& c : cases) {
+        for (const SavedSetting& f : kSavedSettings) {
+            if (std::string(f.name) != c.name) continue;
+            const double got = f.isInteger ? s.*f.integer : s.*f.decimal;
+            EXPECT_EQ(c.expected, got) << c.name << " from '" << c.text << "'";
+        }
+    }
+}
+
+TEST(SettingsStore, ValueDataRules)
+{
+    SimRegistry registry;
+    // Exactly fills the read buffer: readable.
+    registry.SetBytes(kKey, "FlyByDuration", std::vector<std::uint8_t>(256, '7'));
+    // One byte more than the buffer: counts as missing.
+    registry.SetBytes(kKey, "FlyByAngle", std::vector<std::uint8_t>(257, '7'));
+    // Not a string value: its bytes are read as text, up to the first zero.
+    registry.SetBytes(kKey, "MaxTracks", {'4', '2', 0, '9'});
+    // No terminating zero: the text ends with the data.
+    registry.SetBytes(kKey, "FlyByMinDistance", {'8', '1'});
+    Settings s{};
+    LoadSettings(registry, s);
+    EXPECT_EQ(2147483647, s.FlyByDuration);
+    EXPECT_EQ(15, s.FlyByAngle);
+    EXPECT_EQ(42, s.MaxTracks);
+    EXPECT_EQ(81, s.FlyByMinDistance);
+}
+
+TEST(SettingsStore, RefusedRegistryKeepsDefaultsAndSkipsWritesSilently)
+{
+    SimRegistry registry;
+    registry.SetText(kKey, "FlyByDuration", "33");
+    registry.refuseOpen = true;
+    registry.refuseCreate = true;
+    Settings s{};
+    LoadSettings(registry, s);
+    EXPECT_EQ(10, s.FlyByDuration);
+    s.FlyByDuration = 44;
+    SaveSettings(registry, s);
+    EXPECT_EQ("33", registry.Text(kKey, "FlyByDuration"));
+}
+
+TEST(SettingsStore, MissingKeyIsCreatedAtShutdownAndRoundTrips)
+{
+    SimRegistry registry;
+    Settings s{};
+    LoadSettings(registry, s);
+    s.FlyByActive = -1;
+    s.ViewTurbRate = 1.234567;
+    s.TowerHeight = -3.5;
+    SaveSettings(registry, s);
+    Settings back{};
+    LoadSettings(registry, back);
+    EXPECT_EQ(-1, back.FlyByActive);
+    EXPECT_EQ(1.234567, back.ViewTurbRate);
+    EXPECT_EQ(-3.5, back.TowerHeight);
+}
