@@ -95,7 +95,7 @@ bool SimFolder::SeedRegistry(const std::vector<RegistrySeed>& seeds, Trace& trac
             RegCloseKey(key);
         }
         if (r != ERROR_SUCCESS) ok = false;
-        trace.Event("seedRegistry", {{"key", s.key}, {"name", s.name}, {"type", s.type}, {"ok", r == ERROR_SUCCESS}});
+        trace.Event("seedRegistry", {{"key", s.key}, {"name", s.name}, {"valueType", s.type}, {"ok", r == ERROR_SUCCESS}});
     }
     return ok;
 }

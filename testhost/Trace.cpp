@@ -40,7 +40,10 @@ void Trace::Event(const std::string& name, const Json& fields)
 {
     Json out = {{"type", "event"}, {"event", name}, {"frame", frame_.load()},
                 {"t", static_cast<double>(timeMs_.load()) / 1000.0}};
-    for (const auto& [key, value] : fields.items()) out[key] = value;
+    // The row's own keys stay the row's.
+    for (const auto& [key, value] : fields.items()) {
+        if (key != "type" && key != "event") out[key] = value;
+    }
     Write(out);
 }
 
