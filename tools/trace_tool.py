@@ -69,7 +69,7 @@ def lookup(row, path):
 
 
 def matches(value, cond, row):
-    """One condition on one value: eq, ne, near/tol, min, max, contains, eqField."""
+    """One condition on one value: eq, ne, near/tol, min, max, contains, notContains, eqField, absent."""
     if "eq" in cond and value != cond["eq"]:
         return False
     if "ne" in cond and value == cond["ne"]:
@@ -82,6 +82,8 @@ def matches(value, cond, row):
     if "max" in cond and (not isinstance(value, (int, float)) or value > cond["max"]):
         return False
     if "contains" in cond and (value is None or cond["contains"] not in value):
+        return False
+    if "notContains" in cond and value is not None and cond["notContains"] in value:
         return False
     if "eqField" in cond and value != lookup(row, cond["eqField"]):
         return False
