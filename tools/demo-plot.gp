@@ -1,7 +1,7 @@
 # The demo picture: where the aircraft went and every camera location the
 # module wrote (metres east and north of the start), and the head angles over time.
 # gnuplot -e "dir='out/demo'" tools/demo-plot.gp
-set terminal pngcairo size 1200,560 font "DejaVu Sans,10"
+set terminal pngcairo size 1200,600 font "DejaVu Sans,10"
 set output dir."/demo.png"
 set multiplot layout 1,2 title "Orbisight demo flight in the test host"
 
@@ -18,9 +18,8 @@ set title "Head and view angles"
 set size noratio
 set xlabel "seconds"
 set ylabel "degrees"
-set key top left
+set key below horizontal
 plot dir."/head.dat" using 1:2 with lines lw 2 lc rgb "#1f8f3f" title "head heading (record +0x90)", \
      dir."/head.dat" using 1:3 with lines lw 1 lc rgb "#7f3fbf" title "view rotation heading", \
-     dir."/head.dat" using 1:4 with lines lw 1 lc rgb "#bf7f00" title "view rotation pitch", \
-     dir."/head.dat" using 1:6 with steps lw 1 dt 2 lc rgb "#606060" title "host look direction"
+     dir."/head.dat" using 1:4 with lines lw 1 lc rgb "#bf7f00" title "view rotation pitch (+ down)"
 unset multiplot
