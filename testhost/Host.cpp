@@ -33,13 +33,6 @@ LONG WINAPI RecordCrash(EXCEPTION_POINTERS* info)
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
-std::string Hex(std::uint32_t v)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%X", v);
-    return buffer;
-}
-
 }  // namespace
 
 Host::Host(HostOptions options) : options_(std::move(options)) {}

@@ -14,13 +14,6 @@ namespace testhost {
 
 namespace {
 
-std::string Hex(std::uint32_t v)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%X", v);
-    return buffer;
-}
-
 constexpr UINT kFrameMessage = 0x466;
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -15,13 +15,6 @@ namespace testhost {
 
 namespace {
 
-std::string Hex(std::uint32_t v)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%X", v);
-    return buffer;
-}
-
 double Round6(double v) { return std::round(v * 1e6) / 1e6; }
 
 double SignedAngle(std::uint32_t word)

@@ -8,13 +8,6 @@ namespace {
 
 using LinkageRoutine = void(__stdcall*)();
 
-std::string Hex(std::uint32_t v)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%X", v);
-    return buffer;
-}
-
 }  // namespace
 
 bool ModuleLoader::Load(const std::string& path, std::uint32_t panelsTable)

@@ -16,6 +16,14 @@ namespace testhost {
 // Rows keep their keys in the order written, which makes the trace readable.
 using Json = nlohmann::ordered_json;
 
+// Addresses, tokens and message numbers as the trace writes them: "0x466".
+inline std::string Hex(std::uint32_t v)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%X", v);
+    return buffer;
+}
+
 class Trace {
 public:
     Trace() { InitializeCriticalSection(&lock_); }
