@@ -3,7 +3,7 @@
 # Safe to run again: it checks before it installs and never prompts.
 set -euo pipefail
 
-native="cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev gnuplot-nox"
+native="cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev gnuplot-nox python3"
 mingw="g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686"
 wine="wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick fonts-wine sox"
 

@@ -1,0 +1,75 @@
+#pragma once
+// The simulator's windows: the FS98MAIN main window with its menu bar, and the
+// FS98CHILD 3D view window inside it. Their window procedures count what
+// reaches them, which is how the trace tells a message the module passed on
+// from one it consumed.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "Trace.h"
+
+namespace testhost {
+
+struct DisplayInfo {
+    double horizonPitch = 0;  // degrees, positive: the horizon moves up (looking down)
+    double horizonBank = 0;
+    std::vector<std::string> lines;
+};
+
+struct SeenMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool view;  // reached the view window (else the main window)
+    char modifiers[4];  // "S", "C", "A" as GetAsyncKeyState had them when the message arrived
+};
+
+class HostWindow {
+public:
+    // withMainWindow false: the view window stands alone as a top-level window
+    // and there is no FS98MAIN at all.
+    bool Create(bool withMainWindow, std::string& error);
+    // Creates the main window later (a simulator whose main window appears
+    // after the modules were loaded).
+    bool CreateLate(std::string& error);
+    HWND Main() const { return main_; }
+    HWND View() const { return view_; }
+    HMENU MenuBar() const { return menuBar_; }
+
+    void SetDisplay(const DisplayInfo& info);
+    void Repaint();
+
+    long FrameMessagesSeen() const { return frameMessages_; }
+    long MouseMovesSeen() const { return mouseMoves_; }
+    std::vector<SeenMessage> TakeSeen();
+    std::vector<Json> TakeHostCommands();
+
+    // Dumps the menu bar (every popup, recursively) for the trace.
+    Json DescribeMenuBar() const;
+    // Finds a command id by the texts along its path ("Views", "View Mode"...);
+    // the match ignores '&' and case. 0 when there is none.
+    UINT FindMenuCommand(const std::vector<std::string>& path) const;
+
+private:
+    static LRESULT CALLBACK MainProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ViewProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
+    bool RegisterClasses(std::string& error);
+    bool CreateMain(std::string& error);
+    bool CreateView(HWND parent, std::string& error);
+    void Record(UINT message, WPARAM wParam, LPARAM lParam, bool view);
+    void Paint(HWND w);
+    HMENU BuildMenuBar();
+
+    HWND main_ = nullptr;
+    HWND view_ = nullptr;
+    HMENU menuBar_ = nullptr;
+    long frameMessages_ = 0;
+    long mouseMoves_ = 0;
+    std::vector<SeenMessage> seen_;
+    std::vector<Json> hostCommands_;
+    DisplayInfo display_;
+};
+
+}  // namespace testhost

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# One end-to-end test: run the scenario in the test host, then check its
+# expectations against the trace. Exit 77 (skipped) when the DLL package or
+# the test host is not built.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+scenario=$1
+out=$2
+bash "$top/tools/run-scenario.sh" "$scenario" "$out"
+rc=$?
+if [ $rc -eq 77 ]; then
+  echo "skipped: build the package and the test host first (make package)"
+  exit 77
+fi
+/usr/bin/python3 "$top/tools/trace_tool.py" check "$scenario" "$out/trace.jsonl" || exit 1
+if [ $rc -ne 0 ]; then
+  echo "the host ended with exit code $rc (see $out/host.log)"
+  exit 1
+fi

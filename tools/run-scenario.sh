@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Runs one scenario in the test host under Wine (headless, Xvfb) and leaves in OUTDIR:
+#   trace.jsonl   one row per frame and the events, with the registry read back at the end
+#   sim/          the simulator folder of the run: the package installed beside FS9.EXE (the host)
+#   shots/        the screenshots the scenario asked for
+#   host.log      the host's and Wine's own output
+# Usage: tools/run-scenario.sh SCENARIO.json OUTDIR
+# Exit: the host's exit code; 124 on timeout; 77 when the package or the host is not built.
+# Environment: ORBISIGHT_DIST (default dist), ORBISIGHT_TESTHOST (default
+# build/win32/testhost/testhost.exe), ORBISIGHT_TIMEOUT seconds (default 150),
+# ORBISIGHT_DISPLAY (an X display number; default: any free one),
+# ORBISIGHT_KEEP_PREFIX (keep the run's Wine prefix).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -ne 2 ]; then
+  echo "usage: $0 SCENARIO.json OUTDIR" >&2
+  exit 2
+fi
+scenario=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+dist=${ORBISIGHT_DIST:-$top/dist}
+host=${ORBISIGHT_TESTHOST:-$top/build/win32/testhost/testhost.exe}
+limit=${ORBISIGHT_TIMEOUT:-150}
+[ -f "$scenario" ] || { echo "no scenario $scenario" >&2; exit 2; }
+[ -f "$dist/Modules/Orbisight.dll" ] || { echo "no package in $dist (make package)" >&2; exit 77; }
+[ -f "$host" ] || { echo "no test host at $host (make win32)" >&2; exit 77; }
+command -v wine >/dev/null && command -v xvfb-run >/dev/null || { echo "wine or xvfb-run missing" >&2; exit 77; }
+
+# A ready prefix made once and shared read-only: each run gets hard links to
+# its files and its own copies of the registry files, which Wine replaces
+# rather than rewrites.
+template_dir=$top/build/wine/template
+mkdir -p "$top/build/wine"
+template=$(flock "$top/build/wine/.template.lock" bash "$top/tools/wine-prefix.sh" "$template_dir")
+
+rm -rf "$out/sim" "$out/shots" "$out/signals" "$out/trace.jsonl" "$out/host.log" "$out/registry.txt"
+mkdir -p "$out/sim" "$out/shots" "$out/signals"
+cp -r "$dist"/. "$out/sim/"
+cp "$host" "$out/sim/FS9.EXE"
+mkdir -p "$out/sim/Aircraft" "$out/sim/Scenery" "$out/sim/Sound" "$out/sim/Gauges" "$out/sim/Effects"
+# The run's prefix sits beside the template, on its file system, so that the
+# hard links work wherever OUTDIR is.
+prefix=$(mktemp -d "$top/build/wine/run-XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+rmdir "$prefix"
+cp -al "$template" "$prefix" 2>/dev/null || { rm -rf "$prefix"; cp -a "$template" "$prefix"; }
+for f in system.reg user.reg userdef.reg; do
+  if [ -f "$template/$f" ]; then rm -f "$prefix/$f"; cp "$template/$f" "$prefix/$f"; fi
+done
+
+export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | sed 's|/|\\|g')"; }
+
+cat > "$out/signals/run.sh" <<RUN
+set -u
+cd "$out/sim"
+wine FS9.EXE --scenario '$(winpath "$scenario")' --trace '$(winpath "$out/trace.jsonl")' \\
+  --root '$(winpath "$out/sim")' --signals '$(winpath "$out/signals")' >>"$out/host.log" 2>&1 &
+pid=\$!
+# Screenshots: the host leaves a request and waits for the answer.
+while kill -0 \$pid 2>/dev/null; do
+  for request in "$out"/signals/shot-*.request; do
+    [ -e "\$request" ] || continue
+    name=\$(basename "\$request" .request)
+    name=\${name#shot-}
+    geometry=\$(head -n1 "\$request" | tr -d '\r')
+    crop=()
+    case "\$geometry" in *x*+*+*) crop=(-crop "\$geometry" +repage) ;; esac
+    /usr/bin/import -window root "\${crop[@]}" "$out/shots/\$name.png" >>"$out/host.log" 2>&1 || true
+    rm -f "\$request"
+    touch "$out/signals/shot-\$name.done"
+  done
+  sleep 0.05
+done
+wait \$pid
+echo \$? >"$out/signals/rc"
+wineserver -w
+RUN
+
+started=$(date +%s%N)
+set +e
+# A display of its own: the first free one from ORBISIGHT_DISPLAY on (parallel
+# runs given bases ten apart never meet), else whatever xvfb-run -a finds.
+display_args=(-a)
+if [ -n "${ORBISIGHT_DISPLAY:-}" ]; then
+  for n in $(seq "$ORBISIGHT_DISPLAY" $((ORBISIGHT_DISPLAY + 9))); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display_args=(-n "$n"); break; fi
+  done
+fi
+timeout --kill-after=10 "$limit" xvfb-run "${display_args[@]}" -s "-screen 0 1024x768x24" bash "$out/signals/run.sh"
+status=$?
+set -e
+if [ $status -eq 124 ] || [ $status -eq 137 ]; then
+  timeout 20 wineserver -k >/dev/null 2>&1 || true
+  echo '{"type":"event","event":"timeout","seconds":'"$limit"'}' >>"$out/trace.jsonl"
+  rc=124
+else
+  rc=$(cat "$out/signals/rc" 2>/dev/null || echo 1)
+fi
+timeout 60 wineserver -w || true
+host_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+
+# The settings as the registry keeps them after the module's shutdown.
+key='HKLM\SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\9.0\Orbisight'
+timeout 60 wine reg query "$key" >"$out/registry.txt" 2>/dev/null || true
+timeout 60 wineserver -w || true
+/usr/bin/python3 "$top/tools/trace_tool.py" append-registry "$out/registry.txt" "$out/trace.jsonl" "$key" "$host_ms"
+
+# The prefix is only a scratch copy; keep it only when asked to.
+if [ -n "${ORBISIGHT_KEEP_PREFIX:-}" ]; then
+  rm -rf "$out/prefix"
+  mv "$prefix" "$out/prefix"
+fi
+exit "$rc"
