@@ -24,6 +24,14 @@ double SignedAngle(std::uint32_t word)
     return a;
 }
 
+// Which of the host's windows holds the mouse capture: "view", "main", "other" or "".
+const char* CaptureName(HWND main, HWND view)
+{
+    const HWND capture = GetCapture();
+    if (capture == nullptr) return "";
+    return capture == view ? "view" : capture == main ? "main" : "other";
+}
+
 }  // namespace
 
 Json Host::ViewRow(std::uint32_t record)
@@ -128,7 +136,8 @@ Json Host::FrameRow(std::int64_t frame, double t)
     Json seen = Json::array();
     for (const SeenMessage& s : window_.TakeSeen()) seen.push_back({Hex(s.message), s.wParam, s.view ? "view" : "main", s.modifiers});
     row["seen"] = seen;
-    row["host"] = {{"frameMessages", window_.FrameMessagesSeen()}, {"mouseMoves", window_.MouseMovesSeen()}};
+    row["host"] = {{"frameMessages", window_.FrameMessagesSeen()}, {"mouseMoves", window_.MouseMovesSeen()},
+                   {"capture", CaptureName(window_.Main(), window_.View())}};
 
     // Things worth an event once.
     const std::vector<std::uint32_t> tokens = panels_.TakeTokens();

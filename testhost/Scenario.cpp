@@ -119,9 +119,12 @@ void ReadFiles(const json& j, std::vector<PlacedFile>& out)
         if (value.is_string()) {
             f.text = value.get<std::string>();
         } else {
-            const json& text = value.at("text");
-            if (text.is_array()) {
-                for (const json& line : text) f.text += line.get<std::string>() + "\n";
+            if (value.contains("copy")) {
+                f.copyOf = value.at("copy").get<std::string>();
+            } else if (const json& text = value.at("text"); text.is_array()) {
+                // "lineEnd": "\r\n" places a file as a Windows editor saves it.
+                const std::string end = value.value("lineEnd", "\n");
+                for (const json& line : text) f.text += line.get<std::string>() + end;
             } else {
                 f.text = text.get<std::string>();
             }

@@ -29,6 +29,7 @@ struct PlacedFile {
     std::string path;  // relative to the simulator folder
     std::string text;
     bool readOnly = false;
+    std::string copyOf;  // when set: the text is this file's, relative to the simulator folder
 };
 
 // A rule for a dialog or message box the watchdog finds.

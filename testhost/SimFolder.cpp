@@ -48,6 +48,18 @@ std::vector<std::uint8_t> HexBytes(const std::string& text)
     return out;
 }
 
+// The text of a file already in the simulator folder (one of the package's).
+bool CopiedText(const std::string& root, std::string relative, std::string& text)
+{
+    for (char& c : relative) {
+        if (c == '/') c = '\\';
+    }
+    const std::string path = root + "\\" + relative;
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    text = ReadWhole(path);
+    return true;
+}
+
 }  // namespace
 
 bool SimFolder::PlaceFiles(const std::vector<PlacedFile>& files, Trace& trace)
@@ -59,6 +71,12 @@ bool SimFolder::PlaceFiles(const std::vector<PlacedFile>& files, Trace& trace)
             if (c == '/') c = '\\';
         }
         const std::string path = root_ + "\\" + relative;
+        std::string text = f.text;
+        if (!f.copyOf.empty() && !CopiedText(root_, f.copyOf, text)) {
+            ok = false;
+            trace.Event("placeFile", {{"path", relative}, {"copy", f.copyOf}, {"ok", false}});
+            continue;
+        }
         MakeFolders(path);
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -67,10 +85,12 @@ bool SimFolder::PlaceFiles(const std::vector<PlacedFile>& files, Trace& trace)
             trace.Event("placeFile", {{"path", relative}, {"ok", false}});
             continue;
         }
-        std::fwrite(f.text.data(), 1, f.text.size(), out);
+        std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
         if (f.readOnly) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
-        trace.Event("placeFile", {{"path", relative}, {"ok", true}, {"size", f.text.size()}, {"readOnly", f.readOnly}});
+        Json e = {{"path", relative}, {"ok", true}, {"size", text.size()}, {"readOnly", f.readOnly}};
+        if (!f.copyOf.empty()) e["copy"] = f.copyOf;
+        trace.Event("placeFile", e);
     }
     return ok;
 }

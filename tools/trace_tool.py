@@ -103,7 +103,58 @@ def event_matches(row, match):
     return True
 
 
-def check_one(rows, e):
+def placed_text(scenario, path):
+    """The text a scenario places in PATH, as the host writes it; None when it places none there."""
+    value = (scenario or {}).get("files", {}).get(path)
+    if value is None or (isinstance(value, dict) and "text" not in value):
+        return None
+    if isinstance(value, str):
+        return value
+    text = value["text"]
+    if isinstance(text, list):
+        end = value.get("lineEnd", "\n")
+        return "".join(line + end for line in text)
+    return text
+
+
+def trend_holds(rows, field, trend):
+    """rising / falling: every frame's value beyond the one before it; steady: all the same."""
+    if trend not in ("rising", "falling", "steady"):
+        return False, "unknown trend " + trend
+    values = [(r["frame"], lookup(r, field)) for r in rows]
+    if any(not isinstance(v, (int, float)) for _, v in values):
+        return False, "not all numbers"
+    for (_, a), (frame, b) in zip(values, values[1:]):
+        if (trend == "rising" and not b > a) or (trend == "falling" and not b < a) or \
+                (trend == "steady" and b != a):
+            return False, "%s, then %s in frame %d" % (json.dumps(a), json.dumps(b), frame)
+    return True, ""
+
+
+def check_written_file(events, e, scenario):
+    """The text the run left in a file (its last "file" event) against the placed text or a condition."""
+    path = e["writtenFile"]
+    found = [r for r in events if r.get("event") == "file" and r.get("path") == path]
+    if not found or found[-1].get("status") == "removed":
+        return False, "file %s: not written" % path
+    text = found[-1].get("text")
+    if text is None:
+        return False, "file %s: too large for the trace" % path
+    if e.get("sameAsPlaced"):
+        want = placed_text(scenario, path)
+        if want is None:
+            return False, "file %s: the scenario places no text there" % path
+        if text != want:
+            wl, gl = want.splitlines(True), text.splitlines(True)
+            i = next((k for k in range(min(len(wl), len(gl))) if wl[k] != gl[k]), min(len(wl), len(gl)))
+            return False, "file %s differs from the placed text at line %d: placed %s, written %s" % (
+                path, i + 1, json.dumps(wl[i] if i < len(wl) else None), json.dumps(gl[i] if i < len(gl) else None))
+    if not matches(text, e, found[-1]):
+        return False, "file %s: %s" % (path, json.dumps(text[:200]))
+    return True, "file %s: %d bytes as expected" % (path, len(text))
+
+
+def check_one(rows, e, scenario=None):
     """Returns (ok, message)."""
     events = [r for r in rows if r.get("type") == "event"]
     frames = [r for r in rows if r.get("type") == "frame"]
@@ -118,6 +169,8 @@ def check_one(rows, e):
         found = [r for r in events if r.get("event") == e["noEvent"] and event_matches(r, e.get("match", {}))]
         return not found, "no event %s: found %d%s" % (e["noEvent"], len(found),
                                                       (" e.g. " + json.dumps(found[0])) if found else "")
+    if "writtenFile" in e:
+        return check_written_file(events, e, scenario)
     if "registry" in e:
         reg = [r for r in events if r.get("event") == "registry"]
         if not reg:
@@ -157,7 +210,13 @@ def check_one(rows, e):
         sample = ""
         if bad:
             sample = " (frame %d: %s)" % (bad[0]["frame"], json.dumps(lookup(bad[0], e["field"])))
-        return ok, "field %s over %d frames (%s): %d fail%s" % (e["field"], len(sel), which, len(bad), sample)
+        if "trend" in e:
+            held, why = trend_holds(sel, e["field"], e["trend"])
+            if not held:
+                return False, "field %s over %d frames from frame %d: not %s: %s" % (
+                    e["field"], len(sel), sel[0]["frame"], e["trend"], why)
+        return ok, "field %s over %d frames (%s%s): %d fail%s" % (
+            e["field"], len(sel), which, (", " + e["trend"]) if "trend" in e else "", len(bad), sample)
     if "firstFrameWhere" in e:
         cond = e["firstFrameWhere"]
         hit = next((r for r in frames if matches(lookup(r, cond["field"]), cond, r)), None)
@@ -182,7 +241,7 @@ def check(scenario_path, trace_path):
         {"event": "summary", "why": "the run reached its end"},
     ]
     for e in builtin + scenario.get("expect", []):
-        ok, msg = check_one(rows, e)
+        ok, msg = check_one(rows, e, scenario)
         why = e.get("why", "")
         pending = e.get("pending")
         if ok:
