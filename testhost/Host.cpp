@@ -102,6 +102,13 @@ bool Host::Setup(std::string& error)
     folder_->Snapshot();
 
     if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, error)) return false;
+    for (const std::string& name : scenario_.unlinkedModules) {
+        if (!layout_.UnlinkModule(name)) {
+            error = "no module " + name + " on the list to leave out";
+            return false;
+        }
+        trace_.Event("moduleUnlinked", {{"name", name}});
+    }
     Json modules = Json::array();
     for (const HostModule& m : layout_.Modules()) {
         modules.push_back({{"name", m.name}, {"base", Hex(m.base)}, {"entry", Hex(m.entry)}});
@@ -196,6 +203,7 @@ void Host::Frame(std::int64_t frame, double t, double dt)
         const Step step = scenario_.steps[nextStep_++];
         RunStep(step);
     }
+    writes_.Arm(layout_, scenario_.mainView);
     SendFrameMessage();
     Pump();
 

@@ -17,6 +17,7 @@
 #include "SimFolder.h"
 #include "Trace.h"
 #include "Watchdog.h"
+#include "WriteCheck.h"
 
 namespace testhost {
 
@@ -57,6 +58,7 @@ private:
     Trace trace_;
     HostLayout layout_;
     Aircraft aircraft_;
+    WriteCheck writes_;
     PanelsService panels_;
     HostWindow window_;
     std::unique_ptr<Input> input_;

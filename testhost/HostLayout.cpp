@@ -44,9 +44,9 @@ void WriteRotationRows(std::uint32_t record, const float rows[3][3])
 
 }  // namespace
 
-std::uint32_t HostLayout::Allocate(std::uint32_t size)
+std::uint32_t HostLayout::Allocate(std::uint32_t size, std::uint32_t extraFlags)
 {
-    void* p = VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    void* p = VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE | extraFlags, PAGE_READWRITE);
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
@@ -91,8 +91,11 @@ bool HostLayout::Build(const std::vector<std::string>& moduleNames, int layout, 
     // The view manager and its views: one object per view, each pointing at
     // its record at +0x18.
     viewManager_ = Allocate(0x1000);
-    const std::uint32_t viewBlock =
-        Allocate(static_cast<std::uint32_t>(views.size()) * (kViewObjectSize + 0x200 + kViewExtraBlockSize) + 0x1000);
+    // Write-watched, so that the host can tell a write of the same bytes from none.
+    viewBlockSize_ = static_cast<std::uint32_t>(views.size()) * (kViewObjectSize + 0x200 + kViewExtraBlockSize) + 0x1000;
+    viewBlock_ = Allocate(viewBlockSize_, MEM_WRITE_WATCH);
+    if (viewBlock_ == 0) viewBlock_ = Allocate(viewBlockSize_);
+    const std::uint32_t viewBlock = viewBlock_;
     const std::uint32_t array = viewManager_ + 0x100;
     for (std::size_t i = 0; i < views.size(); ++i) {
         const std::uint32_t object = viewBlock + static_cast<std::uint32_t>(i) * (kViewObjectSize + 0x200 + kViewExtraBlockSize);

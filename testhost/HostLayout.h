@@ -72,6 +72,18 @@ public:
     void SetViewLook(std::size_t index, std::int32_t look);
     void SetViewPan(std::size_t index, double pitchDegrees, double headingDegrees);
     void SetViewSpot(std::size_t index, double headingDegrees, double distance, double height, double zoom);
+    // The eye offset from the reference eyepoint, feet (the user's own
+    // virtual-cockpit eyepoint, as the simulator keeps it per aircraft).
+    void SetViewEye(std::size_t index, const double offset[3]);
+
+    // A module whose block is laid out but which is not (yet) on the module
+    // list: a DLL the simulator loads late, or not at all. Link appends it at
+    // the list's end, as a newly loaded DLL. False for a name not laid out or
+    // already in that state.
+    bool UnlinkModule(const std::string& name);
+    bool LinkModule(const std::string& name);
+    // The block holding the view records, write-watched where the system can.
+    std::uint32_t ViewBlock() const { return viewBlock_; }
 
     // The camera location: the host keeps a marker pattern in it between
     // frames to see which fields the module wrote in a frame. The module only
@@ -93,11 +105,12 @@ public:
     static double DecodeGeoWords(std::uint32_t fraction, std::uint32_t integer);
 
 private:
-    std::uint32_t Allocate(std::uint32_t size);
+    std::uint32_t Allocate(std::uint32_t size, std::uint32_t extraFlags = 0);
 
     std::vector<HostModule> modules_;
     std::vector<std::uint32_t> records_;
     std::uint32_t viewManager_ = 0;
+    std::uint32_t viewBlock_ = 0, viewBlockSize_ = 0;
     int layout_ = 3;
 };
 

@@ -86,6 +86,11 @@ void Host::RunStep(const Step& step)
         if (a.contains("kind")) layout_.SetViewKind(index, a.at("kind").get<int>());
         if (a.contains("zoom")) layout_.SetViewZoom(index, a.at("zoom").get<double>());
         if (a.contains("look")) layout_.SetViewLook(index, a.at("look").get<int>());
+        if (a.contains("eye")) {
+            const double eye[3] = {a.at("eye").at(0).get<double>(), a.at("eye").at(1).get<double>(),
+                                   a.at("eye").at(2).get<double>()};
+            layout_.SetViewEye(index, eye);
+        }
         if (a.contains("pan")) {
             layout_.SetViewPan(index, a.at("pan").value("pitch", 0.0), a.at("pan").value("heading", 0.0));
         }
@@ -134,6 +139,9 @@ void Host::RunStep(const Step& step)
         Screenshot(a.value("name", "shot"));
     } else if (kind == "mark") {
         trace_.Event("mark", {{"label", a.value("label", "")}});
+    } else if (kind == "linkModule") {
+        const std::string name = a.value("name", "GLOBAL.DLL");
+        trace_.Event("moduleLinked", {{"name", name}, {"ok", layout_.LinkModule(name)}});
     } else if (kind == "frameMessage") {
         frameMessage_ = a.value("mode", "post") == "send" ? FrameMessage::Send : FrameMessage::Post;
         trace_.Event("frameMessage", {{"mode", a.value("mode", "post")}});

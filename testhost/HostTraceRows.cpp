@@ -100,6 +100,7 @@ Json Host::FrameRow(std::int64_t frame, double t)
                  {"overspeed", a.overspeed}, {"screech", a.screech}, {"buffet", a.buffet}};
     row["reads"] = panels_.Counters().reads - readsAtFrameStart_;
     row["view"] = ViewRow(layout_.ViewRecord(scenario_.mainView));
+    row["written"] = writes_.Row(layout_, scenario_.mainView);
 
     bool guard = false;
     const unsigned written = layout_.CameraFieldsWritten(guard);

@@ -162,6 +162,7 @@ bool LoadScenario(const std::string& path, Scenario& s, std::string& error)
 
         s.modules = j.value("modules", std::vector<std::string>{"WINDOW.DLL", "SIM1.DLL", "G3D.DLL", "PANELS.DLL",
                                                                  "GLOBAL.DLL", "TERRAIN.DLL"});
+        s.unlinkedModules = j.value("unlinked", std::vector<std::string>{});
         if (j.contains("views")) {
             for (const json& v : j.at("views")) s.views.push_back(ReadView(v));
         } else {

@@ -60,6 +60,7 @@ struct Scenario {
     MainWindowMode mainWindow = MainWindowMode::Present;
     int layout = 3;
     std::vector<std::string> modules;
+    std::vector<std::string> unlinkedModules;  // laid out, but off the list until a linkModule step
     std::vector<ViewSetup> views;
     std::size_t mainView = 0;  // the view the "view" steps change and the trace shows
     std::vector<RegistrySeed> registry;

@@ -154,6 +154,18 @@ def check_written_file(events, e, scenario):
     return True, "file %s: %d bytes as expected" % (path, len(text))
 
 
+def select_frames(frames, e):
+    """The frames of an expectation: "from" and "to" in seconds, or one "frame"."""
+    sel = frames
+    if "from" in e:
+        sel = [r for r in sel if r["t"] >= e["from"] - 1e-9]
+    if "to" in e:
+        sel = [r for r in sel if r["t"] <= e["to"] + 1e-9]
+    if "frame" in e:
+        sel = [r for r in sel if r["frame"] == e["frame"]]
+    return sel
+
+
 def check_one(rows, e, scenario=None):
     """Returns (ok, message)."""
     events = [r for r in rows if r.get("type") == "event"]
@@ -185,14 +197,18 @@ def check_one(rows, e, scenario=None):
             if wrong:
                 return False, msg + ", types not %s: %s" % (e["types"], wrong)
         return not bad, msg + ("; differ: " + json.dumps(bad) if bad else "")
+    if "change" in e:
+        sel = select_frames(frames, e)
+        if len(sel) < 2:
+            return False, "change of %s: fewer than two frames selected" % e["change"]
+        a, b = lookup(sel[0], e["change"]), lookup(sel[-1], e["change"])
+        if not isinstance(a, (int, float)) or not isinstance(b, (int, float)):
+            return False, "change of %s: not numbers (%s, %s)" % (e["change"], json.dumps(a), json.dumps(b))
+        d = b - a
+        return matches(d, e, sel[-1]), "change of %s from frame %d to %d: %.6g" % (
+            e["change"], sel[0]["frame"], sel[-1]["frame"], d)
     if "field" in e:
-        sel = frames
-        if "from" in e:
-            sel = [r for r in sel if r["t"] >= e["from"] - 1e-9]
-        if "to" in e:
-            sel = [r for r in sel if r["t"] <= e["to"] + 1e-9]
-        if "frame" in e:
-            sel = [r for r in sel if r["frame"] == e["frame"]]
+        sel = select_frames(frames, e)
         if not sel:
             return False, "field %s: no frames selected" % e["field"]
         which = e.get("rows", "all")
@@ -278,7 +294,7 @@ def plot_data(trace_path, outdir):
             open(outdir + "/head.dat", "w") as h:
         p.write("# t east north alt\n")
         c.write("# t east north alt\n")
-        h.write("# t head_heading view_heading view_pitch aircraft_heading host_look_degrees\n")
+        h.write("# t head_heading view_heading view_pitch aircraft_heading host_look_degrees zoom view_bank rolling\n")
         for r in frames:
             e, n = local_metres(r["ac"]["lat"], r["ac"]["lon"], lat0, lon0)
             p.write("%.4f %.3f %.3f %.2f\n" % (r["t"], e, n, r["ac"]["alt"]))
@@ -288,9 +304,10 @@ def plot_data(trace_path, outdir):
                 cams += 1
             v = r.get("view") or {}
             rot = v.get("rot") or {}
-            h.write("%.4f %.4f %.4f %.4f %.4f %.1f\n" % (r["t"], v.get("head", 0.0), rot.get("heading", 0.0),
-                                                         rot.get("pitch", 0.0), r["ac"]["heading"],
-                                                         45.0 * v.get("look", 0)))
+            rolling = 1 if r["ac"]["onGround"] and r["ac"]["speed"] > 0 else 0
+            h.write("%.4f %.4f %.4f %.4f %.4f %.1f %.4f %.4f %d\n" % (
+                r["t"], v.get("head", 0.0), rot.get("heading", 0.0), rot.get("pitch", 0.0), r["ac"]["heading"],
+                45.0 * v.get("look", 0), v.get("zoom", 0.0), rot.get("bank", 0.0), rolling))
         if cams == 0:
             # gnuplot wants at least one point; this one is off every axis.
             c.write("nan nan nan nan\n")
