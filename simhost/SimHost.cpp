@@ -263,7 +263,7 @@ bool SimRegistry::QueryValue(RegistryKey key, const char* name, void* buffer, st
     auto it = values.find(name);
     if (it == values.end()) return false;
     if (it->second.size() > *size) return false;
-    std::memcpy(buffer, it->second.data(), it->second.size());
+    if (!it->second.empty()) std::memcpy(buffer, it->second.data(), it->second.size());
     *size = static_cast<std::uint32_t>(it->second.size());
     return true;
 }

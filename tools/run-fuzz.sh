@@ -42,7 +42,7 @@ fi
 status=0
 for name in "${targets[@]}"; do
   src=$(ls "$top"/tests/fuzz/*Fuzz.cpp | while read -r f; do
-    [ "$(basename "$f" Fuzz.cpp | tr 'A-Z' 'a-z')" = "$name" ] && echo "$f"; done)
+    if [ "$(basename "$f" Fuzz.cpp | tr 'A-Z' 'a-z')" = "$name" ]; then echo "$f"; fi; done)
   [ -n "$src" ] || { echo "no fuzz target $name" >&2; exit 2; }
   bin=$out/$name-fuzz
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$src" "$out/core.a" -o "$bin"

@@ -56,7 +56,8 @@ void CheckReadText(SimRegistry& registry, const SavedSetting& field, const std::
     if (ok != 1) Fail(field.name, "data that fit were not read", 0, 0);
     std::size_t length = 0;
     while (length < data.size() && data[length] != 0) ++length;
-    if (std::strlen(value.valueText) != length || std::memcmp(value.valueText, data.data(), length) != 0) {
+    if (std::strlen(value.valueText) != length ||
+        (length != 0 && std::memcmp(value.valueText, data.data(), length) != 0)) {
         Fail(field.name, "the text is not the data up to the first zero", 0, 0);
     }
 }

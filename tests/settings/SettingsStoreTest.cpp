@@ -84,12 +84,15 @@ TEST(SettingsStore, ValueDataRules)
     registry.SetBytes(kKey, "MaxTracks", {'4', '2', 0, '9'});
     // No terminating zero: the text ends with the data.
     registry.SetBytes(kKey, "FlyByMinDistance", {'8', '1'});
+    // No data at all: an empty text, so 0 rather than the default.
+    registry.SetBytes(kKey, "SoundOn", {});
     Settings s{};
     LoadSettings(registry, s);
     EXPECT_EQ(2147483647, s.FlyByDuration);
     EXPECT_EQ(15, s.FlyByAngle);
     EXPECT_EQ(42, s.MaxTracks);
     EXPECT_EQ(81, s.FlyByMinDistance);
+    EXPECT_EQ(0, s.SoundOn);
 }
 
 TEST(SettingsStore, RefusedRegistryKeepsDefaultsAndSkipsWritesSilently)
