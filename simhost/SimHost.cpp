@@ -27,6 +27,9 @@ HostAddress SimMemory::MapString(HostAddress base, const std::string& text)
 
 std::uint8_t* SimMemory::Find(HostAddress address, std::uint32_t size)
 {
+    // A 32-bit address space ends at 4 GiB: a range that would run past it
+    // wraps to address 0 in the host, whatever block is mapped at its start.
+    if (static_cast<std::uint64_t>(address) + size > 0x100000000ull) return nullptr;
     auto it = blocks_.upper_bound(address);
     if (it == blocks_.begin()) return nullptr;
     --it;
@@ -45,6 +48,7 @@ bool SimMemory::Read(HostAddress address, void* out, std::uint32_t size)
     std::uint8_t* p = Find(address, size);
     if (p == nullptr) {
         ++faults;
+        lastFault = address;
         return false;
     }
     std::memcpy(out, p, size);
@@ -56,6 +60,7 @@ bool SimMemory::Write(HostAddress address, const void* data, std::uint32_t size)
     std::uint8_t* p = Find(address, size);
     if (p == nullptr) {
         ++faults;
+        lastFault = address;
         return false;
     }
     ++writes;
@@ -258,7 +263,7 @@ bool SimRegistry::QueryValue(RegistryKey key, const char* name, void* buffer, st
     auto it = values.find(name);
     if (it == values.end()) return false;
     if (it->second.size() > *size) return false;
-    std::memcpy(buffer, it->second.data(), it->second.size());
+    if (!it->second.empty()) std::memcpy(buffer, it->second.data(), it->second.size());
     *size = static_cast<std::uint32_t>(it->second.size());
     return true;
 }

@@ -33,6 +33,7 @@ public:
     HostAddress MapString(HostAddress base, const std::string& text);
 
     int faults = 0;
+    HostAddress lastFault = 0;  // where the latest fault was, for the report
     int writes = 0;
 
 private:

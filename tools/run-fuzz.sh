@@ -17,14 +17,16 @@ cxx=${CXX_FUZZ:-clang++}
 common=(-std=c++20 -g -O1 -fno-omit-frame-pointer -I"$top/src" -I"$top")
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 
-# The core once, as a library the targets take only what they need from.
+# The core once, with the simulated host for the targets that fuzz host memory,
+# as a library the targets take only what they need from.
 objects=()
-for src in "$top"/src/*/*.cpp; do
+for src in "$top"/src/*/*.cpp "$top"/simhost/*.cpp; do
   case "$src" in *Win32.cpp) continue ;; esac
-  rel=${src#"$top"/src/}
+  rel=${src#"$top"/}
+  rel=${rel#src/}
   obj=$out/obj/${rel//\//_}.o
   objects+=("$obj")
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$top/src" -name '*.h' -newer "$obj" -print -quit)" ]; then
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$top/src" "$top/simhost" -name '*.h' -newer "$obj" -print -quit)" ]; then
     echo "$src $obj"
   fi
 done | xargs -r -P "$(nproc 2>/dev/null || echo 2)" -n 2 sh -c \
@@ -40,7 +42,7 @@ fi
 status=0
 for name in "${targets[@]}"; do
   src=$(ls "$top"/tests/fuzz/*Fuzz.cpp | while read -r f; do
-    [ "$(basename "$f" Fuzz.cpp | tr 'A-Z' 'a-z')" = "$name" ] && echo "$f"; done)
+    if [ "$(basename "$f" Fuzz.cpp | tr 'A-Z' 'a-z')" = "$name" ]; then echo "$f"; fi; done)
   [ -n "$src" ] || { echo "no fuzz target $name" >&2; exit 2; }
   bin=$out/$name-fuzz
   "$cxx" "${common[@]}" "${sanitize[@]}" -fsanitize=fuzzer "$src" "$out/core.a" -o "$bin"

@@ -12,6 +12,9 @@ namespace orbisight {
 
 namespace {
 
+// From the latitude fraction to the end of the altitude field.
+constexpr std::uint32_t kCameraLocationSpan = 0xD66 - 0xD50;
+
 std::uint32_t FractionWord(double v)
 {
     const double magnitude = std::fabs(v);
@@ -58,6 +61,10 @@ void WriteCameraLocation(Module& m, const GeoPosition& p)
 {
     const CameraLocationAddresses& at = m.output.cameraLocationAddresses;
     if (at.latitudeFraction == 0) return;
+    // The camera block lies at an offset from a base read out of the host's
+    // module list: a corrupt entry or an unloaded module must not turn the
+    // write into an access violation inside the host.
+    if (!m.memory->IsReadable(at.latitudeFraction, kCameraLocationSpan)) return;
     const CameraLocationFields f = EncodeCameraLocation(p);
     m.memory->Put<std::uint32_t>(at.latitudeFraction, f.latitudeFraction);
     m.memory->Put<std::int32_t>(at.latitude, f.latitude);

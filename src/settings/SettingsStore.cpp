@@ -1,7 +1,9 @@
 #include "settings/Settings.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +74,18 @@ bool IsBlank(char c)
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Six decimals, and every integer digit: from about 1e248 on that text no
+// longer fits the buffer it is read back into, and the next start would find
+// the setting missing. Such a value is written in exponent form instead,
+// which reads back exactly.
+void FormatDecimal(char* text, std::size_t size, double value)
+{
+    const int length = std::snprintf(text, size, "%f", value);
+    if (length < 0 || static_cast<std::uint32_t>(length) >= kRegistryReadBufferSize) {
+        std::snprintf(text, size, "%.17g", value);
+    }
+}
+
 void PrepareValue(RegistryValue& value, const char* name)
 {
     value.rootKey = kLocalMachine;
@@ -124,7 +138,11 @@ double ParseDecimal(const char* text)
         }
     }
     number[n] = '\0';
-    return std::strtod(number, nullptr);
+    const double v = std::strtod(number, nullptr);
+    // A number beyond the double range saturates, as the integers do, instead
+    // of becoming an infinity: its saved text, "inf", would read back as 0.
+    if (std::isinf(v)) return v < 0.0 ? -DBL_MAX : DBL_MAX;
+    return v;
 }
 
 int ReadRegistryString(Registry& registry, RegistryValue& value)
@@ -182,7 +200,7 @@ void SaveSettings(Registry& registry, const Settings& settings)
         if (field.isInteger) {
             std::snprintf(value.valueText, sizeof value.valueText, "%d", static_cast<int>(settings.*field.integer));
         } else {
-            std::snprintf(value.valueText, sizeof value.valueText, "%f", settings.*field.decimal);
+            FormatDecimal(value.valueText, sizeof value.valueText, settings.*field.decimal);
         }
         WriteRegistryString(registry, value);
     }

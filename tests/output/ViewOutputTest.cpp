@@ -66,3 +66,29 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     ExternalCameraStep(m);
     EXPECT_EQ(10, host.memory.writes);
 }
+
+// The camera block comes from a base in the host's module list: a corrupt
+// entry, or GLOBAL.DLL's data gone, must not make the write touch memory that
+// is not there (in the host that is an access violation).
+TEST(CameraLocation, NotWrittenUnlessTheWholeLocationIsMapped)
+{
+    struct Case { std::uint32_t mapped; int writes; };
+    const Case cases[] = {
+        {0, 0},               // a base nothing is mapped at
+        {0xD65, 0},           // the block ends inside the altitude field
+        {0xD66, 5},           // exactly the five fields
+    };
+    for (const Case& c : cases) {
+        SimHost host;
+        Module& m = host.module;
+        SetDefaultSettings(m.settings);
+        m.settings.FlyByActive = 0;
+        m.settings.ApproachActive = 1;
+        m.flight.heightAboveGround = 100;
+        if (c.mapped != 0) host.memory.Map(0x30003000, c.mapped);
+        m.pilot.host.globalCameraBlock = 0x30003000;
+        ExternalCameraStep(m);
+        EXPECT_EQ(c.writes, host.memory.writes) << std::hex << c.mapped;
+        EXPECT_EQ(0, host.memory.faults) << std::hex << c.mapped;
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cstdlib>
 #include <string>
 
 #include "settings/Settings.h"
@@ -82,12 +84,15 @@ TEST(SettingsStore, ValueDataRules)
     registry.SetBytes(kKey, "MaxTracks", {'4', '2', 0, '9'});
     // No terminating zero: the text ends with the data.
     registry.SetBytes(kKey, "FlyByMinDistance", {'8', '1'});
+    // No data at all: an empty text, so 0 rather than the default.
+    registry.SetBytes(kKey, "SoundOn", {});
     Settings s{};
     LoadSettings(registry, s);
     EXPECT_EQ(2147483647, s.FlyByDuration);
     EXPECT_EQ(15, s.FlyByAngle);
     EXPECT_EQ(42, s.MaxTracks);
     EXPECT_EQ(81, s.FlyByMinDistance);
+    EXPECT_EQ(0, s.SoundOn);
 }
 
 TEST(SettingsStore, RefusedRegistryKeepsDefaultsAndSkipsWritesSilently)
@@ -118,4 +123,39 @@ TEST(SettingsStore, MissingKeyIsCreatedAtShutdownAndRoundTrips)
     EXPECT_EQ(-1, back.FlyByActive);
     EXPECT_EQ(1.234567, back.ViewTurbRate);
     EXPECT_EQ(-3.5, back.TowerHeight);
+}
+
+// A value is saved as "%f" text, every integer digit included; past about 1e248
+// that text would not fit the buffer it is read back into and the setting
+// would be lost at the next start. A number beyond the double range would
+// become an infinity, saved as "inf" and read back as 0.
+TEST(SettingsStore, HugeDecimalsSurviveARestart)
+{
+    struct Case { const char* name; std::string text; double loaded; bool sixDecimals; };
+    const std::string ones(255, '1');  // fills the read buffer; found by fuzzing
+    const Case cases[] = {
+        {"TowerHeight", "1e300", 1e300, false},
+        {"RunningSpeed", "-1e250", -1e250, false},
+        {"ViewTurbRate", ones, std::strtod(ones.c_str(), nullptr), false},
+        {"MaxTrackDistance", "1e247", 1e247, true},  // its text just fits: still six decimals
+        {"ApproachViewX", "1e400", DBL_MAX, false},
+        {"ApproachViewZ", "-1e999", -DBL_MAX, false},
+    };
+    SimRegistry registry;
+    for (const Case& c : cases) registry.SetText(kKey, c.name, c.text);
+    Settings first{};
+    LoadSettings(registry, first);
+    SaveSettings(registry, first);
+    Settings second{};
+    LoadSettings(registry, second);
+    for (const Case& c : cases) {
+        for (const SavedSetting& f : kSavedSettings) {
+            if (std::string(f.name) != c.name) continue;
+            EXPECT_EQ(c.loaded, first.*f.decimal) << c.name;
+            EXPECT_EQ(c.loaded, second.*f.decimal) << c.name;
+            const std::string saved = registry.Text(kKey, c.name);
+            EXPECT_LT(saved.size(), kRegistryReadBufferSize) << c.name;
+            EXPECT_EQ(c.sixDecimals, saved.ends_with(".000000")) << c.name << ": " << saved;
+        }
+    }
 }

@@ -79,6 +79,18 @@ TEST(ScanHostModules, HostileLists)
         EXPECT_EQ(0u, t.globalBase);
         EXPECT_EQ(0, list.memory.faults);
     }
+    {  // an entry that would run past the end of the address space ends the walk
+        ModuleList list;
+        const HostAddress a = list.Entry("G3D.DLL", 0x20000000);
+        list.memory.Map(0xFFFFFF00, 0xFFFF);  // a block the simulation lets hang over the top
+        list.Link(a, 0xFFFFFFF8);  // its base field would be at 0x4
+        list.Head(a);
+        HostModuleTable t{};
+        ScanHostModules(list.memory, t);
+        EXPECT_EQ(0x20000000u, t.g3dBase);
+        EXPECT_EQ(0u, t.globalBase);
+        EXPECT_EQ(0, list.memory.faults);
+    }
     {  // a cycle without GLOBAL.DLL ends
         ModuleList list;
         const HostAddress a = list.Entry("A.DLL", 1);

@@ -1,0 +1,200 @@
+// Arbitrary bytes as the host's memory: blocks at chosen addresses (the
+// executable's fixed slots, module list entries, names, a view manager, its
+// arrays, view objects and view records, GLOBAL.DLL's camera block), whatever
+// they hold. The module list scan and the active view lookup must stay inside
+// what they checked, and so must a few frames of the internal view over that
+// memory (the eyepoint reads and writes the view record, the camera step
+// writes the camera location), with the host changing or freeing memory
+// between the frames. Any read or write of unmapped memory is a fault; the
+// walks are bounded, so a cyclic list or a huge count cannot hold the thread.
+//
+// Input, little-endian, read front to back (a short input reads as zeros):
+//   u8  switches: bit 0 UseMouseInSpot, 1 enter the tower, 2 leave it,
+//       3 ApproachActive instead of FlyByActive, 4 ViewTurbOn, 5 GroundTurbOn,
+//       6 BuffetTurbOn, 7 ExternalViewActive
+//   u16 held pilot commands, one bit each in their declared order
+//   u8  frames (1 to 8)
+//   u8  n, then n times { u8 variable (index into kTokens), f64 value }
+//   u8  blocks (up to 16), each { u32 base, u16 size, u16 length, length bytes }
+//   per frame: u8 action: bit 0 a direct eyepoint update after the tick,
+//       bit 1 the host writes { u32 address, u32 value } (if mapped),
+//       bit 2 the host frees block { u8 index }, bits 3-7 the frame's length
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "pilot/Eyepoint.h"
+#include "shell/FrameTick.h"
+#include "shell/HostInterface.h"
+#include "simhost/SimHost.h"
+
+using namespace orbisight;
+using orbisight::sim::SimHost;
+using orbisight::sim::SimMemory;
+
+namespace {
+
+constexpr std::uint32_t kTokens[] = {0x3C, 0x47, 0x48, 0x49, 0x56, 0x4D, 0x4F, 0x340,
+                                     0x227, 0x228, 0x229, 0x02, 0x157, 0x44, 0x15F, 0x15D};
+constexpr int kTokenCount = sizeof kTokens / sizeof kTokens[0];
+constexpr int kMaxBlocks = 16;
+constexpr int kMaxFrames = 8;
+
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    template <class T>
+    T Take()
+    {
+        T value{};
+        const std::size_t n = size_ - at_ < sizeof value ? size_ - at_ : sizeof value;
+        std::memcpy(&value, data_ + at_, n);
+        at_ += n;
+        return value;
+    }
+    const std::uint8_t* Bytes(std::size_t& n)
+    {
+        if (n > size_ - at_) n = size_ - at_;
+        const std::uint8_t* p = data_ + at_;
+        at_ += n;
+        return p;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+[[noreturn]] void Fail(const char* stage, const SimMemory& memory)
+{
+    std::fprintf(stderr, "%s: %d fault(s), the last at 0x%08X\n", stage, memory.faults,
+                 static_cast<unsigned>(memory.lastFault));
+    std::abort();
+}
+
+void ExpectNoFault(const char* stage, const SimMemory& memory)
+{
+    if (memory.faults != 0) Fail(stage, memory);
+}
+
+// A session on the ground, so that a variable the input leaves alone has a
+// believable value.
+void SetDefaultVariables(SimHost& host)
+{
+    auto& v = host.services.values;
+    v[0x47] = 47.0 * 111130.0;
+    v[0x48] = -122.0 / 360.0 * 16777216.0 * 16777216.0;
+    v[0x49] = 100.0;
+    v[0x02] = 100.0 * 256.0;
+    v[0x3C] = 1.0;
+}
+
+void ApplySwitches(Module& m, std::uint8_t switches, std::uint16_t held)
+{
+    SetDefaultSettings(m.settings);
+    Settings& s = m.settings;
+    s.InternalViewActive = 1;
+    s.UseMouseInSpot = switches & 1;
+    if ((switches & 8) != 0) {
+        s.ApproachActive = 1;
+        s.FlyByActive = 0;
+    }
+    s.ViewTurbOn = (switches >> 4) & 1;
+    s.GroundTurbOn = (switches >> 5) & 1;
+    s.BuffetTurbOn = (switches >> 6) & 1;
+    s.ExternalViewActive = (switches >> 7) & 1;
+
+    PilotController& p = m.pilot;
+    if ((switches & 2) != 0) {
+        p.towerMode = 1;
+        p.enterTowerRequest = 1;
+        p.towerHeight = s.TowerHeight;
+    }
+    p.leaveTowerRequest = (switches >> 2) & 1;
+    std::int32_t* const commands[] = {&p.PilotForward, &p.PilotBackward, &p.PilotStepRight, &p.PilotStepLeft,
+                                      &p.PilotHeadUp,  &p.PilotHeadDown, &p.PilotHeadRight, &p.PilotHeadLeft,
+                                      &p.PilotTiltRight, &p.PilotTiltLeft, &p.PilotUp, &p.PilotDown,
+                                      &p.PilotCrouch};
+    for (int i = 0; i < 13; ++i) *commands[i] = (held >> i) & 1;
+    // Past the warm-up, so the first frame already updates the views and sounds.
+    m.tick.runTime = 5.5;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Input in(data, size);
+    auto host = std::make_unique<SimHost>();
+    SimMemory& memory = host->memory;
+    Module& m = host->module;
+
+    const auto switches = in.Take<std::uint8_t>();
+    const auto held = in.Take<std::uint16_t>();
+    const int frames = 1 + in.Take<std::uint8_t>() % kMaxFrames;
+    SetDefaultVariables(*host);
+    const int variables = in.Take<std::uint8_t>() % (2 * kTokenCount);
+    for (int i = 0; i < variables; ++i) {
+        const std::uint32_t token = kTokens[in.Take<std::uint8_t>() % kTokenCount];
+        host->services.values[token] = in.Take<double>();
+    }
+    host->services.recordReads = false;
+
+    std::vector<HostAddress> bases;
+    const int blocks = in.Take<std::uint8_t>() % (kMaxBlocks + 1);
+    for (int i = 0; i < blocks; ++i) {
+        const auto base = in.Take<std::uint32_t>();
+        const auto blockSize = in.Take<std::uint16_t>();
+        std::size_t length = in.Take<std::uint16_t>();
+        if (length > blockSize) length = blockSize;
+        const std::uint8_t* content = in.Bytes(length);
+        memory.Map(base, blockSize);
+        if (length != 0) memory.Write(base, content, static_cast<std::uint32_t>(length));
+        bases.push_back(base);
+    }
+    memory.faults = 0;
+    memory.writes = 0;
+
+    // The readers on their own.
+    HostModuleTable table{};
+    ScanHostModules(memory, table);
+    ExpectNoFault("ScanHostModules", memory);
+    const HostAddress view = FindActiveView(memory, table);
+    ExpectNoFault("FindActiveView", memory);
+    if (view != 0) {
+        if (!memory.IsReadable(view, kViewRecordSize)) Fail("FindActiveView gave an unreadable record", memory);
+        const auto kind = memory.Get<std::int32_t>(view + kViewKindOffset);
+        if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 1250) Fail("FindActiveView kind", memory);
+    }
+
+    // A few frames of the internal view over the same memory.
+    ApplySwitches(m, switches, held);
+    host->platform.now = 100000;
+    for (int frame = 0; frame < frames; ++frame) {
+        const auto action = in.Take<std::uint8_t>();
+        host->platform.now += 1 + 40u * (action >> 3);
+        FrameTick(m);
+        ExpectNoFault("FrameTick", memory);
+        if ((action & 1) != 0) {
+            UpdateEyepoint(m, m.pilot, kEyepointDirect);
+            ExpectNoFault("UpdateEyepoint (direct)", memory);
+        }
+        // The host goes on with its own work between frames.
+        if ((action & 2) != 0) {
+            const auto address = in.Take<std::uint32_t>();
+            const auto value = in.Take<std::uint32_t>();
+            if (memory.IsReadable(address, 4)) memory.Put<std::uint32_t>(address, value);
+        }
+        if ((action & 4) != 0) {
+            const auto index = in.Take<std::uint8_t>();
+            if (!bases.empty()) memory.Unmap(bases[index % bases.size()]);
+        }
+        ExpectNoFault("the host's own changes", memory);
+    }
+    return 0;
+}
