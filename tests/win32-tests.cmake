@@ -7,6 +7,6 @@ add_test(NAME math_tests_win32
   COMMAND ${CMAKE_SOURCE_DIR}/tools/run-win32-tests.sh ${ORBISIGHT_WIN32_BUILD_DIR}/math_tests_win32.exe)
 set_tests_properties(math_tests_win32 PROPERTIES LABELS win32 SKIP_RETURN_CODE 77 TIMEOUT 300)
 
-add_test(NAME eyepoint_tests_win32
-  COMMAND ${CMAKE_SOURCE_DIR}/tools/run-win32-tests.sh ${ORBISIGHT_WIN32_BUILD_DIR}/eyepoint_tests_win32.exe)
-set_tests_properties(eyepoint_tests_win32 PROPERTIES LABELS win32 SKIP_RETURN_CODE 77 TIMEOUT 300)
+add_test(NAME core_tests_win32
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/run-win32-tests.sh ${ORBISIGHT_WIN32_BUILD_DIR}/core_tests_win32.exe)
+set_tests_properties(core_tests_win32 PROPERTIES LABELS win32 SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -20,16 +20,21 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   target_link_libraries(math_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
   target_compile_options(math_tests_win32 PRIVATE -Wall -Wextra)
 
-  # The cockpit eyepoint over the simulated host: the numbers it writes into
-  # the host's view record, as the DLL's compiler computes them.
+  # The cockpit eyepoint, the frame tick and the camera location over the
+  # simulated host, and the settings' number texts: the numbers the module
+  # writes into the host and the registry, as the DLL's compiler and C runtime
+  # compute and format them.
   file(GLOB SIMHOST_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/*.cpp)
-  add_executable(eyepoint_tests_win32
+  add_executable(core_tests_win32
     ${SIMHOST_WIN32_SOURCES}
     ${CMAKE_SOURCE_DIR}/tests/pilot/EyepointTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/pilot/EffectsTest.cpp)
-  target_include_directories(eyepoint_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(eyepoint_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
-  target_compile_options(eyepoint_tests_win32 PRIVATE -Wall -Wextra)
+    ${CMAKE_SOURCE_DIR}/tests/pilot/EffectsTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/shell/FrameTickTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/output/ViewOutputTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/settings/SettingsStoreTest.cpp)
+  target_include_directories(core_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
+  target_compile_options(core_tests_win32 PRIVATE -Wall -Wextra)
 else()
   message(STATUS "GoogleTest sources not found in ${ORBISIGHT_GTEST_SOURCE}: Windows tests not built")
 endif()
