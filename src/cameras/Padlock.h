@@ -9,5 +9,9 @@ void ToggleLookAtView(Module& module);
 // Takes the ground point under the mouse cursor as the padlock point.
 void SetLookAtView(Module& module);
 void ToggleTowerMode(Module& module);
+// Every frame: the head kept on the padlock point.
+void UpdatePadlock(Module& module);
+// In frames with the internal view on, before the views are updated.
+void TowerAutoOff(Module& module);
 
 }  // namespace orbisight

@@ -6,5 +6,7 @@ namespace orbisight {
 void ToggleLookAtView(Module&) {}
 void SetLookAtView(Module&) {}
 void ToggleTowerMode(Module&) {}
+void UpdatePadlock(Module&) {}
+void TowerAutoOff(Module&) {}
 
 }  // namespace orbisight

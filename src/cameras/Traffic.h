@@ -13,5 +13,7 @@ struct TrafficState {
 
 void ToggleTrafficView(Module& module);
 void ToggleTrafficLock(Module& module);
+// Every frame: the view follows the tracked aircraft.
+void TrackTraffic(Module& module);
 
 }  // namespace orbisight

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
-#include "cameras/ExternalCameras.h"
+#include "cameras/ApproachView.h"
+#include "cameras/FlyBy.h"
+#include "cameras/Padlock.h"
+#include "cameras/Traffic.h"
 #include "pilot/Eyepoint.h"
 #include "shell/HostInterface.h"
 #include "shell/Module.h"

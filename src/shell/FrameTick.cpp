@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "cameras/ExternalCameras.h"
+#include "cameras/Padlock.h"
 #include "input/Commands.h"
 #include "input/Joysticks.h"
 #include "output/ViewOutput.h"

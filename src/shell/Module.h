@@ -3,7 +3,7 @@
 // makes its own, zero-filled, and points its ports at test doubles.
 #include <cstdint>
 
-#include "cameras/ExternalCameras.h"
+#include "cameras/ApproachView.h"
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
 #include "output/ViewOutput.h"
