@@ -20,7 +20,7 @@ native: deps
 	cmake --build $(NATIVE) -j$(JOBS)
 
 win32: deps
-	cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --no-warn-unused-cli -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(WIN32) -j$(JOBS)
 
 package: win32
