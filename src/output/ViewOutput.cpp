@@ -32,13 +32,13 @@ int UpdateViews(Module& m, PilotController& c)
     ScanHostModules(*m.memory, c.host);
     const std::uint32_t nowMs = m.platform->TimeMilliseconds();
     const double now = nowMs / 1000.0;
-    if (c.updateTime != 0.0) {
+    if (c.updateTime == 0.0) {
+        c.frameStep = now;  // the first update: the whole count, as the clock gives it
+    } else {
         // Count the step in wrapping milliseconds so that the counter's wrap
         // after 49.7 days gives a normal step rather than minus 49.7 days.
         const auto lastMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(c.updateTime * 1000.0)));
         c.frameStep = static_cast<std::uint32_t>(nowMs - lastMs) / 1000.0;
-    } else {
-        c.frameStep = now - c.updateTime;
     }
     c.updateTime = now;
     c.inCockpit = 0;
@@ -50,13 +50,13 @@ int UpdateViews(Module& m, PilotController& c)
 CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
 {
     CameraLocationFields f{};
-    const double a = p.latitude / 1.5707963267948966 * 10001700.0;
+    const double a = p.latitude / kHalfPi * 10001700.0;
     f.latitude = TruncateToInt32Bits(a);
     f.latitudeFraction = FractionWord(a);
-    const double b = p.longitude / 3.141592653589793 * 2147483648.0;
+    const double b = p.longitude / kPi * 2147483648.0;
     f.longitude = TruncateToInt32Bits(b);
     f.longitudeFraction = FractionWord(b);
-    f.altitude = TruncateToInt16Bits(p.altitude * 0.3048);
+    f.altitude = TruncateToInt16Bits(p.altitude * kMetresPerFoot);
     return f;
 }
 

@@ -65,9 +65,7 @@ bool RecordChanged(const ViewRecordBytes& copy, const ViewRecordBytes& host)
 void AdvanceTransitions(PilotController& c)
 {
     const double step = 2.0 * c.frameStep;
-    ApproachLinear(c.eyePosition.x, c.eyeTarget.x, c.eyeSpeed.x, step);
-    ApproachLinear(c.eyePosition.y, c.eyeTarget.y, c.eyeSpeed.y, step);
-    ApproachLinear(c.eyePosition.z, c.eyeTarget.z, c.eyeSpeed.z, step);
+    ApproachLinear(c.eyePosition, c.eyeTarget, c.eyeSpeed, step);
     ApproachAngle(c.headAngles.x, c.headTarget.x, c.headSpeed.x, step);
     ApproachAngle(c.headAngles.y, c.headTarget.y, c.headSpeed.y, step);
     ApproachAngle(c.headAngles.z, c.headTarget.z, c.headSpeed.z, step);

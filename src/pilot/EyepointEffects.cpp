@@ -53,12 +53,8 @@ void DrawShake(Shake shake, RandomSource& random, double f, double rate)
 void ApproachShakes(PilotController& c)
 {
     const double step = c.frameStep;
-    ApproachLinear(c.turbulenceAngles.x, c.turbulenceGoal.x, c.turbulenceSpeed.x, step);
-    ApproachLinear(c.turbulenceAngles.y, c.turbulenceGoal.y, c.turbulenceSpeed.y, step);
-    ApproachLinear(c.turbulenceAngles.z, c.turbulenceGoal.z, c.turbulenceSpeed.z, step);
-    ApproachLinear(c.overspeedAngles.x, c.overspeedGoal.x, c.overspeedSpeed.x, step);
-    ApproachLinear(c.overspeedAngles.y, c.overspeedGoal.y, c.overspeedSpeed.y, step);
-    ApproachLinear(c.overspeedAngles.z, c.overspeedGoal.z, c.overspeedSpeed.z, step);
+    ApproachLinear(c.turbulenceAngles, c.turbulenceGoal, c.turbulenceSpeed, step);
+    ApproachLinear(c.overspeedAngles, c.overspeedGoal, c.overspeedSpeed, step);
     c.latencyAngles.x *= kLatencyDecay;
     c.latencyAngles.y *= kLatencyDecay;
     c.latencyAngles.z *= kLatencyDecay;

@@ -143,6 +143,13 @@ void ApproachLinear(double& value, double goal, double speed, double step)
     }
 }
 
+void ApproachLinear(Vector3& value, const Vector3& goal, const Vector3& speed, double step)
+{
+    ApproachLinear(value.x, goal.x, speed.x, step);
+    ApproachLinear(value.y, goal.y, speed.y, step);
+    ApproachLinear(value.z, goal.z, speed.z, step);
+}
+
 void ApproachAngle(double& angle, double goal, double speed, double step)
 {
     if (angle == goal) {

@@ -52,6 +52,8 @@ Vector3 MatrixToAngles(const Matrix4& m);
 
 // Moves value toward goal by speed x step, stopping on the goal.
 void ApproachLinear(double& value, double goal, double speed, double step);
+// The same for each axis of a vector, with a speed per axis.
+void ApproachLinear(Vector3& value, const Vector3& goal, const Vector3& speed, double step);
 // Moves an angle (degrees) toward goal the shorter way by speed x step,
 // stopping on the goal. The angle is not wrapped and may leave [0, 360].
 void ApproachAngle(double& angle, double goal, double speed, double step);
