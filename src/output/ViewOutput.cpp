@@ -7,6 +7,7 @@
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "pilot/Eyepoint.h"
+#include "pilot/WalkingPilot.h"
 #include "shell/HostInterface.h"
 #include "shell/Module.h"
 #include "shell/Truncate.h"
@@ -17,13 +18,6 @@ namespace {
 
 // From the latitude fraction to the end of the altitude field.
 constexpr std::uint32_t kCameraLocationSpan = 0xD66 - 0xD50;
-
-std::uint32_t FractionWord(double v)
-{
-    const double magnitude = std::fabs(v);
-    if (!std::isfinite(magnitude)) return 0;
-    return static_cast<std::uint32_t>((magnitude - std::trunc(magnitude)) * 4294967295.0);
-}
 
 }  // namespace
 
@@ -43,7 +37,7 @@ int UpdateViews(Module& m, PilotController& c)
     c.updateTime = now;
     c.inCockpit = 0;
     UpdateEyepoint(m, c, kEyepointFrame);
-    UpdateWalkingPilot(m, c);
+    UpdateWalkingPilot(c, *m.memory, *m.services);
     return 1;
 }
 
