@@ -14,6 +14,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimJoysticks.h"
 
 namespace orbisight::sim {
 
@@ -67,6 +68,8 @@ public:
     bool IsKeyDown(int virtualKey) override { return virtualKey >= 0 && virtualKey < 256 && keysDown[virtualKey]; }
     void CaptureMouse(WindowHandle window) override;
     void ReleaseMouse() override;
+    bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam) override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
@@ -103,6 +106,13 @@ public:
     int captureCalls = 0;
     int releaseCalls = 0;
     std::int32_t cursor[2] = {0, 0};
+    struct PostedMessage {
+        WindowHandle window;
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+    };
+    std::vector<PostedMessage> posted;
 
     std::string fileRoot;
     bool diskFull = false;       // files opened for writing fail at their first flush
@@ -154,6 +164,7 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimJoysticks joysticks;
     Module module{};
 
     SimHost();

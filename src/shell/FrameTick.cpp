@@ -173,7 +173,7 @@ void FrameTick(Module& m)
     if (m.settings.InternalViewActive == 0) m.settings.ExternalViewActive = 0;
     if (m.tick.runTime < 2.0) return;
 
-    PollJoysticks(m);
+    PollJoysticks(*m.joysticks, m.joystickSlots);
     DispatchJoystickEdges(m);
 
     ReadTickVariables(m);

@@ -61,6 +61,7 @@ int StartModule(Module& m)
     m.tick = TickState{};
     m.flight = FlightState{};
     m.traffic = TrafficState{};
+    m.joystickSlots = JoystickSlots{};
 
     LoadSettings(*m.registry, m.settings);
 
@@ -83,13 +84,14 @@ int StartModule(Module& m)
 
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);
 
-    OpenJoysticks(m);
+    OpenJoysticks(*m.joysticks, m.joystickSlots);
     return 1;
 }
 
 void StopModule(Module& m)
 {
-    CloseJoysticks(m);
+    JoystickEdgeRouter router(m);
+    CloseJoysticks(*m.joysticks, m.joystickSlots, router);
     SaveSettings(*m.registry, m.settings);
     if (m.callWndProcHook != 0) {
         m.platform->RemoveHook(m.callWndProcHook);

@@ -6,6 +6,7 @@
 #include "cameras/ApproachView.h"
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
+#include "input/Joysticks.h"
 #include "output/ViewOutput.h"
 #include "pilot/PilotController.h"
 #include "ports/HostMemory.h"
@@ -28,6 +29,7 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    Joysticks* joysticks;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
@@ -44,6 +46,7 @@ struct Module {
     FlightState flight;
     PilotController pilot;
     BindingList keyBindings;
+    JoystickSlots joystickSlots;
     SoundState sound;
     ApproachState approach;
     TrafficState traffic;
