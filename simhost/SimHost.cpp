@@ -326,7 +326,7 @@ SimHost::SimHost()
     module.services = &services;
     module.registry = &registry;
     module.random = &random;
-    module.joysticks = &joysticks;
+    module.controllers = &joysticks;
 }
 
 }  // namespace orbisight::sim

@@ -3,16 +3,13 @@
 #include <cstring>
 
 #include "input/InputNames.h"
-#include "input/InputRouter.h"
 #include "shell/Messages.h"
-#include "shell/Module.h"
 
 namespace orbisight {
 
 namespace {
 
 constexpr std::uint8_t kButtonDownBit = 0x80;
-
 constexpr JoystickOpenStep kOpeningSteps[] = {JoystickOpenStep::DeviceInfo, JoystickOpenStep::DataFormat,
                                               JoystickOpenStep::Capabilities, JoystickOpenStep::ButtonObjects};
 
@@ -24,11 +21,11 @@ void ReleaseAll(JoystickSlot& slot) { std::memset(slot.current, 0, sizeof slot.c
 // a controller that fails leaves its slot to the next one.
 class SlotFiller final : public ControllerVisitor {
 public:
-    SlotFiller(Joysticks& port, JoystickSlots& slots) : port_(port), slots_(slots) {}
+    SlotFiller(Joysticks& port, JoystickState& joysticks) : port_(port), joysticks_(joysticks) {}
 
     void Visit(const ControllerInstance& controller) override
     {
-        if (slots_.count >= kJoystickSlots) return;
+        if (joysticks_.openCount >= kJoystickSlotCount) return;
         JoystickDevice device = 0;
         if (Failed(port_.Create(controller, &device)) || device == 0) return;
         for (JoystickOpenStep step : kOpeningSteps) {
@@ -37,32 +34,19 @@ public:
                 return;
             }
         }
-        JoystickSlot& slot = slots_.slot[slots_.count];
+        JoystickSlot& slot = joysticks_.slots[joysticks_.openCount];
         slot = JoystickSlot{};
         slot.device = device;
-        slots_.count += 1;
+        joysticks_.openCount += 1;
     }
 
 private:
     Joysticks& port_;
-    JoystickSlots& slots_;
+    JoystickState& joysticks_;
 };
 
-class JoystickEdgePoster final : public JoystickEdgeSink {
-public:
-    JoystickEdgePoster(Platform& platform, WindowHandle window) : platform_(platform), window_(window) {}
-    void Edge(std::uint32_t message, std::int32_t code) override
-    {
-        platform_.PostWindowMessage(window_, message, static_cast<std::uintptr_t>(code), 0);
-    }
-
-private:
-    Platform& platform_;
-    WindowHandle window_;
-};
-
-// One controller's read. The previous states always move on, so a change is
-// reported once even when the controller is not read again.
+// One controller's read. The previous states always move on, so that a change
+// is reported once even when the controller is not read again.
 std::int32_t ReadSlot(Joysticks& port, JoystickSlot& slot)
 {
     std::memcpy(slot.previous, slot.current, sizeof slot.previous);
@@ -72,13 +56,13 @@ std::int32_t ReadSlot(Joysticks& port, JoystickSlot& slot)
         if (Failed(port.Acquire(slot.device))) ReleaseAll(slot);
         return 0;
     }
-    std::uint8_t buttons[kControllerButtons] = {};
+    std::uint8_t buttons[kJoystickButtonCount] = {};
     const std::int32_t result = port.ReadButtons(slot.device, buttons);
     if (Failed(result)) {
         ReleaseAll(slot);
         return result;
     }
-    for (int j = 0; j < kControllerButtons; ++j) slot.current[j] = (buttons[j] & kButtonDownBit) != 0 ? 1 : 0;
+    for (int j = 0; j < kJoystickButtonCount; ++j) slot.current[j] = (buttons[j] & kButtonDownBit) != 0 ? 1 : 0;
     return 0;
 }
 
@@ -86,20 +70,20 @@ std::int32_t ReadSlot(Joysticks& port, JoystickSlot& slot)
 
 std::int32_t JoystickSlotButtonCode(int slot, int button) { return JoystickButtonCode(slot + 1, button + 1); }
 
-std::int32_t OpenJoysticks(Joysticks& port, JoystickSlots& slots)
+int OpenJoysticks(Joysticks& port, JoystickState& joysticks)
 {
-    slots = JoystickSlots{};
+    joysticks = JoystickState{};
     const std::int32_t started = port.Start();
     if (Failed(started)) return started;
-    SlotFiller filler(port, slots);
+    SlotFiller filler(port, joysticks);
     port.ListControllers(filler);
     return 0;
 }
 
-std::int32_t PollJoysticks(Joysticks& port, JoystickSlots& slots)
+int PollJoysticks(Joysticks& port, JoystickState& joysticks)
 {
     std::int32_t result = 0;
-    for (JoystickSlot& slot : slots.slot) {
+    for (JoystickSlot& slot : joysticks.slots) {
         if (slot.device == 0) continue;
         const std::int32_t read = ReadSlot(port, slot);
         if (result == 0) result = read;
@@ -107,51 +91,48 @@ std::int32_t PollJoysticks(Joysticks& port, JoystickSlots& slots)
     return result;
 }
 
-void WalkJoystickEdges(const JoystickSlots& slots, JoystickEdgeSink& sink)
+int CollectJoystickEdges(const JoystickState& joysticks, JoystickEdge* edges, int capacity)
 {
-    for (int i = 0; i < kJoystickSlots; ++i) {
-        const JoystickSlot& slot = slots.slot[i];
-        for (int j = 0; j < kControllerButtons; ++j) {
+    int count = 0;
+    for (int i = 0; i < kJoystickSlotCount; ++i) {
+        const JoystickSlot& slot = joysticks.slots[i];
+        for (int j = 0; j < kJoystickButtonCount && count < capacity; ++j) {
             if (slot.current[j] == slot.previous[j]) continue;
-            sink.Edge(slot.current[j] != 0 ? kMsgJoystickButtonDown : kMsgJoystickButtonUp,
-                      JoystickSlotButtonCode(i, j));
+            edges[count].message = slot.current[j] != 0 ? kMsgJoystickButtonDown : kMsgJoystickButtonUp;
+            edges[count].code = JoystickSlotButtonCode(i, j);
+            ++count;
         }
+    }
+    return count;
+}
+
+void PostJoystickEdges(Joysticks& port, JoystickState& joysticks, Platform& platform, WindowHandle window)
+{
+    PollJoysticks(port, joysticks);
+    JoystickEdge edges[kJoystickEdgeCapacity];
+    const int count = CollectJoystickEdges(joysticks, edges, kJoystickEdgeCapacity);
+    for (int i = 0; i < count; ++i) {
+        platform.PostWindowMessage(window, edges[i].message, static_cast<std::uintptr_t>(edges[i].code), 0);
     }
 }
 
-void JoystickEdgeRouter::Edge(std::uint32_t message, std::int32_t code)
+void ReleaseJoystickButtons(JoystickState& joysticks)
 {
-    RouteInput(module_, module_.hostMainWindow, message, static_cast<std::uintptr_t>(code), 0);
-}
-
-void DispatchJoystickEdges(Module& m)
-{
-    JoystickEdgeRouter router(m);
-    WalkJoystickEdges(m.joystickSlots, router);
-}
-
-void PostJoystickEdges(Joysticks& port, JoystickSlots& slots, Platform& platform, WindowHandle window)
-{
-    PollJoysticks(port, slots);
-    JoystickEdgePoster poster(platform, window);
-    WalkJoystickEdges(slots, poster);
-}
-
-void CloseJoysticks(Joysticks& port, JoystickSlots& slots, JoystickEdgeSink& releases)
-{
-    for (JoystickSlot& slot : slots.slot) {
+    for (JoystickSlot& slot : joysticks.slots) {
         std::memcpy(slot.previous, slot.current, sizeof slot.previous);
         ReleaseAll(slot);
     }
-    WalkJoystickEdges(slots, releases);
-    for (JoystickSlot& slot : slots.slot) {
-        if (slot.device != 0) {
-            port.Unacquire(slot.device);
-            port.Release(slot.device);
-        }
+}
+
+void CloseJoysticks(Joysticks& port, JoystickState& joysticks)
+{
+    for (JoystickSlot& slot : joysticks.slots) {
+        if (slot.device == 0) continue;
+        port.Unacquire(slot.device);
+        port.Release(slot.device);
     }
     port.Stop();
-    slots = JoystickSlots{};
+    joysticks = JoystickState{};
 }
 
 }  // namespace orbisight

@@ -1,6 +1,6 @@
 #pragma once
-// Buttons of up to four game controllers, read once per frame and turned into
-// press and release messages for the router (or for the key capture dialog).
+// Up to four game controllers read for their buttons; every change of a button
+// becomes a press or release event carrying its input code.
 #include <cstdint>
 
 #include "ports/Joysticks.h"
@@ -8,67 +8,56 @@
 
 namespace orbisight {
 
-struct Module;
+constexpr int kJoystickSlotCount = 4;
+constexpr int kJoystickButtonCount = kControllerButtons;
+// Every button of every slot may change between two reads.
+constexpr int kJoystickEdgeCapacity = kJoystickSlotCount * kJoystickButtonCount;
 
-constexpr int kJoystickSlots = 4;
-
-// Slots 0 to 3 are joysticks 1 to 4. Button states are 0 or 1.
+// Slots 0 to 3 are joysticks 1 to 4.
 struct JoystickSlot {
-    JoystickDevice device;
-    std::uint8_t previous[kControllerButtons];  // as the read before the last one saw them
-    std::uint8_t current[kControllerButtons];   // as the last read saw them
+    JoystickDevice device;                        // the opened controller, or 0
+    std::uint8_t previous[kJoystickButtonCount];  // at the read before the last one, 0 or 1
+    std::uint8_t current[kJoystickButtonCount];   // at the last read
 };
 
-struct JoystickSlots {
-    JoystickSlot slot[kJoystickSlots];
-    std::int32_t count;  // slots opened, filled from slot 0 on
+struct JoystickState {
+    JoystickSlot slots[kJoystickSlotCount];
+    std::int32_t openCount;  // 0 to 4, filled from slot 0 on
 };
 
-// Receives each button change, as the message number and the button's input code.
-class JoystickEdgeSink {
-public:
-    virtual void Edge(std::uint32_t message, std::int32_t code) = 0;
-
-protected:
-    ~JoystickEdgeSink() = default;
+// A button change: kMsgJoystickButtonDown or kMsgJoystickButtonUp and the button's code.
+struct JoystickEdge {
+    std::uint32_t message;
+    std::int32_t code;
 };
 
 // The input code of button (0 to 127) of slot (0 to 3).
 std::int32_t JoystickSlotButtonCode(int slot, int button);
 
-// Starts the input system and opens the attached game controllers; 0, or the
-// error that kept the input system from starting (then there are no slots).
-std::int32_t OpenJoysticks(Joysticks& port, JoystickSlots& slots);
+// Starts the input system and opens the attached game controllers in the
+// system's order; a controller that fails a step leaves its slot to the next.
+// 0, or the error that kept the input system from starting (no slots then).
+int OpenJoysticks(Joysticks& port, JoystickState& joysticks);
 
 // Reads every opened controller once; 0, or the first failed state read's error.
 // A controller that does not answer is skipped and the others are still read;
 // when it cannot be acquired again, or its state cannot be read, its buttons
-// count as released, so nothing stays held while it is away.
-std::int32_t PollJoysticks(Joysticks& port, JoystickSlots& slots);
+// count as released, so that nothing stays held while it is away.
+int PollJoysticks(Joysticks& port, JoystickState& joysticks);
 
-// Every button whose last read differs from the one before: slots in order,
-// buttons ascending.
-void WalkJoystickEdges(const JoystickSlots& slots, JoystickEdgeSink& sink);
-
-// The frame tick's walk: each change goes to the router on the host's main window.
-void DispatchJoystickEdges(Module& module);
+// The changes of the last read, slots 0 to 3 and buttons in ascending order;
+// returns their number, at most capacity.
+int CollectJoystickEdges(const JoystickState& joysticks, JoystickEdge* edges, int capacity);
 
 // The key capture dialog's read: polls, then posts each change to window with
-// wParam = code and lParam = 0.
-void PostJoystickEdges(Joysticks& port, JoystickSlots& slots, Platform& platform, WindowHandle window);
+// wParam = the code and lParam = 0.
+void PostJoystickEdges(Joysticks& port, JoystickState& joysticks, Platform& platform, WindowHandle window);
 
-// Reports every button still held as released, then lets the controllers and the
-// input system go. Every slot is empty afterwards.
-void CloseJoysticks(Joysticks& port, JoystickSlots& slots, JoystickEdgeSink& releases);
+// Every button still held counts as released from now on: the next collection
+// reports each such release once. Done before the controllers are closed.
+void ReleaseJoystickButtons(JoystickState& joysticks);
 
-// Feeds changes to the router as the frame tick does.
-class JoystickEdgeRouter final : public JoystickEdgeSink {
-public:
-    explicit JoystickEdgeRouter(Module& module) : module_(module) {}
-    void Edge(std::uint32_t message, std::int32_t code) override;
-
-private:
-    Module& module_;
-};
+// Lets the controllers and the input system go; every slot is empty afterwards.
+void CloseJoysticks(Joysticks& port, JoystickState& joysticks);
 
 }  // namespace orbisight

@@ -87,7 +87,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.services = &g_services;
         g_module.registry = &g_registry;
         g_module.random = &g_random;
-        g_module.joysticks = &g_joysticks;
+        g_module.controllers = &g_joysticks;
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);
         StartModule(g_module);
         break;

@@ -61,7 +61,6 @@ int StartModule(Module& m)
     m.tick = TickState{};
     m.flight = FlightState{};
     m.traffic = TrafficState{};
-    m.joystickSlots = JoystickSlots{};
 
     LoadSettings(*m.registry, m.settings);
 
@@ -84,14 +83,17 @@ int StartModule(Module& m)
 
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);
 
-    OpenJoysticks(*m.joysticks, m.joystickSlots);
+    OpenJoysticks(*m.controllers, m.joysticks);
     return 1;
 }
 
 void StopModule(Module& m)
 {
-    JoystickEdgeRouter router(m);
-    CloseJoysticks(*m.joysticks, m.joystickSlots, router);
+    // A held button's release reaches the router before the settings are saved,
+    // so that no hold-to-use command outlives the module.
+    ReleaseJoystickButtons(m.joysticks);
+    DispatchJoystickEdges(m);
+    CloseJoysticks(*m.controllers, m.joysticks);
     SaveSettings(*m.registry, m.settings);
     if (m.callWndProcHook != 0) {
         m.platform->RemoveHook(m.callWndProcHook);
@@ -144,7 +146,7 @@ int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std
     }
 
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgInitMenu) {
-        BuildModuleMenu(m);
+        BuildModuleMenu(*m.platform, m.hostMainWindow, m.settings);
         return 0;
     }
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgCommand) {

@@ -6,6 +6,7 @@
 
 #include "input/Commands.h"
 #include "input/Joysticks.h"
+#include "shell/FrameTick.h"
 #include "shell/HostInterface.h"
 #include "shell/Lifecycle.h"
 #include "shell/Messages.h"
@@ -22,16 +23,20 @@ using Edge = std::pair<std::uint32_t, std::int32_t>;
 constexpr std::uint32_t kDown = kMsgJoystickButtonDown;
 constexpr std::uint32_t kUp = kMsgJoystickButtonUp;
 
-struct EdgeRecorder final : JoystickEdgeSink {
-    void Edge(std::uint32_t message, std::int32_t code) override { edges.emplace_back(message, code); }
-    std::vector<std::pair<std::uint32_t, std::int32_t>> edges;
-};
+std::vector<Edge> Changes(const JoystickState& joysticks)
+{
+    JoystickEdge edges[kJoystickEdgeCapacity];
+    const int count = CollectJoystickEdges(joysticks, edges, kJoystickEdgeCapacity);
+    std::vector<Edge> changes;
+    for (int i = 0; i < count; ++i) changes.emplace_back(edges[i].message, edges[i].code);
+    return changes;
+}
 
 // Controllers opened and acquired (the first read only acquires them), ready
 // to report what their buttons do.
 struct Controllers {
     SimJoysticks port;
-    JoystickSlots slots{};
+    JoystickState slots{};
 
     explicit Controllers(int count)
     {
@@ -43,9 +48,7 @@ struct Controllers {
     std::vector<Edge> Read()
     {
         PollJoysticks(port, slots);
-        EdgeRecorder recorder;
-        WalkJoystickEdges(slots, recorder);
-        return recorder.edges;
+        return Changes(slots);
     }
 };
 
@@ -79,7 +82,7 @@ TEST(Joysticks, AChangeIsReportedOnceByTheReadThatSawIt)
 TEST(Joysticks, FourControllersInListingOrderAndTheFifthIgnored)
 {
     Controllers c(5);
-    EXPECT_EQ(4, c.slots.count);
+    EXPECT_EQ(4, c.slots.openCount);
     EXPECT_FALSE(c.port[4].created);
     for (int i = 0; i < 5; ++i) {
         c.port[i].Press(0);
@@ -98,25 +101,23 @@ TEST(Joysticks, AControllerThatFailsToOpenLeavesItsSlotToTheNext)
         port.Attach(3);
         if (failing < 0) port[1].createFails = true;
         else port[1].failingStep = failing;
-        JoystickSlots slots{};
+        JoystickState slots{};
         EXPECT_EQ(0, OpenJoysticks(port, slots));
-        EXPECT_EQ(2, slots.count) << failing;
+        EXPECT_EQ(2, slots.openCount) << failing;
         EXPECT_FALSE(port[1].created) << "released again: " << failing;
-        EXPECT_EQ(0u, slots.slot[2].device);
+        EXPECT_EQ(0u, slots.slots[2].device);
 
         PollJoysticks(port, slots);
         port[2].Press(0);
         PollJoysticks(port, slots);
-        EdgeRecorder recorder;
-        WalkJoystickEdges(slots, recorder);
-        EXPECT_EQ((std::vector<Edge>{{kDown, 510}}), recorder.edges) << failing;
+        EXPECT_EQ((std::vector<Edge>{{kDown, 510}}), Changes(slots)) << failing;
     }
 
     // The steps run in their order, and a failure stops them.
     SimJoysticks port;
     port.Attach(2);
     port[0].failingStep = static_cast<int>(JoystickOpenStep::DataFormat);
-    JoystickSlots slots{};
+    JoystickState slots{};
     OpenJoysticks(port, slots);
     using S = JoystickOpenStep;
     EXPECT_EQ((std::vector<S>{S::DeviceInfo, S::DataFormat, S::DeviceInfo, S::DataFormat, S::Capabilities,
@@ -129,9 +130,9 @@ TEST(Joysticks, WithoutTheInputSystemThereAreNoSlots)
     SimJoysticks port;
     port.Attach(2);
     port.startFails = true;
-    JoystickSlots slots{};
+    JoystickState slots{};
     EXPECT_EQ(sim::kSimNoInterface, OpenJoysticks(port, slots));
-    EXPECT_EQ(0, slots.count);
+    EXPECT_EQ(0, slots.openCount);
     EXPECT_EQ(0, PollJoysticks(port, slots));
     EXPECT_EQ(0, port[0].polls);
 }
@@ -164,9 +165,7 @@ TEST(Joysticks, ASilentControllerIsSkippedAndTheOthersStillRead)
     c.port[1].readFails = true;
     c.port[2].Press(1);
     EXPECT_EQ(sim::kSimInputLost, PollJoysticks(c.port, c.slots));
-    EdgeRecorder recorder;
-    WalkJoystickEdges(c.slots, recorder);
-    EXPECT_EQ((std::vector<Edge>{{kUp, 514}, {kDown, 711}}), recorder.edges);
+    EXPECT_EQ((std::vector<Edge>{{kUp, 514}, {kDown, 711}}), Changes(c.slots));
 }
 
 TEST(Joysticks, AReadThatOnlyReacquiresRepeatsNoChange)
@@ -185,12 +184,12 @@ TEST(Joysticks, TheCaptureDialogGetsTheChangesAsPostedMessages)
     SimHost host;
     host.joysticks.Attach(2);
     Module& m = host.module;
-    OpenJoysticks(*m.joysticks, m.joystickSlots);
+    OpenJoysticks(*m.controllers, m.joysticks);
     host.joysticks[1].Press(6);
-    PollJoysticks(*m.joysticks, m.joystickSlots);  // the dialog reads twice when it opens
-    PollJoysticks(*m.joysticks, m.joystickSlots);
+    PollJoysticks(*m.controllers, m.joysticks);  // the dialog reads twice when it opens
+    PollJoysticks(*m.controllers, m.joysticks);
     host.joysticks[0].Press(0);
-    PostJoystickEdges(*m.joysticks, m.joystickSlots, host.platform, 0x4242);
+    PostJoystickEdges(*m.controllers, m.joysticks, host.platform, 0x4242);
     ASSERT_EQ(1u, host.platform.posted.size()) << "no press for a button already held";
     EXPECT_EQ(0x4242u, host.platform.posted[0].window);
     EXPECT_EQ(kDown, host.platform.posted[0].message);
@@ -198,7 +197,7 @@ TEST(Joysticks, TheCaptureDialogGetsTheChangesAsPostedMessages)
     EXPECT_EQ(0, host.platform.posted[0].lParam);
 
     host.joysticks[1].Lift(6);
-    PostJoystickEdges(*m.joysticks, m.joystickSlots, host.platform, 0x4242);
+    PostJoystickEdges(*m.controllers, m.joysticks, host.platform, 0x4242);
     ASSERT_EQ(2u, host.platform.posted.size());
     EXPECT_EQ(kUp, host.platform.posted[1].message);
     EXPECT_EQ(516u, host.platform.posted[1].wParam);
@@ -226,7 +225,7 @@ struct Running {
 
     void Tick()
     {
-        PollJoysticks(*m.joysticks, m.joystickSlots);
+        PollJoysticks(*m.controllers, m.joysticks);
         DispatchJoystickEdges(m);
     }
 };
@@ -277,5 +276,5 @@ TEST(Joysticks, AHeldDoubleBindingEndsAtUnloadBeforeTheSettingsAreSaved)
     EXPECT_EQ(0, r.host.joysticks.OpenDevices());
     EXPECT_EQ(1, r.host.joysticks[0].unacquires);
     EXPECT_EQ(1, r.host.joysticks.stops);
-    EXPECT_EQ(0, r.m.joystickSlots.count);
+    EXPECT_EQ(0, r.m.joysticks.openCount);
 }
