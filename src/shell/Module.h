@@ -44,6 +44,7 @@ struct Module {
     FlightState flight;
     PilotController pilot;
     BindingList keyBindings;
+    BindingsFileState bindingsFileState;
     SoundState sound;
     ApproachState approach;
     TrafficState traffic;
