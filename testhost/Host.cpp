@@ -8,6 +8,7 @@
 #include <mmsystem.h>
 
 #include "Clock.h"
+#include "StepRegistry.h"
 
 namespace testhost {
 
@@ -76,6 +77,10 @@ int Host::Run()
 
 bool Host::Setup(std::string& error)
 {
+    if (!DuplicateStepKinds().empty()) {
+        error = "step kind registered twice: " + DuplicateStepKinds().front();
+        return false;
+    }
     if (!LoadScenario(options_.scenario, scenario_, error)) return false;
     frameMessage_ = scenario_.frameMessage;
     trace_.Event("start", {{"scenario", scenario_.name},
