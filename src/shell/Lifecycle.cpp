@@ -81,13 +81,13 @@ int StartModule(Module& m)
 
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);
 
-    OpenJoysticks(m);
+    OpenJoysticks(m.joysticks);
     return 1;
 }
 
 void StopModule(Module& m)
 {
-    CloseJoysticks(m);
+    CloseJoysticks(m.joysticks);
     SaveSettings(*m.registry, m.settings);
     if (m.callWndProcHook != 0) {
         m.platform->RemoveHook(m.callWndProcHook);
@@ -140,7 +140,7 @@ int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std
     }
 
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgInitMenu) {
-        BuildModuleMenu(m);
+        BuildModuleMenu(*m.platform, m.hostMainWindow, m.settings);
         return 0;
     }
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgCommand) {
