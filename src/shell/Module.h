@@ -50,6 +50,7 @@ struct Module {
     FlightState flight;
     PilotController pilot;
     BindingList keyBindings;
+    BindingsFileState bindingsFileState;
     JoystickState joysticks;
     PresetTable presets;
     SoundState sound;
