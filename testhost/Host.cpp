@@ -105,6 +105,7 @@ bool Host::Setup(std::string& error)
     folder_->PlaceFiles(scenario_.files, trace_);
     folder_->SeedRegistry(scenario_.registry, trace_);
     folder_->Snapshot();
+    folder_->HoldLockedFiles(trace_);
 
     if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, error)) return false;
     for (const std::string& name : scenario_.unlinkedModules) {
@@ -249,6 +250,7 @@ void Host::Finish()
     trace_.SetNow(frame_, static_cast<double>(frame_) / scenario_.fps);
     loader_->Unload();
     Pump();
+    folder_->UnlockAll();
     folder_->ReportChanges(trace_);
 }
 

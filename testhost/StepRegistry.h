@@ -27,6 +27,7 @@ public:
     Input& UserInput();
     PanelsService& Panels();
     Aircraft& Plane();
+    SimFolder& Folder();
 
     // Takes every message off the queue; returns the input messages it took.
     int Pump();

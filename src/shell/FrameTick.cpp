@@ -122,6 +122,8 @@ void StopLoopingSounds(SoundState& sound, std::int32_t soundOn)
     }
 }
 
+}  // namespace
+
 // Each button change goes to the router as the main window's message; what the
 // router makes of it does not matter here.
 void DispatchJoystickEdges(Module& m)
@@ -133,8 +135,6 @@ void DispatchJoystickEdges(Module& m)
     }
 }
 
-}  // namespace
-
 void FrameTick(Module& m)
 {
     m.flight.frameInterval = MeasureFrameInterval(m.tick, m.platform->TimeMilliseconds());
@@ -143,7 +143,7 @@ void FrameTick(Module& m)
     if (m.settings.InternalViewActive == 0) m.settings.ExternalViewActive = 0;
     if (m.tick.runTime < 2.0) return;
 
-    PollJoysticks(m.joysticks);
+    PollJoysticks(*m.controllers, m.joysticks);
     DispatchJoystickEdges(m);
 
     ReadFlightState(*m.services, m.tick.variables, m.flight);

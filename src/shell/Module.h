@@ -33,6 +33,7 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    Joysticks* controllers;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
@@ -49,6 +50,7 @@ struct Module {
     FlightState flight;
     PilotController pilot;
     BindingList keyBindings;
+    BindingsFileState bindingsFileState;
     JoystickState joysticks;
     PresetTable presets;
     SoundState sound;
