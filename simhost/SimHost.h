@@ -46,11 +46,27 @@ class SimServices final : public HostServices {
 public:
     void ReadVariable(SimVariable& variable) override;
     void SendKeyEvent(std::uint32_t event, std::uint32_t parameter) override;
+    HostAddress FindExport(const char* moduleName, const char* exportName) override;
+    std::uint32_t CallFunction(HostAddress function) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) override;
+
+    // Host code by address: (object, argument, number of parameters: 0 a plain
+    // function, 1 a member without argument, 2 with one) -> result.
+    using HostFunction = std::function<std::uint32_t(HostAddress, std::uint32_t, int)>;
+    std::map<HostAddress, HostFunction> functions;
+    // "module!symbol" (module name in lower case) -> address.
+    std::map<std::string, HostAddress> exports;
+    long calls = 0;
+    long badCalls = 0;  // calls to an address with no host code behind it
 
     std::map<std::uint32_t, double> values;
     std::vector<std::uint32_t> tokensRead;
     bool recordReads = true;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyEvents;
+
+private:
+    std::uint32_t Call(HostAddress function, HostAddress object, std::uint32_t argument, int arguments);
 };
 
 class SimPlatform final : public Platform {
@@ -68,6 +84,7 @@ public:
     void CaptureMouse(WindowHandle window) override;
     void ReleaseMouse() override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
+    bool CursorInClientArea(WindowHandle window, ClientCursor* cursor) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;
@@ -103,6 +120,9 @@ public:
     int captureCalls = 0;
     int releaseCalls = 0;
     std::int32_t cursor[2] = {0, 0};
+    ClientCursor clientCursor = {400, 300, 800, 600};  // in the host main window's client area
+    bool clientCursorReadable = true;
+    int clientCursorReads = 0;
 
     std::string fileRoot;
     bool diskFull = false;       // files opened for writing fail at their first flush

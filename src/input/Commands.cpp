@@ -168,39 +168,42 @@ int RecallView(Module& m, const char* name)
     return 1;
 }
 
+// The mouse pick looks through the virtual cockpit that fills the host main window.
+PickView PickViewOf(const Module& m) { return {m.settings.InternalViewActive, m.hostMainWindow, m.pilot}; }
+
 int TrafficView(Module& m, const char*)
 {
-    ToggleTrafficView(m);
+    ToggleTrafficView(m.settings, m.traffic);
     return 1;
 }
 
 int TrafficLock(Module& m, const char*)
 {
-    ToggleTrafficLock(m);
+    ToggleTrafficLock(m.settings, m.traffic);
     return 1;
 }
 
 int LookAtView(Module& m, const char*)
 {
-    ToggleLookAtView(m);
+    ToggleLookAtView(m.settings, m.traffic);
     return 1;
 }
 
 int TowerMode(Module& m, const char*)
 {
-    ToggleTowerMode(m);
+    ToggleTowerMode(m.settings, m.pilot, *m.services);
     return 1;
 }
 
 int LookAtPoint(Module& m, const char*)
 {
-    SetLookAtView(m);
+    SetLookAtView(*m.platform, PickViewOf(m), m.flight, m.padlock);
     return 1;
 }
 
 int ApproachPoint(Module& m, const char*)
 {
-    SetApproachPosition(m);
+    SetApproachPosition(*m.platform, PickViewOf(m), m.flight, m.settings, m.approach);
     return 1;
 }
 

@@ -82,17 +82,20 @@ void ExternalCameraStep(Module& m)
     if (block != 0) {
         m.output.cameraLocationAddresses = {block + 0xD50, block + 0xD54, block + 0xD58, block + 0xD5C, block + 0xD64};
     }
-    InitApproachPoint(m);
-    const double height = m.flight.heightAboveGround;
-    const double transition = m.settings.ApproachTransAlt;
-    if (height > transition) EstimateApproachPoint(m);
-    if (m.settings.FlyByActive != 0 || (m.settings.ApproachActive != 0 && height > transition)) {
-        FlyByCycle(m);
-    } else if (m.settings.ApproachActive != 0) {
+    const Settings& s = m.settings;
+    const FlightState& flight = m.flight;
+    InitApproachPoint(flight, m.approach);
+    const bool aboveTransition = flight.heightAboveGround > s.ApproachTransAlt;
+    if (aboveTransition) EstimateApproachPoint(flight, s, m.approach);
+    if (s.FlyByActive != 0 || (s.ApproachActive != 0 && aboveTransition)) {
+        GeoPosition camera;
+        if (FlyByCycle(flight, m.pilot.inCockpit, s, *m.random, m.flyBy, camera) != 0) WriteCameraLocation(m, camera);
+    } else if (s.ApproachActive != 0) {
         WriteCameraLocation(m, m.approach.ApproachPoint);
     }
-    TrackTraffic(m);
-    UpdatePadlock(m);
+    HeadDirection head;
+    if (TrackTraffic(flight, s, m.pilot, *m.memory, *m.services, m.traffic, head) != 0) PointHead(m.pilot, head);
+    if (UpdatePadlock(flight, s, m.padlock, head) != 0) PointHead(m.pilot, head);
 }
 
 }  // namespace orbisight

@@ -23,6 +23,10 @@ public:
     explicit Win32HostServices(const volatile std::uint32_t* panelsSlot) : panelsSlot_(panelsSlot) {}
     void ReadVariable(SimVariable& variable) override;
     void SendKeyEvent(std::uint32_t event, std::uint32_t parameter) override;
+    HostAddress FindExport(const char* moduleName, const char* exportName) override;
+    std::uint32_t CallFunction(HostAddress function) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) override;
 
 private:
     const volatile std::uint32_t* panelsSlot_;
@@ -57,6 +61,7 @@ public:
     void CaptureMouse(WindowHandle window) override;
     void ReleaseMouse() override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
+    bool CursorInClientArea(WindowHandle window, ClientCursor* cursor) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;

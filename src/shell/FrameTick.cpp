@@ -186,7 +186,7 @@ void FrameTick(Module& m)
     if (m.settings.InternalViewActive == 0) {
         StopLoopingSounds(m);
     } else {
-        TowerAutoOff(m);
+        TowerAutoOff(m.flight, m.pilot, *m.services);
         CopySettingsToPilot(m);
         UpdateViews(m, m.pilot);
         if (m.tick.runTime > 5.0) {

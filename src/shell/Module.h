@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "cameras/ApproachView.h"
+#include "cameras/FlyBy.h"
+#include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
 #include "output/ViewOutput.h"
@@ -45,8 +47,10 @@ struct Module {
     PilotController pilot;
     BindingList keyBindings;
     SoundState sound;
+    FlyByState flyBy;
     ApproachState approach;
     TrafficState traffic;
+    PadlockState padlock;
     OutputState output;
 };
 
