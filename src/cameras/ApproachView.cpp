@@ -48,9 +48,9 @@ bool CursorRay(Platform& platform, WindowHandle window, double zoom, Vector3& d)
 
 void InitApproachPoint(const FlightState& flight, ApproachState& state)
 {
-    if (state.approachPointSet) return;
+    if (state.approachPointSet != 0) return;
     state.ApproachPoint = flight.position;
-    state.approachPointSet = true;
+    state.approachPointSet = 1;
 }
 
 void EstimateApproachPoint(const FlightState& flight, const Settings& s, ApproachState& state)
@@ -70,16 +70,17 @@ void EstimateApproachPoint(const FlightState& flight, const Settings& s, Approac
     state.ApproachPoint = p;
 }
 
-int PickGroundPoint(Platform& platform, const PickView& view, const FlightState& flight, GeoPosition& out)
+int PickGroundPoint(Platform& platform, WindowHandle mainWindow, const Settings& s, const FlightState& flight,
+                    const PilotController& pilot, GeoPosition& out)
 {
-    if (view.internalViewActive == 0) return 0;
+    if (s.InternalViewActive == 0) return 0;
     Vector3 d;
-    if (!CursorRay(platform, view.window, view.pilot.zoom, d)) return 0;
+    if (!CursorRay(platform, mainWindow, pilot.zoom, d)) return 0;
     const Vector3 eye{0.0, flight.heightAboveGround * kMetresPerFoot, 0.0};
-    if (CachedViewKind(view.pilot) != kViewKindVirtualCockpit) return 0;
+    if (CachedViewKind(pilot) != kViewKindVirtualCockpit) return 0;
 
-    RotateX(d, view.pilot.headAngles.x * kDegreesToRadians);
-    RotateY(d, view.pilot.headAngles.y * kDegreesToRadians);
+    RotateX(d, pilot.headAngles.x * kDegreesToRadians);
+    RotateY(d, pilot.headAngles.y * kDegreesToRadians);
     RotateZ(d, flight.bank * kDegreesToRadians);
     RotateX(d, flight.pitch * kDegreesToRadians);
     RotateY(d, flight.heading * kDegreesToRadians);
@@ -97,10 +98,12 @@ int PickGroundPoint(Platform& platform, const PickView& view, const FlightState&
     return 1;
 }
 
-void SetApproachPosition(Platform& platform, const PickView& view, const FlightState& flight, const Settings& s,
-                         ApproachState& state)
+void SetApproachPosition(Platform& platform, WindowHandle mainWindow, const Settings& s, const FlightState& flight,
+                         const PilotController& pilot, ApproachState& state)
 {
-    if (PickGroundPoint(platform, view, flight, state.ApproachPoint) != 0) state.ApproachPoint.altitude += s.ApproachViewY;
+    if (PickGroundPoint(platform, mainWindow, s, flight, pilot, state.ApproachPoint) != 0) {
+        state.ApproachPoint.altitude += s.ApproachViewY;
+    }
 }
 
 }  // namespace orbisight

@@ -1,6 +1,6 @@
 #pragma once
-// The approach camera's fixed point on the ground, and the pick of a ground
-// point under the mouse cursor (used by the scenery padlock too).
+// The approach camera's fixed point on the ground, and the mouse pick of a
+// ground point that the approach view and the scenery padlock share.
 #include <cstdint>
 
 #include "cameras/VectorMath.h"
@@ -9,12 +9,12 @@
 namespace orbisight {
 
 struct FlightState;
-struct PilotController;
 struct Settings;
+struct PilotController;
 
 struct ApproachState {
-    GeoPosition ApproachPoint;  // altitude in feet
-    bool approachPointSet;      // the point has taken the first frame's aircraft position
+    GeoPosition ApproachPoint;      // altitude in feet
+    std::int32_t approachPointSet;  // the point has had the first frame's aircraft position
 };
 
 // The external camera step's approach work: the first frame's position, then,
@@ -23,23 +23,16 @@ struct ApproachState {
 void InitApproachPoint(const FlightState& flight, ApproachState& state);
 void EstimateApproachPoint(const FlightState& flight, const Settings& settings, ApproachState& state);
 
-// What a pick needs besides the flight: the internal view's switch, the host
-// main window whose client area the view fills, the pilot's head and zoom, and
-// the view kind last seen in the host's record.
-struct PickView {
-    std::int32_t internalViewActive;
-    WindowHandle window;
-    const PilotController& pilot;
-};
-
-// The point of the flat ground (at the ground altitude) seen under the mouse
-// cursor in the virtual cockpit. 1 and out (altitude: the ground's, feet) when
-// the ray meets the ground; 0 and out untouched otherwise.
-int PickGroundPoint(Platform& platform, const PickView& view, const FlightState& flight, GeoPosition& out);
+// The point of the flat ground (at the ground altitude) under the mouse cursor
+// in the host's main window, as the virtual cockpit's head and zoom see it; 1
+// with the point in out (altitude: the ground's, feet), 0 (out untouched) when
+// nothing was picked: the internal view off, not the virtual cockpit, the sky.
+int PickGroundPoint(Platform& platform, WindowHandle mainWindow, const Settings& settings, const FlightState& flight,
+                    const PilotController& pilot, GeoPosition& out);
 
 // The picked point as the approach point, ApproachViewY feet above the ground;
 // nothing changes when nothing is picked.
-void SetApproachPosition(Platform& platform, const PickView& view, const FlightState& flight,
-                         const Settings& settings, ApproachState& state);
+void SetApproachPosition(Platform& platform, WindowHandle mainWindow, const Settings& settings,
+                         const FlightState& flight, const PilotController& pilot, ApproachState& state);
 
 }  // namespace orbisight

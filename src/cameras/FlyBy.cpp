@@ -37,7 +37,7 @@ double PlacementDistance(double speed, const Settings& s)
 
 GeoPosition PlaceFlyByCamera(const FlightState& flight, const Settings& s, FlyByState& state)
 {
-    Vector3 v{0.0, 0.0, state.distanceM};
+    Vector3 v{0.0, 0.0, state.distanceMetres};
     RotateY(v, s.FlyByAngle * kDegreesToRadians);
     v.x *= state.side;
     if (s.FlyByTravelling != 0) v.x = 0.0;  // on the path itself; it slides aside later
@@ -48,7 +48,7 @@ GeoPosition PlaceFlyByCamera(const FlightState& flight, const Settings& s, FlyBy
     // between the aircraft's height now and where its path would take it.
     p.altitude = v.y * 0.5 * kFeetPerMetre + flight.position.altitude + s.FlyByRelAltitude;
     state.placement = p;
-    state.placementHeadingDeg = flight.heading;
+    state.placementHeadingDegrees = flight.heading;
     return p;
 }
 
@@ -58,24 +58,24 @@ GeoPosition UpdateTravelling(const FlightState& flight, const Settings& s, const
     Vector3 v{0.0, 0.0, 0.0};
     const double least = std::fabs(s.FlyByMinDistance * kMetresPerFoot);
     if (least >= g) v.x = (least - g) * state.side;
-    RotateY(v, state.placementHeadingDeg * kDegreesToRadians);
+    RotateY(v, state.placementHeadingDegrees * kDegreesToRadians);
     GeoPosition p = OffsetToGeo(state.placement, v);
     p.altitude = state.placement.altitude;
     return p;
 }
 
-int FlyByCycle(const FlightState& flight, std::int32_t inCockpit, const Settings& s, RandomSource& random,
-               FlyByState& state, GeoPosition& camera)
+int FlyByCycle(const FlightState& flight, const Settings& s, std::int32_t inCockpit, FlyByState& state,
+               RandomSource& random, GeoPosition& camera)
 {
     // While the host shows a cockpit view the cycle restarts every frame, so a
     // fly-by always begins when the user switches to an outside view.
-    if (inCockpit != 0) state.countdown = 0.0f;
-    state.countdown = state.countdown - flight.frameInterval;
+    if (inCockpit != 0) state.countdownSeconds = 0.0f;
+    state.countdownSeconds = state.countdownSeconds - flight.frameInterval;
     int moved = 0;
-    if (state.countdown < 0.0f) {
-        state.countdown = static_cast<float>(s.FlyByDuration);
+    if (state.countdownSeconds < 0.0f) {
+        state.countdownSeconds = static_cast<float>(s.FlyByDuration);
         ChooseSide(s.FlyByCameraPlacement, random, state.side);
-        state.distanceM = PlacementDistance(flight.speed, s);
+        state.distanceMetres = PlacementDistance(flight.speed, s);
         camera = PlaceFlyByCamera(flight, s, state);
         moved = 1;
     }

@@ -12,20 +12,21 @@ struct Settings;
 class RandomSource;
 
 struct FlyByState {
-    float countdown;              // seconds left in the current cycle
-    std::int32_t side;            // +1 right of the path, -1 left
-    double distanceM;             // placement distance of the current cycle
-    GeoPosition placement;        // the cycle's camera point (altitude in feet)
-    double placementHeadingDeg;   // the aircraft's heading when the point was chosen
+    float countdownSeconds;           // time left in the current cycle
+    std::int32_t side;                // +1 right, -1 left
+    double distanceMetres;            // placement distance of the current cycle
+    GeoPosition placement;            // the point chosen at the start of the cycle (altitude in feet)
+    double placementHeadingDegrees;   // the aircraft's heading when it was chosen
 };
 
-// One frame of the cycle. inCockpit: the host showed a cockpit view in the
-// last eyepoint update (the cycle then restarts every frame). Gives 1 and the
-// camera location when the camera moves this frame, 0 when it stays.
-int FlyByCycle(const FlightState& flight, std::int32_t inCockpit, const Settings& settings, RandomSource& random,
-               FlyByState& state, GeoPosition& camera);
+// One frame of the fly-by, run by the external camera step in the frames where
+// the fly-by runs. inCockpit: the last eyepoint update saw a cockpit view (the
+// cycle then restarts every frame). 1 with the camera's location in camera
+// when the host's camera is to be placed this frame, 0 when it stays.
+int FlyByCycle(const FlightState& flight, const Settings& settings, std::int32_t inCockpit, FlyByState& state,
+               RandomSource& random, GeoPosition& camera);
 
-// The cycle's camera point for the state's distance and side.
+// The cycle's camera point for the state's distance and side; kept in the state.
 GeoPosition PlaceFlyByCamera(const FlightState& flight, const Settings& settings, FlyByState& state);
 // The travelling camera: on the point, or aside of it while the aircraft is
 // closer than the least distance.

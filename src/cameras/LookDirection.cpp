@@ -1,6 +1,5 @@
 #include "cameras/LookDirection.h"
 
-#include "pilot/PilotController.h"
 #include "shell/FrameTick.h"
 
 namespace orbisight {
@@ -39,13 +38,6 @@ HeadDirection DirectionToward(Vector3 v)
     RotateY(v, -yaw);
     const double pitch = PitchAngle(origin, v);
     return {SignedDegrees(pitch), SignedDegrees(yaw)};
-}
-
-void PointHead(PilotController& pilot, const HeadDirection& direction)
-{
-    pilot.headTarget.x = direction.pitchDeg;
-    pilot.headTarget.y = direction.headingDeg;
-    pilot.headAngles = pilot.headTarget;
 }
 
 }  // namespace orbisight

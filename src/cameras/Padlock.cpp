@@ -1,5 +1,7 @@
 #include "cameras/Padlock.h"
 
+#include "cameras/ApproachView.h"
+#include "cameras/LookDirection.h"
 #include "cameras/Traffic.h"
 #include "pilot/PilotController.h"
 #include "ports/HostServices.h"
@@ -28,9 +30,10 @@ void ToggleLookAtView(Settings& s, TrafficState& traffic)
     traffic.LockedTrafficName[0] = '\0';
 }
 
-void SetLookAtView(Platform& platform, const PickView& view, const FlightState& flight, PadlockState& state)
+void SetLookAtView(Platform& platform, WindowHandle mainWindow, const Settings& s, const FlightState& flight,
+                   const PilotController& pilot, PadlockState& state)
 {
-    PickGroundPoint(platform, view, flight, state.LookAtPoint);
+    PickGroundPoint(platform, mainWindow, s, flight, pilot, state.LookAtPoint);
 }
 
 int UpdatePadlock(const FlightState& flight, const Settings& s, const PadlockState& state, HeadDirection& head)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cameras/LookDirection.h"
 #include "pilot/PilotController.h"
 #include "ports/HostServices.h"
 #include "settings/Settings.h"
@@ -74,11 +75,11 @@ HostAddress StateRecord(HostMemory& memory, HostServices& services, HostAddress 
 // range with NaN after every number and equal to another NaN.
 bool NearerFirst(const TrafficTarget& a, const TrafficTarget& b)
 {
-    if (a.excluded != b.excluded) return !a.excluded;
-    const bool aNaN = std::isnan(a.rangeM);
-    const bool bNaN = std::isnan(b.rangeM);
+    if ((a.excluded != 0) != (b.excluded != 0)) return a.excluded == 0;
+    const bool aNaN = std::isnan(a.rangeMetres);
+    const bool bNaN = std::isnan(b.rangeMetres);
     if (aNaN || bNaN) return !aNaN && bNaN;
-    return a.rangeM < b.rangeM;
+    return a.rangeMetres < b.rangeMetres;
 }
 
 void Measure(const FlightState& flight, const Settings& s, const PilotController& pilot, TrafficTarget& t)
@@ -90,13 +91,13 @@ void Measure(const FlightState& flight, const Settings& s, const PilotController
     r.z -= pilot.eyePosition.z * kMetresPerFoot;
     // In the tower the view is kept level: so is the reference.
     if (pilot.towerMode != 0) RotateX(r, flight.pitch * kDegreesToRadians);
-    t.relativeM = r;
-    t.rangeM = Length(r);
-    const bool tooFar = s.MaxTrackDistance * kMetresPerArcMinute < t.rangeM;
+    t.relative = r;
+    t.rangeMetres = Length(r);
+    const bool tooFar = s.MaxTrackDistance * kMetresPerArcMinute < t.rangeMetres;
     const bool nearGround = flight.heightAboveGround > kAirborneAboveFeet &&
                             std::fabs(t.position.altitude - flight.groundAltitude) < kNearGroundFeet;
     // A position the host filled with garbage gives no direction to look in.
-    t.excluded = tooFar || nearGround || !std::isfinite(t.rangeM);
+    t.excluded = tooFar || nearGround || !std::isfinite(t.rangeMetres) ? 1 : 0;
 }
 
 const TrafficTarget* FindByName(const TrafficTarget* list, int n, const char* name)
@@ -174,13 +175,13 @@ int ListTraffic(HostMemory& memory, HostServices& services, ContainerBinding& bi
         t.position = {memory.Get<double>(state + kStateLatitudeOffset), memory.Get<double>(state + kStateLongitudeOffset),
                       memory.Get<double>(state + kStateAltitudeOffset)};
         ReadName(memory, state + kStateNameOffset, t.name);
-        t.excluded = false;
+        t.excluded = 0;
     }
     return listed;
 }
 
-int TrackTraffic(const FlightState& flight, const Settings& s, const PilotController& pilot, HostMemory& memory,
-                 HostServices& services, TrafficState& state, HeadDirection& head)
+int TrackTraffic(const FlightState& flight, const Settings& s, const PilotController& pilot, TrafficState& state,
+                 HostMemory& memory, HostServices& services, HeadDirection& head)
 {
     if (s.TrafficViewActive == 0) return 0;
     TrafficTarget* const list = state.targets;
@@ -200,17 +201,17 @@ int TrackTraffic(const FlightState& flight, const Settings& s, const PilotContro
             cur = locked;  // wherever the sort put it, even when it is not offered
         }
     }
-    if (s.TrafficLockActive == 0 && cur->excluded) {
+    if (s.TrafficLockActive == 0 && cur->excluded != 0) {
         state.TrafficIndex = 0;
         cur = &list[0];
-        if (cur->excluded) return 0;
+        if (cur->excluded != 0) return 0;
     }
     // A locked aircraft whose position is garbage: keep the head where it is.
-    if (!std::isfinite(cur->rangeM)) return 0;
+    if (!std::isfinite(cur->rangeMetres)) return 0;
 
-    head = DirectionToward(cur->relativeM);
-    if (pilot.towerMode == 0) head.headingDeg = Clamp(head.headingDeg, kMaxTrafficYawDeg);
-    head.pitchDeg = Clamp(head.pitchDeg, kMaxTrafficPitchDeg);
+    head = DirectionToward(cur->relative);
+    if (pilot.towerMode == 0) head.headingDegrees = Clamp(head.headingDegrees, kMaxTrafficYawDeg);
+    head.pitchDegrees = Clamp(head.pitchDegrees, kMaxTrafficPitchDeg);
     return 1;
 }
 

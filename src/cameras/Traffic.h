@@ -3,15 +3,15 @@
 // nearest aircraft, or toward one locked by its name.
 #include <cstdint>
 
-#include "cameras/LookDirection.h"
 #include "cameras/VectorMath.h"
 #include "ports/HostMemory.h"
 
 namespace orbisight {
 
 struct FlightState;
-struct PilotController;
 struct Settings;
+struct PilotController;
+struct HeadDirection;
 class HostServices;
 
 // The host's aircraft container in ACONTAIN.DLL, as the module reaches it.
@@ -28,16 +28,19 @@ constexpr std::uint32_t kStateLongitudeOffset = 0x19A;         // f64 radians
 constexpr std::uint32_t kStateAltitudeOffset = 0x1A2;          // f64 feet
 constexpr std::uint32_t kStateNameOffset = 0x165F;             // zero-terminated text
 
-constexpr int kTrafficCapacity = 512;
 constexpr int kTrafficNameSize = 32;  // 31 characters and the terminator
 
+// One aircraft of the host's traffic as seen this frame.
 struct TrafficTarget {
-    Vector3 relativeM;     // from the pilot's eye, aircraft frame (x right, y up, z forward)
+    Vector3 relative;      // from the pilot's eye, aircraft frame (x right, y up, z forward), metres
     GeoPosition position;  // as the host gives it: radians, radians, feet
-    double rangeM;         // length of relativeM
+    double rangeMetres;    // length of relative
     char name[kTrafficNameSize];
-    bool excluded;  // not offered: too far, near the ground, or no usable position
+    std::int32_t excluded;  // not offered: too far, near the ground, or no usable position
 };
+
+// The list is rebuilt every frame into this fixed buffer.
+constexpr int kTrafficCapacity = 512;
 
 // The container and the two functions of its table, once found.
 struct ContainerBinding {
@@ -50,11 +53,11 @@ struct TrafficState {
     std::int32_t TrafficIndex;  // position in the distance-sorted list of aircraft
     char LockedTrafficName[kTrafficNameSize];
     ContainerBinding binding;
-    // Rebuilt every frame in place: no storage is taken per frame.
     TrafficTarget targets[kTrafficCapacity];
     std::int32_t targetCount;
 };
 
+// The toggles of the command and the menu item.
 void ToggleTrafficView(Settings& settings, TrafficState& state);
 void ToggleTrafficLock(Settings& settings, TrafficState& state);
 
@@ -67,9 +70,10 @@ int BindContainer(HostMemory& memory, HostServices& services, ContainerBinding& 
 int ListTraffic(HostMemory& memory, HostServices& services, ContainerBinding& binding, TrafficTarget* list,
                 int capacity);
 
-// One frame of tracking: 1 and the head angles toward the tracked aircraft,
-// 0 when the head keeps its angles (tracking off, no aircraft offered).
+// Every frame: lists the host's aircraft and picks the one to look at. 1 with
+// the head's direction in head when the head is to be turned there, 0 when it
+// keeps its angles (tracking off, no aircraft offered).
 int TrackTraffic(const FlightState& flight, const Settings& settings, const PilotController& pilot,
-                 HostMemory& memory, HostServices& services, TrafficState& state, HeadDirection& head);
+                 TrafficState& state, HostMemory& memory, HostServices& services, HeadDirection& head);
 
 }  // namespace orbisight

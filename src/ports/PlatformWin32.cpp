@@ -79,6 +79,13 @@ std::FILE* Win32Platform::OpenFile(const char* path, const char* mode)
     return std::fopen(path, mode);
 }
 
+bool Win32Platform::FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool Win32Platform::CopyFileTo(const char* source, const char* target)
+{
+    return CopyFileA(source, target, FALSE) != 0;
+}
+
 bool Win32Platform::ReplaceFileWith(const char* target, const char* replacement)
 {
     return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

@@ -36,7 +36,8 @@ class Win32Registry final : public Registry {
 public:
     bool OpenKey(RegistryKey root, const char* path, RegistryKey* key) override;
     bool CreateKey(RegistryKey root, const char* path, RegistryKey* key) override;
-    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size) override;
+    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
+                    std::uint32_t* type) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
     void CloseKey(RegistryKey key) override;
 };
@@ -63,6 +64,8 @@ public:
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
     bool CursorInClientArea(WindowHandle window, ClientCursor* cursor) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
+    bool FileExists(const char* path) override;
+    bool CopyFileTo(const char* source, const char* target) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;
 

@@ -8,8 +8,11 @@
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
+#include "input/Joysticks.h"
 #include "output/ViewOutput.h"
+#include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
+#include "pilot/ViewPresets.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -46,6 +49,9 @@ struct Module {
     FlightState flight;
     PilotController pilot;
     BindingList keyBindings;
+    BindingsFileState bindingsFileState;
+    JoystickState joysticks;
+    PresetTable presets;
     SoundState sound;
     FlyByState flyBy;
     ApproachState approach;
@@ -53,5 +59,11 @@ struct Module {
     PadlockState padlock;
     OutputState output;
 };
+
+// The ports and records an eyepoint update outside the frame tick works with.
+inline EyepointContext EyepointContextOf(Module& module)
+{
+    return EyepointContext{*module.memory, *module.services, *module.random};
+}
 
 }  // namespace orbisight

@@ -77,8 +77,7 @@ struct Pick {
         const std::int32_t kind = kViewKindVirtualCockpit;
         std::memcpy(m.pilot.viewRecordCopy + kViewKindOffset, &kind, sizeof kind);
     }
-    PickView View() const { return {m.settings.InternalViewActive, m.hostMainWindow, m.pilot}; }
-    void SetApproach() { SetApproachPosition(host.platform, View(), m.flight, m.settings, m.approach); }
+    void SetApproach() { SetApproachPosition(host.platform, m.hostMainWindow, m.settings, m.flight, m.pilot, m.approach); }
     Vector3 Point() const { return Where(m.approach.ApproachPoint, m.flight.position); }
 };
 

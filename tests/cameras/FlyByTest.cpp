@@ -23,7 +23,7 @@ struct FlyBy {
     GeoPosition camera{};
 
     FlyBy() { SetDefaultSettings(s); }
-    int Frame(std::int32_t inCockpit = 0) { return FlyByCycle(f, inCockpit, s, random, state, camera); }
+    int Frame(std::int32_t inCockpit = 0) { return FlyByCycle(f, s, inCockpit, state, random, camera); }
     Vector3 Camera() const { return Where(camera, f.position); }
 };
 
@@ -75,7 +75,7 @@ TEST(FlyByCamera, FollowsTheTrackAndHalfTheClimb)
     EXPECT_NEAR(0.0, w.z, 0.05);
     const double halfClimbFeet = d * std::sin(10 * kDegreesToRadians) * 0.5 * kFeetPerMetre;
     EXPECT_NEAR(halfClimbFeet + 40, fly.camera.altitude, 1e-6);
-    EXPECT_EQ(80.0, fly.state.placementHeadingDeg);  // the heading, not the track
+    EXPECT_EQ(80.0, fly.state.placementHeadingDegrees);  // the heading, not the track
 }
 
 TEST(FlyByCamera, OneCycleEveryDurationAndEveryFrameInTheCockpit)

@@ -36,17 +36,17 @@ TEST(ScenePadlock, HeadAnglesTowardThePoint)
     f.position.latitude = 45 * kDegreesToRadians;
     const double dLon = 1000.0 / ((kEarthRadius + 1000 * kMetresPerFoot) * std::cos(f.position.latitude));
     const HeadDirection east = Padlock(f, {f.position.latitude, f.position.longitude + dLon, 1000});
-    EXPECT_NEAR(89.996, east.headingDeg, 0.0005);
-    EXPECT_NEAR(0.0045, east.pitchDeg, 0.0002);
+    EXPECT_NEAR(89.996, east.headingDegrees, 0.0005);
+    EXPECT_NEAR(0.0045, east.pitchDegrees, 0.0002);
 
     // Behind: not clamped. The aircraft's own heading counts.
-    EXPECT_NEAR(180.0, Padlock(f, Around(f.position, 180, 2000, 1000)).headingDeg, 0.01);
+    EXPECT_NEAR(180.0, Padlock(f, Around(f.position, 180, 2000, 1000)).headingDegrees, 0.01);
     f.heading = 90;
-    EXPECT_NEAR(-90.0, Padlock(f, Around(f.position, 0, 2000, 1000)).headingDeg, 0.01);
+    EXPECT_NEAR(-90.0, Padlock(f, Around(f.position, 0, 2000, 1000)).headingDegrees, 0.01);
 
     // No point, or the padlock off: the head is left alone.
-    EXPECT_TRUE(std::isnan(Padlock(f, {0, 0, 1000}).headingDeg));
-    EXPECT_TRUE(std::isnan(Padlock(f, Around(f.position, 0, 2000, 1000), 0).headingDeg));
+    EXPECT_TRUE(std::isnan(Padlock(f, {0, 0, 1000}).headingDegrees));
+    EXPECT_TRUE(std::isnan(Padlock(f, Around(f.position, 0, 2000, 1000), 0).headingDegrees));
 }
 
 TEST(ScenePadlock, TheStepTurnsTheHeadAtOnce)
@@ -99,7 +99,7 @@ TEST(ScenePadlock, ThePickedPointIsOnTheGround)
     m.pilot.headAngles = {45, 0, 0};
     const std::int32_t kind = 2;
     std::memcpy(m.pilot.viewRecordCopy + 0x20, &kind, sizeof kind);
-    SetLookAtView(host.platform, {1, 0x1000, m.pilot}, m.flight, m.padlock);
+    SetLookAtView(host.platform, 0x1000, m.settings, m.flight, m.pilot, m.padlock);
     EXPECT_EQ(20.0, m.padlock.LookAtPoint.altitude);  // no offset added
     EXPECT_NEAR(100.0, orbisight::test::Where(m.padlock.LookAtPoint, m.flight.position).z, 0.02);
 }

@@ -42,7 +42,7 @@ struct Tracking {
     HeadDirection Frame()
     {
         HeadDirection head{kNaN, kNaN};
-        if (TrackTraffic(m.flight, m.settings, m.pilot, host.memory, host.services, m.traffic, head) == 0) {
+        if (TrackTraffic(m.flight, m.settings, m.pilot, m.traffic, host.memory, host.services, head) == 0) {
             return {kNaN, kNaN};
         }
         return head;
@@ -61,17 +61,17 @@ TEST(TrafficTracking, NearestNextAndTheWrapBack)
 {
     Tracking t;
     t.container.SetAircraft({t.At("far", -45, 5000), t.At("near", 30, 2000)});
-    EXPECT_NEAR(30.0, t.Bound().headingDeg, 0.01);
+    EXPECT_NEAR(30.0, t.Bound().headingDegrees, 0.01);
     t.m.traffic.TrafficIndex += 1;  // NextTraffic
-    EXPECT_NEAR(-45.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(-45.0, t.Frame().headingDegrees, 0.01);
     t.m.traffic.TrafficIndex += 1;  // past the end: back to the nearest at the next frame
-    EXPECT_NEAR(30.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(30.0, t.Frame().headingDegrees, 0.01);
     EXPECT_EQ(0, t.m.traffic.TrafficIndex);
 
     // The index may not reach MaxTracks either.
     t.m.settings.MaxTracks = 1;
     t.m.traffic.TrafficIndex = 1;
-    EXPECT_NEAR(30.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(30.0, t.Frame().headingDegrees, 0.01);
     EXPECT_EQ(0, t.m.traffic.TrafficIndex);
 }
 
@@ -91,7 +91,7 @@ TEST(TrafficTracking, WhatIsOffered)
         t.m.flight = Flying(c.userFeet);
         t.container.SetAircraft({t.At("one", 0, c.distanceM, c.targetFeet)});
         const HeadDirection head = t.Bound();
-        EXPECT_EQ(c.offered, !std::isnan(head.headingDeg)) << c.what;
+        EXPECT_EQ(c.offered, !std::isnan(head.headingDegrees)) << c.what;
         EXPECT_EQ(1, t.m.traffic.targetCount) << c.what;
     }
 }
@@ -113,8 +113,8 @@ TEST(TrafficTracking, HeadLimitsAndTheTower)
         t.m.pilot.towerMode = c.tower;
         t.container.SetAircraft({t.At("one", c.bearingDeg, c.distanceM, c.targetFeet)});
         const HeadDirection head = t.Bound();
-        EXPECT_NEAR(c.heading, head.headingDeg, 0.05) << c.what;
-        EXPECT_NEAR(c.pitch, head.pitchDeg, 0.05) << c.what;
+        EXPECT_NEAR(c.heading, head.headingDegrees, 0.05) << c.what;
+        EXPECT_NEAR(c.pitch, head.pitchDegrees, 0.05) << c.what;
     }
 }
 
@@ -131,8 +131,8 @@ TEST(TrafficTracking, TheEyeIsMeasuredInMetres)
     const double drop = 100.0 * 100.0 / (2 * kEarthRadius) * kFeetPerMetre;
     t.container.SetAircraft({t.At("ahead", 0, 100, 3000 + drop)});
     const HeadDirection head = t.Bound();
-    EXPECT_NEAR(std::atan(3.048 / 100.0) * kRadiansToDegrees, head.pitchDeg, 0.01);
-    EXPECT_NEAR(0.0, head.headingDeg, 1e-6);
+    EXPECT_NEAR(std::atan(3.048 / 100.0) * kRadiansToDegrees, head.pitchDegrees, 0.01);
+    EXPECT_NEAR(0.0, head.headingDegrees, 1e-6);
 }
 
 TEST(TrafficTracking, TheLockKeepsTheNamedAircraft)
@@ -142,22 +142,22 @@ TEST(TrafficTracking, TheLockKeepsTheNamedAircraft)
     t.Bound();
     t.m.traffic.TrafficIndex = 1;  // looking at B, the second nearest
     ToggleTrafficLock(t.m.settings, t.m.traffic);
-    EXPECT_NEAR(20.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(20.0, t.Frame().headingDegrees, 0.01);
     EXPECT_STREQ("B", t.m.traffic.LockedTrafficName);
 
     // B becomes the nearest, then the farthest: it stays tracked.
     t.container.MoveAircraft(1, Around(t.m.flight.position, 20, 1000, 3000).latitude,
                              Around(t.m.flight.position, 20, 1000, 3000).longitude, 3000);
-    EXPECT_NEAR(20.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(20.0, t.Frame().headingDegrees, 0.01);
     const GeoPosition far = Around(t.m.flight.position, 20, 9000, 3000);
     t.container.MoveAircraft(1, far.latitude, far.longitude, 3000);
-    EXPECT_NEAR(20.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(20.0, t.Frame().headingDegrees, 0.01);
 
     // Off: back to the nearest, the name forgotten.
     ToggleTrafficLock(t.m.settings, t.m.traffic);
     EXPECT_EQ(0, t.m.traffic.TrafficIndex);
     EXPECT_STREQ("", t.m.traffic.LockedTrafficName);
-    EXPECT_NEAR(10.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(10.0, t.Frame().headingDegrees, 0.01);
 }
 
 TEST(TrafficTracking, TogglesClearEachOther)
@@ -179,7 +179,7 @@ TEST(TrafficTracking, TogglesClearEachOther)
     EXPECT_STREQ("", t.m.traffic.LockedTrafficName);
     // Tracking off: the head is left alone, the container not even asked.
     const long calls = t.host.services.calls;
-    EXPECT_TRUE(std::isnan(t.Frame().headingDeg));
+    EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
     EXPECT_EQ(calls, t.host.services.calls);
 }
 
@@ -258,21 +258,21 @@ TEST(TrafficList, TheBindingIsRetriedUntilTheContainerIsThere)
     Tracking t;
     t.container.SetAircraft({t.At("A", 0, 2000)});
     t.host.memory.Put<std::uint32_t>(SimContainer::kLinkage + 0x100, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isnan(t.Frame().headingDeg));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
     t.host.memory.Put<std::uint32_t>(SimContainer::kLinkage + 0x100, SimContainer::kContainer);
     t.Frame();  // binds
-    EXPECT_NEAR(0.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(0.0, t.Frame().headingDegrees, 0.01);
 
     // A container freed later (a new flight) is let go and found again.
     t.host.memory.Unmap(SimContainer::kContainer);
-    EXPECT_TRUE(std::isnan(t.Frame().headingDeg));
+    EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
     EXPECT_EQ(0, t.host.memory.faults);
     t.host.memory.Map(SimContainer::kContainer, 0x20);
     t.host.memory.Put<std::uint32_t>(SimContainer::kContainer, SimContainer::kContainerTable);
     t.host.memory.Put<std::uint32_t>(SimContainer::kContainer + 0x14, SimContainer::kItemArray);
     t.container.SetCount(1);
     t.Frame();
-    EXPECT_NEAR(0.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(0.0, t.Frame().headingDegrees, 0.01);
 }
 
 TEST(TrafficList, AtMost512AreListed)
@@ -283,7 +283,7 @@ TEST(TrafficList, AtMost512AreListed)
     t.container.SetAircraft(many);
     t.Bound();
     EXPECT_EQ(kTrafficCapacity, t.m.traffic.targetCount);
-    EXPECT_NEAR(0.0, t.Frame().headingDeg, 0.01);
+    EXPECT_NEAR(0.0, t.Frame().headingDegrees, 0.01);
 }
 
 // Garbage positions give NaN ranges: they are never offered, and they must
@@ -303,21 +303,21 @@ TEST(TrafficList, NaNRangesSortLastAndAreNotOffered)
     list[5] = t.At("nearest", 77, 500);
     t.container.SetAircraft(list);
     const HeadDirection head = t.Bound();
-    EXPECT_NEAR(77.0, head.headingDeg, 0.01);
+    EXPECT_NEAR(77.0, head.headingDegrees, 0.01);
     const TrafficTarget* targets = t.m.traffic.targets;
     const int n = t.m.traffic.targetCount;
     int offered = 0;
     for (int i = 0; i < n; ++i) {
         if (!targets[i].excluded) {
             ++offered;
-            EXPECT_TRUE(std::isfinite(targets[i].rangeM));
+            EXPECT_TRUE(std::isfinite(targets[i].rangeMetres));
         }
     }
     for (int i = 1; i < n; ++i) {
-        ASSERT_FALSE(!targets[i - 1].excluded < !targets[i].excluded) << i;
-        if (targets[i - 1].excluded == targets[i].excluded && !std::isnan(targets[i].rangeM)) {
-            ASSERT_FALSE(std::isnan(targets[i - 1].rangeM)) << i;
-            ASSERT_LE(targets[i - 1].rangeM, targets[i].rangeM) << i;
+        ASSERT_FALSE(targets[i - 1].excluded != 0 && targets[i].excluded == 0) << i;
+        if (targets[i - 1].excluded == targets[i].excluded && !std::isnan(targets[i].rangeMetres)) {
+            ASSERT_FALSE(std::isnan(targets[i - 1].rangeMetres)) << i;
+            ASSERT_LE(targets[i - 1].rangeMetres, targets[i].rangeMetres) << i;
         }
     }
     EXPECT_GT(offered, 50);
@@ -327,5 +327,5 @@ TEST(TrafficList, NaNRangesSortLastAndAreNotOffered)
     t.Frame();
     EXPECT_STREQ("nearest", t.m.traffic.LockedTrafficName);
     t.container.MoveAircraft(5, kNaN, 0, 3000);
-    EXPECT_TRUE(std::isnan(t.Frame().headingDeg));
+    EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
 }

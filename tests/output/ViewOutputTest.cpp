@@ -44,7 +44,7 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     m.settings.FlyByActive = 0;
     m.settings.ApproachActive = 1;
     m.approach.ApproachPoint = {3.141592653589793 / 4, 0, 1000};
-    m.approach.approachPointSet = true;  // set by the user, not by the first frame
+    m.approach.approachPointSet = 1;  // set by the user, not by the first frame
     m.flight.heightAboveGround = 100;  // below the transition height: the approach point holds
 
     host.memory.Map(0x30003000, 0x1000);
