@@ -149,8 +149,8 @@ TEST(TrafficTracking, TheLockKeepsTheNamedAircraft)
     t.container.MoveAircraft(1, Around(t.m.flight.position, 20, 1000, 3000).latitude,
                              Around(t.m.flight.position, 20, 1000, 3000).longitude, 3000);
     EXPECT_NEAR(20.0, t.Frame().headingDegrees, 0.01);
-    const GeoPosition far = Around(t.m.flight.position, 20, 9000, 3000);
-    t.container.MoveAircraft(1, far.latitude, far.longitude, 3000);
+    const GeoPosition distant = Around(t.m.flight.position, 20, 9000, 3000);
+    t.container.MoveAircraft(1, distant.latitude, distant.longitude, 3000);
     EXPECT_NEAR(20.0, t.Frame().headingDegrees, 0.01);
 
     // Off: back to the nearest, the name forgotten.
