@@ -5,7 +5,7 @@
 
 #include "pilot/PilotController.h"
 #include "settings/Settings.h"
-#include "shell/FrameTick.h"
+#include "shell/FlightState.h"
 #include "shell/HostInterface.h"
 
 namespace orbisight {
@@ -63,10 +63,10 @@ void EstimateApproachPoint(const FlightState& flight, const Settings& s, Approac
     if (a == 0.0 || b == 0.0) return;
     // Where the current descent line meets the ground, moved aside and along the track.
     Vector3 o{s.ApproachViewX * kMetresPerFoot, 0.0,
-              flight.heightAboveGround * kMetresPerFoot * b / a + s.ApproachViewZ * kMetresPerFoot};
+              flight.heightAboveGroundFeet * kMetresPerFoot * b / a + s.ApproachViewZ * kMetresPerFoot};
     RotateY(o, flight.track * kDegreesToRadians);
     GeoPosition p = OffsetToGeo(flight.position, o);
-    p.altitude = flight.groundAltitude + s.ApproachViewY;
+    p.altitude = flight.groundAltitudeFeet + s.ApproachViewY;
     state.ApproachPoint = p;
 }
 
@@ -76,7 +76,7 @@ int PickGroundPoint(Platform& platform, WindowHandle mainWindow, const Settings&
     if (s.InternalViewActive == 0) return 0;
     Vector3 d;
     if (!CursorRay(platform, mainWindow, pilot.zoom, d)) return 0;
-    const Vector3 eye{0.0, flight.heightAboveGround * kMetresPerFoot, 0.0};
+    const Vector3 eye{0.0, flight.heightAboveGroundFeet * kMetresPerFoot, 0.0};
     if (CachedViewKind(pilot) != kViewKindVirtualCockpit) return 0;
 
     RotateX(d, pilot.headAngles.x * kDegreesToRadians);
@@ -94,7 +94,7 @@ int PickGroundPoint(Platform& platform, WindowHandle mainWindow, const Settings&
     if (!std::isfinite(t)) return 0;
     const Vector3 hit{d.x * t + eye.x, 0.0, d.z * t + eye.z};
     out = OffsetToGeo(flight.position, hit);
-    out.altitude = flight.groundAltitude;
+    out.altitude = flight.groundAltitudeFeet;
     return 1;
 }
 

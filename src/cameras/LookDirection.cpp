@@ -1,6 +1,6 @@
 #include "cameras/LookDirection.h"
 
-#include "shell/FrameTick.h"
+#include "shell/FlightState.h"
 
 namespace orbisight {
 

@@ -6,7 +6,7 @@
 #include "pilot/PilotController.h"
 #include "ports/HostServices.h"
 #include "settings/Settings.h"
-#include "shell/FrameTick.h"
+#include "shell/FlightState.h"
 
 namespace orbisight {
 

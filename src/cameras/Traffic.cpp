@@ -8,7 +8,7 @@
 #include "pilot/PilotController.h"
 #include "ports/HostServices.h"
 #include "settings/Settings.h"
-#include "shell/FrameTick.h"
+#include "shell/FlightState.h"
 
 namespace orbisight {
 
@@ -94,8 +94,8 @@ void Measure(const FlightState& flight, const Settings& s, const PilotController
     t.relative = r;
     t.rangeMetres = Length(r);
     const bool tooFar = s.MaxTrackDistance * kMetresPerArcMinute < t.rangeMetres;
-    const bool nearGround = flight.heightAboveGround > kAirborneAboveFeet &&
-                            std::fabs(t.position.altitude - flight.groundAltitude) < kNearGroundFeet;
+    const bool nearGround = flight.heightAboveGroundFeet > kAirborneAboveFeet &&
+                            std::fabs(t.position.altitude - flight.groundAltitudeFeet) < kNearGroundFeet;
     // A position the host filled with garbage gives no direction to look in.
     t.excluded = tooFar || nearGround || !std::isfinite(t.rangeMetres) ? 1 : 0;
 }

@@ -31,7 +31,7 @@ TEST(ApproachPoint, EstimatedFromTheGlidePathWhileUnset)
     Settings s{};
     SetDefaultSettings(s);
     FlightState f = Flying(100);
-    f.groundAltitude = 0;
+    f.groundAltitudeFeet = 0;
     f.velocity = {0, -3, 60};
     f.track = 90;
     ApproachState a{};
@@ -70,8 +70,8 @@ struct Pick {
         m.settings.InternalViewActive = 1;
         m.hostMainWindow = 0x1000;
         m.flight = Flying(100 / kMetresPerFoot + 500, 0);
-        m.flight.groundAltitude = 500;
-        m.flight.heightAboveGround = 100 / kMetresPerFoot;
+        m.flight.groundAltitudeFeet = 500;
+        m.flight.heightAboveGroundFeet = 100 / kMetresPerFoot;
         m.pilot.zoom = 1.0;
         m.pilot.headAngles = {45.0, 0.0, 0.0};  // looking 45 degrees down
         const std::int32_t kind = kViewKindVirtualCockpit;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cameras/VectorMath.h"
-#include "shell/FrameTick.h"
+#include "shell/FlightState.h"
 
 namespace orbisight::test {
 
@@ -14,8 +14,8 @@ inline FlightState Flying(double altitudeFeet = 3000.0, double headingDeg = 0.0)
     f.position = {47.0 * kDegreesToRadians, -122.0 * kDegreesToRadians, altitudeFeet};
     f.heading = headingDeg;
     f.track = headingDeg;
-    f.groundAltitude = 0.0;
-    f.heightAboveGround = altitudeFeet;
+    f.groundAltitudeFeet = 0.0;
+    f.heightAboveGroundFeet = altitudeFeet;
     f.frameInterval = 1.0f / 30.0f;
     return f;
 }

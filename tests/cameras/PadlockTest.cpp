@@ -93,8 +93,8 @@ TEST(ScenePadlock, ThePickedPointIsOnTheGround)
     Module& m = host.module;
     m.settings.InternalViewActive = 1;
     m.flight = Flying(100 / kMetresPerFoot + 20);
-    m.flight.groundAltitude = 20;
-    m.flight.heightAboveGround = 100 / kMetresPerFoot;
+    m.flight.groundAltitudeFeet = 20;
+    m.flight.heightAboveGroundFeet = 100 / kMetresPerFoot;
     m.pilot.zoom = 1;
     m.pilot.headAngles = {45, 0, 0};
     const std::int32_t kind = 2;
