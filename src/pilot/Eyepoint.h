@@ -3,14 +3,28 @@
 
 namespace orbisight {
 
-struct Module;
+class HostMemory;
+class HostServices;
+class RandomSource;
 struct PilotController;
+struct FlightState;
 
 constexpr int kEyepointDirect = 0;
 constexpr int kEyepointFrame = 1;
 
+// What an eyepoint update reads and writes besides the controller: the host's
+// view record, the aircraft as the tick last read it, the host's buffeting
+// variable, and the draws of the motion effects. The callers that move the
+// eyepoint outside the frame update (presets, mouse) pass it on unchanged.
+struct EyepointContext {
+    HostMemory& memory;
+    HostServices& services;
+    RandomSource& random;
+    const FlightState& flight;
+};
+
 // Reads the host's active view, advances the eyepoint and writes the record back.
 // 1 when it processed a view of kind 2 or 4.
-int UpdateEyepoint(Module& module, PilotController& controller, int mode);
+int UpdateEyepoint(const EyepointContext& context, PilotController& controller, int mode);
 
 }  // namespace orbisight

@@ -41,7 +41,7 @@ std::uint32_t AngleWord(double degrees)
 
 Vector3 GeoToCartesian(double latitudeRad, double longitudeRad, double radiusM)
 {
-    return EarthCentredPoint(GeoPosition{latitudeRad, longitudeRad, radiusM});
+    return EarthCentredPoint(GeoPosition{latitudeRad, longitudeRad, 0.0}, radiusM);
 }
 
 WalkLocalFrame MakeWalkLocalFrame(const WalkGeoPoint& at)

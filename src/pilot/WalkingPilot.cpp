@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "pilot/Eyepoint.h"
 #include "pilot/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "pilot/SurfaceProbe.h"
 #include "pilot/ViewRecord.h"
 #include "ports/HostServices.h"
+#include "shell/FlightState.h"
 #include "shell/Truncate.h"
 
 namespace orbisight {
@@ -17,22 +19,10 @@ namespace {
 namespace vr = view_record;
 namespace wr = walker_record;
 
-constexpr std::uint32_t kTokenLatitude = 0x47;
-constexpr std::uint32_t kTokenLongitude = 0x48;
-constexpr std::uint32_t kTokenHeading = 0x56;
-constexpr std::uint32_t kTokenGroundAltitude = 0x02;
 constexpr double kLongitudeUnitsPerTurn = 281474976710656.0;  // 2^48
 constexpr double kGroundAltitudeScale = 256.0;
 constexpr double kAngleFieldUnits = 65535.0;  // per turn, in the record's angle fields
 constexpr double kTileTurnScale = 1073741824.0;  // 2^30
-
-double ReadToken(HostServices& services, std::uint32_t token)
-{
-    SimVariable variable{};
-    variable.token = token;
-    services.ReadVariable(variable);
-    return variable.value;
-}
 
 // What one frame of walking may change. A frame that produced a value no host
 // field can hold (an overflowing speed or eye height, a NaN from the host) is
@@ -287,12 +277,14 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
 
 WalkerEntryVariables ReadWalkerEntryVariables(HostServices& services)
 {
-    return WalkerEntryVariables{ReadToken(services, kTokenLatitude), ReadToken(services, kTokenLongitude),
-                                ReadToken(services, kTokenHeading), ReadToken(services, kTokenGroundAltitude)};
+    return WalkerEntryVariables{ReadHostVariable(services, kLatitudeToken), ReadHostVariable(services, kLongitudeToken),
+                                ReadHostVariable(services, kHeadingToken),
+                                ReadHostVariable(services, kGroundAltitudeToken)};
 }
 
-int UpdateWalkingPilot(PilotController& c, HostMemory& memory, HostServices& services)
+int UpdateWalkingPilot(const EyepointContext& context, PilotController& c)
 {
+    HostMemory& memory = context.memory;
     const HostAddress view = FindActiveView(memory, c.host);
     if (view == 0) return 0;
     // Also while the mode is off; a NaN left by anything is replaced too.
@@ -307,7 +299,7 @@ int UpdateWalkingPilot(PilotController& c, HostMemory& memory, HostServices& ser
     }
     if (c.walkingStarted == 0) {
         ViewRecordBytes host;
-        if (!memory.Read(view, host, kViewRecordSize) || !StepOut(c, services, host)) return 1;
+        if (!memory.Read(view, host, kViewRecordSize) || !StepOut(c, context.services, host)) return 1;
     }
 
     const WalkState before = TakeState(c);

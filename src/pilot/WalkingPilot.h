@@ -12,6 +12,7 @@
 namespace orbisight {
 
 class HostServices;
+struct EyepointContext;
 struct PilotController;
 
 // Host variables read when the pilot steps out, in host units.
@@ -23,9 +24,11 @@ struct WalkerEntryVariables {
 };
 WalkerEntryVariables ReadWalkerEntryVariables(HostServices& services);
 
-// Once per frame, after the cockpit eyepoint. 0 when there is no active view
-// record, else 1. The host variables are read only in the frame of stepping out.
-int UpdateWalkingPilot(PilotController& controller, HostMemory& memory, HostServices& services);
+// Once per frame, after the cockpit eyepoint: enters, runs or leaves the walk
+// as walkingActive says. 0 when there is no active view record, else 1. Of the
+// context it uses the host's memory, and its variables in the frame of
+// stepping out only.
+int UpdateWalkingPilot(const EyepointContext& context, PilotController& controller);
 
 // The walker's host fields.
 namespace walker_record {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "pilot/Eyepoint.h"
 #include "pilot/EyepointMath.h"
 #include "pilot/ViewRecord.h"
 #include "pilot/WalkingPilot.h"
@@ -64,7 +65,8 @@ struct Walker {
     {
         c.frameStep = step;
         c.updateTime += step;
-        return UpdateWalkingPilot(c, host.memory, host.services);
+        const EyepointContext context{host.memory, host.services, host.random, host.module.flight};
+        return UpdateWalkingPilot(context, c);
     }
     void Frames(int n, double step = 0.05)
     {
