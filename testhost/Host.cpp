@@ -115,6 +115,12 @@ bool Host::Setup(std::string& error)
         }
         trace_.Event("moduleUnlinked", {{"name", name}});
     }
+    const std::uint32_t g3d = layout_.Module("G3D.DLL");
+    if (!scenery_.Build(g3d == 0 ? 0 : g3d + kG3dGroundData, scenario_.scenery, scenario_.start.lat,
+                        scenario_.start.lon, error)) {
+        return false;
+    }
+    if (!scenery_.Objects().empty()) trace_.Event("scenery", {{"objects", scenery_.Describe()}});
     Json modules = Json::array();
     for (const HostModule& m : layout_.Modules()) {
         modules.push_back({{"name", m.name}, {"base", Hex(m.base)}, {"entry", Hex(m.entry)}});

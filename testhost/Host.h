@@ -14,6 +14,7 @@
 #include "ModuleLoader.h"
 #include "Panels.h"
 #include "Scenario.h"
+#include "SceneryLayout.h"
 #include "SimFolder.h"
 #include "Trace.h"
 #include "Watchdog.h"
@@ -57,6 +58,7 @@ private:
     Scenario scenario_;
     Trace trace_;
     HostLayout layout_;
+    SceneryLayout scenery_;
     Aircraft aircraft_;
     WriteCheck writes_;
     PanelsService panels_;
