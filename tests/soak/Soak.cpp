@@ -26,6 +26,7 @@
 #include "shell/Lifecycle.h"
 #include "shell/Messages.h"
 #include "simhost/SimScene.h"
+#include "simhost/WriteAudit.h"
 
 namespace {
 
@@ -311,25 +312,6 @@ private:
         return block != 0 && Within(a, size, block + 0xA0, 24);
     }
 
-    // A float or double field is the module's fault when it becomes non-finite
-    // by this write; the host's own bytes written back unchanged are not.
-    template <class T>
-    void CheckFields(HostAddress a, const std::uint8_t* data, const std::uint8_t* before, std::uint32_t size,
-                     HostAddress field, int count, std::uint32_t stride)
-    {
-        for (int i = 0; i < count; ++i, field += stride) {
-            if (field < a || field + sizeof(T) > a + size) continue;
-            T value;
-            std::memcpy(&value, data + (field - a), sizeof value);
-            if (std::isfinite(value) || std::memcmp(data + (field - a), before + (field - a), sizeof value) == 0) {
-                continue;
-            }
-            if (++nonFinite_ <= 10) {
-                std::printf("frame %ld: non-finite value written at 0x%08X\n", frame_, static_cast<unsigned>(field));
-            }
-        }
-    }
-
     void CheckWrite(HostAddress a, const std::uint8_t* data, const std::uint8_t* before, std::uint32_t size)
     {
         if (!inModule_) return;
@@ -341,13 +323,16 @@ private:
             }
             return;
         }
-        const HostAddress record = SimScene::kViewRecord;
-        for (int row = 0; row < 3; ++row) {
-            CheckFields<float>(a, data, before, size, record + 0x50 + 0x10 * row, 3, 4);
+        FloatField fields[kViewRecordFloatFields + 16 + 3];
+        ViewRecordFloatFields(SimScene::kViewRecord, fields);
+        int count = kViewRecordFloatFields;
+        for (int i = 0; i < 16; ++i) fields[count++] = {SimScene::kG3dBase + kG3dProjectionOffset + 4u * i, false};
+        const HostAddress block = host_.memory.Get<std::uint32_t>(SimScene::kViewRecord + kEyeBlockPointer);
+        for (int i = 0; block != 0 && i < 3; ++i) fields[count++] = {block + 0xA0 + 8u * i, true};
+        const int bad = NonFiniteFieldsWritten(fields, count, a, data, before, size);
+        if (bad != 0 && (nonFinite_ += bad) <= 10) {
+            std::printf("frame %ld: %d non-finite value(s) written at 0x%08X\n", frame_, bad, static_cast<unsigned>(a));
         }
-        CheckFields<float>(a, data, before, size, SimScene::kG3dBase + kG3dProjectionOffset, 16, 4);
-        const HostAddress block = host_.memory.Get<std::uint32_t>(record + kEyeBlockPointer);
-        if (block != 0) CheckFields<double>(a, data, before, size, block + 0xA0, 3, 8);
     }
 
     SimHost host_;
