@@ -134,6 +134,13 @@ void SimPlatform::ReleaseMouse()
     ++releaseCalls;
 }
 
+bool SimPlatform::PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam)
+{
+    posted.push_back({window, message, wParam, lParam});
+    return true;
+}
+
 bool SimPlatform::CursorPosition(std::int32_t* x, std::int32_t* y)
 {
     *x = cursor[0];
@@ -351,6 +358,7 @@ SimHost::SimHost()
     module.services = &services;
     module.registry = &registry;
     module.random = &random;
+    module.controllers = &joysticks;
 }
 
 }  // namespace orbisight::sim

@@ -15,6 +15,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimJoysticks.h"
 
 namespace orbisight::sim {
 
@@ -71,6 +72,8 @@ public:
     bool IsKeyDown(int virtualKey) override { return virtualKey >= 0 && virtualKey < 256 && keysDown[virtualKey]; }
     void CaptureMouse(WindowHandle window) override;
     void ReleaseMouse() override;
+    bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam) override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
     bool FileExists(const char* path) override;
@@ -109,6 +112,13 @@ public:
     int captureCalls = 0;
     int releaseCalls = 0;
     std::int32_t cursor[2] = {0, 0};
+    struct PostedMessage {
+        WindowHandle window;
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+    };
+    std::vector<PostedMessage> posted;
 
     std::string fileRoot;
     bool diskFull = false;       // files opened for writing fail at their first flush
@@ -166,6 +176,7 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimJoysticks joysticks;
     Module module{};
 
     SimHost();

@@ -37,6 +37,9 @@ public:
     // Sends all mouse input to the window until released.
     virtual void CaptureMouse(WindowHandle window) = 0;
     virtual void ReleaseMouse() = 0;
+    // Queues a message for the window; false when it cannot be queued.
+    virtual bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                   std::intptr_t lParam) = 0;
     // The cursor's screen position; false when it cannot be read.
     virtual bool CursorPosition(std::int32_t* x, std::int32_t* y) = 0;
 

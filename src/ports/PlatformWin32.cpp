@@ -52,6 +52,12 @@ void Win32Platform::CaptureMouse(WindowHandle window) { SetCapture(reinterpret_c
 
 void Win32Platform::ReleaseMouse() { ReleaseCapture(); }
 
+bool Win32Platform::PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                      std::intptr_t lParam)
+{
+    return PostMessageA(reinterpret_cast<HWND>(window), message, wParam, lParam) != FALSE;
+}
+
 bool Win32Platform::CursorPosition(std::int32_t* x, std::int32_t* y)
 {
     POINT point;

@@ -81,13 +81,17 @@ int StartModule(Module& m)
 
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);
 
-    OpenJoysticks(m.joysticks);
+    OpenJoysticks(*m.controllers, m.joysticks);
     return 1;
 }
 
 void StopModule(Module& m)
 {
-    CloseJoysticks(m.joysticks);
+    // A held button's release reaches the router before the settings are saved,
+    // so that no hold-to-use command outlives the module.
+    ReleaseJoystickButtons(m.joysticks);
+    DispatchJoystickEdges(m);
+    CloseJoysticks(*m.controllers, m.joysticks);
     SaveSettings(*m.registry, m.settings);
     if (m.callWndProcHook != 0) {
         m.platform->RemoveHook(m.callWndProcHook);
