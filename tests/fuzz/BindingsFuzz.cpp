@@ -36,6 +36,7 @@ public:
     bool IsKeyDown(int) override { return false; }
     void CaptureMouse(WindowHandle) override {}
     void ReleaseMouse() override {}
+    bool PostWindowMessage(WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t) override { return false; }
     bool CursorPosition(std::int32_t*, std::int32_t*) override { return false; }
     bool ReplaceFileWith(const char*, const char*) override { return false; }
     bool FileExists(const char*) override { return true; }
