@@ -319,6 +319,8 @@ SimHost::SimHost()
     module.services = &services;
     module.registry = &registry;
     module.random = &random;
+    module.dialogs = &dialogs;
+    module.menus = &menus;
 }
 
 }  // namespace orbisight::sim

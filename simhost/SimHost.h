@@ -14,6 +14,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimDialogs.h"
 
 namespace orbisight::sim {
 
@@ -154,6 +155,8 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimDialogs dialogs;
+    SimMenus menus;
     Module module{};
 
     SimHost();

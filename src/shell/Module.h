@@ -5,9 +5,11 @@
 
 #include "cameras/ApproachView.h"
 #include "cameras/Traffic.h"
+#include "cameras/VectorMath.h"
 #include "input/Bindings.h"
 #include "output/ViewOutput.h"
 #include "pilot/PilotController.h"
+#include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -16,6 +18,7 @@
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
 #include "sound/SoundEffects.h"
+#include "ui/Menu.h"
 
 namespace orbisight {
 
@@ -28,6 +31,8 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    Dialogs* dialogs;
+    Menus* menus;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
@@ -48,6 +53,8 @@ struct Module {
     ApproachState approach;
     TrafficState traffic;
     OutputState output;
+    MenuState menu;
+    GeoPosition LookAtPoint;  // the scenery padlock point; (0, 0) is none
 };
 
 }  // namespace orbisight
