@@ -115,20 +115,20 @@ bool SameName(const char (&command)[32], const char* name)
 
 }  // namespace
 
-HostAddress FindPilotView(Module& m)
+HostAddress FindPilotView(HostMemory& memory, const HostModuleTable& host)
 {
-    const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
+    const HostAddress view = FindActiveView(memory, host);
     if (view == 0) return 0;
-    const std::int32_t kind = m.memory->GetChecked<std::int32_t>(view + kViewKindOffset);
+    const std::int32_t kind = memory.GetChecked<std::int32_t>(view + kViewKindOffset);
     return kind == kViewKindVirtualCockpit || kind == kViewKindSpot || kind == kViewKindWalking ? view : 0;
 }
 
 int HandlePilotCommand(Module& m, const KeyBinding& binding, WindowHandle, std::uint32_t, std::uintptr_t,
                        std::intptr_t)
 {
-    if (FindPilotView(m) == 0) return 0;
-    if (SameName(binding.command, "ToggleMouseLook")) return ToggleMouseLook(m);
-    if (SameName(binding.command, "ToggleMouseMove")) return ToggleMouseMove(m);
+    if (FindPilotView(*m.memory, m.pilot.host) == 0) return 0;
+    if (SameName(binding.command, "ToggleMouseLook")) return ToggleMouseLook(*m.memory, m.pilot);
+    if (SameName(binding.command, "ToggleMouseMove")) return ToggleMouseMove(*m.memory, m.pilot);
     for (const HeldCommand& held : kHeldCommands) {
         if (SameName(binding.command, held.name)) {
             std::int32_t& flag = m.pilot.*held.flag;
@@ -173,8 +173,12 @@ int MatchBindings(Module& m, BindingList& list, WindowHandle window, std::uint32
 int RouteInput(Module& m, WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     if (!WindowTakesMessage(*m.platform, window, message)) return 0;
-    if (message == kMsgMouseMove) return HandleMouseMove(m, window, wParam, lParam);
-    if (message == kMsgMouseWheel) return HandleMouseWheel(m, window, wParam, lParam);
+    if (message == kMsgMouseMove) {
+        return HandleMouseMove(EyepointContextOf(m), *m.platform, m.pilot, window, wParam, lParam);
+    }
+    if (message == kMsgMouseWheel) {
+        return HandleMouseWheel(EyepointContextOf(m), *m.platform, m.pilot, window, wParam, lParam);
+    }
 
     const InputEvent event = EventOf(message, wParam);
     const std::uint32_t modifiers = ModifierMask(*m.platform);

@@ -4,6 +4,7 @@
 
 #include "ports/HostMemory.h"
 #include "ports/Platform.h"
+#include "shell/HostInterface.h"
 
 namespace orbisight {
 
@@ -33,6 +34,6 @@ int HandlePilotCommand(Module& module, const KeyBinding& binding, WindowHandle w
 
 // The host's active view when it is one the pilot drives (virtual cockpit,
 // spot view or the walking pilot's view), else 0.
-HostAddress FindPilotView(Module& module);
+HostAddress FindPilotView(HostMemory& memory, const HostModuleTable& host);
 
 }  // namespace orbisight

@@ -9,7 +9,6 @@
 #include "input/InputNames.h"
 #include "input/Joysticks.h"
 #include "shell/Messages.h"
-#include "shell/Module.h"
 #include "ui/DialogNotice.h"
 #include "ui/Resources.h"
 
@@ -64,11 +63,11 @@ void ShowRowTexts(DialogControls& c, int row, const KeyBinding& binding)
 
 class KeyAssignmentHandler final : public DialogHandler {
 public:
-    explicit KeyAssignmentHandler(Module& m) : m_(m) {}
+    explicit KeyAssignmentHandler(const KeyDialogContext& context) : m_(context) {}
 
     void Open(DialogControls& c) override
     {
-        NotifyHostOfDialog(*m_.dialogs, m_.hostMainWindow);
+        NotifyHostOfDialog(m_.dialogs, m_.hostMainWindow);
         for (int column = 0; column < kKeyListColumns; ++column) {
             c.AddListColumn(IDC_KEY_LIST, column, kKeyColumns[column].title, kKeyColumns[column].widthPixels);
         }
@@ -94,24 +93,24 @@ private:
     void Fill(DialogControls& c)
     {
         c.ClearList(IDC_KEY_LIST);
-        const int count = BindingCount(m_.keyBindings);
+        const int count = BindingCount(m_.bindings);
         for (int row = 0; row < count; ++row) {
             c.InsertListRow(IDC_KEY_LIST, row, static_cast<std::uintptr_t>(row));
-            ShowRowTexts(c, row, m_.keyBindings.items[row]);
+            ShowRowTexts(c, row, m_.bindings.items[row]);
         }
     }
 
     void Refresh(DialogControls& c)
     {
-        const int count = BindingCount(m_.keyBindings);
-        for (int row = 0; row < count; ++row) ShowRowTexts(c, row, m_.keyBindings.items[row]);
+        const int count = BindingCount(m_.bindings);
+        for (int row = 0; row < count; ++row) ShowRowTexts(c, row, m_.bindings.items[row]);
     }
 
     KeyBinding* Selected(DialogControls& c)
     {
         const int row = SingleSelection(c);
-        if (row < 0 || row >= BindingCount(m_.keyBindings)) return nullptr;
-        return &m_.keyBindings.items[row];
+        if (row < 0 || row >= BindingCount(m_.bindings)) return nullptr;
+        return &m_.bindings.items[row];
     }
 
     void Modify(DialogControls& c)
@@ -136,16 +135,16 @@ private:
         Refresh(c);
     }
 
-    Module& m_;
+    const KeyDialogContext& m_;
 };
 
 class CommandPickerHandler final : public DialogHandler {
 public:
-    explicit CommandPickerHandler(Module& m) : m_(m) {}
+    explicit CommandPickerHandler(const KeyDialogContext& context) : m_(context) {}
 
     void Open(DialogControls& c) override
     {
-        NotifyHostOfDialog(*m_.dialogs, m_.hostMainWindow);
+        NotifyHostOfDialog(m_.dialogs, m_.hostMainWindow);
         c.AddListColumn(IDC_KEY_LIST, 0, "Command name", 320);
         int rows[kCommandCount];
         const int count = PickerOrder(rows, kCommandCount);
@@ -173,7 +172,7 @@ private:
         if (row < 0) return;
         const std::uintptr_t command = c.ListRowData(IDC_KEY_LIST, row);
         if (command >= static_cast<std::uintptr_t>(kCommandCount)) return;
-        BindingList& list = m_.keyBindings;
+        BindingList& list = m_.bindings;
         const int capacity = std::min<int>(list.capacity, kBindingCapacity);
         if (BindingCount(list) >= capacity) return;  // full: the picker stays open
         KeyBinding binding{};
@@ -189,30 +188,33 @@ private:
         c.EndDialog(1);
     }
 
-    Module& m_;
+    const KeyDialogContext& m_;
 };
 
 class KeyCaptureHandler final : public DialogHandler {
 public:
-    KeyCaptureHandler(Module& m, KeyBinding& binding) : m_(m), binding_(binding) {}
+    KeyCaptureHandler(const KeyDialogContext& context, KeyBinding& binding) : m_(context), binding_(binding) {}
 
     bool CapturesInput() const override { return true; }
 
     void Open(DialogControls& c) override
     {
         // Read twice, so that a button already held reports no press now (its release still counts).
-        PollJoysticks(m_);
-        PollJoysticks(m_);
-        m_.platform->CaptureMouse(c.Window());
+        PollJoysticks(m_.controllers, m_.joysticks);
+        PollJoysticks(m_.controllers, m_.joysticks);
+        m_.platform.CaptureMouse(c.Window());
     }
 
     void Command(DialogControls&, int) override {}
 
-    void Tick(DialogControls& c) override { (void)c; }
+    void Tick(DialogControls& c) override
+    {
+        PostJoystickEdges(m_.controllers, m_.joysticks, m_.platform, c.Window());
+    }
 
     void InputReleased(DialogControls& c, std::uint32_t message, std::uintptr_t wParam) override
     {
-        Platform& p = *m_.platform;
+        Platform& p = m_.platform;
         const int result = CaptureRelease(message, wParam, p.IsKeyDown(kVirtualKeyShift),
                                           p.IsKeyDown(kVirtualKeyControl), p.IsKeyDown(kVirtualKeyAlt), binding_);
         if (result < 0) return;
@@ -221,7 +223,7 @@ public:
     }
 
 private:
-    Module& m_;
+    const KeyDialogContext& m_;
     KeyBinding& binding_;
 };
 
@@ -283,25 +285,22 @@ int PickerOrder(int* rows, int capacity)
     return count;
 }
 
-int KeyAssignmentDialog(Module& m, WindowHandle owner)
+int KeyAssignmentDialog(const KeyDialogContext& context, WindowHandle owner)
 {
-    if (m.dialogs == nullptr) return 0;
-    KeyAssignmentHandler handler(m);
-    return m.dialogs->Run(IDD_KEYS, owner, handler);
+    KeyAssignmentHandler handler(context);
+    return context.dialogs.Run(IDD_KEYS, owner, handler);
 }
 
-int CommandPickerDialog(Module& m, WindowHandle owner)
+int CommandPickerDialog(const KeyDialogContext& context, WindowHandle owner)
 {
-    if (m.dialogs == nullptr) return 0;
-    CommandPickerHandler handler(m);
-    return m.dialogs->Run(IDD_PICKER, owner, handler);
+    CommandPickerHandler handler(context);
+    return context.dialogs.Run(IDD_PICKER, owner, handler);
 }
 
-int KeyCaptureDialog(Module& m, WindowHandle owner, KeyBinding& binding)
+int KeyCaptureDialog(const KeyDialogContext& context, WindowHandle owner, KeyBinding& binding)
 {
-    if (m.dialogs == nullptr) return 0;
-    KeyCaptureHandler handler(m, binding);
-    const int result = m.dialogs->Run(IDD_CAPTURE, owner, handler);
+    KeyCaptureHandler handler(context, binding);
+    const int result = context.dialogs.Run(IDD_CAPTURE, owner, handler);
     return result > 0 ? 1 : 0;
 }
 

@@ -3,12 +3,13 @@
 // capture of a key, mouse button or joystick button.
 #include <cstdint>
 
+#include "input/Bindings.h"
+#include "input/Joysticks.h"
 #include "ports/Dialogs.h"
+#include "ports/Joysticks.h"
+#include "ports/Platform.h"
 
 namespace orbisight {
-
-struct Module;
-struct KeyBinding;
 
 constexpr int kKeyListColumns = 6;
 constexpr std::uint32_t kRowTextSize = 64;
@@ -25,12 +26,23 @@ BindingRowTexts BindingRow(const KeyBinding& binding);
 int CaptureRelease(std::uint32_t message, std::uintptr_t wParam, bool shift, bool control, bool alt,
                    KeyBinding& binding);
 
-// Modal; 1 once closed with Close. Opened by the menu owned by the host main window.
-int KeyAssignmentDialog(Module& module, WindowHandle owner);
+// What the three dialogs work with: the bindings they change, the windows and
+// the controllers whose buttons can be captured.
+struct KeyDialogContext {
+    Dialogs& dialogs;
+    Platform& platform;
+    Joysticks& controllers;
+    JoystickState& joysticks;
+    WindowHandle hostMainWindow;
+    BindingList& bindings;
+};
+
+// Modal; 1 once closed with Close. The menu opens it owned by the host main window.
+int KeyAssignmentDialog(const KeyDialogContext& context, WindowHandle owner);
 // 1 when a binding may have been added, 0 on Cancel.
-int CommandPickerDialog(Module& module, WindowHandle owner);
+int CommandPickerDialog(const KeyDialogContext& context, WindowHandle owner);
 // 1 when a key or button was captured into the binding's code and flags, 0 after Escape.
-int KeyCaptureDialog(Module& module, WindowHandle owner, KeyBinding& binding);
+int KeyCaptureDialog(const KeyDialogContext& context, WindowHandle owner, KeyBinding& binding);
 
 // The rows of the command table in the order the picker shows them: by description,
 // ASCII letters compared without regard to case. Returns the number of rows written.

@@ -10,6 +10,8 @@ namespace orbisight {
 
 struct Module;
 struct PilotController;
+struct EyepointContext;
+class Platform;
 
 // Host fields of the external camera's location, relative to the camera block.
 struct CameraLocationAddresses {
@@ -32,10 +34,15 @@ struct OutputState {
     CameraLocationAddresses cameraLocationAddresses;
 };
 
-int UpdateViews(Module& module, PilotController& controller);
+// The frame's view update: the module list, the frame step, the eyepoint and
+// the walking pilot. Returns 1.
+int UpdateViews(Platform& platform, const EyepointContext& context, PilotController& controller);
 // The five field values for a position (latitude, longitude in radians, altitude in feet).
 CameraLocationFields EncodeCameraLocation(const GeoPosition& position);
-void WriteCameraLocation(Module& module, const GeoPosition& position);
+// Nothing is written before the addresses are known or while the block is unreadable.
+void WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, const GeoPosition& position);
+// The external cameras, every frame: approach point, fly-by or approach
+// camera, traffic tracking, padlock.
 void ExternalCameraStep(Module& module);
 
 }  // namespace orbisight

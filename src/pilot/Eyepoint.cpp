@@ -5,8 +5,8 @@
 
 #include "pilot/EyepointEffects.h"
 #include "pilot/EyepointMath.h"
+#include "pilot/PilotController.h"
 #include "pilot/ViewRecord.h"
-#include "shell/Module.h"
 #include "shell/Truncate.h"
 
 namespace orbisight {
@@ -180,9 +180,9 @@ void WriteSpotCamera(PilotController& c)
 
 }  // namespace
 
-int UpdateEyepoint(Module& m, PilotController& c, int mode)
+int UpdateEyepoint(const EyepointContext& context, PilotController& c, int mode)
 {
-    HostMemory& memory = *m.memory;
+    HostMemory& memory = context.memory;
     const HostAddress address = FindActiveView(memory, c.host);
     if (address == 0) return 0;
     ViewRecordBytes host;
@@ -193,7 +193,7 @@ int UpdateEyepoint(Module& m, PilotController& c, int mode)
     if (kind == kViewKindCockpit || kind == kViewKindVirtualCockpit) c.inCockpit = 1;
     if (kind != kViewKindVirtualCockpit && kind != kViewKindSpot) return 0;
 
-    const EyepointVariables variables = ReadEyepointVariables(*m.services);
+    const EyepointVariables variables = ReadEyepointVariables(context.services);
     UpdateOverspeedReference(c, variables);
     ApplyTowerRequests(c);
     if (c.walkSpeed == 0.0) c.walkSpeed = kDefaultWalkSpeed;
@@ -209,7 +209,7 @@ int UpdateEyepoint(Module& m, PilotController& c, int mode)
     const bool changed = otherKind || (mode == kEyepointFrame && RecordChanged(c.viewRecordCopy, host));
 
     AdvanceTransitions(c);
-    AdvanceEffects(c, *m.random, variables);
+    AdvanceEffects(c, context.random, variables);
 
     if (changed || (kind == kViewKindSpot && c.useMouseInSpot == 0)) Resynchronise(c, host, variables.pitch);
 

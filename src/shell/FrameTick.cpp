@@ -5,6 +5,7 @@
 
 #include "cameras/Padlock.h"
 #include "input/Commands.h"
+#include "input/InputRouter.h"
 #include "input/Joysticks.h"
 #include "output/ViewOutput.h"
 #include "shell/Module.h"
@@ -98,16 +99,16 @@ double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 void PlayOrStop(Module& m, int slot, bool condition)
 {
     if (condition) {
-        PlaySoundEffect(m, slot, 1);
+        PlaySoundEffect(m.sound, m.settings.SoundOn, slot, 1);
     } else {
-        StopSoundEffect(m, slot);
+        StopSoundEffect(m.sound, m.settings.SoundOn, slot);
     }
 }
 
 void PlayOneOf(Module& m, int oddSlot, int evenSlot)
 {
     const int r = m.random->Next();
-    PlaySoundEffect(m, (r & 1) != 0 ? oddSlot : evenSlot, 0);
+    PlaySoundEffect(m.sound, m.settings.SoundOn, (r & 1) != 0 ? oddSlot : evenSlot, 0);
 }
 
 bool AttitudeChangeIsFast(const PilotController& p)
@@ -159,11 +160,22 @@ void StopLoopingSounds(Module& m)
 {
     for (int slot : {kSoundWalk, kSoundRun, kSoundWind4to9, kSoundWind10toX, kSoundStress, kSoundGroundNoise,
                      kSoundOverspeedNoise}) {
-        StopSoundEffect(m, slot);
+        StopSoundEffect(m.sound, m.settings.SoundOn, slot);
     }
 }
 
 }  // namespace
+
+// Each button change goes to the router as the main window's message; what the
+// router makes of it does not matter here.
+void DispatchJoystickEdges(Module& m)
+{
+    JoystickEdge edges[kJoystickEdgeCapacity];
+    const int count = CollectJoystickEdges(m.joysticks, edges, kJoystickEdgeCapacity);
+    for (int i = 0; i < count; ++i) {
+        RouteInput(m, m.hostMainWindow, edges[i].message, static_cast<std::uintptr_t>(edges[i].code), 0);
+    }
+}
 
 void FrameTick(Module& m)
 {
@@ -173,7 +185,7 @@ void FrameTick(Module& m)
     if (m.settings.InternalViewActive == 0) m.settings.ExternalViewActive = 0;
     if (m.tick.runTime < 2.0) return;
 
-    PollJoysticks(m);
+    PollJoysticks(*m.controllers, m.joysticks);
     DispatchJoystickEdges(m);
 
     ReadTickVariables(m);
@@ -186,11 +198,11 @@ void FrameTick(Module& m)
     if (m.settings.InternalViewActive == 0) {
         StopLoopingSounds(m);
     } else {
-        TowerAutoOff(m);
+        TowerAutoOff(m.flight, m.pilot, *m.services);
         CopySettingsToPilot(m);
-        UpdateViews(m, m.pilot);
+        UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
-            UpdateSounds(m);
+            UpdateSounds(m.sound, m.hostMainWindow, m.baseFolder);
             ApplySoundRules(m);
         }
     }

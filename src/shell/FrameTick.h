@@ -38,4 +38,8 @@ struct TickState {
 
 void FrameTick(Module& module);
 
+// Feeds each button change of the last joystick read to the router, as the main
+// window's message.
+void DispatchJoystickEdges(Module& module);
+
 }  // namespace orbisight

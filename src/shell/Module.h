@@ -4,11 +4,15 @@
 #include <cstdint>
 
 #include "cameras/ApproachView.h"
+#include "cameras/FlyBy.h"
+#include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
-#include "cameras/VectorMath.h"
 #include "input/Bindings.h"
+#include "input/Joysticks.h"
 #include "output/ViewOutput.h"
+#include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
+#include "pilot/ViewPresets.h"
 #include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
@@ -33,6 +37,7 @@ struct Module {
     RandomSource* random;
     Dialogs* dialogs;
     Menus* menus;
+    Joysticks* controllers;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
@@ -49,12 +54,22 @@ struct Module {
     FlightState flight;
     PilotController pilot;
     BindingList keyBindings;
+    BindingsFileState bindingsFileState;
+    JoystickState joysticks;
+    PresetTable presets;
     SoundState sound;
+    FlyByState flyBy;
     ApproachState approach;
     TrafficState traffic;
+    PadlockState padlock;
     OutputState output;
     MenuState menu;
-    GeoPosition LookAtPoint;  // the scenery padlock point; (0, 0) is none
 };
+
+// The ports and records an eyepoint update outside the frame tick works with.
+inline EyepointContext EyepointContextOf(Module& module)
+{
+    return EyepointContext{*module.memory, *module.services, *module.random};
+}
 
 }  // namespace orbisight

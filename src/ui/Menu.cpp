@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cameras/Padlock.h"
 #include "input/Bindings.h"
 #include "input/Commands.h"
 #include "input/KeyDialogs.h"
@@ -82,12 +83,14 @@ int FlipSound(Module& m)
 {
     m.settings.SoundOn = 1 - m.settings.SoundOn;
     if (m.settings.SoundOn != 0) {
-        ResumeAllSounds(m);
+        ResumeAllSounds(m.sound, m.settings.SoundOn);
     } else {
-        StopAllSounds(m);
+        StopAllSounds(m.sound, m.settings.SoundOn);
     }
     return 1;
 }
+
+ViewFolder LastViewFolder(Module& m) { return ViewFolder{m.lastViewFolder, sizeof m.lastViewFolder}; }
 
 }  // namespace
 
@@ -114,7 +117,7 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
     switch (id) {
     case 30720: return RunCommand(m, "ToggleFlyBy");
     case 30721: return RunCommand(m, "ToggleApproachView");
-    case 30722: SetupDialog(m, window); return 1;
+    case 30722: SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock); return 1;
     case 30723: return RunCommand(m, "ToggleInternalView");
     case 30724: return RunCommand(m, "ToggleExternalView");
     case 30725: return RunCommand(m, "ToggleTrafficView");
@@ -122,12 +125,15 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
     case 30727: return RunCommand(m, "ToggleWheelZoom");
     case 30728: return RunCommand(m, "ToggleUseMouseInSpot");
     case 30729: return FlipSound(m);
-    case 30730: LoadViewFile(m, window); return 0;
-    case 30731: return 0;  // saving the views arrives with the view files' dialogs
-    case 30733:
-        if (m.dialogs != nullptr) AboutDialog(*m.dialogs, window);
-        return 1;
-    case 30734: KeyAssignmentDialog(m, m.hostMainWindow); return 0;
+    case 30730: LoadViewFile(*m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case 30731: SaveViewFile(*m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case 30733: AboutDialog(*m.dialogs, window); return 1;
+    case 30734: {
+        const KeyDialogContext keys{*m.dialogs,    *m.platform,     *m.controllers,
+                                    m.joysticks, m.hostMainWindow, m.keyBindings};
+        KeyAssignmentDialog(keys, m.hostMainWindow);
+        return 0;
+    }
     case kMenuTowerModeId: return RunCommand(m, "ToggleTowerMode");
     default: return 0;
     }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cameras/Padlock.h"
 #include "settings/Settings.h"
-#include "shell/Module.h"
 #include "ui/DialogNotice.h"
 #include "ui/Resources.h"
 
@@ -250,11 +250,11 @@ private:
 
 }  // namespace
 
-int SetupDialog(Module& m, WindowHandle owner)
+int SetupDialog(Dialogs& dialogs, WindowHandle owner, WindowHandle hostMainWindow, Settings& settings,
+                PadlockState& padlock)
 {
-    if (m.dialogs == nullptr) return 0;
-    SetupHandler handler(*m.dialogs, m.hostMainWindow, m.settings, m.LookAtPoint);
-    return m.dialogs->Run(IDD_SETUP, owner, handler);
+    SetupHandler handler(dialogs, hostMainWindow, settings, padlock.LookAtPoint);
+    return dialogs.Run(IDD_SETUP, owner, handler);
 }
 
 }  // namespace orbisight

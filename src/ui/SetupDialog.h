@@ -8,11 +8,13 @@
 
 namespace orbisight {
 
-struct Module;
 struct Settings;
+struct PadlockState;
 
-// Modal; returns the dialog's end code once it is closed (1 after OK, 0 after Cancel).
-int SetupDialog(Module& module, WindowHandle owner);
+// Modal; returns the dialog's end code once it is closed (1 after OK, 0 after
+// Cancel). OK stores the fields into the settings and the padlock point.
+int SetupDialog(Dialogs& dialogs, WindowHandle owner, WindowHandle hostMainWindow, Settings& settings,
+                PadlockState& padlock);
 
 // Every control shown in its display form, in the order of the fields.
 void FillSetupDialog(DialogControls& controls, const Settings& settings, const GeoPosition& lookAtPoint);

@@ -54,7 +54,12 @@ struct KeysFixture {
         l.items[l.count++] = b;
     }
     void Script(std::function<void(SimDialog&)> s) { host.dialogs.scripts.push_back(std::move(s)); }
-    int Open() { return KeyAssignmentDialog(host.module, kMain); }
+    int Open()
+    {
+        Module& m = host.module;
+        const KeyDialogContext context{host.dialogs, host.platform, host.joysticks, m.joysticks, kMain, m.keyBindings};
+        return KeyAssignmentDialog(context, kMain);
+    }
     const SimList& ShownList(std::size_t opening) { return host.dialogs.openings.at(opening).shown.lists.at(IDC_KEY_LIST); }
 };
 

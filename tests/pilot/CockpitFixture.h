@@ -32,9 +32,9 @@ struct Cockpit {
     int Frame(double step = 0.05)
     {
         c.frameStep = step;
-        return UpdateEyepoint(m, c, kEyepointFrame);
+        return UpdateEyepoint(EyepointContextOf(m), c, kEyepointFrame);
     }
-    int Direct() { return UpdateEyepoint(m, c, kEyepointDirect); }
+    int Direct() { return UpdateEyepoint(EyepointContextOf(m), c, kEyepointDirect); }
     std::vector<std::uint8_t> RecordBytes()
     {
         std::vector<std::uint8_t> bytes(kViewRecordSize);

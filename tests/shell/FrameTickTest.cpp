@@ -280,7 +280,7 @@ TEST_F(TickFixture, LoopsStopWithTheInternalViewOffButCamerasStillRun)
     SoundFrame();
     EXPECT_EQ(2, Slot(kSoundWind10toX).state);
     EXPECT_EQ(2, Slot(kSoundWalk).state);
-    PlaySoundEffect(m, kSoundScreech1, 0);
+    PlaySoundEffect(m.sound, m.settings.SoundOn, kSoundScreech1, 0);
 
     m.settings.InternalViewActive = 0;
     m.pilot.host.globalCameraBlock = 0x30003000;

@@ -54,7 +54,7 @@ int RunSetup(SimHost& host, std::function<void(SimDialog&)> script)
     SetDefaultSettings(host.module.settings);
     host.module.hostMainWindow = 0x1000;
     host.dialogs.scripts.push_back(std::move(script));
-    return SetupDialog(host.module, 0x1234);
+    return SetupDialog(host.dialogs, 0x1234, host.module.hostMainWindow, host.module.settings, host.module.padlock);
 }
 
 }  // namespace
@@ -283,8 +283,8 @@ TEST(SetupDialog, OkStoresTellsTheHostAndEndsWithOk)
     });
     EXPECT_EQ(IDC_OK, code);
     EXPECT_EQ(12, host.module.settings.FlyByDuration);
-    EXPECT_NEAR(47.5 * kDeg, host.module.LookAtPoint.latitude, 1e-12);
-    EXPECT_NEAR(-122.25 * kDeg, host.module.LookAtPoint.longitude, 1e-12);
+    EXPECT_NEAR(47.5 * kDeg, host.module.padlock.LookAtPoint.latitude, 1e-12);
+    EXPECT_NEAR(-122.25 * kDeg, host.module.padlock.LookAtPoint.longitude, 1e-12);
 
     ASSERT_EQ(1u, host.dialogs.openings.size());
     EXPECT_EQ(IDD_SETUP, host.dialogs.openings[0].templateId);
@@ -299,7 +299,7 @@ TEST(SetupDialog, OkStoresTellsTheHostAndEndsWithOk)
 TEST(SetupDialog, CancelKeepsEverythingEvenAfterEditing)
 {
     SimHost host;
-    host.module.LookAtPoint = {0.5, 0.25, 100};
+    host.module.padlock.LookAtPoint = {0.5, 0.25, 100};
     Settings before{};
     int otherButton = -2;
     const int code = RunSetup(host, [&](SimDialog& d) {
@@ -314,15 +314,15 @@ TEST(SetupDialog, CancelKeepsEverythingEvenAfterEditing)
     EXPECT_EQ(0, code);
     EXPECT_EQ(0, otherButton);
     EXPECT_EQ(0, std::memcmp(&before, &host.module.settings, sizeof before));
-    EXPECT_EQ(0.5, host.module.LookAtPoint.latitude);
-    EXPECT_EQ(0.25, host.module.LookAtPoint.longitude);
-    EXPECT_EQ(100, host.module.LookAtPoint.altitude);
+    EXPECT_EQ(0.5, host.module.padlock.LookAtPoint.latitude);
+    EXPECT_EQ(0.25, host.module.padlock.LookAtPoint.longitude);
+    EXPECT_EQ(100, host.module.padlock.LookAtPoint.altitude);
 }
 
 TEST(SetupDialog, WithoutAMainWindowNothingIsSent)
 {
     SimHost host;
     host.dialogs.scripts.push_back([](SimDialog& d) { d.Press(IDC_CANCEL); });
-    EXPECT_EQ(0, SetupDialog(host.module, 0));
+    EXPECT_EQ(0, SetupDialog(host.dialogs, 0, 0, host.module.settings, host.module.padlock));
     EXPECT_TRUE(host.dialogs.sent.empty());
 }
