@@ -17,7 +17,7 @@ namespace orbisight {
 namespace {
 
 // From the latitude fraction to the end of the altitude field.
-constexpr std::uint32_t kCameraLocationSpan = 0xD66 - 0xD50;
+constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
 
 std::uint32_t FractionWord(double v)
 {
@@ -48,6 +48,12 @@ int UpdateViews(Platform& platform, const EyepointContext& context, PilotControl
     return 1;
 }
 
+CameraLocationAddresses CameraLocationAt(HostAddress block)
+{
+    return {block + kCameraLatitudeFractionOffset, block + kCameraLatitudeOffset, block + kCameraLongitudeFractionOffset,
+            block + kCameraLongitudeOffset, block + kCameraAltitudeOffset};
+}
+
 CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
 {
     CameraLocationFields f{};
@@ -57,7 +63,7 @@ CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
     const double b = p.longitude / kPi * 2147483648.0;
     f.longitude = TruncateToInt32Bits(b);
     f.longitudeFraction = FractionWord(b);
-    f.altitude = TruncateToInt16Bits(p.altitude * kMetresPerFoot);
+    f.altitudeMetres = TruncateToInt16Bits(p.altitudeFeet * kMetresPerFoot);
     return f;
 }
 
@@ -73,20 +79,20 @@ void WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, 
     memory.Put<std::int32_t>(at.latitude, f.latitude);
     memory.Put<std::uint32_t>(at.longitudeFraction, f.longitudeFraction);
     memory.Put<std::int32_t>(at.longitude, f.longitude);
-    memory.Put<std::int16_t>(at.altitude, f.altitude);
+    memory.Put<std::int16_t>(at.altitude, f.altitudeMetres);
 }
 
 void ExternalCameraStep(Module& m)
 {
     const HostAddress block = m.pilot.host.globalCameraBlock;
     if (block != 0) {
-        m.output.cameraLocationAddresses = {block + 0xD50, block + 0xD54, block + 0xD58, block + 0xD5C, block + 0xD64};
+        m.output.cameraLocationAddresses = CameraLocationAt(block);
     }
     const FlightState& flight = m.flight;
     const Settings& settings = m.settings;
 
     InitApproachPoint(flight, m.approach);
-    const bool aboveTransition = flight.heightAboveGround > settings.ApproachTransAlt;
+    const bool aboveTransition = flight.heightAboveGroundFeet > settings.ApproachTransAlt;
     if (aboveTransition) EstimateApproachPoint(flight, settings, m.approach);
 
     if (settings.FlyByActive != 0 || (settings.ApproachActive != 0 && aboveTransition)) {

@@ -7,18 +7,20 @@ class HostMemory;
 class HostServices;
 class RandomSource;
 struct PilotController;
+struct FlightState;
 
 constexpr int kEyepointDirect = 0;
 constexpr int kEyepointFrame = 1;
 
 // What an eyepoint update reads and writes besides the controller: the host's
-// view record, its aircraft values, and the draws of the motion effects. The
-// callers that move the eyepoint outside the frame update (presets, mouse)
-// pass it on unchanged.
+// view record, the aircraft as the tick last read it, the host's buffeting
+// variable, and the draws of the motion effects. The callers that move the
+// eyepoint outside the frame update (presets, mouse) pass it on unchanged.
 struct EyepointContext {
     HostMemory& memory;
     HostServices& services;
     RandomSource& random;
+    const FlightState& flight;
 };
 
 // Reads the host's active view, advances the eyepoint and writes the record back.

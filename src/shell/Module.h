@@ -69,7 +69,7 @@ struct Module {
 // The ports and records an eyepoint update outside the frame tick works with.
 inline EyepointContext EyepointContextOf(Module& module)
 {
-    return EyepointContext{*module.memory, *module.services, *module.random};
+    return EyepointContext{*module.memory, *module.services, *module.random, module.flight};
 }
 
 }  // namespace orbisight
