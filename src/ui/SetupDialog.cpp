@@ -180,7 +180,7 @@ void FillSetupDialog(DialogControls& c, const Settings& s, const GeoPosition& lo
     c.SetText(IDC_LOOKAT_LATITUDE, angle);
     FormatLongitude(lookAt.longitude, angle, sizeof angle);
     c.SetText(IDC_LOOKAT_LONGITUDE, angle);
-    ShowDecimal(c, IDC_LOOKAT_ALTITUDE, "%.0f", lookAt.altitude);
+    ShowDecimal(c, IDC_LOOKAT_ALTITUDE, "%.0f", lookAt.altitudeFeet);
 }
 
 void StoreSetupDialog(DialogControls& c, Settings& s, GeoPosition& lookAt)
@@ -215,7 +215,7 @@ void StoreSetupDialog(DialogControls& c, Settings& s, GeoPosition& lookAt)
     s.RunningSpeed = std::fabs(ReadDecimal(c, IDC_RUNNING_SPEED));
     lookAt.latitude = ParseAngle(ReadText(c, IDC_LOOKAT_LATITUDE).text);
     lookAt.longitude = ParseAngle(ReadText(c, IDC_LOOKAT_LONGITUDE).text);
-    lookAt.altitude = ReadDecimal(c, IDC_LOOKAT_ALTITUDE);
+    lookAt.altitudeFeet = ReadDecimal(c, IDC_LOOKAT_ALTITUDE);
 }
 
 namespace {

@@ -96,7 +96,9 @@ TEST(KeyDialogs, RowTexts)
         const std::string key = BindingRow(k.binding).column[1];
         // Key names come from the input table; check the other columns exactly.
         const InputName* name = FindInputByCode(k.binding.code);
-        if (name != nullptr) EXPECT_EQ(name->displayName, key) << row;
+        if (name != nullptr) {
+            EXPECT_EQ(name->displayName, key) << row;
+        }
         std::string expected = k.row;
         const std::size_t a = expected.find('|');
         const std::size_t b = expected.find('|', a + 1);
@@ -211,7 +213,9 @@ TEST(KeyDialogs, PickerListsEveryCommandSortedWithoutRegardToCase)
     };
     for (std::size_t i = 0; i < list.rows.size(); ++i) {
         EXPECT_EQ(commandTable[list.rows[i].data].description, list.rows[i].texts.at(0));
-        if (i > 0) EXPECT_LE(lower(list.rows[i - 1].texts[0]), lower(list.rows[i].texts[0])) << i;
+        if (i > 0) {
+            EXPECT_LE(lower(list.rows[i - 1].texts[0]), lower(list.rows[i].texts[0])) << i;
+        }
     }
     // "Toggle approach view" before "Toggle Fly-by": case does not count.
     int approach = -1, flyBy = -1;

@@ -131,7 +131,7 @@ TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
             case IDC_BUFFET_TURB_RATE: return s.BuffetTurbRate;
             case IDC_SPOT_TURB_RATE: return s.SpotTurbRate;
             case IDC_RUNNING_SPEED: return s.RunningSpeed;
-            case IDC_LOOKAT_ALTITUDE: return point.altitude;
+            case IDC_LOOKAT_ALTITUDE: return point.altitudeFeet;
             default: return NAN;
             }
         }();
@@ -156,7 +156,7 @@ TEST(SetupDialog, OpenedAndOkedUntouchedKeepsEverySetting)
     EXPECT_EQ(0, std::memcmp(&before, &s, sizeof s));
     EXPECT_NEAR(pointBefore.latitude, point.latitude, 1e-12);
     EXPECT_NEAR(pointBefore.longitude, point.longitude, 1e-12);
-    EXPECT_EQ(410, point.altitude);
+    EXPECT_EQ(410, point.altitudeFeet);
     EXPECT_NEAR(45.72, s.TowerHeight, 1e-9);
 }
 
@@ -316,7 +316,7 @@ TEST(SetupDialog, CancelKeepsEverythingEvenAfterEditing)
     EXPECT_EQ(0, std::memcmp(&before, &host.module.settings, sizeof before));
     EXPECT_EQ(0.5, host.module.padlock.LookAtPoint.latitude);
     EXPECT_EQ(0.25, host.module.padlock.LookAtPoint.longitude);
-    EXPECT_EQ(100, host.module.padlock.LookAtPoint.altitude);
+    EXPECT_EQ(100, host.module.padlock.LookAtPoint.altitudeFeet);
 }
 
 TEST(SetupDialog, WithoutAMainWindowNothingIsSent)
