@@ -15,6 +15,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
 
 namespace orbisight::sim {
@@ -193,6 +194,8 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimDialogs dialogs;
+    SimMenus menus;
     SimJoysticks joysticks;
     Module module{};
 
