@@ -14,6 +14,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimSound.h"
 
 namespace orbisight::sim {
 
@@ -154,9 +155,16 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    RecordingSoundDevice sound;
     Module module{};
 
     SimHost();
+    ~SimHost();
+    // Every slot's file in the sound folder under C:\Sim, and the device opened
+    // and the slots loaded from there, as the first sound frame does.
+    void LoadSounds();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
 };
 
 }  // namespace orbisight::sim

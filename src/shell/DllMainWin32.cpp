@@ -8,6 +8,7 @@
 #include "shell/Lifecycle.h"
 #include "shell/Messages.h"
 #include "shell/Module.h"
+#include "sound/DirectSoundDeviceWin32.h"
 
 using namespace orbisight;
 
@@ -86,6 +87,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.services = &g_services;
         g_module.registry = &g_registry;
         g_module.random = &g_random;
+        g_module.soundDevice = DirectSoundDevice();
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);
         StartModule(g_module);
         break;

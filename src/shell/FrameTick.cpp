@@ -98,23 +98,25 @@ double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 void PlayOrStop(Module& m, int slot, bool condition)
 {
     if (condition) {
-        PlaySoundEffect(m, slot, 1);
+        PlaySoundEffect(m.sound, m.settings.SoundOn, slot, 1);
     } else {
-        StopSoundEffect(m, slot);
+        StopSoundEffect(m.sound, m.settings.SoundOn, slot);
     }
 }
 
 void PlayOneOf(Module& m, int oddSlot, int evenSlot)
 {
     const int r = m.random->Next();
-    PlaySoundEffect(m, (r & 1) != 0 ? oddSlot : evenSlot, 0);
+    PlaySoundEffect(m.sound, m.settings.SoundOn, (r & 1) != 0 ? oddSlot : evenSlot, 0);
 }
 
+// Each change is taken the short way round: a heading from 359 to 0 degrees
+// turned by one degree, not by 359.
 bool AttitudeChangeIsFast(const PilotController& p)
 {
     const double change[3] = {p.attitudeChange.x, p.attitudeChange.y, p.attitudeChange.z};
     for (double c : change) {
-        if (std::fabs(c) / p.frameStep > 10.0) return true;
+        if (std::fabs(WrapDegrees180(c)) / p.frameStep > 10.0) return true;
     }
     return false;
 }
@@ -139,7 +141,9 @@ void ApplySoundRules(Module& m)
     if (strongWind) slots[kSoundWind10toX].level = Clamp01(f.windValue / 10.0);
     PlayOrStop(m, kSoundWind10toX, strongWind);
 
-    PlayOrStop(m, kSoundStress, virtualCockpit && p.buffetFactor > 0.1);
+    // The buffeting factor is only worked out in the air and keeps its last
+    // airborne value after touchdown; airframe stress is an airborne sound.
+    PlayOrStop(m, kSoundStress, virtualCockpit && f.onGround == 0 && p.buffetFactor > 0.1);
 
     const bool groundNoise = virtualCockpit && s.GroundTurbOn != 0 && s.GroundTurbSoundOn != 0 && f.onGround != 0 &&
                              f.velocity.z > 5.0;
@@ -159,7 +163,7 @@ void StopLoopingSounds(Module& m)
 {
     for (int slot : {kSoundWalk, kSoundRun, kSoundWind4to9, kSoundWind10toX, kSoundStress, kSoundGroundNoise,
                      kSoundOverspeedNoise}) {
-        StopSoundEffect(m, slot);
+        StopSoundEffect(m.sound, m.settings.SoundOn, slot);
     }
 }
 
@@ -190,7 +194,7 @@ void FrameTick(Module& m)
         CopySettingsToPilot(m);
         UpdateViews(m, m.pilot);
         if (m.tick.runTime > 5.0) {
-            UpdateSounds(m);
+            UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);
             ApplySoundRules(m);
         }
     }

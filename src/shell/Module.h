@@ -13,6 +13,7 @@
 #include "ports/Platform.h"
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
+#include "ports/SoundDevice.h"
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
 #include "sound/SoundEffects.h"
@@ -28,6 +29,7 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    SoundDevice* soundDevice;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;

@@ -1,6 +1,6 @@
 #include "sound/SoundEffects.h"
 
-#include "shell/Module.h"
+#include <cstdio>
 
 namespace orbisight {
 
@@ -12,40 +12,173 @@ const char* const kSoundFileNames[kSoundSlotCount] = {
 
 namespace {
 
-SoundEffect* Playable(Module& m, int slot)
+constexpr std::uint32_t kPlayPriority = 0;
+constexpr float kMinimumDistance = 1.0f;
+constexpr float kMaximumDistance = 1000000000.0f;
+
+SoundEffect* Playable(SoundState& s, int slot)
 {
     if (slot < 0 || slot >= kSoundSlotCount) return nullptr;
-    SoundEffect& e = m.sound.soundEffects[slot];
-    if (e.sound == 0 || e.loaded == 0) return nullptr;
+    SoundEffect& e = s.soundEffects[slot];
+    if (e.sound.device == nullptr || e.loaded == 0) return nullptr;
     return &e;
+}
+
+// The slot's file must be mono PCM in a sample size the device mixes.
+bool UsableFormat(Platform& files, const char* path)
+{
+    WaveFile wave{};
+    if (!OpenWaveFile(wave, files.OpenFile(path, "rb"))) return false;
+    const WaveFormat f = wave.format;
+    CloseWaveFile(wave);
+    return f.channels == 1 && f.formatTag == kWaveFormatPcm && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
+           f.blockAlign == f.bitsPerSample / 8 && f.samplesPerSecond != 0;
+}
+
+void EmptySlot(SoundEffect& e)
+{
+    if (e.sound.device != nullptr) {
+        StopSoundBuffer(e.sound);
+        RewindSoundBuffer(e.sound);
+        if (e.buffer3d != 0) e.sound.device->Close3D(e.sound.buffer);
+    }
+    e.buffer3d = 0;
+    DestroySoundBuffer(e.sound);
 }
 
 }  // namespace
 
-// Without a sound device there is nothing to start or place yet.
-int UpdateSounds(Module&) { return 1; }
-
-int PlaySoundEffect(Module& m, int slot, int loop)
+int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHandle window, const char* baseFolder)
 {
-    SoundEffect* e = Playable(m, slot);
+    s.restoreAttemptsLeft = kRestoreAttemptsPerFrame;
+    if (s.soundDevice == nullptr && device != nullptr &&
+        device->Open(window, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
+        s.soundDevice = device;
+        s.soundListener = device->OpenListener() ? 1 : 0;
+        for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+            LoadSoundEffect(s, files, baseFolder, slot, kSoundFileNames[slot]);
+        }
+    }
+    if (s.soundDevice != nullptr && s.soundListener != 0) {
+        for (SoundEffect& e : s.soundEffects) PlaceSoundSource(e);
+        s.soundDevice->CommitDeferredSettings();
+    }
+    return 1;
+}
+
+int LoadSoundEffect(SoundState& s, Platform& files, const char* baseFolder, int slot, const char* fileName)
+{
+    if (slot < 0 || slot >= kSoundSlotCount) return 0;
+    SoundEffect& e = s.soundEffects[slot];
+    e.loaded = 0;
+    if (s.soundDevice == nullptr) return 0;
+
+    char path[320];
+    const int n = std::snprintf(path, sizeof path, "%s\\Orbisight\\Sound\\%s", baseFolder, fileName);
+    if (n < 0 || n >= static_cast<int>(sizeof path)) return 0;
+
+    EmptySlot(e);
+    if (!UsableFormat(files, path)) return 0;
+    const BufferCreation made =
+        CreateSoundBuffer(e.sound, *s.soundDevice, files, path, kBufferControl3D, Sound3DAlgorithm::HrtfFull);
+    if (made != BufferCreation::Created) {
+        // A buffer without the 3D virtualisation asked for is not one we play.
+        DestroySoundBuffer(e.sound);
+        return 0;
+    }
+
+    SoundDevice& device = *s.soundDevice;
+    e.buffer3d = device.Open3D(e.sound.buffer) ? 1 : 0;
+    if (e.buffer3d != 0) {
+        e.params3d = Sound3DParams{};
+        e.params3d.size = sizeof(Sound3DParams);
+        device.Get3DParams(e.sound.buffer, &e.params3d);
+        e.params3d.minDistance = kMinimumDistance;
+        e.params3d.maxDistance = kMaximumDistance;
+        e.params3d.mode = kMode3DNormal;
+        device.Set3DParams(e.sound.buffer, e.params3d, false);
+    }
+    e.loaded = 1;
+    e.level = 1.0;
+    return 1;
+}
+
+int PlaySoundEffect(SoundState& s, std::int32_t soundOn, int slot, int loop)
+{
+    SoundEffect* e = Playable(s, slot);
     if (e == nullptr) return 0;
     if (e->looping != 0) return 1;
-    e->state = loop != 0 ? 2 : 1;
+    e->state = loop != 0 ? kSoundLooping : kSoundPlayedOnce;
+    // A buffer that stays lost has not started: the loop is not in force, so
+    // the next request tries again.
+    if (soundOn != 0 && !PlaySoundBuffer(e->sound, kPlayPriority, loop != 0, &s.restoreAttemptsLeft)) return 0;
     if (loop != 0) e->looping = 1;
     return 1;
 }
 
-int StopSoundEffect(Module& m, int slot)
+int StopSoundEffect(SoundState& s, std::int32_t soundOn, int slot)
 {
-    SoundEffect* e = Playable(m, slot);
+    SoundEffect* e = Playable(s, slot);
     if (e == nullptr) return 0;
     if (e->looping == 0) return 1;
-    e->state = 0;
+    e->state = kSoundStopped;
+    if (soundOn != 0) {
+        StopSoundBuffer(e->sound);
+        RewindSoundBuffer(e->sound);
+    }
     e->looping = 0;
     return 1;
 }
 
-int StopAllSounds(Module& m) { return m.settings.SoundOn == 0 ? 1 : 0; }
-int ResumeAllSounds(Module& m) { return m.settings.SoundOn != 0 ? 1 : 0; }
+int StopAllSounds(SoundState& s, std::int32_t soundOn)
+{
+    if (soundOn != 0) return 0;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        SoundEffect* e = Playable(s, slot);
+        if (e == nullptr || e->state <= kSoundStopped) continue;
+        // A once-play that has already ended is over: switching sound on again
+        // must not bring back a screech from minutes ago. One still sounding
+        // is cut here and finishes after the switch.
+        if (e->state == kSoundPlayedOnce && !SoundBufferPlaying(e->sound)) {
+            e->state = kSoundStopped;
+            continue;
+        }
+        StopSoundBuffer(e->sound);
+    }
+    return 1;
+}
+
+int ResumeAllSounds(SoundState& s, std::int32_t soundOn)
+{
+    if (soundOn == 0) return 0;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        SoundEffect* e = Playable(s, slot);
+        if (e == nullptr || e->state <= kSoundStopped) continue;
+        const bool loop = e->state == kSoundLooping;
+        // A loop that cannot start now is handed back to the frame tick's next request.
+        if (!PlaySoundBuffer(e->sound, kPlayPriority, loop, &s.restoreAttemptsLeft) && loop) e->looping = 0;
+    }
+    return 1;
+}
+
+void PlaceSoundSource(SoundEffect& e)
+{
+    if (e.buffer3d == 0 || e.sound.device == nullptr) return;
+    const double distance = (1.0 - e.level) * 10.0 + 1.0;
+    e.sound.device->Get3DParams(e.sound.buffer, &e.params3d);
+    e.params3d.position[0] = 0.0f;
+    e.params3d.position[1] = 0.0f;
+    e.params3d.position[2] = static_cast<float>(0.2 * distance);
+    e.params3d.velocity[0] = e.params3d.velocity[1] = e.params3d.velocity[2] = 0.0f;
+    e.sound.device->Set3DParams(e.sound.buffer, e.params3d, true);
+}
+
+void ReleaseSounds(SoundState& s)
+{
+    for (SoundEffect& e : s.soundEffects) {
+        EmptySlot(e);
+        e.loaded = 0;
+    }
+}
 
 }  // namespace orbisight
