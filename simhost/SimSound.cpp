@@ -46,10 +46,9 @@ BufferCreation RecordingSoundDevice::CreateBuffer(const WaveFormat& format, std:
 
 RecordingSoundDevice::Buffer& RecordingSoundDevice::Of(SoundBufferId id)
 {
-    static Buffer none;
     if (id == 0 || id >= buffers.size()) {
-        none = Buffer{};
-        return none;
+        none_ = Buffer{};
+        return none_;
     }
     return buffers[id];
 }

@@ -72,6 +72,9 @@ public:
     int restoreStillLost = 0;  // Restore answers "still lost" that many times first
     bool restoreFails = false;
     bool playFails = false;
+
+private:
+    Buffer none_;  // what an unknown id reads as
 };
 
 // A RIFF/WAVE file's bytes, for placing in the simulated host's files.

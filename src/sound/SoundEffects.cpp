@@ -15,12 +15,15 @@ namespace {
 constexpr std::uint32_t kPlayPriority = 0;
 constexpr float kMinimumDistance = 1.0f;
 constexpr float kMaximumDistance = 1000000000.0f;
+constexpr std::size_t kSoundPathSize = 320;
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kSoundSlotCount; }
 
 SoundEffect* Playable(SoundState& s, int slot)
 {
-    if (slot < 0 || slot >= kSoundSlotCount) return nullptr;
+    if (!ValidSlot(slot) || s.soundDevice == nullptr) return nullptr;
     SoundEffect& e = s.soundEffects[slot];
-    if (e.sound.device == nullptr || e.loaded == 0) return nullptr;
+    if (e.sound == 0 || e.loaded == 0) return nullptr;
     return &e;
 }
 
@@ -35,24 +38,42 @@ bool UsableFormat(Platform& files, const char* path)
            f.blockAlign == f.bitsPerSample / 8 && f.samplesPerSecond != 0;
 }
 
-void EmptySlot(SoundEffect& e)
+// Stops and gives back whatever sound the slot held.
+void EmptySlot(SoundState& s, int slot)
 {
-    if (e.sound.device != nullptr) {
-        StopSoundBuffer(e.sound);
-        RewindSoundBuffer(e.sound);
-        if (e.buffer3d != 0) e.sound.device->Close3D(e.sound.buffer);
+    SoundEffect& e = s.soundEffects[slot];
+    SoundBuffer& b = s.soundBuffers[slot];
+    if (s.soundDevice != nullptr) {
+        StopSoundBuffer(b, *s.soundDevice);
+        RewindSoundBuffer(b, *s.soundDevice);
+        if (e.buffer3d != 0) s.soundDevice->Close3D(b.buffer);
+        DestroySoundBuffer(b, *s.soundDevice);
     }
     e.buffer3d = 0;
-    DestroySoundBuffer(e.sound);
+    e.sound = 0;
+}
+
+// The slot's source 1 to 1e9 away, placed relative to the listener.
+void SetUp3D(SoundEffect& e, SoundDevice& device)
+{
+    e.buffer3d = device.Open3D(e.sound) ? 1 : 0;
+    if (e.buffer3d == 0) return;
+    e.params3d = Sound3DParams{};
+    e.params3d.size = sizeof(Sound3DParams);
+    device.Get3DParams(e.sound, &e.params3d);
+    e.params3d.minDistance = kMinimumDistance;
+    e.params3d.maxDistance = kMaximumDistance;
+    e.params3d.mode = kMode3DNormal;
+    device.Set3DParams(e.sound, e.params3d, false);
 }
 
 }  // namespace
 
-int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHandle window, const char* baseFolder)
+int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHandle mainWindow, const char* baseFolder)
 {
     s.restoreAttemptsLeft = kRestoreAttemptsPerFrame;
     if (s.soundDevice == nullptr && device != nullptr &&
-        device->Open(window, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
+        device->Open(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
         s.soundDevice = device;
         s.soundListener = device->OpenListener() ? 1 : 0;
         for (int slot = 0; slot < kSoundSlotCount; ++slot) {
@@ -60,7 +81,7 @@ int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHand
         }
     }
     if (s.soundDevice != nullptr && s.soundListener != 0) {
-        for (SoundEffect& e : s.soundEffects) PlaceSoundSource(e);
+        for (int slot = 0; slot < kSoundSlotCount; ++slot) PlaceSoundSource(s, slot);
         s.soundDevice->CommitDeferredSettings();
     }
     return 1;
@@ -68,36 +89,27 @@ int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHand
 
 int LoadSoundEffect(SoundState& s, Platform& files, const char* baseFolder, int slot, const char* fileName)
 {
-    if (slot < 0 || slot >= kSoundSlotCount) return 0;
+    if (!ValidSlot(slot)) return 0;
     SoundEffect& e = s.soundEffects[slot];
     e.loaded = 0;
     if (s.soundDevice == nullptr) return 0;
 
-    char path[320];
+    char path[kSoundPathSize];
     const int n = std::snprintf(path, sizeof path, "%s\\Orbisight\\Sound\\%s", baseFolder, fileName);
     if (n < 0 || n >= static_cast<int>(sizeof path)) return 0;
 
-    EmptySlot(e);
+    EmptySlot(s, slot);
     if (!UsableFormat(files, path)) return 0;
+    SoundBuffer& b = s.soundBuffers[slot];
     const BufferCreation made =
-        CreateSoundBuffer(e.sound, *s.soundDevice, files, path, kBufferControl3D, Sound3DAlgorithm::HrtfFull);
+        CreateSoundBuffer(b, *s.soundDevice, files, path, kBufferControl3D, Sound3DAlgorithm::HrtfFull);
     if (made != BufferCreation::Created) {
         // A buffer without the 3D virtualisation asked for is not one we play.
-        DestroySoundBuffer(e.sound);
+        DestroySoundBuffer(b, *s.soundDevice);
         return 0;
     }
-
-    SoundDevice& device = *s.soundDevice;
-    e.buffer3d = device.Open3D(e.sound.buffer) ? 1 : 0;
-    if (e.buffer3d != 0) {
-        e.params3d = Sound3DParams{};
-        e.params3d.size = sizeof(Sound3DParams);
-        device.Get3DParams(e.sound.buffer, &e.params3d);
-        e.params3d.minDistance = kMinimumDistance;
-        e.params3d.maxDistance = kMaximumDistance;
-        e.params3d.mode = kMode3DNormal;
-        device.Set3DParams(e.sound.buffer, e.params3d, false);
-    }
+    e.sound = b.buffer;
+    SetUp3D(e, *s.soundDevice);
     e.loaded = 1;
     e.level = 1.0;
     return 1;
@@ -111,7 +123,10 @@ int PlaySoundEffect(SoundState& s, std::int32_t soundOn, int slot, int loop)
     e->state = loop != 0 ? kSoundLooping : kSoundPlayedOnce;
     // A buffer that stays lost has not started: the loop is not in force, so
     // the next request tries again.
-    if (soundOn != 0 && !PlaySoundBuffer(e->sound, kPlayPriority, loop != 0, &s.restoreAttemptsLeft)) return 0;
+    if (soundOn != 0 && !PlaySoundBuffer(s.soundBuffers[slot], *s.soundDevice, kPlayPriority, loop != 0,
+                                         &s.restoreAttemptsLeft)) {
+        return 0;
+    }
     if (loop != 0) e->looping = 1;
     return 1;
 }
@@ -123,8 +138,8 @@ int StopSoundEffect(SoundState& s, std::int32_t soundOn, int slot)
     if (e->looping == 0) return 1;
     e->state = kSoundStopped;
     if (soundOn != 0) {
-        StopSoundBuffer(e->sound);
-        RewindSoundBuffer(e->sound);
+        StopSoundBuffer(s.soundBuffers[slot], *s.soundDevice);
+        RewindSoundBuffer(s.soundBuffers[slot], *s.soundDevice);
     }
     e->looping = 0;
     return 1;
@@ -136,14 +151,15 @@ int StopAllSounds(SoundState& s, std::int32_t soundOn)
     for (int slot = 0; slot < kSoundSlotCount; ++slot) {
         SoundEffect* e = Playable(s, slot);
         if (e == nullptr || e->state <= kSoundStopped) continue;
+        SoundBuffer& b = s.soundBuffers[slot];
         // A once-play that has already ended is over: switching sound on again
         // must not bring back a screech from minutes ago. One still sounding
         // is cut here and finishes after the switch.
-        if (e->state == kSoundPlayedOnce && !SoundBufferPlaying(e->sound)) {
+        if (e->state == kSoundPlayedOnce && !SoundBufferPlaying(b, *s.soundDevice)) {
             e->state = kSoundStopped;
             continue;
         }
-        StopSoundBuffer(e->sound);
+        StopSoundBuffer(b, *s.soundDevice);
     }
     return 1;
 }
@@ -156,28 +172,33 @@ int ResumeAllSounds(SoundState& s, std::int32_t soundOn)
         if (e == nullptr || e->state <= kSoundStopped) continue;
         const bool loop = e->state == kSoundLooping;
         // A loop that cannot start now is handed back to the frame tick's next request.
-        if (!PlaySoundBuffer(e->sound, kPlayPriority, loop, &s.restoreAttemptsLeft) && loop) e->looping = 0;
+        if (!PlaySoundBuffer(s.soundBuffers[slot], *s.soundDevice, kPlayPriority, loop, &s.restoreAttemptsLeft) &&
+            loop) {
+            e->looping = 0;
+        }
     }
     return 1;
 }
 
-void PlaceSoundSource(SoundEffect& e)
+void PlaceSoundSource(SoundState& s, int slot)
 {
-    if (e.buffer3d == 0 || e.sound.device == nullptr) return;
+    if (!ValidSlot(slot) || s.soundDevice == nullptr) return;
+    SoundEffect& e = s.soundEffects[slot];
+    if (e.buffer3d == 0 || e.sound == 0) return;
     const double distance = (1.0 - e.level) * 10.0 + 1.0;
-    e.sound.device->Get3DParams(e.sound.buffer, &e.params3d);
+    s.soundDevice->Get3DParams(e.sound, &e.params3d);
     e.params3d.position[0] = 0.0f;
     e.params3d.position[1] = 0.0f;
     e.params3d.position[2] = static_cast<float>(0.2 * distance);
     e.params3d.velocity[0] = e.params3d.velocity[1] = e.params3d.velocity[2] = 0.0f;
-    e.sound.device->Set3DParams(e.sound.buffer, e.params3d, true);
+    s.soundDevice->Set3DParams(e.sound, e.params3d, true);
 }
 
 void ReleaseSounds(SoundState& s)
 {
-    for (SoundEffect& e : s.soundEffects) {
-        EmptySlot(e);
-        e.loaded = 0;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        EmptySlot(s, slot);
+        s.soundEffects[slot].loaded = 0;
     }
 }
 

@@ -31,11 +31,11 @@ enum SoundSlot : int {
 enum SoundRequest : std::int32_t { kSoundStopped = 0, kSoundPlayedOnce = 1, kSoundLooping = 2 };
 
 struct SoundEffect {
-    std::int32_t loaded;   // 1 when the file was read and its buffer made
-    std::int32_t state;    // a SoundRequest; what comes back when sound is switched on again
-    std::int32_t looping;  // 1 while a looping play is in force
-    double level;          // loudness 0 ... 1
-    SoundBuffer sound;     // none while its device is nullptr
+    std::int32_t loaded;
+    std::int32_t state;    // 0 stopped, 1 played once, 2 looping
+    std::int32_t looping;
+    double level;
+    std::uintptr_t sound;  // the slot's sound object (its device buffer), 0 for none
     std::int32_t buffer3d; // 1 when the buffer has its 3D control
     Sound3DParams params3d;
 };
@@ -47,33 +47,40 @@ constexpr std::int32_t kRestoreAttemptsPerFrame = 4;
 
 struct SoundState {
     SoundEffect soundEffects[kSoundSlotCount];
-    SoundDevice* soundDevice;   // the device once it opened; until then every frame tries again
-    std::int32_t soundListener; // 1 when the device gave its 3D listener
+    // Each slot's buffer with the file it is refilled from after a loss.
+    SoundBuffer soundBuffers[kSoundSlotCount];
+    SoundDevice* soundDevice;    // the device once it opened; until then every frame tries again
+    std::int32_t soundListener;  // 1 when the device gave its 3D listener
     std::int32_t restoreAttemptsLeft;
 };
 
 extern const char* const kSoundFileNames[kSoundSlotCount];
 
-// The primary buffer's format and the slots' buffers, as the device is asked for them.
+// The primary buffer's format, as the device is asked for it.
 constexpr int kPrimaryChannels = 2;
 constexpr std::uint32_t kPrimarySamplesPerSecond = 22050;
 constexpr int kPrimaryBitsPerSample = 8;
 
-// Opens the device on the first call that can (then loads the twelve slots from
-// baseFolder's sound folder), and places every slot's source. Always 1.
-int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& files, WindowHandle window,
+// soundOn is the SoundOn setting: with it off a slot records what is asked of
+// it and stays silent.
+
+// Opens device on the first call that can (its window the host's main window),
+// then loads the twelve slots from baseFolder's sound folder through files;
+// places every slot's source on each call. Always 1. device may be nullptr
+// (no sound at all).
+int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& files, WindowHandle mainWindow,
                  const char* baseFolder);
 // Reads one slot's file into a new buffer; 1 when the slot is now loaded.
 int LoadSoundEffect(SoundState& sound, Platform& files, const char* baseFolder, int slot, const char* fileName);
-// 0 when the slot cannot play (not loaded, or a buffer the device keeps lost), else 1.
+// 0 when the slot has no sound or is not loaded, or its buffer stays lost, else 1.
 int PlaySoundEffect(SoundState& sound, std::int32_t soundOn, int slot, int loop);
-// 0 when the slot is not loaded, else 1; once-plays are never cut short.
+// 0 when the slot has no sound or is not loaded, else 1; once-plays are never cut short.
 int StopSoundEffect(SoundState& sound, std::int32_t soundOn, int slot);
-// After the sound switch went off (1) or on (1); 0 when soundOn says otherwise.
+// After the menu switch has flipped SoundOn: 1 when it became 0, resp. 1.
 int StopAllSounds(SoundState& sound, std::int32_t soundOn);
 int ResumeAllSounds(SoundState& sound, std::int32_t soundOn);
 // Moves the slot's source in front of the listener by its level (deferred).
-void PlaceSoundSource(SoundEffect& effect);
+void PlaceSoundSource(SoundState& sound, int slot);
 // Gives back every buffer and file; the device itself belongs to its owner.
 void ReleaseSounds(SoundState& sound);
 

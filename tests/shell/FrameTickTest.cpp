@@ -100,9 +100,9 @@ TEST_F(TickFixture, VariablesAreReadInOrderAndConvertedToFlightState)
     const FlightState& f = m.flight;
     EXPECT_NEAR(45.0 * 0.01745329251944, f.position.latitude, 1e-12);
     EXPECT_NEAR(-90.0 * 0.01745329251944, f.position.longitude, 1e-12);
-    EXPECT_DOUBLE_EQ(1000.0 * 3.28084, f.position.altitude);
-    EXPECT_DOUBLE_EQ(100.0 * 3.28084, f.groundAltitude);
-    EXPECT_DOUBLE_EQ(900.0 * 3.28084, f.heightAboveGround);
+    EXPECT_DOUBLE_EQ(1000.0 * 3.28084, f.position.altitudeFeet);
+    EXPECT_DOUBLE_EQ(100.0 * 3.28084, f.groundAltitudeFeet);
+    EXPECT_DOUBLE_EQ(900.0 * 3.28084, f.heightAboveGroundFeet);
     EXPECT_NEAR(-10.0, f.velocity.z, 1e-12);
     EXPECT_DOUBLE_EQ(0.3048, f.velocity.y);
     EXPECT_NEAR(270.0, f.track, 1e-7);  // moving backwards with heading 90
@@ -278,7 +278,7 @@ TEST_F(TickFixture, LoopsStopWithTheInternalViewOffButCamerasStillRun)
     SoundFrame();
     EXPECT_EQ(2, Slot(kSoundWind10toX).state);
     EXPECT_EQ(2, Slot(kSoundWalk).state);
-    PlaySoundEffect(m.sound, 1, kSoundScreech1, 0);
+    PlaySoundEffect(m.sound, m.settings.SoundOn, kSoundScreech1, 0);
 
     m.settings.InternalViewActive = 0;
     m.pilot.host.globalCameraBlock = 0x30003000;
@@ -312,11 +312,11 @@ TEST_F(TickFixture, LoopsStartOncePerEpisodeAndStopAtTheirBoundaries)
         {"keys but no walking pilot", kSoundWalk, [&] { m.settings.ExternalViewActive = 0; m.pilot.PilotBackward = 1; }, false},
     };
     for (const Step& step : steps) {
-        const int playsBefore = host.sound.Of(Slot(step.slot).sound.buffer).plays;
+        const int playsBefore = host.sound.Of(Slot(step.slot).sound).plays;
         const bool wasOn = Slot(step.slot).looping != 0;
         step.set();
         for (int i = 0; i < 3; ++i) SoundFrame();
-        const RecordingSoundDevice::Buffer& b = host.sound.Of(Slot(step.slot).sound.buffer);
+        const RecordingSoundDevice::Buffer& b = host.sound.Of(Slot(step.slot).sound);
         EXPECT_EQ(step.on, b.playing) << step.name;
         EXPECT_EQ(step.on ? kSoundLooping : kSoundStopped, Slot(step.slot).state) << step.name;
         EXPECT_EQ(playsBefore + (step.on && !wasOn ? 1 : 0), b.plays) << step.name;
@@ -357,6 +357,6 @@ TEST_F(TickFixture, WithSoundOffTheRulesStillDecideButNothingIsHeard)
     m.settings.SoundOn = 1;
     ResumeAllSounds(m.sound, m.settings.SoundOn);
     SoundFrame();
-    EXPECT_TRUE(host.sound.Of(Slot(kSoundWind4to9).sound.buffer).playing);
-    EXPECT_EQ(1, host.sound.Of(Slot(kSoundWind4to9).sound.buffer).plays);
+    EXPECT_TRUE(host.sound.Of(Slot(kSoundWind4to9).sound).playing);
+    EXPECT_EQ(1, host.sound.Of(Slot(kSoundWind4to9).sound).plays);
 }

@@ -32,7 +32,7 @@ struct SoundFixture : ::testing::Test {
         for (const char* name : kSoundFileNames) host.platform.SetFileText(kFolder + name, WaveBytes(spec));
     }
     void Frame() { UpdateSounds(s, &device, host.platform, host.module.hostMainWindow, host.module.baseFolder); }
-    RecordingSoundDevice::Buffer& Buffer(int slot) { return device.Of(s.soundEffects[slot].sound.buffer); }
+    RecordingSoundDevice::Buffer& Buffer(int slot) { return device.Of(s.soundEffects[slot].sound); }
     int Play(int slot, int loop, int soundOn = 1) { return PlaySoundEffect(s, soundOn, slot, loop); }
     int Stop(int slot, int soundOn = 1) { return StopSoundEffect(s, soundOn, slot); }
 };
@@ -199,7 +199,7 @@ TEST_F(SoundFixture, SoundOffAndOnAgain)
     Play(kSoundWind10toX, 1);
     Play(kSoundScreech1, 0);   // still sounding when sound goes off
     Play(kSoundTurbulence1, 0);
-    device.Of(s.soundEffects[kSoundTurbulence1].sound.buffer).playing = false;  // ended long ago
+    device.Of(s.soundEffects[kSoundTurbulence1].sound).playing = false;  // ended long ago
 
     EXPECT_EQ(0, StopAllSounds(s, 1));
     EXPECT_EQ(2, device.PlayingCount());
@@ -240,7 +240,7 @@ TEST_F(SoundFixture, ALostBufferIsRestoredAFewTimesAFrameAndRefilledWithSilence)
         for (const char* name : kSoundFileNames) h.platform.SetFileText(kFolder + name, whole);
         SoundState& st = h.module.sound;
         UpdateSounds(st, &h.sound, h.platform, 0x1000, h.module.baseFolder);
-        const SoundBufferId id = st.soundEffects[kSoundWalk].sound.buffer;
+        const SoundBufferId id = st.soundEffects[kSoundWalk].sound;
 
         h.sound.Lose(id);
         h.sound.restoreStillLost = 100;  // another program holds the device
@@ -270,7 +270,7 @@ TEST_F(SoundFixture, ARestoreThatFailsOutrightStopsTrying)
 {
     PlaceAll();
     Frame();
-    device.Lose(s.soundEffects[kSoundStress].sound.buffer);
+    device.Lose(s.soundEffects[kSoundStress].sound);
     device.restoreFails = true;
     EXPECT_EQ(0, Play(kSoundStress, 1));
     EXPECT_EQ(1, Buffer(kSoundStress).restores);
