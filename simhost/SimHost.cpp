@@ -393,6 +393,8 @@ SimHost::SimHost()
     module.services = &services;
     module.registry = &registry;
     module.random = &random;
+    module.dialogs = &dialogs;
+    module.menus = &menus;
     module.controllers = &joysticks;
     module.soundDevice = &sound;
 }

@@ -15,6 +15,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
 #include "simhost/SimSound.h"
 
@@ -194,6 +195,8 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimDialogs dialogs;
+    SimMenus menus;
     SimJoysticks joysticks;
     RecordingSoundDevice sound;
     Module module{};
