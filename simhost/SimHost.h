@@ -39,6 +39,9 @@ public:
     int faults = 0;
     HostAddress lastFault = 0;  // where the latest fault was, for the report
     int writes = 0;
+    // Sees every write that lands, with the bytes it replaces, before it lands.
+    std::function<void(HostAddress address, const std::uint8_t* data, const std::uint8_t* before, std::uint32_t size)>
+        onWrite;
 
 private:
     std::uint8_t* Find(HostAddress address, std::uint32_t size);
