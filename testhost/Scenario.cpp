@@ -206,6 +206,7 @@ bool LoadScenario(const std::string& path, Scenario& s, std::string& error)
         }
         if (j.contains("traffic")) s.traffic = j.at("traffic");
         if (j.contains("scenery")) s.scenery = j.at("scenery");
+        if (j.contains("runways")) s.runways = j.at("runways");
         return true;
     } catch (const std::exception& e) {
         error = std::string("scenario ") + path + ": " + e.what();

@@ -73,6 +73,8 @@ struct Scenario {
     // Later kinds of host content, kept for the parts that read them.
     nlohmann::json traffic = nlohmann::json::array();
     nlohmann::json scenery = nlohmann::json::array();
+    // Runways the host draws: {lat, lon (threshold centre), heading, length, width, elevation}.
+    nlohmann::json runways = nlohmann::json::array();
 };
 
 // The Orbisight settings key, as scenarios seed it with "registry": {name: text}.

@@ -27,6 +27,7 @@ public:
     Input& UserInput();
     PanelsService& Panels();
     Aircraft& Plane();
+    PilotView& Picture();
 
     // Takes every message off the queue; returns the input messages it took.
     int Pump();
