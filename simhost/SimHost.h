@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimJoysticks.h"
 
 namespace orbisight::sim {
 
@@ -46,11 +48,27 @@ class SimServices final : public HostServices {
 public:
     void ReadVariable(SimVariable& variable) override;
     void SendKeyEvent(std::uint32_t event, std::uint32_t parameter) override;
+    HostAddress FindExport(const char* moduleName, const char* exportName) override;
+    std::uint32_t CallFunction(HostAddress function) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) override;
+
+    // Host code by address: (object, argument, number of parameters: 0 a plain
+    // function, 1 a member without argument, 2 with one) -> result.
+    using HostFunction = std::function<std::uint32_t(HostAddress, std::uint32_t, int)>;
+    std::map<HostAddress, HostFunction> functions;
+    // "module!symbol" (module name in lower case) -> address.
+    std::map<std::string, HostAddress> exports;
+    long calls = 0;
+    long badCalls = 0;  // calls to an address with no host code behind it
 
     std::map<std::uint32_t, double> values;
     std::vector<std::uint32_t> tokensRead;
     bool recordReads = true;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyEvents;
+
+private:
+    std::uint32_t Call(HostAddress function, HostAddress object, std::uint32_t argument, int arguments);
 };
 
 class SimPlatform final : public Platform {
@@ -67,8 +85,13 @@ public:
     bool IsKeyDown(int virtualKey) override { return virtualKey >= 0 && virtualKey < 256 && keysDown[virtualKey]; }
     void CaptureMouse(WindowHandle window) override;
     void ReleaseMouse() override;
+    bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam) override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
+    bool CursorInClientArea(WindowHandle window, ClientCursor* cursor) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
+    bool FileExists(const char* path) override;
+    bool CopyFileTo(const char* source, const char* target) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;
 
@@ -103,10 +126,22 @@ public:
     int captureCalls = 0;
     int releaseCalls = 0;
     std::int32_t cursor[2] = {0, 0};
+    ClientCursor clientCursor = {400, 300, 800, 600};  // in the host main window's client area
+    bool clientCursorReadable = true;
+    int clientCursorReads = 0;
+    struct PostedMessage {
+        WindowHandle window;
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+    };
+    std::vector<PostedMessage> posted;
 
     std::string fileRoot;
     bool diskFull = false;       // files opened for writing fail at their first flush
     bool refuseReplace = false;  // ReplaceFileWith fails, leaving the target alone
+    bool refuseCopy = false;     // CopyFileTo fails
+    std::set<std::string> lockedFiles;  // there, but every open of them fails (Windows paths)
     std::vector<std::string> replacedFiles;
 
 private:
@@ -118,16 +153,20 @@ class SimRegistry final : public Registry {
 public:
     bool OpenKey(RegistryKey root, const char* path, RegistryKey* key) override;
     bool CreateKey(RegistryKey root, const char* path, RegistryKey* key) override;
-    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size) override;
+    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
+                    std::uint32_t* type) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
     void CloseKey(RegistryKey key) override;
 
     void SetText(const std::string& path, const std::string& name, const std::string& text);
-    void SetBytes(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes);
+    void SetBytes(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes,
+                  std::uint32_t type = kRegistryString);
+    void SetDword(const std::string& path, const std::string& name, std::uint32_t value);
     // The stored text of a value up to its first zero byte, or "<missing>".
     std::string Text(const std::string& path, const std::string& name) const;
 
     std::map<std::string, std::map<std::string, std::vector<std::uint8_t>>> keys;
+    std::map<std::string, std::map<std::string, std::uint32_t>> types;  // REG_SZ where absent
     bool refuseOpen = false;
     bool refuseCreate = false;
     bool refuseWrite = false;
@@ -154,6 +193,7 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimJoysticks joysticks;
     Module module{};
 
     SimHost();

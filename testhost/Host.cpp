@@ -106,6 +106,7 @@ bool Host::Setup(std::string& error)
     folder_->PlaceFiles(scenario_.files, trace_);
     folder_->SeedRegistry(scenario_.registry, trace_);
     folder_->Snapshot();
+    folder_->HoldLockedFiles(trace_);
 
     if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, error)) return false;
     for (const std::string& name : scenario_.unlinkedModules) {
@@ -252,7 +253,11 @@ void Host::Finish()
     trace_.SetNow(frame_, static_cast<double>(frame_) / scenario_.fps);
     loader_->Unload();
     Pump();
+<<<<<<< HEAD
     pilotView_.Finish(trace_);
+=======
+    folder_->UnlockAll();
+>>>>>>> main
     folder_->ReportChanges(trace_);
 }
 

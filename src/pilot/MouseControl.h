@@ -6,13 +6,17 @@
 
 namespace orbisight {
 
-struct Module;
+class HostMemory;
+struct EyepointContext;
+struct PilotController;
 
 // The two mode toggles; 1 when handled (a pilot view is active).
-int ToggleMouseLook(Module& module);
-int ToggleMouseMove(Module& module);
+int ToggleMouseLook(HostMemory& memory, PilotController& controller);
+int ToggleMouseMove(HostMemory& memory, PilotController& controller);
 // A host view window's mouse-move and wheel messages; 1 when handled.
-int HandleMouseMove(Module& module, WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);
-int HandleMouseWheel(Module& module, WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);
+int HandleMouseMove(const EyepointContext& context, Platform& platform, PilotController& controller,
+                    WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);
+int HandleMouseWheel(const EyepointContext& context, Platform& platform, PilotController& controller,
+                     WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);
 
 }  // namespace orbisight

@@ -3,7 +3,8 @@
 namespace orbisight {
 
 // The presets arrive with the cockpit view work; until then nothing is stored.
-void StorePreset(Module&, int) {}
-void RecallPreset(Module&, int) {}
+void StorePreset(const Settings&, const PilotController&, PresetTable&, int) {}
+void RecallPreset(const PresetTable&, const EyepointContext&, Settings&, PilotController&, int) {}
+void StartTransition(const EyepointContext&, PilotController&) {}
 
 }  // namespace orbisight

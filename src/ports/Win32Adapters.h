@@ -4,6 +4,7 @@
 
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
+#include "ports/Joysticks.h"
 #include "ports/Platform.h"
 #include "ports/Registry.h"
 
@@ -23,6 +24,10 @@ public:
     explicit Win32HostServices(const volatile std::uint32_t* panelsSlot) : panelsSlot_(panelsSlot) {}
     void ReadVariable(SimVariable& variable) override;
     void SendKeyEvent(std::uint32_t event, std::uint32_t parameter) override;
+    HostAddress FindExport(const char* moduleName, const char* exportName) override;
+    std::uint32_t CallFunction(HostAddress function) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) override;
 
 private:
     const volatile std::uint32_t* panelsSlot_;
@@ -32,9 +37,29 @@ class Win32Registry final : public Registry {
 public:
     bool OpenKey(RegistryKey root, const char* path, RegistryKey* key) override;
     bool CreateKey(RegistryKey root, const char* path, RegistryKey* key) override;
-    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size) override;
+    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
+                    std::uint32_t* type) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
     void CloseKey(RegistryKey key) override;
+};
+
+// DirectInput 8, loaded by Start rather than imported.
+class DirectInputJoysticks final : public Joysticks {
+public:
+    std::int32_t Start() override;
+    std::int32_t ListControllers(ControllerVisitor& visitor) override;
+    std::int32_t Create(const ControllerInstance& controller, JoystickDevice* device) override;
+    std::int32_t Open(JoystickDevice device, JoystickOpenStep step) override;
+    std::int32_t Poll(JoystickDevice device) override;
+    std::int32_t Acquire(JoystickDevice device) override;
+    std::int32_t ReadButtons(JoystickDevice device, std::uint8_t (&buttons)[kControllerButtons]) override;
+    void Unacquire(JoystickDevice device) override;
+    void Release(JoystickDevice device) override;
+    void Stop() override;
+
+private:
+    HMODULE library_ = nullptr;
+    void* input_ = nullptr;  // the IDirectInput8A object
 };
 
 using Win32HookProc = LRESULT(CALLBACK*)(int, WPARAM, LPARAM);
@@ -56,8 +81,13 @@ public:
     bool IsKeyDown(int virtualKey) override;
     void CaptureMouse(WindowHandle window) override;
     void ReleaseMouse() override;
+    bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam) override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
+    bool CursorInClientArea(WindowHandle window, ClientCursor* cursor) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
+    bool FileExists(const char* path) override;
+    bool CopyFileTo(const char* source, const char* target) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;
 

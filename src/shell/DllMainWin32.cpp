@@ -73,6 +73,7 @@ Win32HostMemory g_memory;
 Win32HostServices g_services(&ImportTable[0].pointer);
 Win32Registry g_registry;
 LinearRandom g_random;
+DirectInputJoysticks g_joysticks;
 
 }  // namespace
 
@@ -86,6 +87,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.services = &g_services;
         g_module.registry = &g_registry;
         g_module.random = &g_random;
+        g_module.controllers = &g_joysticks;
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);
         StartModule(g_module);
         break;

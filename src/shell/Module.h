@@ -4,10 +4,15 @@
 #include <cstdint>
 
 #include "cameras/ApproachView.h"
+#include "cameras/FlyBy.h"
+#include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
+#include "input/Joysticks.h"
 #include "output/ViewOutput.h"
+#include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
+#include "pilot/ViewPresets.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -28,6 +33,7 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    Joysticks* controllers;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
@@ -44,10 +50,21 @@ struct Module {
     FlightState flight;
     PilotController pilot;
     BindingList keyBindings;
+    BindingsFileState bindingsFileState;
+    JoystickState joysticks;
+    PresetTable presets;
     SoundState sound;
+    FlyByState flyBy;
     ApproachState approach;
     TrafficState traffic;
+    PadlockState padlock;
     OutputState output;
 };
+
+// The ports and records an eyepoint update outside the frame tick works with.
+inline EyepointContext EyepointContextOf(Module& module)
+{
+    return EyepointContext{*module.memory, *module.services, *module.random, module.flight};
+}
 
 }  // namespace orbisight

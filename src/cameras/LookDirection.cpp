@@ -1,0 +1,43 @@
+#include "cameras/LookDirection.h"
+
+#include "shell/FlightState.h"
+
+namespace orbisight {
+
+namespace {
+
+// The geographic routines read the third field as the distance from the
+// earth's centre.
+GeoPosition FromCentre(const GeoPosition& p)
+{
+    return {p.latitude, p.longitude, kEarthRadius + p.altitude * kMetresPerFoot};
+}
+
+double SignedDegrees(double radians)
+{
+    double degrees = radians * kRadiansToDegrees;
+    if (degrees > 180.0) degrees -= 360.0;
+    return degrees;
+}
+
+}  // namespace
+
+Vector3 BodyOffsetTo(const FlightState& flight, const GeoPosition& target)
+{
+    Vector3 v = LocalOffset(FromCentre(target), FromCentre(flight.position));
+    RotateY(v, -(flight.heading * kDegreesToRadians));
+    RotateX(v, -(flight.pitch * kDegreesToRadians));
+    RotateZ(v, -(flight.bank * kDegreesToRadians));
+    return v;
+}
+
+HeadDirection DirectionToward(Vector3 v)
+{
+    const Vector3 origin{0, 0, 0};
+    const double yaw = Bearing(origin, v);
+    RotateY(v, -yaw);
+    const double pitch = PitchAngle(origin, v);
+    return {SignedDegrees(pitch), SignedDegrees(yaw)};
+}
+
+}  // namespace orbisight
