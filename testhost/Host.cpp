@@ -253,11 +253,8 @@ void Host::Finish()
     trace_.SetNow(frame_, static_cast<double>(frame_) / scenario_.fps);
     loader_->Unload();
     Pump();
-<<<<<<< HEAD
     pilotView_.Finish(trace_);
-=======
     folder_->UnlockAll();
->>>>>>> main
     folder_->ReportChanges(trace_);
 }
 
