@@ -65,6 +65,7 @@ bool SimMemory::Write(HostAddress address, const void* data, std::uint32_t size)
         return false;
     }
     ++writes;
+    if (onWrite) onWrite(address, static_cast<const std::uint8_t*>(data), p, size);
     std::memcpy(p, data, size);
     return true;
 }
@@ -393,6 +394,8 @@ SimHost::SimHost()
     module.services = &services;
     module.registry = &registry;
     module.random = &random;
+    module.dialogs = &dialogs;
+    module.menus = &menus;
     module.controllers = &joysticks;
 }
 

@@ -15,6 +15,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
 
 namespace orbisight::sim {
@@ -37,6 +38,9 @@ public:
     int faults = 0;
     HostAddress lastFault = 0;  // where the latest fault was, for the report
     int writes = 0;
+    // Sees every write that lands, with the bytes it replaces, before it lands.
+    std::function<void(HostAddress address, const std::uint8_t* data, const std::uint8_t* before, std::uint32_t size)>
+        onWrite;
 
 private:
     std::uint8_t* Find(HostAddress address, std::uint32_t size);
@@ -193,6 +197,8 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimDialogs dialogs;
+    SimMenus menus;
     SimJoysticks joysticks;
     Module module{};
 

@@ -30,6 +30,7 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/pilot/EyepointTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/EffectsTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/shell/FrameTickTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/shell/ElapsedTimeTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/output/ViewOutputTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/cameras/FlyByTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/cameras/ApproachViewTest.cpp

@@ -13,6 +13,7 @@
 #include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
 #include "pilot/ViewPresets.h"
+#include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -21,6 +22,7 @@
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
 #include "sound/SoundEffects.h"
+#include "ui/Menu.h"
 
 namespace orbisight {
 
@@ -33,6 +35,8 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    Dialogs* dialogs;
+    Menus* menus;
     Joysticks* controllers;
 
     // Lifecycle.
@@ -59,6 +63,7 @@ struct Module {
     TrafficState traffic;
     PadlockState padlock;
     OutputState output;
+    MenuState menu;
 };
 
 // The ports and records an eyepoint update outside the frame tick works with.
