@@ -17,6 +17,7 @@
 #include "shell/Module.h"
 #include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
+#include "simhost/SimSound.h"
 
 namespace orbisight::sim {
 
@@ -200,9 +201,16 @@ struct SimHost {
     SimDialogs dialogs;
     SimMenus menus;
     SimJoysticks joysticks;
+    RecordingSoundDevice sound;
     Module module{};
 
     SimHost();
+    ~SimHost();
+    // Every slot's file in the sound folder under C:\Sim, and the device opened
+    // and the slots loaded from there, as the first sound frame does.
+    void LoadSounds();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
 };
 
 }  // namespace orbisight::sim
