@@ -8,11 +8,13 @@
 #include <string>
 
 #include "Aircraft.h"
+#include "Controllers.h"
 #include "HostLayout.h"
 #include "HostWindow.h"
 #include "Input.h"
 #include "ModuleLoader.h"
 #include "Panels.h"
+#include "PilotView.h"
 #include "Scenario.h"
 #include "SceneryLayout.h"
 #include "SimFolder.h"
@@ -28,6 +30,7 @@ struct HostOptions {
     std::string root;     // the simulator folder
     std::string signals;  // folder for screenshot requests to the runner
     std::string module;   // default: <root>\Modules\Orbisight.dll
+    std::string pictures; // folder for the drawn views (shots, films); empty: none
 };
 
 class Host {
@@ -63,10 +66,12 @@ private:
     WriteCheck writes_;
     PanelsService panels_;
     HostWindow window_;
+    Controllers controllers_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<ModuleLoader> loader_;
     std::unique_ptr<SimFolder> folder_;
     std::unique_ptr<Watchdog> watchdog_;
+    PilotView pilotView_;
     std::size_t nextStep_ = 0;
     std::int64_t frame_ = 0;
     FrameMessage frameMessage_ = FrameMessage::Post;
