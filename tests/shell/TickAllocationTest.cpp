@@ -112,7 +112,7 @@ TEST(FrameTickAllocations, NoHeapAllocationWhileWalking)
         }
     };
     host.platform.now = 10000;
-    run(100);
+    run(300);  // past the warm-up and the start of the sounds
     const long before = g_allocations.load();
     host.module.settings.ExternalViewActive = 1;
     p.PilotForward = 1;
