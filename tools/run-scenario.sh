@@ -38,6 +38,8 @@ rm -rf "$out/sim" "$out/shots" "$out/signals" "$out/trace.jsonl" "$out/host.log"
 mkdir -p "$out/sim" "$out/shots" "$out/signals"
 cp -r "$dist"/. "$out/sim/"
 cp "$host" "$out/sim/FS9.EXE"
+# The simulator's own acontain.dll (the aircraft container) as the test host plays it.
+if [ -f "$(dirname "$host")/acontain.dll" ]; then cp "$(dirname "$host")/acontain.dll" "$out/sim/acontain.dll"; fi
 mkdir -p "$out/sim/Aircraft" "$out/sim/Scenery" "$out/sim/Sound" "$out/sim/Gauges" "$out/sim/Effects"
 # The run's prefix sits beside the template, on its file system, so that the
 # hard links work wherever OUTDIR is.
