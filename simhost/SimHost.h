@@ -71,7 +71,7 @@ private:
     std::uint32_t Call(HostAddress function, HostAddress object, std::uint32_t argument, int arguments);
 };
 
-class SimPlatform final : public Platform {
+class SimPlatform : public Platform {
 public:
     std::uint32_t ModuleFileName(char* buffer, std::uint32_t size) override;
     WindowHandle FindTopLevelWindow(const char* className) override;

@@ -66,7 +66,7 @@ void EstimateApproachPoint(const FlightState& flight, const Settings& s, Approac
               flight.heightAboveGroundFeet * kMetresPerFoot * b / a + s.ApproachViewZ * kMetresPerFoot};
     RotateY(o, flight.track * kDegreesToRadians);
     GeoPosition p = OffsetToGeo(flight.position, o);
-    p.altitude = flight.groundAltitudeFeet + s.ApproachViewY;
+    p.altitudeFeet = flight.groundAltitudeFeet + s.ApproachViewY;
     state.ApproachPoint = p;
 }
 
@@ -94,7 +94,7 @@ int PickGroundPoint(Platform& platform, WindowHandle mainWindow, const Settings&
     if (!std::isfinite(t)) return 0;
     const Vector3 hit{d.x * t + eye.x, 0.0, d.z * t + eye.z};
     out = OffsetToGeo(flight.position, hit);
-    out.altitude = flight.groundAltitudeFeet;
+    out.altitudeFeet = flight.groundAltitudeFeet;
     return 1;
 }
 
@@ -102,7 +102,7 @@ void SetApproachPosition(Platform& platform, WindowHandle mainWindow, const Sett
                          const PilotController& pilot, ApproachState& state)
 {
     if (PickGroundPoint(platform, mainWindow, s, flight, pilot, state.ApproachPoint) != 0) {
-        state.ApproachPoint.altitude += s.ApproachViewY;
+        state.ApproachPoint.altitudeFeet += s.ApproachViewY;
     }
 }
 

@@ -46,7 +46,7 @@ GeoPosition PlaceFlyByCamera(const FlightState& flight, const Settings& s, FlyBy
     GeoPosition p = OffsetToGeo(flight.position, v);
     // Only half of the climb or descent over the distance: the camera sits
     // between the aircraft's height now and where its path would take it.
-    p.altitude = v.y * 0.5 * kFeetPerMetre + flight.position.altitude + s.FlyByRelAltitude;
+    p.altitudeFeet = v.y * 0.5 * kFeetPerMetre + flight.position.altitudeFeet + s.FlyByRelAltitude;
     state.placement = p;
     state.placementHeadingDegrees = flight.heading;
     return p;
@@ -60,7 +60,7 @@ GeoPosition UpdateTravelling(const FlightState& flight, const Settings& s, const
     if (least >= g) v.x = (least - g) * state.side;
     RotateY(v, state.placementHeadingDegrees * kDegreesToRadians);
     GeoPosition p = OffsetToGeo(state.placement, v);
-    p.altitude = state.placement.altitude;
+    p.altitudeFeet = state.placement.altitudeFeet;
     return p;
 }
 

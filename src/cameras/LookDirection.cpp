@@ -6,13 +6,6 @@ namespace orbisight {
 
 namespace {
 
-// The geographic routines read the third field as the distance from the
-// earth's centre.
-GeoPosition FromCentre(const GeoPosition& p)
-{
-    return {p.latitude, p.longitude, kEarthRadius + p.altitude * kMetresPerFoot};
-}
-
 double SignedDegrees(double radians)
 {
     double degrees = radians * kRadiansToDegrees;
@@ -24,7 +17,7 @@ double SignedDegrees(double radians)
 
 Vector3 BodyOffsetTo(const FlightState& flight, const GeoPosition& target)
 {
-    Vector3 v = LocalOffset(FromCentre(target), FromCentre(flight.position));
+    Vector3 v = LocalOffset(target, RadiusMetres(target), flight.position, RadiusMetres(flight.position));
     RotateY(v, -(flight.heading * kDegreesToRadians));
     RotateX(v, -(flight.pitch * kDegreesToRadians));
     RotateZ(v, -(flight.bank * kDegreesToRadians));

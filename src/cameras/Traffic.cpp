@@ -95,7 +95,7 @@ void Measure(const FlightState& flight, const Settings& s, const PilotController
     t.rangeMetres = Length(r);
     const bool tooFar = s.MaxTrackDistance * kMetresPerArcMinute < t.rangeMetres;
     const bool nearGround = flight.heightAboveGroundFeet > kAirborneAboveFeet &&
-                            std::fabs(t.position.altitude - flight.groundAltitudeFeet) < kNearGroundFeet;
+                            std::fabs(t.position.altitudeFeet - flight.groundAltitudeFeet) < kNearGroundFeet;
     // A position the host filled with garbage gives no direction to look in.
     t.excluded = tooFar || nearGround || !std::isfinite(t.rangeMetres) ? 1 : 0;
 }

@@ -23,7 +23,7 @@ TEST(ApproachPoint, TheFirstFrameSetsItOnce)
     f.position.latitude += 0.001;
     InitApproachPoint(f, a);
     EXPECT_EQ(first.latitude, a.ApproachPoint.latitude);
-    EXPECT_EQ(first.altitude, a.ApproachPoint.altitude);
+    EXPECT_EQ(first.altitudeFeet, a.ApproachPoint.altitudeFeet);
 }
 
 TEST(ApproachPoint, EstimatedFromTheGlidePathWhileUnset)
@@ -38,10 +38,10 @@ TEST(ApproachPoint, EstimatedFromTheGlidePathWhileUnset)
     EstimateApproachPoint(f, s, a);
     // Where the descent line meets the ground: 100 ft x 60 / 3 ahead, 25 ft to
     // the right of an eastward track (south).
-    Vector3 w = Where({a.ApproachPoint.latitude, a.ApproachPoint.longitude, f.position.altitude}, f.position);
+    Vector3 w = Where({a.ApproachPoint.latitude, a.ApproachPoint.longitude, f.position.altitudeFeet}, f.position);
     EXPECT_NEAR(609.6, w.x, 0.01);
     EXPECT_NEAR(-7.62, w.z, 0.01);
-    EXPECT_EQ(10.0, a.ApproachPoint.altitude);
+    EXPECT_EQ(10.0, a.ApproachPoint.altitudeFeet);
 
     // A set point is kept; a level or vertical path gives no estimate.
     const GeoPosition kept = a.ApproachPoint;
@@ -102,7 +102,7 @@ TEST(GroundPick, TheCursorOnTheGround)
         const Vector3 w = p.Point();
         EXPECT_NEAR(c.east, w.x, 0.02) << c.what;
         EXPECT_NEAR(c.north, w.z, 0.02) << c.what;
-        EXPECT_NEAR(500 + p.m.settings.ApproachViewY, p.m.approach.ApproachPoint.altitude, 1e-9) << c.what;
+        EXPECT_NEAR(500 + p.m.settings.ApproachViewY, p.m.approach.ApproachPoint.altitudeFeet, 1e-9) << c.what;
     }
 }
 
@@ -126,13 +126,13 @@ TEST(GroundPick, NothingPickedLeavesThePoint)
         c.spoil(p);
         p.SetApproach();
         EXPECT_EQ(0.5, p.m.approach.ApproachPoint.latitude) << c.what;
-        EXPECT_EQ(1234.0, p.m.approach.ApproachPoint.altitude) << c.what;
+        EXPECT_EQ(1234.0, p.m.approach.ApproachPoint.altitudeFeet) << c.what;
     }
     // A pick on the ground, then one on the sky: the altitude stays as set.
     Pick p;
     p.SetApproach();
-    const double altitude = p.m.approach.ApproachPoint.altitude;
+    const double altitude = p.m.approach.ApproachPoint.altitudeFeet;
     p.m.pilot.headAngles.x = -30;
     p.SetApproach();
-    EXPECT_EQ(altitude, p.m.approach.ApproachPoint.altitude);
+    EXPECT_EQ(altitude, p.m.approach.ApproachPoint.altitudeFeet);
 }

@@ -26,15 +26,14 @@ inline GeoPosition Around(const GeoPosition& origin, double bearingDeg, double d
 {
     const double b = bearingDeg * kDegreesToRadians;
     GeoPosition p = OffsetToGeo(origin, {distanceM * std::sin(b), 0.0, distanceM * std::cos(b)});
-    p.altitude = altitudeFeet;
+    p.altitudeFeet = altitudeFeet;
     return p;
 }
 
 // Where p lies from origin in the local frame (x east, y up, z north), metres.
 inline Vector3 Where(const GeoPosition& p, const GeoPosition& origin)
 {
-    return LocalOffset({p.latitude, p.longitude, kEarthRadius + p.altitude * kMetresPerFoot},
-                       {origin.latitude, origin.longitude, kEarthRadius + origin.altitude * kMetresPerFoot});
+    return LocalOffset(p, RadiusMetres(p), origin, RadiusMetres(origin));
 }
 
 }  // namespace orbisight::test

@@ -50,7 +50,7 @@ TEST(FlyByCamera, PlacedAheadAtTheAngle)
         const Vector3 w = fly.Camera();
         EXPECT_NEAR(c.ahead, w.z, 0.01) << c.what;
         EXPECT_NEAR(c.side, w.x, 0.01) << c.what;
-        EXPECT_NEAR(0.0, fly.camera.altitude, 1e-9) << c.what;
+        EXPECT_NEAR(0.0, fly.camera.altitudeFeet, 1e-9) << c.what;
         EXPECT_EQ(c.placement == 2 ? 1 : 0, fly.random.draws) << c.what;
     }
     // The worked numbers: 308.67 m, about 298.15 m ahead and 79.89 m aside.
@@ -74,7 +74,7 @@ TEST(FlyByCamera, FollowsTheTrackAndHalfTheClimb)
     EXPECT_NEAR(d * std::cos(10 * kDegreesToRadians), w.x, 0.05);
     EXPECT_NEAR(0.0, w.z, 0.05);
     const double halfClimbFeet = d * std::sin(10 * kDegreesToRadians) * 0.5 * kFeetPerMetre;
-    EXPECT_NEAR(halfClimbFeet + 40, fly.camera.altitude, 1e-6);
+    EXPECT_NEAR(halfClimbFeet + 40, fly.camera.altitudeFeet, 1e-6);
     EXPECT_EQ(80.0, fly.state.placementHeadingDegrees);  // the heading, not the track
 }
 
@@ -120,5 +120,5 @@ TEST(FlyByCamera, TheTravellingCameraStepsAsideAsTheAircraftComesClose)
     const Vector3 aside = Where(fly.camera, point);
     EXPECT_NEAR(0.0, aside.x, 0.01);
     EXPECT_NEAR(-10.24, aside.z, 0.01);
-    EXPECT_EQ(point.altitude, fly.camera.altitude);
+    EXPECT_EQ(point.altitudeFeet, fly.camera.altitudeFeet);
 }

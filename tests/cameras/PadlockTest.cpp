@@ -100,7 +100,7 @@ TEST(ScenePadlock, ThePickedPointIsOnTheGround)
     const std::int32_t kind = 2;
     std::memcpy(m.pilot.viewRecordCopy + 0x20, &kind, sizeof kind);
     SetLookAtView(host.platform, 0x1000, m.settings, m.flight, m.pilot, m.padlock);
-    EXPECT_EQ(20.0, m.padlock.LookAtPoint.altitude);  // no offset added
+    EXPECT_EQ(20.0, m.padlock.LookAtPoint.altitudeFeet);  // no offset added
     EXPECT_NEAR(100.0, orbisight::test::Where(m.padlock.LookAtPoint, m.flight.position).z, 0.02);
 }
 

@@ -36,7 +36,7 @@ struct Tracking {
     SimAircraft At(const char* name, double bearingDeg, double distanceM, double altitudeFeet = 3000.0)
     {
         const GeoPosition p = Around(m.flight.position, bearingDeg, distanceM, altitudeFeet);
-        return {name, p.latitude, p.longitude, p.altitude};
+        return {name, p.latitude, p.longitude, p.altitudeFeet};
     }
     // One frame; the head's heading and pitch, NaN when tracking gave none.
     HeadDirection Frame()

@@ -29,7 +29,7 @@ TEST(CameraLocation, Encoding)
         EXPECT_NEAR(c.latFrac, f.latitudeFraction, 2.0) << c.lat;
         EXPECT_EQ(c.lonInt, f.longitude) << c.lon;
         EXPECT_NEAR(c.lonFrac, f.longitudeFraction, 2.0) << c.lon;
-        EXPECT_EQ(c.altInt, f.altitude) << c.alt;
+        EXPECT_EQ(c.altInt, f.altitudeMetres) << c.alt;
     }
     // Values no field can hold are stored as something, never as undefined behaviour.
     const CameraLocationFields nan = EncodeCameraLocation({std::nan(""), 1e300, -1e300});
