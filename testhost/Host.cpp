@@ -140,6 +140,9 @@ bool Host::Setup(std::string& error)
     input_ = std::make_unique<Input>([this] { return Pump(); });
     input_->SetViewWindow(window_.View());
     Pump();
+    RECT client{};
+    if (window_.Main() != nullptr) GetClientRect(window_.Main(), &client);
+    trace_.Event("mainClient", {{"width", client.right}, {"height", client.bottom}});
 
     VirtualClock::Set(scenario_.clockStartMs);
     std::string module = options_.module.empty() ? options_.root + "\\Modules\\Orbisight.dll" : options_.module;

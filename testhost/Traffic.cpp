@@ -13,6 +13,12 @@ constexpr double kFeetPerMetre = 3.28084;
 constexpr double kDegrees = 3.141592653589793 / 180.0;
 constexpr std::size_t kTracedAircraft = 16;
 
+template <class Fn>
+Fn Export(HMODULE dll, const char* name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+}
+
 }  // namespace
 
 bool TrafficHost::Load(const std::string& root, const nlohmann::json& traffic, const AircraftState& start)
@@ -25,9 +31,13 @@ bool TrafficHost::Load(const std::string& root, const nlohmann::json& traffic, c
         trace_.Event("traffic", {{"loaded", false}, {"why", "the scenario has no acontain.dll"}});
         return true;
     }
-    shape_.getterPresent = container.value("getter", true) ? 1 : 0;
-    shape_.reportedCount = container.value("count", acontain::kCountOfAircraft);
+    getter_ = container.value("getter", true);
+    getterFrom_ = container.value("getterFrom", 0.0);
     containerFrom_ = container.value("from", 0.0);
+    count_ = container.value("count", acontain::kCountOfAircraft);
+    for (const nlohmann::json& c : container.value("counts", nlohmann::json::array())) {
+        counts_.push_back({c.value("t", 0.0), c.value("count", acontain::kCountOfAircraft)});
+    }
     for (const nlohmann::json& a : list) {
         Plane p;
         p.name = a.value("name", "");
@@ -46,7 +56,10 @@ bool TrafficHost::Load(const std::string& root, const nlohmann::json& traffic, c
         const double spread = a.value("spread", 100.0);
         for (int c = 0; c < copies; ++c) {
             Plane q = p;
-            if (copies > 1) q.name += "-" + std::to_string(c);
+            if (copies > 1) {
+                q.name += '-';
+                q.name += std::to_string(c);
+            }
             for (Key& k : q.track) k.north += spread * c;
             planes_.push_back(q);
         }
@@ -57,24 +70,37 @@ bool TrafficHost::Load(const std::string& root, const nlohmann::json& traffic, c
         trace_.Event("error", {{"message", "acontain.dll did not load: " + path}});
         return false;
     }
-    setShape_ = reinterpret_cast<acontain::SetShapeFn>(GetProcAddress(dll_, "AcontainSetShape"));
-    setAircraft_ = reinterpret_cast<acontain::SetAircraftFn>(GetProcAddress(dll_, "AcontainSetAircraft"));
-    takeCalls_ = reinterpret_cast<acontain::TakeCallsFn>(GetProcAddress(dll_, "AcontainTakeCalls"));
+    setShape_ = Export<acontain::SetShapeFn>(dll_, "AcontainSetShape");
+    setAircraft_ = Export<acontain::SetAircraftFn>(dll_, "AcontainSetAircraft");
+    takeCalls_ = Export<acontain::TakeCallsFn>(dll_, "AcontainTakeCalls");
     if (setShape_ == nullptr || setAircraft_ == nullptr || takeCalls_ == nullptr) {
         trace_.Event("error", {{"message", "acontain.dll lacks the test host's functions"}});
         return false;
     }
-    trace_.Event("traffic", {{"loaded", true}, {"aircraft", planes_.size()}, {"getter", shape_.getterPresent},
-                             {"from", containerFrom_}, {"count", shape_.reportedCount}});
+    trace_.Event("traffic", {{"loaded", true}, {"aircraft", planes_.size()}, {"getter", getter_},
+                             {"getterFrom", getterFrom_}, {"from", containerFrom_}, {"count", count_},
+                             {"counts", counts_.size()}});
     return true;
+}
+
+acontain::ContainerShape TrafficHost::ShapeAt(double t) const
+{
+    acontain::ContainerShape s{};
+    s.getterPresent = getter_ && t + 1e-9 >= getterFrom_ ? 1 : 0;
+    s.containerPresent = t + 1e-9 >= containerFrom_ ? 1 : 0;
+    s.reportedCount = count_;
+    for (const CountFrom& c : counts_) {
+        if (t + 1e-9 >= c.t) s.reportedCount = c.count;
+    }
+    return s;
 }
 
 void TrafficHost::Advance(double t, const AircraftState& user)
 {
     if (dll_ == nullptr) return;
-    acontain::ContainerShape shape = shape_;
-    shape.containerPresent = t + 1e-9 >= containerFrom_ ? 1 : 0;
-    if (!shapeApplied_ || shape.containerPresent != shape_.containerPresent) {
+    const acontain::ContainerShape shape = ShapeAt(t);
+    if (!shapeApplied_ || shape.getterPresent != shape_.getterPresent ||
+        shape.containerPresent != shape_.containerPresent || shape.reportedCount != shape_.reportedCount) {
         setShape_(&shape);
         shape_ = shape;
         shapeApplied_ = true;
@@ -121,6 +147,7 @@ Json TrafficHost::Row()
                             e.longitudeRad / kDegrees, e.altitudeFeet});
     }
     return {{"count", entries_.size()},
+            {"shape", {shape_.getterPresent, shape_.containerPresent, shape_.reportedCount}},
             {"calls", {{"getter", c.getter}, {"count", c.count}, {"items", c.items}, {"data", c.data},
                        {"badObject", c.badObject}, {"highestIndex", c.highestIndex},
                        {"lowestIndex", c.items == 0 ? 0 : c.lowestIndex}}},

@@ -12,7 +12,9 @@
 //              "track": [{"t", "east", "north" (metres), "alt" (feet) or "above" (feet over the user)}],
 //              "copies": N, "spread": metres (N aircraft, each farther north by spread)}
 //   container: {"load": false (no acontain.dll at all), "getter": false (none in Linkage),
-//               "from": seconds (no container before), "count": the count it reports}
+//               "getterFrom": seconds (none in Linkage before), "from": seconds (the getter
+//               gives no container before), "count": the count it reports (default: the
+//               number of aircraft), "counts": [{"t", "count"}] (the count from time t on)}
 #include <windows.h>
 
 #include <string>
@@ -55,8 +57,17 @@ private:
     acontain::SetShapeFn setShape_ = nullptr;
     acontain::SetAircraftFn setAircraft_ = nullptr;
     acontain::TakeCallsFn takeCalls_ = nullptr;
+    struct CountFrom {
+        double t;
+        std::int32_t count;
+    };
+    acontain::ContainerShape ShapeAt(double t) const;
+
     acontain::ContainerShape shape_{1, 1, acontain::kCountOfAircraft};
-    double containerFrom_ = 0;
+    bool getter_ = true;
+    double getterFrom_ = 0, containerFrom_ = 0;
+    std::int32_t count_ = acontain::kCountOfAircraft;
+    std::vector<CountFrom> counts_;
     bool shapeApplied_ = false;
     std::vector<Plane> planes_;
     std::vector<acontain::AircraftEntry> entries_;
