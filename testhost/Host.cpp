@@ -144,6 +144,9 @@ bool Host::Setup(std::string& error)
     if (window_.Main() != nullptr) GetClientRect(window_.Main(), &client);
     trace_.Event("mainClient", {{"width", client.right}, {"height", client.bottom}});
 
+    // The controllers are in place before the module opens them at its load.
+    if (!controllers_.Setup(scenario_.dinput8, scenario_.joysticks, trace_, error)) return false;
+
     VirtualClock::Set(scenario_.clockStartMs);
     std::string module = options_.module.empty() ? options_.root + "\\Modules\\Orbisight.dll" : options_.module;
     // The simulator loads its own DLLs, acontain.dll among them, before the modules.
@@ -260,6 +263,7 @@ void Host::Finish()
     trace_.SetNow(frame_, static_cast<double>(frame_) / scenario_.fps);
     loader_->Unload();
     Pump();
+    controllers_.Report(trace_);
     folder_->UnlockAll();
     folder_->ReportChanges(trace_);
 }
