@@ -7,12 +7,12 @@ set(ORBISIGHT_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH
 if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   # The DLL's compiler uses MinGW's win32 thread model, whose library has no
   # std::mutex. GoogleTest's own locks use Windows' primitives; only its
-  # Notification wants std::mutex, and tests/win32 supplies one through
+  # Notification wants std::mutex, and tests/gtest-mingw supplies one through
   # GoogleTest's customisation header.
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${ORBISIGHT_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  target_include_directories(gtest BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/tests/win32)
+  target_include_directories(gtest BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/tests/gtest-mingw)
 
   add_executable(math_tests_win32
     ${CMAKE_SOURCE_DIR}/tests/cameras/VectorMathTest.cpp
