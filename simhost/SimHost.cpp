@@ -303,6 +303,21 @@ std::string SimRegistry::Text(const std::string& path, const std::string& name) 
     return text.substr(0, text.find('\0'));
 }
 
+bool SimFileDialogs::ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size)
+{
+    Shown s{request.owner, request.instance, {}, request.initialFolder != nullptr ? request.initialFolder : "",
+            request.title != nullptr ? request.title : "", request.flags,
+            request.defaultExtension != nullptr ? request.defaultExtension : "", request.forSaving};
+    // The filter list ends at its first empty text.
+    for (const char* p = request.filter; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) s.filter.emplace_back(p);
+    shown.push_back(s);
+    const std::string answer = next < answers.size() ? answers[next] : "";
+    ++next;
+    if (answer.empty() || size == 0) return false;
+    std::snprintf(path, size, "%s", answer.c_str());
+    return true;
+}
+
 int ScriptedRandom::Next()
 {
     ++draws;
@@ -319,6 +334,7 @@ SimHost::SimHost()
     module.services = &services;
     module.registry = &registry;
     module.random = &random;
+    module.fileDialogs = &fileDialogs;
 }
 
 }  // namespace orbisight::sim

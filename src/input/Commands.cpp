@@ -157,14 +157,16 @@ int LoadPreset(Module& m, const char*)
 int StoreView(Module& m, const char* name)
 {
     if (m.settings.InternalViewActive == 0) return 0;
-    StorePreset(m, CommandSlot(name, kStoreSlotPosition));
+    StorePreset(m.presetTable, CommandSlot(name, kStoreSlotPosition), m.pilot, m.settings);
     return 1;
 }
 
 int RecallView(Module& m, const char* name)
 {
     if (m.settings.InternalViewActive == 0) return 0;
-    RecallPreset(m, CommandSlot(name, kRecallSlotPosition));
+    // Also an empty slot counts as handled.
+    const PresetRecall recall = RecallPreset(m.presetTable, CommandSlot(name, kRecallSlotPosition), m.pilot, m.settings);
+    if (recall == PresetRecall::Cockpit) StartTransition(m, m.pilot);
     return 1;
 }
 

@@ -6,6 +6,14 @@ namespace orbisight {
 struct Module;
 struct PilotController;
 
+// The eye stays inside a box of this half-width on each axis (feet from the
+// eyepoint origin).
+constexpr double kEyeLimitFeet = 120.0;
+inline double ClampEyeAxis(double feet)
+{
+    return feet < -kEyeLimitFeet ? -kEyeLimitFeet : (feet > kEyeLimitFeet ? kEyeLimitFeet : feet);
+}
+
 constexpr int kEyepointDirect = 0;
 constexpr int kEyepointFrame = 1;
 

@@ -2,6 +2,7 @@
 // The ports as the real Windows process answers them. Compiled into the DLL only.
 #include <windows.h>
 
+#include "ports/FileDialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -35,6 +36,12 @@ public:
     bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
     void CloseKey(RegistryKey key) override;
+};
+
+// The common open and save dialogs of comdlg32.
+class Win32FileDialogs final : public FileDialogs {
+public:
+    bool ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size) override;
 };
 
 using Win32HookProc = LRESULT(CALLBACK*)(int, WPARAM, LPARAM);

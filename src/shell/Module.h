@@ -7,7 +7,9 @@
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
 #include "output/ViewOutput.h"
+#include "pilot/ViewPresets.h"
 #include "pilot/PilotController.h"
+#include "ports/FileDialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -28,6 +30,7 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    FileDialogs* fileDialogs;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
@@ -43,6 +46,7 @@ struct Module {
     TickState tick;
     FlightState flight;
     PilotController pilot;
+    PresetTable presetTable;  // empty at every start; kept only in view files
     BindingList keyBindings;
     SoundState sound;
     ApproachState approach;
