@@ -175,7 +175,9 @@ void ApproachAngle(double& angle, double goal, double speed, double step)
     const double after = AngleDifference(goal, angle);
     // Landing exactly on the goal's direction keeps the angle's own branch.
     const bool passed = (before > 0.0 && after < 0.0) || (before < 0.0 && after > 0.0);
-    const bool shortByRounding = after != 0.0 && std::fabs(after) <= move * kArrivalSlack;
+    const double slack = move * kArrivalSlack;
+    const bool shortByRounding =
+        std::fabs(after) <= slack && (after != 0.0 || std::fabs(goal - angle) <= slack);
     if (passed || shortByRounding) {
         angle = goal;
     }
