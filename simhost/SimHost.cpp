@@ -133,6 +133,13 @@ void SimPlatform::ReleaseMouse()
     ++releaseCalls;
 }
 
+bool SimPlatform::PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                    std::intptr_t lParam)
+{
+    posted.push_back({window, message, wParam, lParam});
+    return true;
+}
+
 bool SimPlatform::CursorPosition(std::int32_t* x, std::int32_t* y)
 {
     *x = cursor[0];
@@ -179,7 +186,7 @@ std::string SimPlatform::LocalPath(const std::string& windowsPath) const
 
 std::FILE* SimPlatform::OpenFile(const char* path, const char* mode)
 {
-    if (fileRoot.empty()) return nullptr;
+    if (fileRoot.empty() || lockedFiles.count(path) != 0) return nullptr;
     const std::string local = LocalPath(path);
     if (mode[0] == 'w') {
         std::error_code ignored;
@@ -191,6 +198,22 @@ std::FILE* SimPlatform::OpenFile(const char* path, const char* mode)
         }
     }
     return std::fopen(local.c_str(), mode);
+}
+
+bool SimPlatform::FileExists(const char* path)
+{
+    if (fileRoot.empty()) return false;
+    std::error_code ignored;
+    return std::filesystem::exists(LocalPath(path), ignored);
+}
+
+bool SimPlatform::CopyFileTo(const char* source, const char* target)
+{
+    if (fileRoot.empty() || refuseCopy || lockedFiles.count(source) != 0) return false;
+    std::error_code failed;
+    std::filesystem::copy_file(LocalPath(source), LocalPath(target), std::filesystem::copy_options::overwrite_existing,
+                               failed);
+    return !failed;
 }
 
 bool SimPlatform::ReplaceFileWith(const char* target, const char* replacement)
@@ -257,11 +280,15 @@ bool SimRegistry::CreateKey(RegistryKey root, const char* path, RegistryKey* key
     return true;
 }
 
-bool SimRegistry::QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size)
+bool SimRegistry::QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
+                              std::uint32_t* type)
 {
     auto& values = keys[handles_.at(key)];
     auto it = values.find(name);
     if (it == values.end()) return false;
+    const auto& kinds = types[handles_.at(key)];
+    const auto kind = kinds.find(name);
+    *type = kind == kinds.end() ? kRegistryString : kind->second;
     if (it->second.size() > *size) return false;
     if (!it->second.empty()) std::memcpy(buffer, it->second.data(), it->second.size());
     *size = static_cast<std::uint32_t>(it->second.size());
@@ -272,6 +299,7 @@ bool SimRegistry::SetStringValue(RegistryKey key, const char* name, const char* 
 {
     if (refuseWrite) return false;
     keys[handles_.at(key)][name] = std::vector<std::uint8_t>(text, text + size);
+    types[handles_.at(key)].erase(name);
     return true;
 }
 
@@ -288,9 +316,19 @@ void SimRegistry::SetText(const std::string& path, const std::string& name, cons
     SetBytes(path, name, bytes);
 }
 
-void SimRegistry::SetBytes(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes)
+void SimRegistry::SetBytes(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes,
+                           std::uint32_t type)
 {
     keys[KeyName(kLocalMachine, path.c_str())][name] = bytes;
+    types[KeyName(kLocalMachine, path.c_str())][name] = type;
+}
+
+void SimRegistry::SetDword(const std::string& path, const std::string& name, std::uint32_t value)
+{
+    SetBytes(path, name,
+             {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+              static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)},
+             kRegistryDword);
 }
 
 std::string SimRegistry::Text(const std::string& path, const std::string& name) const
@@ -305,7 +343,7 @@ std::string SimRegistry::Text(const std::string& path, const std::string& name) 
 
 bool SimFileDialogs::ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size)
 {
-    Shown s{request.owner, request.instance, {}, request.initialFolder != nullptr ? request.initialFolder : "",
+    Shown s{request.owner, {}, request.initialFolder != nullptr ? request.initialFolder : "",
             request.title != nullptr ? request.title : "", request.flags,
             request.defaultExtension != nullptr ? request.defaultExtension : "", request.forSaving};
     // The filter list ends at its first empty text.
@@ -335,6 +373,7 @@ SimHost::SimHost()
     module.registry = &registry;
     module.random = &random;
     module.fileDialogs = &fileDialogs;
+    module.controllers = &joysticks;
 }
 
 }  // namespace orbisight::sim

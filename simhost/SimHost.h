@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimJoysticks.h"
 
 namespace orbisight::sim {
 
@@ -68,8 +70,12 @@ public:
     bool IsKeyDown(int virtualKey) override { return virtualKey >= 0 && virtualKey < 256 && keysDown[virtualKey]; }
     void CaptureMouse(WindowHandle window) override;
     void ReleaseMouse() override;
+    bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam) override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
+    bool FileExists(const char* path) override;
+    bool CopyFileTo(const char* source, const char* target) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;
 
@@ -104,10 +110,19 @@ public:
     int captureCalls = 0;
     int releaseCalls = 0;
     std::int32_t cursor[2] = {0, 0};
+    struct PostedMessage {
+        WindowHandle window;
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+    };
+    std::vector<PostedMessage> posted;
 
     std::string fileRoot;
     bool diskFull = false;       // files opened for writing fail at their first flush
     bool refuseReplace = false;  // ReplaceFileWith fails, leaving the target alone
+    bool refuseCopy = false;     // CopyFileTo fails
+    std::set<std::string> lockedFiles;  // there, but every open of them fails (Windows paths)
     std::vector<std::string> replacedFiles;
 
 private:
@@ -119,16 +134,20 @@ class SimRegistry final : public Registry {
 public:
     bool OpenKey(RegistryKey root, const char* path, RegistryKey* key) override;
     bool CreateKey(RegistryKey root, const char* path, RegistryKey* key) override;
-    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size) override;
+    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
+                    std::uint32_t* type) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
     void CloseKey(RegistryKey key) override;
 
     void SetText(const std::string& path, const std::string& name, const std::string& text);
-    void SetBytes(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes);
+    void SetBytes(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes,
+                  std::uint32_t type = kRegistryString);
+    void SetDword(const std::string& path, const std::string& name, std::uint32_t value);
     // The stored text of a value up to its first zero byte, or "<missing>".
     std::string Text(const std::string& path, const std::string& name) const;
 
     std::map<std::string, std::map<std::string, std::vector<std::uint8_t>>> keys;
+    std::map<std::string, std::map<std::string, std::uint32_t>> types;  // REG_SZ where absent
     bool refuseOpen = false;
     bool refuseCreate = false;
     bool refuseWrite = false;
@@ -148,7 +167,6 @@ public:
 
     struct Shown {
         WindowHandle owner;
-        std::uintptr_t instance;
         std::vector<std::string> filter;  // display text, pattern, ...
         std::string initialFolder;
         std::string title;
@@ -178,6 +196,7 @@ struct SimHost {
     SimRegistry registry;
     ScriptedRandom random;
     SimFileDialogs fileDialogs;
+    SimJoysticks joysticks;
     Module module{};
 
     SimHost();

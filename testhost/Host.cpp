@@ -8,6 +8,7 @@
 #include <mmsystem.h>
 
 #include "Clock.h"
+#include "StepRegistry.h"
 
 namespace testhost {
 
@@ -76,6 +77,10 @@ int Host::Run()
 
 bool Host::Setup(std::string& error)
 {
+    if (!DuplicateStepKinds().empty()) {
+        error = "step kind registered twice: " + DuplicateStepKinds().front();
+        return false;
+    }
     if (!LoadScenario(options_.scenario, scenario_, error)) return false;
     frameMessage_ = scenario_.frameMessage;
     trace_.Event("start", {{"scenario", scenario_.name},
@@ -100,6 +105,7 @@ bool Host::Setup(std::string& error)
     folder_->PlaceFiles(scenario_.files, trace_);
     folder_->SeedRegistry(scenario_.registry, trace_);
     folder_->Snapshot();
+    folder_->HoldLockedFiles(trace_);
 
     if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, error)) return false;
     for (const std::string& name : scenario_.unlinkedModules) {
@@ -244,6 +250,7 @@ void Host::Finish()
     trace_.SetNow(frame_, static_cast<double>(frame_) / scenario_.fps);
     loader_->Unload();
     Pump();
+    folder_->UnlockAll();
     folder_->ReportChanges(trace_);
 }
 

@@ -30,6 +30,8 @@ struct HostOptions {
 };
 
 class Host {
+    friend class StepContext;  // the scenario steps' view of the host
+
 public:
     explicit Host(HostOptions options);
     int Run();
@@ -43,8 +45,6 @@ private:
     void Frame(std::int64_t frame, double t, double dt);
     void SendFrameMessage();
     void RunStep(const Step& step);
-    void Screenshot(const std::string& name);
-    void PeekTest(const Step& step);
     // Takes every message off the queue. Returns the input messages (and
     // messages blanked by a hook) it took.
     int Pump();

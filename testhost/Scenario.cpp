@@ -111,6 +111,30 @@ void ReadRegistry(const json& j, std::vector<RegistrySeed>& out)
     }
 }
 
+// Standard base64 (A-Z a-z 0-9 + /, "=" padding); other characters are skipped.
+std::string FromBase64(const std::string& text)
+{
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int v = -1;
+        if (c >= 'A' && c <= 'Z') v = c - 'A';
+        if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+        if (c >= '0' && c <= '9') v = c - '0' + 52;
+        if (c == '+') v = 62;
+        if (c == '/') v = 63;
+        if (v < 0) continue;
+        bits = (bits << 6) | static_cast<unsigned>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
 void ReadFiles(const json& j, std::vector<PlacedFile>& out)
 {
     for (const auto& [path, value] : j.items()) {
@@ -121,6 +145,9 @@ void ReadFiles(const json& j, std::vector<PlacedFile>& out)
         } else {
             if (value.contains("copy")) {
                 f.copyOf = value.at("copy").get<std::string>();
+            } else if (value.contains("base64")) {
+                // Bytes that no JSON text can hold, such as a UTF-16 file's zero bytes.
+                f.text = FromBase64(value.at("base64").get<std::string>());
             } else if (const json& text = value.at("text"); text.is_array()) {
                 // "lineEnd": "\r\n" places a file as a Windows editor saves it.
                 const std::string end = value.value("lineEnd", "\n");
@@ -128,7 +155,11 @@ void ReadFiles(const json& j, std::vector<PlacedFile>& out)
             } else {
                 f.text = text.get<std::string>();
             }
+            // "repeat": N places the text N times over, for files too long to write out.
+            const std::string once = f.text;
+            for (int i = value.value("repeat", 1); i > 1; --i) f.text += once;
             f.readOnly = value.value("readOnly", false);
+            f.locked = value.value("locked", false);
         }
         out.push_back(f);
     }

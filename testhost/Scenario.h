@@ -30,6 +30,7 @@ struct PlacedFile {
     std::string text;
     bool readOnly = false;
     std::string copyOf;  // when set: the text is this file's, relative to the simulator folder
+    bool locked = false;  // held open without sharing, so no one else can open it, until "unlockFile"
 };
 
 // A rule for a dialog or message box the watchdog finds.

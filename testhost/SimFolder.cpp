@@ -88,11 +88,46 @@ bool SimFolder::PlaceFiles(const std::vector<PlacedFile>& files, Trace& trace)
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
         if (f.readOnly) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+        if (f.locked) toLock_.push_back(relative);
         Json e = {{"path", relative}, {"ok", true}, {"size", text.size()}, {"readOnly", f.readOnly}};
         if (!f.copyOf.empty()) e["copy"] = f.copyOf;
         trace.Event("placeFile", e);
     }
     return ok;
+}
+
+bool SimFolder::HoldLockedFiles(Trace& trace)
+{
+    bool ok = true;
+    for (const std::string& relative : toLock_) {
+        const std::string path = root_ + "\\" + relative;
+        // No sharing at all: every other open of the file fails while it is held.
+        HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (held != INVALID_HANDLE_VALUE) locks_[relative] = held;
+        ok = ok && held != INVALID_HANDLE_VALUE;
+        trace.Event("lockFile", {{"path", relative}, {"ok", held != INVALID_HANDLE_VALUE}});
+    }
+    toLock_.clear();
+    return ok;
+}
+
+bool SimFolder::Unlock(const std::string& relative)
+{
+    std::string key = relative;
+    for (char& c : key) {
+        if (c == '/') c = '\\';
+    }
+    auto it = locks_.find(key);
+    if (it == locks_.end()) return false;
+    CloseHandle(it->second);
+    locks_.erase(it);
+    return true;
+}
+
+void SimFolder::UnlockAll()
+{
+    for (auto& [path, handle] : locks_) CloseHandle(handle);
+    locks_.clear();
 }
 
 bool SimFolder::SeedRegistry(const std::vector<RegistrySeed>& seeds, Trace& trace)

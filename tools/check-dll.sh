@@ -15,5 +15,7 @@ while read -r lib; do
   lower=$(tr 'A-Z' 'a-z' <<<"$lib")
   grep -Eq "$allowed" <<<"$lower" || { echo "imports non-system DLL $lib"; fail=1; }
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+# DirectInput is loaded at start-up, so that a system without it still runs the module.
+grep -qi 'DLL Name: dinput8' <<<"$dump" && { echo "imports dinput8.dll: the module would not load without it"; fail=1; }
 [ $fail -eq 0 ] && echo "DLL shape ok: $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | tr '\n' ' ')"
 exit $fail

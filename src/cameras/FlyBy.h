@@ -1,11 +1,28 @@
 #pragma once
 // The fly-by camera: placed ahead of the aircraft's path, moved on every cycle.
+#include <cstdint>
+
+#include "cameras/VectorMath.h"
 
 namespace orbisight {
 
-struct Module;
+struct FlightState;
+struct Settings;
+class RandomSource;
 
-// Run by the external camera step in the frames where the fly-by runs.
-void FlyByCycle(Module& module);
+struct FlyByState {
+    float countdownSeconds;           // time left in the current cycle
+    std::int32_t side;                // +1 right, -1 left
+    double distanceMetres;            // placement distance of the current cycle
+    GeoPosition placement;            // the point chosen at the start of the cycle
+    double placementHeadingDegrees;   // the aircraft's heading when it was chosen
+};
+
+// One frame of the fly-by, run by the external camera step in the frames where
+// the fly-by runs. inCockpit: the last eyepoint update saw a cockpit view (the
+// cycle then restarts every frame). 1 with the camera's location in camera
+// when the host's camera is to be placed this frame.
+int FlyByCycle(const FlightState& flight, const Settings& settings, std::int32_t inCockpit, FlyByState& state,
+               RandomSource& random, GeoPosition& camera);
 
 }  // namespace orbisight

@@ -3,10 +3,13 @@
 namespace orbisight {
 
 // The padlock and tower mode arrive with their own work; until then these do nothing.
-void ToggleLookAtView(Module&) {}
-void SetLookAtView(Module&) {}
-void ToggleTowerMode(Module&) {}
-void UpdatePadlock(Module&) {}
-void TowerAutoOff(Module&) {}
+void ToggleLookAtView(Settings&, TrafficState&) {}
+void SetLookAtView(Platform&, WindowHandle, const Settings&, const FlightState&, const PilotController&,
+                   PadlockState&)
+{
+}
+int UpdatePadlock(const FlightState&, const Settings&, const PadlockState&, HeadDirection&) { return 0; }
+void ToggleTowerMode(const Settings&, PilotController&, HostServices&) {}
+void TowerAutoOff(const FlightState&, PilotController&, HostServices&) {}
 
 }  // namespace orbisight

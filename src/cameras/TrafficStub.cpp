@@ -3,8 +3,12 @@
 namespace orbisight {
 
 // Traffic tracking arrives with its own work; until then the toggles do nothing.
-void ToggleTrafficView(Module&) {}
-void ToggleTrafficLock(Module&) {}
-void TrackTraffic(Module&) {}
+void ToggleTrafficView(Settings&, TrafficState&) {}
+void ToggleTrafficLock(Settings&, TrafficState&) {}
+int TrackTraffic(const FlightState&, const Settings&, const PilotController&, TrafficState&, HostMemory&,
+                 HostServices&, HeadDirection&)
+{
+    return 0;
+}
 
 }  // namespace orbisight

@@ -121,18 +121,19 @@ void ClassifyItem(KeyBinding& b, const char* item, std::uint32_t length)
     }
 }
 
-void AppendBinding(BindingList& list, const KeyBinding& b)
+// False when the list is full and the entry was dropped.
+bool AppendBinding(BindingList& list, const KeyBinding& b)
 {
     const int count = BindingCount(list);
-    if (count < list.capacity && count < kBindingCapacity) {
-        list.items[count] = b;
-        list.count = count + 1;
-    }
+    if (count >= list.capacity || count >= kBindingCapacity) return false;
+    list.items[count] = b;
+    list.count = count + 1;
+    return true;
 }
 
 // One entry: the name up to the first separator or "=", then the items of
 // the value. A second "=" ends the value; what follows it is skipped.
-void ReadEntry(BindingList& list, char* token, std::uint32_t length, std::uint32_t equals)
+bool ReadEntry(BindingList& list, char* token, std::uint32_t length, std::uint32_t equals)
 {
     for (std::uint32_t i = equals; i < length; ++i) {
         if (token[i] >= 'a' && token[i] <= 'z') token[i] = static_cast<char>(token[i] - 'a' + 'A');
@@ -154,11 +155,13 @@ void ReadEntry(BindingList& list, char* token, std::uint32_t length, std::uint32
         while (i < length && !IsSeparator(static_cast<unsigned char>(token[i])) && token[i] != '=') ++i;
         ClassifyItem(b, token + start, i - start);
     }
-    AppendBinding(list, b);
+    return AppendBinding(list, b);
 }
 
 struct Reader {
     BindingList* list;
+    BindingsReadReport report;
+    std::uint64_t offset;  // bytes fed so far
     bool inSection;
     std::uint32_t headerLength;
     char header[64];
@@ -186,6 +189,7 @@ void EndToken(Reader& r)
     char* t = r.token;
     if (!r.inSection) {
         r.inSection = IsHeader(r, length);
+        if (r.inSection) r.report.sectionFound = 1;
         return;
     }
     if (std::memchr(t, '[', length) != nullptr) {
@@ -195,21 +199,46 @@ void EndToken(Reader& r)
     }
     const void* equals = std::memchr(t, '=', length);
     if (equals == nullptr || length < 2 || (t[0] == '/' && t[1] == '/')) return;
-    ReadEntry(*r.list, t, length, static_cast<std::uint32_t>(static_cast<const char*>(equals) - t));
+    if (!ReadEntry(*r.list, t, length, static_cast<std::uint32_t>(static_cast<const char*>(equals) - t))) {
+        r.report.dropped += 1;
+    }
 }
 
 void BeginReading(Reader& r, const char* section, BindingList& list)
 {
     r.list = &list;
+    r.report = BindingsReadReport{};
+    r.offset = 0;
     r.inSection = false;
     r.length = 0;
     r.headerLength = Written(std::snprintf(r.header, sizeof r.header, "[%s]", section), sizeof r.header);
 }
 
+// The marks a text editor may put before the text: UTF-8's is skipped, since
+// the names after it are plain ASCII; UTF-16's (either order) means the text
+// is not one byte a character, and its zero bytes say so again.
+constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+
+std::size_t LeadingMark(Reader& r, const char* data, std::size_t size)
+{
+    if (r.offset != 0 || size == 0) return 0;
+    if (size >= 2) {
+        const unsigned char a = static_cast<unsigned char>(data[0]);
+        const unsigned char b = static_cast<unsigned char>(data[1]);
+        if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF)) r.report.notSingleByte = 1;
+    }
+    return size >= sizeof kUtf8Mark && std::memcmp(data, kUtf8Mark, sizeof kUtf8Mark) == 0 ? sizeof kUtf8Mark : 0;
+}
+
+// The file's bytes in order, in pieces of any size.
 void Feed(Reader& r, const char* data, std::size_t size)
 {
-    for (std::size_t i = 0; i < size; ++i) {
+    const std::size_t skipped = LeadingMark(r, data, size);
+    r.offset += size;
+    for (std::size_t i = skipped; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c == 0) r.report.notSingleByte = 1;
+        if (!IsWhiteSpace(c)) r.report.nonBlank = 1;
         if (IsWhiteSpace(c)) {
             if (r.length > 0) EndToken(r);
         } else if (r.length < kBindingTokenLimit) {
@@ -218,9 +247,10 @@ void Feed(Reader& r, const char* data, std::size_t size)
     }
 }
 
-void FinishReading(Reader& r)
+void FinishReading(Reader& r, BindingsReadReport* report)
 {
     if (r.length > 0) EndToken(r);
+    if (report != nullptr) *report = r.report;
 }
 
 bool HasOneCharacterForm(std::int32_t code)
@@ -241,26 +271,73 @@ int BindingCount(const BindingList& list)
     return count < 0 ? 0 : count;
 }
 
-void ParseBindings(const char* text, std::size_t size, const char* section, BindingList& list)
+void ParseBindings(const char* text, std::size_t size, const char* section, BindingList& list,
+                   BindingsReadReport* report)
 {
     Reader r;
     BeginReading(r, section, list);
     Feed(r, text, size);
-    FinishReading(r);
+    FinishReading(r, report);
 }
 
-int ReadBindings(Platform& platform, const char* path, const char* section, BindingList& list)
+int ReadBindings(Platform& platform, const char* path, const char* section, BindingList& list,
+                 BindingsReadReport* report)
 {
-    std::FILE* file = platform.OpenFile(path, "r");
+    std::FILE* file = platform.OpenFile(path, "rb");
     if (file == nullptr) return 0;
     Reader r;
     BeginReading(r, section, list);
     char chunk[4096];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) Feed(r, chunk, n);
-    FinishReading(r);
+    FinishReading(r, report);
     std::fclose(file);
     return 1;
+}
+
+int LoadBindingsFile(Platform& platform, const char* path, const char* section, BindingList& list,
+                     BindingsFileState& state)
+{
+    list.capacity = kBindingCapacity;
+    list.count = 0;
+    BindingsReadReport report{};
+    const int read = ReadBindings(platform, path, section, list, &report);
+    // A file that is there but would not open (locked, access denied) is as
+    // unknown as one the reader could not take whole.
+    const bool unread = read == 0 && platform.FileExists(path);
+    state.doubtful = unread || report.notSingleByte != 0 || report.dropped != 0 ||
+                     (report.sectionFound == 0 && report.nonBlank != 0);
+    state.loaded = list;
+    return read;
+}
+
+int SaveBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list,
+                     const BindingsFileState& state)
+{
+    if (state.doubtful != 0) {
+        if (SameBindings(list, state.loaded)) return 0;
+        char backup[512];
+        const int n = std::snprintf(backup, sizeof backup, "%s.bak", path);
+        if (n < 0 || static_cast<std::size_t>(n) >= sizeof backup) return 0;
+        // Without a copy of the user's file nothing replaces it.
+        if (platform.FileExists(path) && !platform.CopyFileTo(path, backup)) return 0;
+    }
+    return WriteBindingsFile(platform, path, section, list);
+}
+
+bool SameBindings(const BindingList& a, const BindingList& b)
+{
+    const int count = BindingCount(a);
+    if (count != BindingCount(b)) return false;
+    for (int i = 0; i < count; ++i) {
+        const KeyBinding& x = a.items[i];
+        const KeyBinding& y = b.items[i];
+        if (std::memcmp(x.command, y.command, sizeof x.command) != 0 || x.code != y.code || x.flags != y.flags ||
+            x.doubleAction != y.doubleAction || x.nzValue != y.nzValue) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::uint32_t FormatInputCode(std::int32_t code, char* out, std::uint32_t size)

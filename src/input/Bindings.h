@@ -40,12 +40,25 @@ constexpr std::uint32_t kBindingNameLimit = sizeof(KeyBinding{}.command) - 1;
 // The number of valid entries, whatever count claims.
 int BindingCount(const BindingList& list);
 
-// Appends the entries of the named section of a bindings file to list.
+// What a read saw besides the entries it kept: enough to tell whether the list
+// holds everything the user wrote.
+struct BindingsReadReport {
+    std::int32_t sectionFound;   // the section's header was there
+    std::int32_t nonBlank;       // the text held more than white space
+    std::int32_t notSingleByte;  // zero bytes or a UTF-16 mark: not text of one byte a character
+    std::int32_t dropped;        // entries beyond the list's capacity
+};
+
+// Appends the entries of the named section of a bindings file to list. The
+// file is read as bytes (line ends are white space either way, and an end-of-file
+// character must not end the reading); a UTF-8 byte-order mark is skipped.
 // Returns 1 when the file could be opened (section found or not), else 0 with
-// the list unchanged.
-int ReadBindings(Platform& platform, const char* path, const char* section, BindingList& list);
-// The same reader over bytes in memory, as a text-mode read of a file gives them.
-void ParseBindings(const char* text, std::size_t size, const char* section, BindingList& list);
+// the list unchanged. The report, when given, says what the read saw.
+int ReadBindings(Platform& platform, const char* path, const char* section, BindingList& list,
+                 BindingsReadReport* report = nullptr);
+// The same reader over bytes in memory.
+void ParseBindings(const char* text, std::size_t size, const char* section, BindingList& list,
+                   BindingsReadReport* report = nullptr);
 
 // Writes the section to a stream opened for text writing; returns 1.
 int WriteBindings(std::FILE* file, const char* section, const BindingList& list);
@@ -53,6 +66,27 @@ int WriteBindings(std::FILE* file, const char* section, const BindingList& list)
 // it, so that a failure part-way never leaves the user without the previous
 // file. Returns 1 when the new file is in place, 0 when the old one was kept.
 int WriteBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list);
+
+// The user's bindings file as the module found it at start-up. When that read
+// could not be sure it kept everything, the file is the only full copy of the
+// user's work: it is then left alone at unload unless a binding changed, and kept
+// beside the new one as "<file>.bak" before it is rewritten.
+struct BindingsFileState {
+    std::int32_t doubtful;
+    BindingList loaded;  // the list as read, to tell whether anything changed since
+};
+
+// Reads the file into list (emptied first) and notes in state what the read saw.
+// Returns 1 when the file was read, 0 when it could not be (missing or unreadable).
+int LoadBindingsFile(Platform& platform, const char* path, const char* section, BindingList& list,
+                     BindingsFileState& state);
+// Writes list back at unload, keeping the user's file as the state requires.
+// Returns 1 when the file now holds list, 0 when it was left as it was.
+int SaveBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list,
+                     const BindingsFileState& state);
+// Whether two lists hold the same bindings as the file stores them (the run's
+// own fields, such as a held command's state, do not count).
+bool SameBindings(const BindingList& a, const BindingList& b);
 
 // The written form of one binding (no line end) and of an input code; both
 // read back to the same values. Return the length written, cut to size - 1.

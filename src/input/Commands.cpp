@@ -144,65 +144,64 @@ int MouseInSpot(Module& m, const char*)
 // The two dialogs run and report not handled, so their key also reaches the host.
 int Setup(Module& m, const char*)
 {
-    SetupDialog(m, m.hostMainWindow);
+    SetupDialog(*m.platform, m.hostMainWindow, m.settings, m.padlock);
     return 0;
 }
 
 int LoadPreset(Module& m, const char*)
 {
-    LoadViewFile(m, m.hostMainWindow);
+    LoadViewFile(*m.fileDialogs, *m.platform, m.hostMainWindow, ViewFolder{m.lastViewFolder, sizeof m.lastViewFolder},
+                 m.presets);
     return 0;
 }
 
 int StoreView(Module& m, const char* name)
 {
     if (m.settings.InternalViewActive == 0) return 0;
-    StorePreset(m.presetTable, CommandSlot(name, kStoreSlotPosition), m.pilot, m.settings);
+    StorePreset(m.settings, m.pilot, m.presets, CommandSlot(name, kStoreSlotPosition));
     return 1;
 }
 
 int RecallView(Module& m, const char* name)
 {
     if (m.settings.InternalViewActive == 0) return 0;
-    // Also an empty slot counts as handled.
-    const PresetRecall recall = RecallPreset(m.presetTable, CommandSlot(name, kRecallSlotPosition), m.pilot, m.settings);
-    if (recall == PresetRecall::Cockpit) StartTransition(m, m.pilot);
+    RecallPreset(m.presets, EyepointContextOf(m), m.settings, m.pilot, CommandSlot(name, kRecallSlotPosition));
     return 1;
 }
 
 int TrafficView(Module& m, const char*)
 {
-    ToggleTrafficView(m);
+    ToggleTrafficView(m.settings, m.traffic);
     return 1;
 }
 
 int TrafficLock(Module& m, const char*)
 {
-    ToggleTrafficLock(m);
+    ToggleTrafficLock(m.settings, m.traffic);
     return 1;
 }
 
 int LookAtView(Module& m, const char*)
 {
-    ToggleLookAtView(m);
+    ToggleLookAtView(m.settings, m.traffic);
     return 1;
 }
 
 int TowerMode(Module& m, const char*)
 {
-    ToggleTowerMode(m);
+    ToggleTowerMode(m.settings, m.pilot, *m.services);
     return 1;
 }
 
 int LookAtPoint(Module& m, const char*)
 {
-    SetLookAtView(m);
+    SetLookAtView(*m.platform, m.hostMainWindow, m.settings, m.flight, m.pilot, m.padlock);
     return 1;
 }
 
 int ApproachPoint(Module& m, const char*)
 {
-    SetApproachPosition(m);
+    SetApproachPosition(*m.platform, m.hostMainWindow, m.settings, m.flight, m.pilot, m.approach);
     return 1;
 }
 

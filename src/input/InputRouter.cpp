@@ -79,10 +79,9 @@ std::uint32_t ModifierMask(Platform& platform)
     return mask;
 }
 
-int RunCommand(Module& m, const KeyBinding& b, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-               std::intptr_t lParam)
+int RunCommand(Module& m, const KeyBinding& b)
 {
-    int c = HandlePilotCommand(m, b, window, message, wParam, lParam);
+    int c = HandlePilotCommand(*m.memory, m.pilot, b);
     if (c == 0 && m.pilot.commandHandler != nullptr) c = m.pilot.commandHandler(m, b);
     return c;
 }
@@ -115,23 +114,22 @@ bool SameName(const char (&command)[32], const char* name)
 
 }  // namespace
 
-HostAddress FindPilotView(Module& m)
+HostAddress FindPilotView(HostMemory& memory, const HostModuleTable& host)
 {
-    const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
+    const HostAddress view = FindActiveView(memory, host);
     if (view == 0) return 0;
-    const std::int32_t kind = m.memory->GetChecked<std::int32_t>(view + kViewKindOffset);
+    const std::int32_t kind = memory.GetChecked<std::int32_t>(view + kViewKindOffset);
     return kind == kViewKindVirtualCockpit || kind == kViewKindSpot || kind == kViewKindWalking ? view : 0;
 }
 
-int HandlePilotCommand(Module& m, const KeyBinding& binding, WindowHandle, std::uint32_t, std::uintptr_t,
-                       std::intptr_t)
+int HandlePilotCommand(HostMemory& memory, PilotController& controller, const KeyBinding& binding)
 {
-    if (FindPilotView(m) == 0) return 0;
-    if (SameName(binding.command, "ToggleMouseLook")) return ToggleMouseLook(m);
-    if (SameName(binding.command, "ToggleMouseMove")) return ToggleMouseMove(m);
+    if (FindPilotView(memory, controller.host) == 0) return 0;
+    if (SameName(binding.command, "ToggleMouseLook")) return ToggleMouseLook(memory, controller);
+    if (SameName(binding.command, "ToggleMouseMove")) return ToggleMouseMove(memory, controller);
     for (const HeldCommand& held : kHeldCommands) {
         if (SameName(binding.command, held.name)) {
-            std::int32_t& flag = m.pilot.*held.flag;
+            std::int32_t& flag = controller.*held.flag;
             flag = 1 - flag;
             return 1;
         }
@@ -139,8 +137,7 @@ int HandlePilotCommand(Module& m, const KeyBinding& binding, WindowHandle, std::
     return 0;
 }
 
-int MatchBindings(Module& m, BindingList& list, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                  std::intptr_t lParam, std::int32_t code, std::uint32_t modifiers, bool pressed)
+int MatchBindings(Module& m, BindingList& list, std::int32_t code, std::uint32_t modifiers, bool pressed)
 {
     int consumed = 0;
     // The count is read again each time round: a dialog opened by a command
@@ -151,7 +148,7 @@ int MatchBindings(Module& m, BindingList& list, WindowHandle window, std::uint32
         if (pressed) {
             if (b.rearm != 0) b.active = 0;
             if (b.active == 0) {
-                if (RunCommand(m, b, window, message, wParam, lParam) != 0) {
+                if (RunCommand(m, b) != 0) {
                     b.active = 1;
                     if (b.doubleAction == 0) b.rearm = 1;
                     consumed = 1;
@@ -161,7 +158,7 @@ int MatchBindings(Module& m, BindingList& list, WindowHandle window, std::uint32
             }
         } else if (b.active != 0) {
             // DOUBLE turns the command back at the release: hold-to-use.
-            if (b.doubleAction != 0) RunCommand(m, b, window, message, wParam, lParam);
+            if (b.doubleAction != 0) RunCommand(m, b);
             b.active = 0;
             b.rearm = 0;
             consumed = 1;
@@ -173,14 +170,17 @@ int MatchBindings(Module& m, BindingList& list, WindowHandle window, std::uint32
 int RouteInput(Module& m, WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     if (!WindowTakesMessage(*m.platform, window, message)) return 0;
-    if (message == kMsgMouseMove) return HandleMouseMove(m, window, wParam, lParam);
-    if (message == kMsgMouseWheel) return HandleMouseWheel(m, window, wParam, lParam);
+    if (message == kMsgMouseMove) {
+        return HandleMouseMove(EyepointContextOf(m), *m.platform, m.pilot, window, wParam, lParam);
+    }
+    if (message == kMsgMouseWheel) {
+        return HandleMouseWheel(EyepointContextOf(m), *m.platform, m.pilot, window, wParam, lParam);
+    }
 
     const InputEvent event = EventOf(message, wParam);
     const std::uint32_t modifiers = ModifierMask(*m.platform);
     BindingList* list = m.pilot.bindingList;
-    const int result =
-        list == nullptr ? 0 : MatchBindings(m, *list, window, message, wParam, lParam, event.code, modifiers, event.pressed);
+    const int result = list == nullptr ? 0 : MatchBindings(m, *list, event.code, modifiers, event.pressed);
     if (result != 0) {
         if (IsMouseButtonDown(message)) m.platform->CaptureMouse(window);
         if (IsMouseButtonUp(message)) m.platform->ReleaseMouse();

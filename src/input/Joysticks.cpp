@@ -1,11 +1,138 @@
 #include "input/Joysticks.h"
 
+#include <cstring>
+
+#include "input/InputNames.h"
+#include "shell/Messages.h"
+
 namespace orbisight {
 
-// No controllers are read yet.
-int OpenJoysticks(Module&) { return 0; }
-void CloseJoysticks(Module&) {}
-void PollJoysticks(Module&) {}
-void DispatchJoystickEdges(Module&) {}
+namespace {
+
+constexpr std::uint8_t kButtonDownBit = 0x80;
+constexpr JoystickOpenStep kOpeningSteps[] = {JoystickOpenStep::DeviceInfo, JoystickOpenStep::DataFormat,
+                                              JoystickOpenStep::Capabilities, JoystickOpenStep::ButtonObjects};
+
+bool Failed(std::int32_t result) { return result < 0; }
+
+void ReleaseAll(JoystickSlot& slot) { std::memset(slot.current, 0, sizeof slot.current); }
+
+// Fills the next free slot with each controller that passes every opening step;
+// a controller that fails leaves its slot to the next one.
+class SlotFiller final : public ControllerVisitor {
+public:
+    SlotFiller(Joysticks& port, JoystickState& joysticks) : port_(port), joysticks_(joysticks) {}
+
+    void Visit(const ControllerInstance& controller) override
+    {
+        if (joysticks_.openCount >= kJoystickSlotCount) return;
+        JoystickDevice device = 0;
+        if (Failed(port_.Create(controller, &device)) || device == 0) return;
+        for (JoystickOpenStep step : kOpeningSteps) {
+            if (Failed(port_.Open(device, step))) {
+                port_.Release(device);
+                return;
+            }
+        }
+        JoystickSlot& slot = joysticks_.slots[joysticks_.openCount];
+        slot = JoystickSlot{};
+        slot.device = device;
+        joysticks_.openCount += 1;
+    }
+
+private:
+    Joysticks& port_;
+    JoystickState& joysticks_;
+};
+
+// One controller's read. The previous states always move on, so that a change
+// is reported once even when the controller is not read again.
+std::int32_t ReadSlot(Joysticks& port, JoystickSlot& slot)
+{
+    std::memcpy(slot.previous, slot.current, sizeof slot.previous);
+    // One acquisition attempt per read: the platform may keep refusing while
+    // another program holds the controller, and this runs on the host's frame.
+    if (Failed(port.Poll(slot.device))) {
+        if (Failed(port.Acquire(slot.device))) ReleaseAll(slot);
+        return 0;
+    }
+    std::uint8_t buttons[kJoystickButtonCount] = {};
+    const std::int32_t result = port.ReadButtons(slot.device, buttons);
+    if (Failed(result)) {
+        ReleaseAll(slot);
+        return result;
+    }
+    for (int j = 0; j < kJoystickButtonCount; ++j) slot.current[j] = (buttons[j] & kButtonDownBit) != 0 ? 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t JoystickSlotButtonCode(int slot, int button) { return JoystickButtonCode(slot + 1, button + 1); }
+
+int OpenJoysticks(Joysticks& port, JoystickState& joysticks)
+{
+    joysticks = JoystickState{};
+    const std::int32_t started = port.Start();
+    if (Failed(started)) return started;
+    SlotFiller filler(port, joysticks);
+    port.ListControllers(filler);
+    return 0;
+}
+
+int PollJoysticks(Joysticks& port, JoystickState& joysticks)
+{
+    std::int32_t result = 0;
+    for (JoystickSlot& slot : joysticks.slots) {
+        if (slot.device == 0) continue;
+        const std::int32_t read = ReadSlot(port, slot);
+        if (result == 0) result = read;
+    }
+    return result;
+}
+
+int CollectJoystickEdges(const JoystickState& joysticks, JoystickEdge* edges, int capacity)
+{
+    int count = 0;
+    for (int i = 0; i < kJoystickSlotCount; ++i) {
+        const JoystickSlot& slot = joysticks.slots[i];
+        for (int j = 0; j < kJoystickButtonCount && count < capacity; ++j) {
+            if (slot.current[j] == slot.previous[j]) continue;
+            edges[count].message = slot.current[j] != 0 ? kMsgJoystickButtonDown : kMsgJoystickButtonUp;
+            edges[count].code = JoystickSlotButtonCode(i, j);
+            ++count;
+        }
+    }
+    return count;
+}
+
+void PostJoystickEdges(Joysticks& port, JoystickState& joysticks, Platform& platform, WindowHandle window)
+{
+    PollJoysticks(port, joysticks);
+    JoystickEdge edges[kJoystickEdgeCapacity];
+    const int count = CollectJoystickEdges(joysticks, edges, kJoystickEdgeCapacity);
+    for (int i = 0; i < count; ++i) {
+        platform.PostWindowMessage(window, edges[i].message, static_cast<std::uintptr_t>(edges[i].code), 0);
+    }
+}
+
+void ReleaseJoystickButtons(JoystickState& joysticks)
+{
+    for (JoystickSlot& slot : joysticks.slots) {
+        std::memcpy(slot.previous, slot.current, sizeof slot.previous);
+        ReleaseAll(slot);
+    }
+}
+
+void CloseJoysticks(Joysticks& port, JoystickState& joysticks)
+{
+    for (JoystickSlot& slot : joysticks.slots) {
+        if (slot.device == 0) continue;
+        port.Unacquire(slot.device);
+        port.Release(slot.device);
+    }
+    port.Stop();
+    joysticks = JoystickState{};
+}
 
 }  // namespace orbisight

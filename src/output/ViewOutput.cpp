@@ -7,6 +7,7 @@
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "pilot/Eyepoint.h"
+#include "pilot/WalkingPilot.h"
 #include "shell/HostInterface.h"
 #include "shell/Module.h"
 #include "shell/Truncate.h"
@@ -16,7 +17,7 @@ namespace orbisight {
 namespace {
 
 // From the latitude fraction to the end of the altitude field.
-constexpr std::uint32_t kCameraLocationSpan = 0xD66 - 0xD50;
+constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
 
 std::uint32_t FractionWord(double v)
 {
@@ -27,10 +28,10 @@ std::uint32_t FractionWord(double v)
 
 }  // namespace
 
-int UpdateViews(Module& m, PilotController& c)
+int UpdateViews(Platform& platform, const EyepointContext& context, PilotController& c)
 {
-    ScanHostModules(*m.memory, c.host);
-    const std::uint32_t nowMs = m.platform->TimeMilliseconds();
+    ScanHostModules(context.memory, c.host);
+    const std::uint32_t nowMs = platform.TimeMilliseconds();
     const double now = nowMs / 1000.0;
     if (c.updateTime == 0.0) {
         c.frameStep = now;  // the first update: the whole count, as the clock gives it
@@ -42,9 +43,15 @@ int UpdateViews(Module& m, PilotController& c)
     }
     c.updateTime = now;
     c.inCockpit = 0;
-    UpdateEyepoint(m, c, kEyepointFrame);
-    UpdateWalkingPilot(m, c);
+    UpdateEyepoint(context, c, kEyepointFrame);
+    UpdateWalkingPilot(context, c);
     return 1;
+}
+
+CameraLocationAddresses CameraLocationAt(HostAddress block)
+{
+    return {block + kCameraLatitudeFractionOffset, block + kCameraLatitudeOffset, block + kCameraLongitudeFractionOffset,
+            block + kCameraLongitudeOffset, block + kCameraAltitudeOffset};
 }
 
 CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
@@ -60,39 +67,46 @@ CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
     return f;
 }
 
-void WriteCameraLocation(Module& m, const GeoPosition& p)
+void WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, const GeoPosition& p)
 {
-    const CameraLocationAddresses& at = m.output.cameraLocationAddresses;
     if (at.latitudeFraction == 0) return;
     // The camera block lies at an offset from a base read out of the host's
     // module list: a corrupt entry or an unloaded module must not turn the
     // write into an access violation inside the host.
-    if (!m.memory->IsReadable(at.latitudeFraction, kCameraLocationSpan)) return;
+    if (!memory.IsReadable(at.latitudeFraction, kCameraLocationSpan)) return;
     const CameraLocationFields f = EncodeCameraLocation(p);
-    m.memory->Put<std::uint32_t>(at.latitudeFraction, f.latitudeFraction);
-    m.memory->Put<std::int32_t>(at.latitude, f.latitude);
-    m.memory->Put<std::uint32_t>(at.longitudeFraction, f.longitudeFraction);
-    m.memory->Put<std::int32_t>(at.longitude, f.longitude);
-    m.memory->Put<std::int16_t>(at.altitude, f.altitude);
+    memory.Put<std::uint32_t>(at.latitudeFraction, f.latitudeFraction);
+    memory.Put<std::int32_t>(at.latitude, f.latitude);
+    memory.Put<std::uint32_t>(at.longitudeFraction, f.longitudeFraction);
+    memory.Put<std::int32_t>(at.longitude, f.longitude);
+    memory.Put<std::int16_t>(at.altitude, f.altitude);
 }
 
 void ExternalCameraStep(Module& m)
 {
     const HostAddress block = m.pilot.host.globalCameraBlock;
     if (block != 0) {
-        m.output.cameraLocationAddresses = {block + 0xD50, block + 0xD54, block + 0xD58, block + 0xD5C, block + 0xD64};
+        m.output.cameraLocationAddresses = CameraLocationAt(block);
     }
-    InitApproachPoint(m);
-    const double height = m.flight.heightAboveGround;
-    const double transition = m.settings.ApproachTransAlt;
-    if (height > transition) EstimateApproachPoint(m);
-    if (m.settings.FlyByActive != 0 || (m.settings.ApproachActive != 0 && height > transition)) {
-        FlyByCycle(m);
-    } else if (m.settings.ApproachActive != 0) {
-        WriteCameraLocation(m, m.approach.ApproachPoint);
+    const FlightState& flight = m.flight;
+    const Settings& settings = m.settings;
+
+    InitApproachPoint(flight, m.approach);
+    const bool aboveTransition = flight.heightAboveGroundFeet > settings.ApproachTransAlt;
+    if (aboveTransition) EstimateApproachPoint(flight, settings, m.approach);
+
+    if (settings.FlyByActive != 0 || (settings.ApproachActive != 0 && aboveTransition)) {
+        GeoPosition camera{};
+        if (FlyByCycle(flight, settings, m.pilot.inCockpit, m.flyBy, *m.random, camera) != 0) {
+            WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, camera);
+        }
+    } else if (settings.ApproachActive != 0) {
+        WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, m.approach.ApproachPoint);
     }
-    TrackTraffic(m);
-    UpdatePadlock(m);
+
+    HeadDirection head{};
+    if (TrackTraffic(flight, settings, m.pilot, m.traffic, *m.memory, *m.services, head) != 0) PointHead(m.pilot, head);
+    if (UpdatePadlock(flight, settings, m.padlock, head) != 0) PointHead(m.pilot, head);
 }
 
 }  // namespace orbisight

@@ -10,14 +10,17 @@ namespace orbisight {
 
 struct Module;
 struct PilotController;
+struct EyepointContext;
+class Platform;
 
-// Host fields of the external camera's location, relative to the camera block.
+// Host fields of the external camera's location (the camera block's offsets
+// are in shell/HostInterface.h); all 0 until the block is known.
 struct CameraLocationAddresses {
-    HostAddress latitudeFraction;  // +0xD50 u32, units of 1/4294967295
-    HostAddress latitude;          // +0xD54 i32, whole metres (10,001,700 = 90 degrees)
-    HostAddress longitudeFraction; // +0xD58 u32
-    HostAddress longitude;         // +0xD5C i32, 2^32 per turn
-    HostAddress altitude;          // +0xD64 i16, whole metres
+    HostAddress latitudeFraction;
+    HostAddress latitude;
+    HostAddress longitudeFraction;
+    HostAddress longitude;
+    HostAddress altitude;
 };
 
 struct CameraLocationFields {
@@ -32,10 +35,16 @@ struct OutputState {
     CameraLocationAddresses cameraLocationAddresses;
 };
 
-int UpdateViews(Module& module, PilotController& controller);
+// The frame's view update: the module list, the frame step, the eyepoint and
+// the walking pilot. Returns 1.
+int UpdateViews(Platform& platform, const EyepointContext& context, PilotController& controller);
+CameraLocationAddresses CameraLocationAt(HostAddress cameraBlock);
 // The five field values for a position (latitude, longitude in radians, altitude in feet).
 CameraLocationFields EncodeCameraLocation(const GeoPosition& position);
-void WriteCameraLocation(Module& module, const GeoPosition& position);
+// Nothing is written before the addresses are known or while the block is unreadable.
+void WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, const GeoPosition& position);
+// The external cameras, every frame: approach point, fly-by or approach
+// camera, traffic tracking, padlock.
 void ExternalCameraStep(Module& module);
 
 }  // namespace orbisight

@@ -5,8 +5,9 @@
 
 #include "pilot/EyepointEffects.h"
 #include "pilot/EyepointMath.h"
+#include "pilot/PilotController.h"
 #include "pilot/ViewRecord.h"
-#include "shell/Module.h"
+#include "shell/FlightState.h"
 #include "shell/Truncate.h"
 
 namespace orbisight {
@@ -177,9 +178,9 @@ void WriteSpotCamera(PilotController& c)
 
 }  // namespace
 
-int UpdateEyepoint(Module& m, PilotController& c, int mode)
+int UpdateEyepoint(const EyepointContext& context, PilotController& c, int mode)
 {
-    HostMemory& memory = *m.memory;
+    HostMemory& memory = context.memory;
     const HostAddress address = FindActiveView(memory, c.host);
     if (address == 0) return 0;
     ViewRecordBytes host;
@@ -190,8 +191,9 @@ int UpdateEyepoint(Module& m, PilotController& c, int mode)
     if (kind == kViewKindCockpit || kind == kViewKindVirtualCockpit) c.inCockpit = 1;
     if (kind != kViewKindVirtualCockpit && kind != kViewKindSpot) return 0;
 
-    const EyepointVariables variables = ReadEyepointVariables(*m.services);
-    UpdateOverspeedReference(c, variables);
+    const FlightState& flight = context.flight;
+    const double buffetValue = ReadHostVariable(context.services, kBuffetingToken);
+    UpdateOverspeedReference(c, flight);
     ApplyTowerRequests(c);
     if (c.walkSpeed == 0.0) c.walkSpeed = kDefaultWalkSpeed;
     if (ApplyCockpitCommands(c) != 0) mode = kEyepointDirect;
@@ -206,11 +208,11 @@ int UpdateEyepoint(Module& m, PilotController& c, int mode)
     const bool changed = otherKind || (mode == kEyepointFrame && RecordChanged(c.viewRecordCopy, host));
 
     AdvanceTransitions(c);
-    AdvanceEffects(c, *m.random, variables);
+    AdvanceEffects(c, context.random, flight, buffetValue);
 
-    if (changed || (kind == kViewKindSpot && c.useMouseInSpot == 0)) Resynchronise(c, host, variables.pitch);
+    if (changed || (kind == kViewKindSpot && c.useMouseInSpot == 0)) Resynchronise(c, host, flight.pitch);
 
-    if (kind != kViewKindSpot) WriteCockpitView(c, host, variables.pitch);
+    if (kind != kViewKindSpot) WriteCockpitView(c, host, flight.pitch);
     RecordPut<std::int32_t>(c.viewRecordCopy, vr::kHostOwned, RecordGet<std::int32_t>(host, vr::kHostOwned));
     if (kind == kViewKindSpot && c.useMouseInSpot != 0) WriteSpotCamera(c);
     memory.Write(address, c.viewRecordCopy, kViewRecordSize);

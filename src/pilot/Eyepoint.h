@@ -1,10 +1,13 @@
 #pragma once
-// The pilot's eyepoint in the cockpit and the spot view, and the walking pilot.
+// The pilot's eyepoint in the cockpit and the spot view.
 
 namespace orbisight {
 
-struct Module;
+class HostMemory;
+class HostServices;
+class RandomSource;
 struct PilotController;
+struct FlightState;
 
 // The eye stays inside a box of this half-width on each axis (feet from the
 // eyepoint origin).
@@ -17,9 +20,19 @@ inline double ClampEyeAxis(double feet)
 constexpr int kEyepointDirect = 0;
 constexpr int kEyepointFrame = 1;
 
+// What an eyepoint update reads and writes besides the controller: the host's
+// view record, the aircraft as the tick last read it, the host's buffeting
+// variable, and the draws of the motion effects. The callers that move the
+// eyepoint outside the frame update (presets, mouse) pass it on unchanged.
+struct EyepointContext {
+    HostMemory& memory;
+    HostServices& services;
+    RandomSource& random;
+    const FlightState& flight;
+};
+
 // Reads the host's active view, advances the eyepoint and writes the record back.
 // 1 when it processed a view of kind 2 or 4.
-int UpdateEyepoint(Module& module, PilotController& controller, int mode);
-void UpdateWalkingPilot(Module& module, PilotController& controller);
+int UpdateEyepoint(const EyepointContext& context, PilotController& controller, int mode);
 
 }  // namespace orbisight

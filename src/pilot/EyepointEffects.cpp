@@ -4,8 +4,8 @@
 
 #include "pilot/EyepointMath.h"
 #include "pilot/PilotController.h"
-#include "ports/HostServices.h"
 #include "ports/RandomSource.h"
+#include "shell/FlightState.h"
 
 namespace orbisight {
 
@@ -61,7 +61,7 @@ void ApproachShakes(PilotController& c)
 }
 
 // Rolling on the ground, or buffeting in the air; both feed the same offsets.
-void UpdateTurbulence(PilotController& c, RandomSource& random, const EyepointVariables& v)
+void UpdateTurbulence(PilotController& c, RandomSource& random, const FlightState& v, double buffetValue)
 {
     c.turbulenceTimer -= c.frameStep;
     if (c.turbulenceTimer >= 0.0) return;
@@ -72,7 +72,7 @@ void UpdateTurbulence(PilotController& c, RandomSource& random, const EyepointVa
     }
     // Below 0.3 the factor is (1 - x) * 1.5, which always exceeds 1: buffeting
     // is simply on below the threshold and off from it up.
-    const double x = v.buffetValue / 32768.0;
+    const double x = buffetValue / 32768.0;
     const double b = Clamp(x < 0.3 ? (1.0 - x) * 1.5 : 0.0, 0.0, 1.0);
     c.buffetFactor = b;
     DrawShake(shake, random, b * c.buffetTurbRate, c.buffetTurbRate);
@@ -80,7 +80,7 @@ void UpdateTurbulence(PilotController& c, RandomSource& random, const EyepointVa
 
 // The spot camera's heading (x, degrees) and height (y, metres) swing toward a
 // new goal on every draw, easing in and out over the swing's duration.
-void UpdateSpotShake(PilotController& c, RandomSource& random, const EyepointVariables& v)
+void UpdateSpotShake(PilotController& c, RandomSource& random, const FlightState& v)
 {
     c.spotShakeTimer -= c.frameStep;
     if (c.spotShakeTimer < 0.0) {
@@ -104,7 +104,7 @@ void UpdateSpotShake(PilotController& c, RandomSource& random, const EyepointVar
     c.spotShakeElapsed += c.frameStep;
 }
 
-void UpdateOverspeedShake(PilotController& c, RandomSource& random, const EyepointVariables& v)
+void UpdateOverspeedShake(PilotController& c, RandomSource& random, const FlightState& v)
 {
     if (v.overspeedWarning == 0.0 || !(c.airspeedReading > c.overspeedReference * 1.2)) {
         c.overspeedAngles = Vector3{0.0, 0.0, 0.0};
@@ -118,12 +118,12 @@ void UpdateOverspeedShake(PilotController& c, RandomSource& random, const Eyepoi
 // The head lags behind the aircraft's pitch and bank and swings ahead into a
 // yaw; the offsets are turned with the head, so with the head turned aside the
 // aircraft's pitching shows as a head bank.
-void UpdateHeadLatency(PilotController& c, const EyepointVariables& v)
+void UpdateHeadLatency(PilotController& c, const FlightState& v)
 {
     const Vector3& now = c.aircraftAttitude;
     const Vector3& last = c.lastAircraftAttitude;
     if (last.x == 0.0 && last.y == 0.0 && last.z == 0.0) return;  // no previous attitude yet
-    const double ground = v.heightAboveGround <= kLatencyGroundHeight ? kLatencyGroundFactor : 1.0;
+    const double ground = v.heightAboveGroundFeet <= kLatencyGroundHeight ? kLatencyGroundFactor : 1.0;
     Vector3 d{AngleDifference(now.x, last.x) * c.latencyRate * ground,
               AngleDifference(now.y, last.y) * c.latencyRate * ground * kLatencyHeadingWeight,
               AngleDifference(now.z, last.z) * c.latencyRate * ground};
@@ -135,25 +135,9 @@ void UpdateHeadLatency(PilotController& c, const EyepointVariables& v)
 
 }  // namespace
 
-EyepointVariables ReadEyepointVariables(HostServices& services)
+void UpdateOverspeedReference(PilotController& c, const FlightState& v)
 {
-    const std::uint32_t tokens[] = {0x4D, 0x56, 0x4F, 0x3C, 0x340, 0x15D, 0x49, 0x02, 0x227, 0x44};
-    double values[sizeof tokens / sizeof tokens[0]] = {};
-    for (unsigned i = 0; i < sizeof tokens / sizeof tokens[0]; ++i) {
-        SimVariable variable{};
-        variable.token = tokens[i];
-        services.ReadVariable(variable);
-        values[i] = variable.value;
-    }
-    EyepointVariables v{values[0], values[1], values[2], values[3], values[4], values[5],
-                        values[6], values[7], values[8], values[9], 0.0};
-    v.heightAboveGround = v.altitude * kFeetPerMetre - (v.groundAltitude / 256.0) * kFeetPerMetre;
-    return v;
-}
-
-void UpdateOverspeedReference(PilotController& c, const EyepointVariables& v)
-{
-    c.airspeedReading = v.airspeed * kMetresPerFoot;
+    c.airspeedReading = v.velocity.z;  // the forward speed, metres per second
     if (v.overspeedWarning == 0.0) {
         c.overspeedReference = 0.0;
     } else if (c.overspeedReference == 0.0) {
@@ -190,11 +174,11 @@ int ApplyCockpitCommands(PilotController& c)
     return acted;
 }
 
-void AdvanceEffects(PilotController& c, RandomSource& random, const EyepointVariables& v)
+void AdvanceEffects(PilotController& c, RandomSource& random, const FlightState& v, double buffetValue)
 {
     ApproachShakes(c);
     c.aircraftAttitude = Vector3{v.pitch, v.heading, v.bank};
-    UpdateTurbulence(c, random, v);
+    UpdateTurbulence(c, random, v, buffetValue);
     UpdateSpotShake(c, random, v);
     UpdateOverspeedShake(c, random, v);
     UpdateHeadLatency(c, v);

@@ -6,30 +6,12 @@
 
 namespace orbisight {
 
-class HostServices;
 class RandomSource;
 struct PilotController;
-
-// The aircraft values one eyepoint update reads from the host, in host units.
-struct EyepointVariables {
-    double pitch;           // 0x4D, degrees
-    double heading;         // 0x56, degrees
-    double bank;            // 0x4F, degrees
-    double onGround;        // 0x3C, non-zero on the ground
-    double speed;           // 0x340, unconverted
-    double buffetValue;     // 0x15D, / 32768 gives the buffeting condition
-    double altitude;        // 0x49, metres
-    double groundAltitude;  // 0x02, metres x 256
-    double airspeed;        // 0x227
-    double overspeedWarning;  // 0x44, non-zero while on
-
-    double heightAboveGround;  // feet, derived from altitude and ground altitude
-};
-
-EyepointVariables ReadEyepointVariables(HostServices& services);
+struct FlightState;
 
 // The airspeed reading, and the reading at which the overspeed warning came on.
-void UpdateOverspeedReference(PilotController& controller, const EyepointVariables& variables);
+void UpdateOverspeedReference(PilotController& controller, const FlightState& flight);
 
 // Applies each held cockpit command once. 1 when at least one acted; the goals
 // then hold the current eyepoint.
@@ -38,6 +20,7 @@ int ApplyCockpitCommands(PilotController& controller);
 // The effects of one update, in their order: approach of the shake offsets and
 // decay of the latency, the attitude of this update, ground turbulence or
 // buffeting, the spot-view shake, the overspeed shake, the head latency.
-void AdvanceEffects(PilotController& controller, RandomSource& random, const EyepointVariables& variables);
+// buffetValue: the host's buffeting variable as read in this update.
+void AdvanceEffects(PilotController& controller, RandomSource& random, const FlightState& flight, double buffetValue);
 
 }  // namespace orbisight

@@ -3,7 +3,8 @@
 #include "input/InputRouter.h"
 #include "pilot/Eyepoint.h"
 #include "pilot/EyepointMath.h"
-#include "shell/Module.h"
+#include "pilot/PilotController.h"
+#include "ports/HostMemory.h"
 
 namespace orbisight {
 
@@ -34,14 +35,14 @@ void GoalsAreCurrent(PilotController& c)
     c.zoomTarget = c.zoom;
 }
 
-int ToggleMouseMode(Module& m, std::int32_t& mode)
+int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode)
 {
-    if (FindPilotView(m) == 0) return 0;
+    if (FindPilotView(memory, c.host) == 0) return 0;
     if (mode != 0) {
         mode = 0;
         // No previous position: the next move after switching on only records one.
-        m.pilot.lastCursor[0] = 0;
-        m.pilot.lastCursor[1] = 0;
+        c.lastCursor[0] = 0;
+        c.lastCursor[1] = 0;
     } else {
         mode = 1;
     }
@@ -50,8 +51,8 @@ int ToggleMouseMode(Module& m, std::int32_t& mode)
 
 }  // namespace
 
-int ToggleMouseLook(Module& m) { return ToggleMouseMode(m, m.pilot.mouseLook); }
-int ToggleMouseMove(Module& m) { return ToggleMouseMode(m, m.pilot.mouseMove); }
+int ToggleMouseLook(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouseLook); }
+int ToggleMouseMove(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouseMove); }
 
 void ApplyMouseDelta(PilotController& c, std::int32_t kind, double dx, double dy)
 {
@@ -112,38 +113,39 @@ double WheelNotches(std::uintptr_t wParam)
     return delta / kWheelDeltaPerNotch;
 }
 
-int HandleMouseMove(Module& m, WindowHandle, std::uintptr_t, std::intptr_t)
+int HandleMouseMove(const EyepointContext& context, Platform& platform, PilotController& c, WindowHandle,
+                    std::uintptr_t, std::intptr_t)
 {
-    const HostAddress view = FindPilotView(m);
+    const HostAddress view = FindPilotView(context.memory, c.host);
     if (view == 0) return 0;
-    PilotController& c = m.pilot;
     // With neither mode on the host keeps its own mouse movement.
     if (c.mouseLook == 0 && c.mouseMove == 0) return 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
-    if (!m.platform->CursorPosition(&x, &y)) return 0;
+    if (!platform.CursorPosition(&x, &y)) return 0;
     // (0, 0) stands for no previous position: the first move after a mode was
     // switched on only records one, so the view does not jump by the way the
     // cursor went while the mode was off.
     if (c.lastCursor[0] != 0 || c.lastCursor[1] != 0) {
-        const std::int32_t kind = m.memory->GetChecked<std::int32_t>(view + kViewKindOffset);
+        const std::int32_t kind = context.memory.GetChecked<std::int32_t>(view + kViewKindOffset);
         ApplyMouseDelta(c, kind, static_cast<double>(x) - c.lastCursor[0], static_cast<double>(y) - c.lastCursor[1]);
-        UpdateEyepoint(m, c, kEyepointDirect);
+        UpdateEyepoint(context, c, kEyepointDirect);
     }
     c.lastCursor[0] = x;
     c.lastCursor[1] = y;
     return 1;
 }
 
-int HandleMouseWheel(Module& m, WindowHandle, std::uintptr_t wParam, std::intptr_t)
+int HandleMouseWheel(const EyepointContext& context, Platform& platform, PilotController& c, WindowHandle,
+                     std::uintptr_t wParam, std::intptr_t)
 {
-    const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
+    const HostAddress view = FindActiveView(context.memory, c.host);
     if (view == 0) return 0;
-    const std::int32_t kind = m.memory->GetChecked<std::int32_t>(view + kViewKindOffset);
-    const bool shift = m.platform->IsKeyDown(kVirtualKeyShift);
+    const std::int32_t kind = context.memory.GetChecked<std::int32_t>(view + kViewKindOffset);
+    const bool shift = platform.IsKeyDown(kVirtualKeyShift);
     // Every wheel message on a view is the module's, whatever it changes.
-    if (ApplyWheel(m.pilot, kind, WheelNotches(wParam), shift) == WheelResult::UpdateNow) {
-        UpdateEyepoint(m, m.pilot, kEyepointDirect);
+    if (ApplyWheel(c, kind, WheelNotches(wParam), shift) == WheelResult::UpdateNow) {
+        UpdateEyepoint(context, c, kEyepointDirect);
     }
     return 1;
 }

@@ -6,15 +6,18 @@
 
 namespace orbisight {
 
-struct Module;
+class HostMemory;
+struct EyepointContext;
 struct PilotController;
 
 // The two mode toggles; 1 when handled (a pilot view is active).
-int ToggleMouseLook(Module& module);
-int ToggleMouseMove(Module& module);
+int ToggleMouseLook(HostMemory& memory, PilotController& controller);
+int ToggleMouseMove(HostMemory& memory, PilotController& controller);
 // A host view window's mouse-move and wheel messages; 1 when handled.
-int HandleMouseMove(Module& module, WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);
-int HandleMouseWheel(Module& module, WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);
+int HandleMouseMove(const EyepointContext& context, Platform& platform, PilotController& controller,
+                    WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);
+int HandleMouseWheel(const EyepointContext& context, Platform& platform, PilotController& controller,
+                     WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);
 
 // One cursor movement of (dx, dy) screen pixels in a view of the kind, with the
 // modes and copies of the settings the controller holds: the head turns (mouse
@@ -25,8 +28,8 @@ void ApplyMouseDelta(PilotController& controller, std::int32_t viewKind, double 
 // What a wheel movement needs after it changed the controller.
 enum class WheelResult {
     Unchanged,
-    UpdateNow,   // a cockpit or spot view change: a direct eyepoint update shows it
-    NextFrame,   // the walking pilot shows its zoom at its next frame
+    UpdateNow,  // a cockpit or spot view change: a direct eyepoint update shows it
+    NextFrame,  // the walking pilot shows its zoom at its next frame
 };
 // notches: the wheel delta / 120, a fraction for finer wheels; shift: the
 // Shift key down at the moment of the message.

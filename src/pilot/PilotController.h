@@ -136,4 +136,20 @@ struct PilotController {
     double towerHeight;
 };
 
+// Where a camera stage turns the pilot's head, in degrees: pitch (positive
+// looks down) and heading (positive looks right).
+struct HeadDirection {
+    double pitchDegrees;
+    double headingDegrees;
+};
+
+// The head goes there at once, without a transition: goal and current angles
+// alike, the bank kept.
+inline void PointHead(PilotController& controller, const HeadDirection& direction)
+{
+    controller.headTarget.x = direction.pitchDegrees;
+    controller.headTarget.y = direction.headingDegrees;
+    controller.headAngles = controller.headTarget;
+}
+
 }  // namespace orbisight

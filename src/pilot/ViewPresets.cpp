@@ -58,26 +58,29 @@ Vector3 Wrapped(const Vector3& angles)
 
 bool PresetIsEmpty(const ViewPreset& p) { return p.position.x == 0.0 && p.position.y == 0.0 && p.position.z == 0.0; }
 
-void StorePreset(PresetTable& table, int slot, const PilotController& c, const Settings& settings)
+void StorePreset(const Settings& settings, const PilotController& c, PresetTable& presets, int slot)
 {
     if (!ValidSlot(slot)) return;
-    ViewPreset& p = table.slots[slot];
+    ViewPreset& p = presets.slots[slot];
     if (settings.ExternalViewActive != 0) {
-        p = ViewPreset{kPresetKindWalking, c.walkPosition, c.walkBodyAngles, c.walkZoom};
+        p = ViewPreset{kPresetWalking, c.walkPosition, c.walkBodyAngles, c.walkZoom};
     } else {
-        p = ViewPreset{kPresetKindCockpit, c.eyeTarget, c.headTarget, c.zoomTarget};
+        p = ViewPreset{kPresetCockpit, c.eyeTarget, c.headTarget, c.zoomTarget};
     }
 }
 
-PresetRecall RecallPreset(const PresetTable& table, int slot, PilotController& c, Settings& settings)
+void RecallPreset(const PresetTable& presets, const EyepointContext& context, Settings& settings, PilotController& c,
+                  int slot)
 {
-    if (!ValidSlot(slot)) return PresetRecall::Nothing;
-    const ViewPreset& p = table.slots[slot];
-    if (PresetIsEmpty(p)) return PresetRecall::Nothing;
-    switch (p.kind) {
-    case kPresetKindCockpit: RecallCockpit(p, c, settings); return PresetRecall::Cockpit;
-    case kPresetKindWalking: RecallWalking(p, c, settings); return PresetRecall::Walking;
-    default: return PresetRecall::Nothing;
+    if (!ValidSlot(slot)) return;
+    const ViewPreset& p = presets.slots[slot];
+    if (PresetIsEmpty(p)) return;
+    if (p.kind == kPresetCockpit) {
+        RecallCockpit(p, c, settings);
+        StartTransition(context, c);
+    } else if (p.kind == kPresetWalking) {
+        // The walking pilot places itself there at its next frame.
+        RecallWalking(p, c, settings);
     }
 }
 
@@ -93,10 +96,10 @@ void SetTransitionSpeeds(PilotController& c)
     c.zoomSpeed = std::fabs(c.zoomTarget - c.zoom);
 }
 
-void StartTransition(Module& m, PilotController& c)
+void StartTransition(const EyepointContext& context, PilotController& c)
 {
     SetTransitionSpeeds(c);
-    UpdateEyepoint(m, c, kEyepointDirect);
+    UpdateEyepoint(context, c, kEyepointDirect);
 }
 
 }  // namespace orbisight

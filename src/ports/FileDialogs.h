@@ -7,9 +7,9 @@
 namespace orbisight {
 
 // One question to the user: everything the dialog shows and how it behaves.
+// The dialog belongs to the module's own instance, which the port knows.
 struct FileDialogRequest {
     WindowHandle owner;
-    std::uintptr_t instance;
     // Pairs of display text and pattern, each NUL-terminated, the list ended
     // by an empty text (the platform's filter form).
     const char* filter;

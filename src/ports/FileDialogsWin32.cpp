@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace orbisight {
@@ -23,7 +24,7 @@ bool Win32FileDialogs::ChooseFile(const FileDialogRequest& request, char* path, 
     std::memset(&record, 0, sizeof record);
     record.lStructSize = kOpenFileNameSize;
     record.hwndOwner = reinterpret_cast<HWND>(request.owner);
-    record.hInstance = reinterpret_cast<HINSTANCE>(request.instance);
+    record.hInstance = *instance_;
     record.lpstrFilter = request.filter;
     record.nFilterIndex = 0;
     record.lpstrFile = name;

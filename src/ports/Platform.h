@@ -37,12 +37,19 @@ public:
     // Sends all mouse input to the window until released.
     virtual void CaptureMouse(WindowHandle window) = 0;
     virtual void ReleaseMouse() = 0;
+    // Queues a message for the window; false when it cannot be queued.
+    virtual bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                   std::intptr_t lParam) = 0;
     // The cursor's screen position; false when it cannot be read.
     virtual bool CursorPosition(std::int32_t* x, std::int32_t* y) = 0;
 
-    // A text file opened with "r" or "w" (text mode); nullptr on failure. A file
-    // opened with "w" reaches the disk when it is flushed.
+    // A file opened with "r", "rb" or "w" (text mode but for "rb"); nullptr on
+    // failure. A file opened with "w" reaches the disk when it is flushed.
     virtual std::FILE* OpenFile(const char* path, const char* mode) = 0;
+    // Whether something of that name is there, readable or not.
+    virtual bool FileExists(const char* path) = 0;
+    // Copies source over target (replacing it); false when the copy is not complete.
+    virtual bool CopyFileTo(const char* source, const char* target) = 0;
     // Puts the file replacement in target's place in one step, replacing target
     // when it exists; on failure target is left as it was.
     virtual bool ReplaceFileWith(const char* target, const char* replacement) = 0;

@@ -52,6 +52,12 @@ void Win32Platform::CaptureMouse(WindowHandle window) { SetCapture(reinterpret_c
 
 void Win32Platform::ReleaseMouse() { ReleaseCapture(); }
 
+bool Win32Platform::PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                      std::intptr_t lParam)
+{
+    return PostMessageA(reinterpret_cast<HWND>(window), message, wParam, lParam) != FALSE;
+}
+
 bool Win32Platform::CursorPosition(std::int32_t* x, std::int32_t* y)
 {
     POINT point;
@@ -67,6 +73,13 @@ std::FILE* Win32Platform::OpenFile(const char* path, const char* mode)
     // file about to replace another is really there before the replacement.
     if (mode[0] == 'w' && mode[1] == '\0') return std::fopen(path, "wc");
     return std::fopen(path, mode);
+}
+
+bool Win32Platform::FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool Win32Platform::CopyFileTo(const char* source, const char* target)
+{
+    return CopyFileA(source, target, FALSE) != 0;
 }
 
 bool Win32Platform::ReplaceFileWith(const char* target, const char* replacement)

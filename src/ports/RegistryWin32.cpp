@@ -26,13 +26,16 @@ bool Win32Registry::CreateKey(RegistryKey root, const char* path, RegistryKey* k
     return true;
 }
 
-bool Win32Registry::QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size)
+bool Win32Registry::QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
+                               std::uint32_t* type)
 {
     DWORD length = *size;
-    if (RegQueryValueExA(AsKey(key), name, nullptr, nullptr, static_cast<BYTE*>(buffer), &length) != ERROR_SUCCESS) {
+    DWORD kind = 0;
+    if (RegQueryValueExA(AsKey(key), name, nullptr, &kind, static_cast<BYTE*>(buffer), &length) != ERROR_SUCCESS) {
         return false;
     }
     *size = length;
+    *type = kind;
     return true;
 }
 

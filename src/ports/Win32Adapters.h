@@ -5,6 +5,7 @@
 #include "ports/FileDialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
+#include "ports/Joysticks.h"
 #include "ports/Platform.h"
 #include "ports/Registry.h"
 
@@ -33,7 +34,8 @@ class Win32Registry final : public Registry {
 public:
     bool OpenKey(RegistryKey root, const char* path, RegistryKey* key) override;
     bool CreateKey(RegistryKey root, const char* path, RegistryKey* key) override;
-    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size) override;
+    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
+                    std::uint32_t* type) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
     void CloseKey(RegistryKey key) override;
 };
@@ -41,7 +43,30 @@ public:
 // The common open and save dialogs of comdlg32.
 class Win32FileDialogs final : public FileDialogs {
 public:
+    explicit Win32FileDialogs(HINSTANCE* instance) : instance_(instance) {}
     bool ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size) override;
+
+private:
+    HINSTANCE* instance_;
+};
+
+// DirectInput 8, loaded by Start rather than imported.
+class DirectInputJoysticks final : public Joysticks {
+public:
+    std::int32_t Start() override;
+    std::int32_t ListControllers(ControllerVisitor& visitor) override;
+    std::int32_t Create(const ControllerInstance& controller, JoystickDevice* device) override;
+    std::int32_t Open(JoystickDevice device, JoystickOpenStep step) override;
+    std::int32_t Poll(JoystickDevice device) override;
+    std::int32_t Acquire(JoystickDevice device) override;
+    std::int32_t ReadButtons(JoystickDevice device, std::uint8_t (&buttons)[kControllerButtons]) override;
+    void Unacquire(JoystickDevice device) override;
+    void Release(JoystickDevice device) override;
+    void Stop() override;
+
+private:
+    HMODULE library_ = nullptr;
+    void* input_ = nullptr;  // the IDirectInput8A object
 };
 
 using Win32HookProc = LRESULT(CALLBACK*)(int, WPARAM, LPARAM);
@@ -63,8 +88,12 @@ public:
     bool IsKeyDown(int virtualKey) override;
     void CaptureMouse(WindowHandle window) override;
     void ReleaseMouse() override;
+    bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                           std::intptr_t lParam) override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
+    bool FileExists(const char* path) override;
+    bool CopyFileTo(const char* source, const char* target) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;
 

@@ -145,23 +145,44 @@ double ParseDecimal(const char* text)
     return v;
 }
 
+namespace {
+
+std::uint32_t LittleEndianWord(const char* bytes)
+{
+    std::uint32_t word = 0;
+    for (int i = 3; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes[i]);
+    return word;
+}
+
+// A value's data as the setting's text.
+void ValueText(const char* data, std::uint32_t size, std::uint32_t type, char* text, std::uint32_t capacity)
+{
+    if (type == kRegistryDword && size == 4) {
+        // A number stored as a number (by a tweak tool or a .reg file) means that
+        // number, not the text its four bytes happen to spell.
+        std::snprintf(text, capacity, "%u", static_cast<unsigned>(LittleEndianWord(data)));
+        return;
+    }
+    // Any other type: the data as text, ending at its first zero byte or at the end of the data.
+    std::uint32_t length = 0;
+    while (length < size && length + 1 < capacity && data[length] != '\0') ++length;
+    std::memcpy(text, data, length);
+    text[length] = '\0';
+}
+
+}  // namespace
+
 int ReadRegistryString(Registry& registry, RegistryValue& value)
 {
     RegistryKey key = 0;
     if (!registry.OpenKey(value.rootKey, value.keyPath, &key)) return 0;
     char buffer[kRegistryReadBufferSize];
     std::uint32_t size = sizeof buffer;
-    int ok = 0;
-    if (registry.QueryValue(key, value.valueName, buffer, &size)) {
-        // The text ends at its first zero byte or at the end of the data.
-        std::uint32_t length = 0;
-        while (length < size && length < sizeof buffer && buffer[length] != '\0') ++length;
-        std::memcpy(value.valueText, buffer, length);
-        value.valueText[length] = '\0';
-        ok = 1;
-    }
+    std::uint32_t type = 0;
+    const bool read = registry.QueryValue(key, value.valueName, buffer, &size, &type);
+    if (read) ValueText(buffer, size < sizeof buffer ? size : sizeof buffer, type, value.valueText, sizeof value.valueText);
     registry.CloseKey(key);
-    return ok;
+    return read ? 1 : 0;
 }
 
 int WriteRegistryString(Registry& registry, const RegistryValue& value)

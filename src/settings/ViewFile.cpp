@@ -7,7 +7,6 @@
 #include "ports/FileDialogs.h"
 #include "ports/FileReplacement.h"
 #include "settings/Settings.h"
-#include "shell/Module.h"
 
 namespace orbisight {
 
@@ -125,6 +124,7 @@ int WriteViewText(std::FILE* file, const void* context)
 // itself when it has none.
 void KeepFolderOf(const char* path, char* folder, std::uint32_t size)
 {
+    if (folder == nullptr || size == 0) return;
     const char* cut = std::strrchr(path, '\\');
     const std::size_t length = cut != nullptr ? static_cast<std::size_t>(cut - path) : std::strlen(path);
     std::snprintf(folder, size, "%.*s", static_cast<int>(length), path);
@@ -132,21 +132,20 @@ void KeepFolderOf(const char* path, char* folder, std::uint32_t size)
 
 }  // namespace
 
-bool ChooseViewFile(FileDialogs& dialogs, std::uintptr_t instance, WindowHandle owner, bool forSaving,
-                    char* lastViewFolder, std::uint32_t folderSize, char (&path)[kViewPathSize])
+bool ChooseViewFile(FileDialogs& dialogs, WindowHandle owner, bool forSaving, ViewFolder folder,
+                    char (&path)[kViewPathSize])
 {
     path[0] = '\0';
     const FileDialogRequest request{owner,
-                                    instance,
                                     kViewFileFilter,
-                                    lastViewFolder,
+                                    folder.path,
                                     forSaving ? "Save file" : "Open file",
                                     kViewFileDialogFlags,
                                     kViewFileExtension,
                                     forSaving};
     if (!dialogs.ChooseFile(request, path, sizeof path)) return false;
     path[sizeof path - 1] = '\0';
-    KeepFolderOf(path, lastViewFolder, folderSize);
+    KeepFolderOf(path, folder.path, folder.size);
     return true;
 }
 
@@ -190,23 +189,21 @@ int ReadViewFile(Platform& platform, const char* path, PresetTable& table)
     return 1;
 }
 
-int LoadViewFile(Module& m, WindowHandle owner)
+int LoadViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+                 PresetTable& presets)
 {
+    // The open dialog does not ask for an existing file: a name that does not
+    // exist reads nothing.
     char path[kViewPathSize];
-    if (m.fileDialogs != nullptr && ChooseViewFile(*m.fileDialogs, m.moduleInstance, owner, false, m.lastViewFolder,
-                                                   sizeof m.lastViewFolder, path)) {
-        ReadViewFile(*m.platform, path, m.presetTable);
-    }
+    if (ChooseViewFile(dialogs, owner, false, folder, path)) ReadViewFile(platform, path, presets);
     return 1;
 }
 
-int SaveViewFile(Module& m, WindowHandle owner)
+int SaveViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+                 const PresetTable& presets)
 {
     char path[kViewPathSize];
-    if (m.fileDialogs != nullptr && ChooseViewFile(*m.fileDialogs, m.moduleInstance, owner, true, m.lastViewFolder,
-                                                   sizeof m.lastViewFolder, path)) {
-        WriteViewFile(*m.platform, path, m.presetTable);
-    }
+    if (ChooseViewFile(dialogs, owner, true, folder, path)) WriteViewFile(platform, path, presets);
     return 1;
 }
 

@@ -9,9 +9,15 @@
 
 namespace orbisight {
 
-struct Module;
 struct PresetTable;
 class FileDialogs;
+
+// The folder in which the next file dialog opens; the folder of the last file
+// chosen in either dialog.
+struct ViewFolder {
+    char* path;
+    std::uint32_t size;
+};
 
 // The file dialog's name buffer, and so the longest path a view file has.
 constexpr std::uint32_t kViewPathSize = 260;
@@ -19,30 +25,31 @@ constexpr std::uint32_t kViewPathSize = 260;
 constexpr std::size_t kViewLineLimit = 1023;
 // A slot number or field text longer than this is damage: its line is skipped.
 constexpr std::size_t kViewFieldLimit = 127;
-
 // OFN_LONGNAMES | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, for both dialogs.
 constexpr std::uint32_t kViewFileDialogFlags = 0x280006;
 
-// Asks the user for a view file in lastViewFolder. True with the full path;
-// the folder then becomes the chosen file's. False when the user cancelled,
-// with the folder unchanged.
-bool ChooseViewFile(FileDialogs& dialogs, std::uintptr_t instance, WindowHandle owner, bool forSaving,
-                    char* lastViewFolder, std::uint32_t folderSize, char (&path)[kViewPathSize]);
+// Lets the user choose a view file and loads its presets; returns 1.
+int LoadViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+                 PresetTable& presets);
+// Lets the user choose a file and writes the ten presets to it; returns 1.
+int SaveViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+                 const PresetTable& presets);
 
-// Writes all ten slots through a temporary beside the file, which replaces the
-// old file only once complete. 1 when the new file is in place.
-int WriteViewFile(Platform& platform, const char* path, const PresetTable& table);
+// Asks the user for a view file in the folder. True with the full path; the
+// folder then becomes the chosen file's. False when the user cancelled, with
+// the folder unchanged.
+bool ChooseViewFile(FileDialogs& dialogs, WindowHandle owner, bool forSaving, ViewFolder folder,
+                    char (&path)[kViewPathSize]);
+
+// The file itself: ten slot lines written, slot lines read into the table.
+// 1 when the file could be opened (and, for writing, the new file is in place:
+// it goes to a temporary beside the file, which replaces the old one only once
+// complete).
+int WriteViewFile(Platform& platform, const char* path, const PresetTable& presets);
+int ReadViewFile(Platform& platform, const char* path, PresetTable& presets);
 // The ten lines to a stream opened for text writing; 1 when all were written.
-int WriteViewLines(std::FILE* file, const PresetTable& table);
-
-// Reads the slot lines of a view file into the table; 1 when the file opened.
-int ReadViewFile(Platform& platform, const char* path, PresetTable& table);
-// The same reader over bytes in memory.
-void ParseViewFile(const char* text, std::size_t size, PresetTable& table);
-
-// The menu's and LoadPreset's entries: the dialog, then the read or the write.
-// Nothing is reported either way; both return 1.
-int LoadViewFile(Module& module, WindowHandle owner);
-int SaveViewFile(Module& module, WindowHandle owner);
+int WriteViewLines(std::FILE* file, const PresetTable& presets);
+// The reader over bytes in memory.
+void ParseViewFile(const char* text, std::size_t size, PresetTable& presets);
 
 }  // namespace orbisight

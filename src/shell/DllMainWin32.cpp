@@ -72,8 +72,9 @@ Win32Platform g_platform(&g_instance, CallWndProcHookWin32, GetMessageHookWin32)
 Win32HostMemory g_memory;
 Win32HostServices g_services(&ImportTable[0].pointer);
 Win32Registry g_registry;
-Win32FileDialogs g_fileDialogs;
+Win32FileDialogs g_fileDialogs(&g_instance);
 LinearRandom g_random;
+DirectInputJoysticks g_joysticks;
 
 }  // namespace
 
@@ -88,6 +89,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.registry = &g_registry;
         g_module.random = &g_random;
         g_module.fileDialogs = &g_fileDialogs;
+        g_module.controllers = &g_joysticks;
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);
         StartModule(g_module);
         break;

@@ -5,6 +5,7 @@
 
 #include "cameras/Padlock.h"
 #include "input/Commands.h"
+#include "input/InputRouter.h"
 #include "input/Joysticks.h"
 #include "output/ViewOutput.h"
 #include "shell/Module.h"
@@ -12,16 +13,7 @@
 
 namespace orbisight {
 
-const std::uint32_t kTickVariableTokens[kTickVariableCount] = {
-    0x3C, 0x47, 0x48, 0x49, 0x56, 0x4D, 0x4F, 0x340, 0x227, 0x228, 0x229, 0x02, 0x157, 0x44, 0x15F,
-};
-
 namespace {
-
-enum TickVariable {
-    kOnGround, kLatitude, kLongitude, kAltitude, kHeading, kPitch, kBank, kSpeed,
-    kVelocityZ, kVelocityX, kVelocityY, kGroundAltitude, kWind, kOverspeed, kScreech,
-};
 
 // Seconds since the previous tick, at most 1. The difference is taken in
 // wrapping 32-bit milliseconds, so the counter's wrap after 49.7 days gives a
@@ -41,47 +33,8 @@ float MeasureFrameInterval(TickState& tick, std::uint32_t now)
     return interval;
 }
 
-void ReadTickVariables(Module& m)
+void CopySettingsToPilot(const Settings& s, PilotController& p)
 {
-    for (int i = 0; i < kTickVariableCount; ++i) {
-        SimVariable& v = m.tick.variables[i];
-        v.token = kTickVariableTokens[i];
-        m.services->ReadVariable(v);
-    }
-}
-
-double Value(const Module& m, TickVariable which) { return m.tick.variables[which].value; }
-
-void DeriveFlightState(Module& m)
-{
-    FlightState& f = m.flight;
-    const double latitude = Value(m, kLatitude) / 111130.0;
-    const double longitude = Value(m, kLongitude) / 16777216.0 / 16777216.0 * 360.0;
-    f.position.altitude = Value(m, kAltitude) * kFeetPerMetre;
-    f.pitch = Value(m, kPitch);
-    f.heading = Value(m, kHeading);
-    f.bank = Value(m, kBank);
-    f.velocity = {Value(m, kVelocityX) * kMetresPerFoot, Value(m, kVelocityY) * kMetresPerFoot,
-                  Value(m, kVelocityZ) * kMetresPerFoot};
-    f.groundAltitude = Value(m, kGroundAltitude) / 256.0 * kFeetPerMetre;
-    f.heightAboveGround = f.position.altitude - f.groundAltitude;
-    f.screechValue = Value(m, kScreech) / 624.0;
-    f.speed = Value(m, kSpeed);
-    f.onGround = Value(m, kOnGround);
-    f.windValue = Value(m, kWind);
-    f.overspeedWarning = Value(m, kOverspeed);
-
-    // Into [0, 360], with 360 itself kept.
-    f.track = WrapAngle360(Bearing(Vector3{0, 0, 0}, f.velocity) * kRadiansToDegrees + f.heading);
-
-    f.position.latitude = latitude * kDegreesToRadians;
-    f.position.longitude = longitude * kDegreesToRadians;
-}
-
-void CopySettingsToPilot(Module& m)
-{
-    const Settings& s = m.settings;
-    PilotController& p = m.pilot;
     p.latencyRate = s.ViewTurbOn != 0 ? s.ViewTurbRate : 0.0;
     p.groundTurbRate = s.GroundTurbOn != 0 ? s.GroundTurbRate : 0.0;
     p.overspeedTurbRate = s.GroundTurbOn != 0 ? s.GroundTurbRate : 0.0;
@@ -95,20 +48,26 @@ void CopySettingsToPilot(Module& m)
 
 double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 
-void PlayOrStop(Module& m, int slot, bool condition)
-{
-    if (condition) {
-        PlaySoundEffect(m, slot, 1);
-    } else {
-        StopSoundEffect(m, slot);
-    }
-}
+// The sound slots as the tick's rules ask for them.
+struct SoundRequests {
+    SoundState& sound;
+    std::int32_t soundOn;
 
-void PlayOneOf(Module& m, int oddSlot, int evenSlot)
-{
-    const int r = m.random->Next();
-    PlaySoundEffect(m, (r & 1) != 0 ? oddSlot : evenSlot, 0);
-}
+    void PlayOrStop(int slot, bool condition) const
+    {
+        if (condition) {
+            PlaySoundEffect(sound, soundOn, slot, 1);
+        } else {
+            StopSoundEffect(sound, soundOn, slot);
+        }
+    }
+    void PlayOneOf(RandomSource& random, int oddSlot, int evenSlot) const
+    {
+        const int r = random.Next();
+        PlaySoundEffect(sound, soundOn, (r & 1) != 0 ? oddSlot : evenSlot, 0);
+    }
+    void SetLevel(int slot, double level) const { sound.soundEffects[slot].level = level; }
+};
 
 bool AttitudeChangeIsFast(const PilotController& p)
 {
@@ -119,51 +78,62 @@ bool AttitudeChangeIsFast(const PilotController& p)
     return false;
 }
 
-void ApplySoundRules(Module& m)
+void ApplySoundRules(const Settings& s, const FlightState& f, const PilotController& p, RandomSource& random,
+                     SoundState& sound)
 {
-    const Settings& s = m.settings;
-    const FlightState& f = m.flight;
-    const PilotController& p = m.pilot;
-    SoundEffect* slots = m.sound.soundEffects;
-    const bool virtualCockpit = p.viewKind == 2;
+    const SoundRequests slots{sound, s.SoundOn};
+    const bool virtualCockpit = p.viewKind == kViewKindVirtualCockpit;
 
-    PlayOrStop(m, kSoundWalk,
-               s.ExternalViewActive != 0 &&
-                   (p.PilotForward != 0 || p.PilotBackward != 0 || p.PilotStepRight != 0 || p.PilotStepLeft != 0));
+    slots.PlayOrStop(kSoundWalk,
+                     s.ExternalViewActive != 0 &&
+                         (p.PilotForward != 0 || p.PilotBackward != 0 || p.PilotStepRight != 0 || p.PilotStepLeft != 0));
 
     const bool lightWind = p.inCockpit == 0 && f.windValue >= 4.0 && f.windValue < 10.0;
-    if (lightWind) slots[kSoundWind4to9].level = Clamp01(f.windValue / 10.0);
-    PlayOrStop(m, kSoundWind4to9, lightWind);
+    if (lightWind) slots.SetLevel(kSoundWind4to9, Clamp01(f.windValue / 10.0));
+    slots.PlayOrStop(kSoundWind4to9, lightWind);
 
     const bool strongWind = p.inCockpit == 0 && f.windValue >= 10.0;
-    if (strongWind) slots[kSoundWind10toX].level = Clamp01(f.windValue / 10.0);
-    PlayOrStop(m, kSoundWind10toX, strongWind);
+    if (strongWind) slots.SetLevel(kSoundWind10toX, Clamp01(f.windValue / 10.0));
+    slots.PlayOrStop(kSoundWind10toX, strongWind);
 
-    PlayOrStop(m, kSoundStress, virtualCockpit && p.buffetFactor > 0.1);
+    slots.PlayOrStop(kSoundStress, virtualCockpit && p.buffetFactor > 0.1);
 
     const bool groundNoise = virtualCockpit && s.GroundTurbOn != 0 && s.GroundTurbSoundOn != 0 && f.onGround != 0 &&
                              f.velocity.z > 5.0;
-    if (groundNoise) slots[kSoundGroundNoise].level = Clamp01((f.velocity.z - 5.0) / 13.0);
-    PlayOrStop(m, kSoundGroundNoise, groundNoise);
+    if (groundNoise) slots.SetLevel(kSoundGroundNoise, Clamp01((f.velocity.z - 5.0) / 13.0));
+    slots.PlayOrStop(kSoundGroundNoise, groundNoise);
 
-    PlayOrStop(m, kSoundOverspeedNoise,
-               virtualCockpit && s.ViewTurbOn != 0 && f.overspeedWarning != 0 &&
-                   p.overspeedReference * 1.2 < f.velocity.z);
+    slots.PlayOrStop(kSoundOverspeedNoise,
+                     virtualCockpit && s.ViewTurbOn != 0 && f.overspeedWarning != 0 &&
+                         p.overspeedReference * 1.2 < f.velocity.z);
 
     const bool headSounds = virtualCockpit && s.ViewTurbOn != 0 && s.ViewTurbSoundOn != 0;
-    if (headSounds && (f.screechValue < 0.0 || f.screechValue > 1.8)) PlayOneOf(m, kSoundScreech1, kSoundScreech2);
-    if (headSounds && AttitudeChangeIsFast(p)) PlayOneOf(m, kSoundTurbulence1, kSoundTurbulence2);
+    if (headSounds && (f.screechValue < 0.0 || f.screechValue > 1.8)) {
+        slots.PlayOneOf(random, kSoundScreech1, kSoundScreech2);
+    }
+    if (headSounds && AttitudeChangeIsFast(p)) slots.PlayOneOf(random, kSoundTurbulence1, kSoundTurbulence2);
 }
 
-void StopLoopingSounds(Module& m)
+void StopLoopingSounds(SoundState& sound, std::int32_t soundOn)
 {
     for (int slot : {kSoundWalk, kSoundRun, kSoundWind4to9, kSoundWind10toX, kSoundStress, kSoundGroundNoise,
                      kSoundOverspeedNoise}) {
-        StopSoundEffect(m, slot);
+        StopSoundEffect(sound, soundOn, slot);
     }
 }
 
 }  // namespace
+
+// Each button change goes to the router as the main window's message; what the
+// router makes of it does not matter here.
+void DispatchJoystickEdges(Module& m)
+{
+    JoystickEdge edges[kJoystickEdgeCapacity];
+    const int count = CollectJoystickEdges(m.joysticks, edges, kJoystickEdgeCapacity);
+    for (int i = 0; i < count; ++i) {
+        RouteInput(m, m.hostMainWindow, edges[i].message, static_cast<std::uintptr_t>(edges[i].code), 0);
+    }
+}
 
 void FrameTick(Module& m)
 {
@@ -173,25 +143,24 @@ void FrameTick(Module& m)
     if (m.settings.InternalViewActive == 0) m.settings.ExternalViewActive = 0;
     if (m.tick.runTime < 2.0) return;
 
-    PollJoysticks(m);
+    PollJoysticks(*m.controllers, m.joysticks);
     DispatchJoystickEdges(m);
 
-    ReadTickVariables(m);
-    DeriveFlightState(m);
+    ReadFlightState(*m.services, m.tick.variables, m.flight);
 
-    if (m.flight.heightAboveGround > 30.0) m.settings.ExternalViewActive = 0;
+    if (m.flight.heightAboveGroundFeet > 30.0) m.settings.ExternalViewActive = 0;
 
     m.pilot.commandHandler = DispatchCommand;
 
     if (m.settings.InternalViewActive == 0) {
-        StopLoopingSounds(m);
+        StopLoopingSounds(m.sound, m.settings.SoundOn);
     } else {
-        TowerAutoOff(m);
-        CopySettingsToPilot(m);
-        UpdateViews(m, m.pilot);
+        TowerAutoOff(m.flight, m.pilot, *m.services);
+        CopySettingsToPilot(m.settings, m.pilot);
+        UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
-            UpdateSounds(m);
-            ApplySoundRules(m);
+            UpdateSounds(m.sound, m.hostMainWindow, m.baseFolder);
+            ApplySoundRules(m.settings, m.flight, m.pilot, *m.random, m.sound);
         }
     }
     ExternalCameraStep(m);

@@ -19,6 +19,14 @@ constexpr std::uint32_t kGlobalCameraBlockOffset = 0x3000;
 constexpr std::uint32_t kGlobalEyePositionOffset = 0x35B0;
 constexpr std::uint32_t kGlobalEyeOrientationOffset = 0x35C8;
 
+// The external camera's location in GLOBAL.DLL's camera block.
+constexpr std::uint32_t kCameraLatitudeFractionOffset = 0xD50;   // u32, units of 1/4294967295
+constexpr std::uint32_t kCameraLatitudeOffset = 0xD54;           // i32, whole metres (10,001,700 = 90 degrees)
+constexpr std::uint32_t kCameraLongitudeFractionOffset = 0xD58;  // u32
+constexpr std::uint32_t kCameraLongitudeOffset = 0xD5C;          // i32, 2^32 per turn
+constexpr std::uint32_t kCameraAltitudeOffset = 0xD64;           // i16, whole metres
+constexpr std::uint32_t kCameraLocationEnd = kCameraAltitudeOffset + 2;
+
 // The host's view kinds the module knows.
 constexpr std::int32_t kViewKindCockpit = 1;
 constexpr std::int32_t kViewKindVirtualCockpit = 2;

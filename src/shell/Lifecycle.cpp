@@ -74,23 +74,25 @@ int StartModule(Module& m)
     if (m.getMessageHook == 0) m.platform->ShowMessage("Orbisight: Unable to set hook");
 
     m.pilot = PilotController{};
-    m.presetTable = PresetTable{};
+    m.presets = PresetTable{};
 
     std::snprintf(m.bindingsFile, sizeof m.bindingsFile, "%s\\Orbisight2004.cfg", m.baseFolder);
-    m.keyBindings.capacity = kBindingCapacity;
-    m.keyBindings.count = 0;
-    ReadBindings(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings);
+    LoadBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);
     m.pilot.bindingList = &m.keyBindings;
 
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);
 
-    OpenJoysticks(m);
+    OpenJoysticks(*m.controllers, m.joysticks);
     return 1;
 }
 
 void StopModule(Module& m)
 {
-    CloseJoysticks(m);
+    // A held button's release reaches the router before the settings are saved,
+    // so that no hold-to-use command outlives the module.
+    ReleaseJoystickButtons(m.joysticks);
+    DispatchJoystickEdges(m);
+    CloseJoysticks(*m.controllers, m.joysticks);
     SaveSettings(*m.registry, m.settings);
     if (m.callWndProcHook != 0) {
         m.platform->RemoveHook(m.callWndProcHook);
@@ -100,7 +102,7 @@ void StopModule(Module& m)
         m.platform->RemoveHook(m.getMessageHook);
         m.getMessageHook = 0;
     }
-    WriteBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings);
+    SaveBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);
 }
 
 std::intptr_t CallWndProcHook(Module& m, int code, std::uintptr_t wParam, std::intptr_t lParam)
@@ -143,7 +145,7 @@ int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std
     }
 
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgInitMenu) {
-        BuildModuleMenu(m);
+        BuildModuleMenu(*m.platform, m.hostMainWindow, m.settings);
         return 0;
     }
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgCommand) {

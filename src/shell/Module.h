@@ -4,11 +4,15 @@
 #include <cstdint>
 
 #include "cameras/ApproachView.h"
+#include "cameras/FlyBy.h"
+#include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
+#include "input/Joysticks.h"
 #include "output/ViewOutput.h"
-#include "pilot/ViewPresets.h"
+#include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
+#include "pilot/ViewPresets.h"
 #include "ports/FileDialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
@@ -31,6 +35,7 @@ struct Module {
     Registry* registry;
     RandomSource* random;
     FileDialogs* fileDialogs;
+    Joysticks* controllers;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
@@ -46,12 +51,22 @@ struct Module {
     TickState tick;
     FlightState flight;
     PilotController pilot;
-    PresetTable presetTable;  // empty at every start; kept only in view files
     BindingList keyBindings;
+    BindingsFileState bindingsFileState;
+    JoystickState joysticks;
+    PresetTable presets;  // empty at every start; kept only in view files
     SoundState sound;
+    FlyByState flyBy;
     ApproachState approach;
     TrafficState traffic;
+    PadlockState padlock;
     OutputState output;
 };
+
+// The ports and records an eyepoint update outside the frame tick works with.
+inline EyepointContext EyepointContextOf(Module& module)
+{
+    return EyepointContext{*module.memory, *module.services, *module.random, module.flight};
+}
 
 }  // namespace orbisight

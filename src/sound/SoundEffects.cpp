@@ -1,7 +1,5 @@
 #include "sound/SoundEffects.h"
 
-#include "shell/Module.h"
-
 namespace orbisight {
 
 const char* const kSoundFileNames[kSoundSlotCount] = {
@@ -12,22 +10,19 @@ const char* const kSoundFileNames[kSoundSlotCount] = {
 
 namespace {
 
-SoundEffect* Playable(Module& m, int slot)
+SoundEffect* Playable(SoundState& sound, int slot)
 {
     if (slot < 0 || slot >= kSoundSlotCount) return nullptr;
-    SoundEffect& e = m.sound.soundEffects[slot];
+    SoundEffect& e = sound.soundEffects[slot];
     if (e.sound == 0 || e.loaded == 0) return nullptr;
     return &e;
 }
 
 }  // namespace
 
-// Without a sound device there is nothing to start or place yet.
-int UpdateSounds(Module&) { return 1; }
-
-int PlaySoundEffect(Module& m, int slot, int loop)
+int PlaySoundEffect(SoundState& sound, std::int32_t, int slot, int loop)
 {
-    SoundEffect* e = Playable(m, slot);
+    SoundEffect* e = Playable(sound, slot);
     if (e == nullptr) return 0;
     if (e->looping != 0) return 1;
     e->state = loop != 0 ? 2 : 1;
@@ -35,9 +30,9 @@ int PlaySoundEffect(Module& m, int slot, int loop)
     return 1;
 }
 
-int StopSoundEffect(Module& m, int slot)
+int StopSoundEffect(SoundState& sound, std::int32_t, int slot)
 {
-    SoundEffect* e = Playable(m, slot);
+    SoundEffect* e = Playable(sound, slot);
     if (e == nullptr) return 0;
     if (e->looping == 0) return 1;
     e->state = 0;
@@ -45,7 +40,7 @@ int StopSoundEffect(Module& m, int slot)
     return 1;
 }
 
-int StopAllSounds(Module& m) { return m.settings.SoundOn == 0 ? 1 : 0; }
-int ResumeAllSounds(Module& m) { return m.settings.SoundOn != 0 ? 1 : 0; }
+int StopAllSounds(SoundState&, std::int32_t soundOn) { return soundOn == 0 ? 1 : 0; }
+int ResumeAllSounds(SoundState&, std::int32_t soundOn) { return soundOn != 0 ? 1 : 0; }
 
 }  // namespace orbisight

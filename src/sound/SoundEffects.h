@@ -4,9 +4,9 @@
 // device that makes the sound is behind a port that arrives with the sound work.
 #include <cstdint>
 
-namespace orbisight {
+#include "ports/Platform.h"
 
-struct Module;
+namespace orbisight {
 
 enum SoundSlot : int {
     kSoundWind4to9,
@@ -38,10 +38,18 @@ struct SoundState {
 
 extern const char* const kSoundFileNames[kSoundSlotCount];
 
-int UpdateSounds(Module& module);
-int PlaySoundEffect(Module& module, int slot, int loop);
-int StopSoundEffect(Module& module, int slot);
-int StopAllSounds(Module& module);
-int ResumeAllSounds(Module& module);
+// soundOn is the SoundOn setting: with it off a slot records what is asked of
+// it and stays silent. The device arrives with the sound work and joins these
+// parameters as a port.
+
+// Starts the device on the first call that can (its window the host's main
+// window, the files under baseFolder), then places every slot's source; 1.
+int UpdateSounds(SoundState& sound, WindowHandle mainWindow, const char* baseFolder);
+// 0 when the slot has no sound or is not loaded, else 1.
+int PlaySoundEffect(SoundState& sound, std::int32_t soundOn, int slot, int loop);
+int StopSoundEffect(SoundState& sound, std::int32_t soundOn, int slot);
+// After the menu switch has flipped SoundOn: 1 when it became 0, resp. 1.
+int StopAllSounds(SoundState& sound, std::int32_t soundOn);
+int ResumeAllSounds(SoundState& sound, std::int32_t soundOn);
 
 }  // namespace orbisight

@@ -4,9 +4,11 @@
 
 namespace orbisight {
 
-struct Module;
+struct Settings;
+struct PadlockState;
 
-// Modal; returns the dialog's end code once it is closed.
-int SetupDialog(Module& module, WindowHandle owner);
+// Modal; returns the dialog's end code once it is closed. OK stores the
+// fields into the settings and the padlock point.
+int SetupDialog(Platform& platform, WindowHandle owner, Settings& settings, PadlockState& padlock);
 
 }  // namespace orbisight

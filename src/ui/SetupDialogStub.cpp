@@ -3,6 +3,6 @@
 namespace orbisight {
 
 // The dialog arrives with the user interface work.
-int SetupDialog(Module&, WindowHandle) { return 0; }
+int SetupDialog(Platform&, WindowHandle, Settings&, PadlockState&) { return 0; }
 
 }  // namespace orbisight

@@ -38,6 +38,8 @@ public:
     void ReleaseMouse() override {}
     bool CursorPosition(std::int32_t*, std::int32_t*) override { return false; }
     bool ReplaceFileWith(const char*, const char*) override { return false; }
+    bool FileExists(const char*) override { return true; }
+    bool CopyFileTo(const char*, const char*) override { return false; }
     void RemoveFile(const char*) override {}
 };
 

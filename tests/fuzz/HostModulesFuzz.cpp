@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FrameTick(m);
         ExpectNoFault("FrameTick", memory);
         if ((action & 1) != 0) {
-            UpdateEyepoint(m, m.pilot, kEyepointDirect);
+            UpdateEyepoint(EyepointContextOf(m), m.pilot, kEyepointDirect);
             ExpectNoFault("UpdateEyepoint (direct)", memory);
         }
         // The host goes on with its own work between frames.

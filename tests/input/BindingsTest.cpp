@@ -374,3 +374,102 @@ TEST(BindingsFile, TheShippedSampleLoadsEveryLine)
         }
     }
 }
+
+namespace {
+
+std::string Utf16(const std::string& ascii)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+std::string ManyLines(int count)
+{
+    std::string text = "[Keyboard]\n";
+    for (int i = 0; i < count; ++i) text += "Command" + std::to_string(i) + "=F1\n";
+    return text;
+}
+
+}  // namespace
+
+// What is on disk after a run that read the user's file at start-up and wrote
+// at unload, with and without a binding changed in between.
+TEST(BindingsFile, AFileTheReadCouldNotTakeWholeIsNeverLost)
+{
+    const std::string canonical = "[Keyboard]\n\nToggleFlyBy=F1\n\n";
+    const std::string changed = "[Keyboard]\n\nToggleFlyBy=F1\nSetup=F2\n\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool locked;
+        bool doubtful;
+    };
+    const Case cases[] = {
+        {"plain file", "[Keyboard]\nToggleFlyBy=F1\n", false, false},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[Keyboard]\r\nToggleFlyBy=F1\r\n", false, false},
+        {"end-of-file byte inside", "[Keyboard]\n\x1A\nToggleFlyBy=F1\n", false, false},
+        {"empty file", "", false, false},
+        {"white space only", " \r\n\t\n", false, false},
+        {"UTF-16", Utf16("[Keyboard]\r\nToggleFlyBy=F1\r\n"), false, true},
+        {"mistyped header", "[Keybaord]\nToggleFlyBy=F1\n", false, true},
+        {"other content", std::string(200000, 'q'), false, true},
+        {"random bytes", std::string("\x01\x9C\x00\xFFz=3[", 9), false, true},
+        {"more entries than the list holds", ManyLines(10000), false, true},
+        {"locked at start-up", "[Keyboard]\nToggleFlyBy=F1\n", true, true},
+    };
+    for (const Case& c : cases) {
+        for (bool change : {false, true}) {
+            const std::string context = std::string(c.what) + (change ? ", a binding added" : ", nothing changed");
+            FileHost f;
+            f.host.platform.SetFileText(f.path, c.text);
+            if (c.locked) f.host.platform.lockedFiles.insert(f.path);
+            StartModule(f.host.module);
+            EXPECT_EQ(c.doubtful ? 1 : 0, f.host.module.bindingsFileState.doubtful) << context;
+            if (change) {
+                BindingList& list = f.host.module.keyBindings;
+                const int at = list.count < kBindingCapacity ? list.count++ : list.count - 1;
+                list.items[at] = Binding("Setup", 113);
+            }
+            StopModule(f.host.module);
+
+            const bool read = !c.locked && c.doubtful == false;
+            const bool hadEntry = read && c.text.find("ToggleFlyBy") != std::string::npos;
+            if (!c.doubtful) {
+                const std::string expected = hadEntry ? (change ? changed : canonical)
+                                                      : (change ? "[Keyboard]\n\nSetup=F2\n\n" : "[Keyboard]\n\n\n");
+                EXPECT_EQ(expected, f.host.platform.FileText(f.path)) << context;
+                EXPECT_FALSE(f.host.platform.HasFile(f.path + ".bak")) << context;
+            } else if (!change || c.locked) {
+                // Nothing to save, or no way to keep the user's file first: left alone.
+                EXPECT_EQ(c.text, f.host.platform.FileText(f.path)) << context;
+                EXPECT_FALSE(f.host.platform.HasFile(f.path + ".bak")) << context;
+            } else {
+                EXPECT_EQ(c.text, f.host.platform.FileText(f.path + ".bak")) << context;
+                EXPECT_NE(c.text, f.host.platform.FileText(f.path)) << context;
+            }
+        }
+    }
+}
+
+TEST(ReadBindings, ReportsWhatItCouldNotKeep)
+{
+    BindingsReadReport report{};
+    auto list = EmptyList();
+    const std::string text = ManyLines(kBindingCapacity + 3);
+    ParseBindings(text.data(), text.size(), "Keyboard", *list, &report);
+    EXPECT_EQ(kBindingCapacity, list->count);
+    EXPECT_EQ(3, report.dropped);
+    EXPECT_EQ(1, report.sectionFound);
+    EXPECT_EQ(0, report.notSingleByte);
+
+    // A mark cut short is no mark: its bytes stay part of the text.
+    auto cut = EmptyList();
+    const std::string partial = "\xEF\xBB[Keyboard]\nA=F1\n";
+    ParseBindings(partial.data(), partial.size(), "Keyboard", *cut, &report);
+    EXPECT_EQ(0, report.sectionFound);
+    EXPECT_EQ(0, cut->count);
+}

@@ -44,7 +44,7 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     m.settings.FlyByActive = 0;
     m.settings.ApproachActive = 1;
     m.approach.ApproachPoint = {3.141592653589793 / 4, 0, 1000};
-    m.flight.heightAboveGround = 100;  // below the transition height: the approach point holds
+    m.flight.heightAboveGroundFeet = 100;  // below the transition height: the approach point holds
 
     host.memory.Map(0x30003000, 0x1000);
     ExternalCameraStep(m);
@@ -58,11 +58,11 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     EXPECT_EQ(0, host.memory.faults);
 
     // Above it the fly-by runs instead (and writes nothing until it lands).
-    m.flight.heightAboveGround = 200.01;
+    m.flight.heightAboveGroundFeet = 200.01;
     ExternalCameraStep(m);
     EXPECT_EQ(5, host.memory.writes);
     // At exactly the transition height the approach point is still held.
-    m.flight.heightAboveGround = 200.0;
+    m.flight.heightAboveGroundFeet = 200.0;
     ExternalCameraStep(m);
     EXPECT_EQ(10, host.memory.writes);
 }
@@ -84,7 +84,7 @@ TEST(CameraLocation, NotWrittenUnlessTheWholeLocationIsMapped)
         SetDefaultSettings(m.settings);
         m.settings.FlyByActive = 0;
         m.settings.ApproachActive = 1;
-        m.flight.heightAboveGround = 100;
+        m.flight.heightAboveGroundFeet = 100;
         if (c.mapped != 0) host.memory.Map(0x30003000, c.mapped);
         m.pilot.host.globalCameraBlock = 0x30003000;
         ExternalCameraStep(m);

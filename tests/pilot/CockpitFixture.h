@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "output/ViewOutput.h"
 #include "pilot/Eyepoint.h"
 #include "pilot/EyepointMath.h"
 #include "pilot/ViewRecord.h"
@@ -29,12 +30,31 @@ struct Cockpit {
         scene.SetGround(0.0, false);
         scene.SetAircraft(47.0, -122.0, 1000.0, 0.0, 0.0, 0.0);
     }
+    // The aircraft as the tick would have read it from the scene; those reads
+    // are the tick's, not the update's, so they are not recorded.
+    void ReadFlight()
+    {
+        host.services.recordReads = false;
+        ReadFlightState(*m.services, m.tick.variables, m.flight);
+        host.services.recordReads = true;
+    }
     int Frame(double step = 0.05)
     {
         c.frameStep = step;
-        return UpdateEyepoint(m, c, kEyepointFrame);
+        ReadFlight();
+        return UpdateEyepoint(EyepointContextOf(m), c, kEyepointFrame);
     }
-    int Direct() { return UpdateEyepoint(m, c, kEyepointDirect); }
+    // A frame's whole view update, its step from the clock.
+    int Views()
+    {
+        ReadFlight();
+        return UpdateViews(*m.platform, EyepointContextOf(m), c);
+    }
+    int Direct()
+    {
+        ReadFlight();
+        return UpdateEyepoint(EyepointContextOf(m), c, kEyepointDirect);
+    }
     std::vector<std::uint8_t> RecordBytes()
     {
         std::vector<std::uint8_t> bytes(kViewRecordSize);

@@ -210,25 +210,25 @@ TEST(Eyepoint, HeldKeyAdvancesOncePerDirectUpdateAndOncePerFrame)
 {
     Cockpit k;
     k.host.platform.now = 10000;
-    UpdateViews(k.m, k.c);
+    k.Views();
     const double start = k.c.headAngles.y;
     k.c.PilotHeadRight = 1;
 
     k.host.platform.now += 100;
-    UpdateViews(k.m, k.c);  // a frame: 0.1 s at 35 degrees per second
+    k.Views();  // a frame: 0.1 s at 35 degrees per second
     EXPECT_NEAR(start + 3.5, k.c.headAngles.y, 1e-9);
     k.Direct();  // two mouse messages before the next frame, each one frame step more
     k.Direct();
     EXPECT_NEAR(start + 10.5, k.c.headAngles.y, 1e-9);
     k.host.platform.now += 100;
-    UpdateViews(k.m, k.c);
+    k.Views();
     EXPECT_NEAR(start + 14.0, k.c.headAngles.y, 1e-9);
     k.ExpectRotation(RotationMatrixY(k.c.headAngles.y * kDegreesToRadians), "after the key");
 
     // While the key is held the module drives the record and looks for no host change.
     k.scene.SetRecord<std::int16_t>(vr::kZoom, 200);
     k.host.platform.now += 100;
-    UpdateViews(k.m, k.c);
+    k.Views();
     EXPECT_EQ(1.0, k.c.zoom);
     EXPECT_EQ(64, k.scene.Record<std::int16_t>(vr::kZoom));
 }

@@ -24,13 +24,13 @@ struct Mouse : Cockpit {
     {
         host.platform.cursor[0] = x;
         host.platform.cursor[1] = y;
-        return HandleMouseMove(m, kViewWindow, 0, 0);
+        return HandleMouseMove(EyepointContextOf(m), host.platform, c, kViewWindow, 0, 0);
     }
     int Wheel(int delta, bool shift = false)
     {
         host.platform.keysDown[kVirtualKeyShift] = shift;
         const auto wParam = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(delta)) << 16;
-        return HandleMouseWheel(m, kViewWindow, wParam, 0);
+        return HandleMouseWheel(EyepointContextOf(m), host.platform, c, kViewWindow, wParam, 0);
     }
 };
 
@@ -106,7 +106,7 @@ TEST(MouseMove, TheFirstMoveOnlyRecordsThePositionAndTheViewFollowsAtOnce)
 {
     Mouse k;
     EXPECT_EQ(0, k.MoveTo(300, 200)) << "no mode on: the host's";
-    EXPECT_EQ(1, ToggleMouseLook(k.m));
+    EXPECT_EQ(1, ToggleMouseLook(k.host.memory, k.c));
     EXPECT_EQ(1, k.MoveTo(300, 200));
     EXPECT_NEAR(0.0, k.c.headAngles.y, 1e-5);
     EXPECT_EQ(300, k.c.lastCursor[0]);
@@ -127,7 +127,7 @@ TEST(MouseMove, TheFirstMoveOnlyRecordsThePositionAndTheViewFollowsAtOnce)
     EXPECT_EQ(turned, k.c.headAngles.y);
 
     // Switching the mode off forgets the position.
-    EXPECT_EQ(1, ToggleMouseLook(k.m));
+    EXPECT_EQ(1, ToggleMouseLook(k.host.memory, k.c));
     EXPECT_EQ(0, k.c.lastCursor[0]);
     EXPECT_EQ(0, k.MoveTo(90, 90));
 }
@@ -137,7 +137,7 @@ TEST(MouseMove, OnlyPilotViewsTakeTheMouse)
     for (const std::int32_t kind : {1, 3, 7}) {
         Mouse k;
         k.scene.SetViewKind(kind);
-        EXPECT_EQ(0, ToggleMouseLook(k.m)) << kind;
+        EXPECT_EQ(0, ToggleMouseLook(k.host.memory, k.c)) << kind;
         k.c.mouseLook = 1;
         EXPECT_EQ(0, k.MoveTo(10, 10)) << kind;
         EXPECT_EQ(0, k.c.lastCursor[0]) << kind;
@@ -159,7 +159,7 @@ TEST(MouseMove, NoCursorPathWritesANonFiniteView)
     k.c.lastCursor[1] = 1;
     k.host.platform.cursor[0] = 2147483647;
     k.host.platform.cursor[1] = -2147483647;
-    EXPECT_EQ(1, HandleMouseMove(k.m, kViewWindow, 0, 0));
+    EXPECT_EQ(1, HandleMouseMove(EyepointContextOf(k.m), k.host.platform, k.c, kViewWindow, 0, 0));
     EXPECT_TRUE(AllFinite(k.RecordBytes()));
     EXPECT_TRUE(std::isfinite(k.c.headAngles.x) && std::isfinite(k.c.headAngles.y));
     // Then as far as a screen can go, both ways, zoomed out as far as the wheel goes.
@@ -168,7 +168,7 @@ TEST(MouseMove, NoCursorPathWritesANonFiniteView)
     for (int i = 0; i < 4; ++i) {
         k.host.platform.cursor[0] = i % 2 == 0 ? -2147483647 : 2147483647;
         k.host.platform.cursor[1] = i % 2 == 0 ? 2147483647 : -2147483647;
-        EXPECT_EQ(1, HandleMouseMove(k.m, kViewWindow, 0, 0));
+        EXPECT_EQ(1, HandleMouseMove(EyepointContextOf(k.m), k.host.platform, k.c, kViewWindow, 0, 0));
         EXPECT_TRUE(AllFinite(k.RecordBytes())) << i;
     }
 }
@@ -213,7 +213,9 @@ TEST(Wheel, NotchesZoomWithinTheLimits)
         EXPECT_EQ(t.result, ApplyWheel(c, t.kind, WheelNotches(wParam), t.shift)) << t.why;
         const double changed = t.kind == 2 ? c.zoom : t.kind == 1250 ? c.walkZoom : t.shift ? c.spotDistance : c.spotZoom;
         EXPECT_NEAR(t.after, changed, 1e-12) << t.why;
-        if (t.kind == 2 && t.enabled) EXPECT_EQ(c.zoom, c.zoomTarget) << t.why;
+        if (t.kind == 2 && t.enabled) {
+            EXPECT_EQ(c.zoom, c.zoomTarget) << t.why;
+        }
         // Whatever the case, only its own field moves.
         const double others[4] = {c.zoom, c.spotZoom, c.walkZoom, c.spotDistance};
         int moved = 0;

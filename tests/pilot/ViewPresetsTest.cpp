@@ -32,9 +32,9 @@ struct Presets : Cockpit {
         m.settings.SmoothView = 1;
         Frame(step);
     }
-    void Put(int slot, Vector3 eye, Vector3 angles, double zoom, std::int32_t kind = kPresetKindCockpit)
+    void Put(int slot, Vector3 eye, Vector3 angles, double zoom, std::int32_t kind = kPresetCockpit)
     {
-        m.presetTable.slots[slot] = ViewPreset{kind, eye, angles, zoom};
+        m.presets.slots[slot] = ViewPreset{kind, eye, angles, zoom};
     }
     // The eyepoint's state as it would be written: eye, head and zoom.
     struct State {
@@ -125,8 +125,8 @@ TEST(ViewPresets, StoreKeepsTheGoalsSoAStoreMidGlideRecallsTheSameEndInAnotherHa
     EXPECT_NEAR(20.0, k.c.headAngles.y, 1e-6);
 
     ASSERT_EQ(1, Command(k.m, "SetCockpitView5"));
-    const ViewPreset& stored = k.m.presetTable.slots[5];
-    EXPECT_EQ(kPresetKindCockpit, stored.kind);
+    const ViewPreset& stored = k.m.presets.slots[5];
+    EXPECT_EQ(kPresetCockpit, stored.kind);
     EXPECT_EQ(4.0, stored.position.x);  // where the glide is going, not where it is
     EXPECT_EQ(40.0, stored.angles.y);
     EXPECT_EQ(1.0, stored.zoom);
@@ -171,7 +171,7 @@ TEST(ViewPresets, EmptyUnknownAndRefusedRecallsChangeNothing)
     };
     for (const Case& t : cases) {
         Presets k;
-        k.m.presetTable.slots[4] = t.preset;
+        k.m.presets.slots[4] = t.preset;
         k.m.settings.InternalViewActive = t.internalView;
         k.m.settings.ExternalViewActive = 1;
         const auto before = k.RecordBytes();
@@ -181,7 +181,7 @@ TEST(ViewPresets, EmptyUnknownAndRefusedRecallsChangeNothing)
         EXPECT_EQ(goal.x, k.c.eyeTarget.x) << t.why;
         EXPECT_EQ(1, k.m.settings.ExternalViewActive) << t.why;
         EXPECT_EQ(t.handled, Command(k.m, "SetCockpitView6")) << t.why;
-        EXPECT_EQ(t.handled == 1 ? kPresetKindWalking : 0, k.m.presetTable.slots[6].kind) << t.why;
+        EXPECT_EQ(t.handled == 1 ? kPresetWalking : 0, k.m.presets.slots[6].kind) << t.why;
     }
 }
 
@@ -194,8 +194,8 @@ TEST(ViewPresets, WalkingPresetsStoreThePilotsPlaceAndRecallStartsItThere)
     k.c.walkZoom = 1.5;
     k.c.eyeTarget = {9.0, 9.0, 9.0};
     ASSERT_EQ(1, Command(k.m, "SetCockpitView7"));
-    const ViewPreset& p = k.m.presetTable.slots[7];
-    EXPECT_EQ(kPresetKindWalking, p.kind);
+    const ViewPreset& p = k.m.presets.slots[7];
+    EXPECT_EQ(kPresetWalking, p.kind);
     EXPECT_EQ(47.5, p.position.x);
     EXPECT_EQ(400.0, p.position.z);
     EXPECT_EQ(90.0, p.angles.y);

@@ -86,6 +86,12 @@ TEST(SettingsStore, ValueDataRules)
     registry.SetBytes(kKey, "FlyByMinDistance", {'8', '1'});
     // No data at all: an empty text, so 0 rather than the default.
     registry.SetBytes(kKey, "SoundOn", {});
+    // A number stored as a number is that number, for integer and decimal settings alike.
+    registry.SetDword(kKey, "ViewTurbOn", 0);
+    registry.SetDword(kKey, "TowerHeight", 1234567);
+    registry.SetDword(kKey, "MaxTrackDistance", 0xFFFFFFFFu);
+    // Binary data of four bytes still read as text.
+    registry.SetBytes(kKey, "FlyByRelAltitude", {'1', '2', 0, 0}, 3);
     Settings s{};
     LoadSettings(registry, s);
     EXPECT_EQ(2147483647, s.FlyByDuration);
@@ -93,6 +99,10 @@ TEST(SettingsStore, ValueDataRules)
     EXPECT_EQ(42, s.MaxTracks);
     EXPECT_EQ(81, s.FlyByMinDistance);
     EXPECT_EQ(0, s.SoundOn);
+    EXPECT_EQ(0, s.ViewTurbOn);
+    EXPECT_EQ(1234567.0, s.TowerHeight);
+    EXPECT_EQ(4294967295.0, s.MaxTrackDistance);
+    EXPECT_EQ(12, s.FlyByRelAltitude);
 }
 
 TEST(SettingsStore, RefusedRegistryKeepsDefaultsAndSkipsWritesSilently)

@@ -161,16 +161,16 @@ TEST(ViewFile, AFileThatCannotBeOpenedOrWrittenChangesNothing)
 TEST(ViewFileDialog, AsksInTheLastFolderAndRemembersTheChosenOne)
 {
     SimHost h;
-    char folder[260] = "C:\\Sim";
+    char folderText[260] = "C:\\Sim";
+    const ViewFolder folder{folderText, sizeof folderText};
     char path[kViewPathSize];
     h.fileDialogs.answers = {"D:\\Views\\evening.obv", "", "plain.obv"};
 
-    ASSERT_TRUE(ChooseViewFile(h.fileDialogs, 0x400000, 0x1000, false, folder, sizeof folder, path));
+    ASSERT_TRUE(ChooseViewFile(h.fileDialogs, 0x1000, false, folder, path));
     EXPECT_STREQ("D:\\Views\\evening.obv", path);
-    EXPECT_STREQ("D:\\Views", folder);
+    EXPECT_STREQ("D:\\Views", folderText);
     const auto& open = h.fileDialogs.shown.at(0);
     EXPECT_EQ(0x1000u, open.owner);
-    EXPECT_EQ(0x400000u, open.instance);
     EXPECT_EQ((std::vector<std::string>{"OrbisightPro View File (*.obv)", "*.obv"}), open.filter);
     EXPECT_EQ("C:\\Sim", open.initialFolder);
     EXPECT_EQ("Open file", open.title);
@@ -179,16 +179,16 @@ TEST(ViewFileDialog, AsksInTheLastFolderAndRemembersTheChosenOne)
     EXPECT_FALSE(open.forSaving);
 
     // Cancelled: no path, the folder as it was.
-    EXPECT_FALSE(ChooseViewFile(h.fileDialogs, 0x400000, 0x1000, true, folder, sizeof folder, path));
-    EXPECT_STREQ("D:\\Views", folder);
+    EXPECT_FALSE(ChooseViewFile(h.fileDialogs, 0x1000, true, folder, path));
+    EXPECT_STREQ("D:\\Views", folderText);
     EXPECT_EQ("Save file", h.fileDialogs.shown.at(1).title);
     EXPECT_EQ("D:\\Views", h.fileDialogs.shown.at(1).initialFolder);
     EXPECT_EQ(0x280006u, h.fileDialogs.shown.at(1).flags);
     EXPECT_TRUE(h.fileDialogs.shown.at(1).forSaving);
 
     // A path without a backslash is its own folder.
-    ASSERT_TRUE(ChooseViewFile(h.fileDialogs, 0x400000, 0x1000, true, folder, sizeof folder, path));
-    EXPECT_STREQ("plain.obv", folder);
+    ASSERT_TRUE(ChooseViewFile(h.fileDialogs, 0x1000, true, folder, path));
+    EXPECT_STREQ("plain.obv", folderText);
 }
 
 TEST(ViewFileDialog, LoadAndSaveGoThroughTheDialogsAndReportNothing)
@@ -197,24 +197,24 @@ TEST(ViewFileDialog, LoadAndSaveGoThroughTheDialogsAndReportNothing)
     h.platform.UseTemporaryFolder();
     Module& m = h.module;
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "C:\\Sim");
-    m.presetTable.slots[4] = ViewPreset{0, {1, 2, 3}, {4, 5, 6}, 2};
+    m.presets.slots[4] = ViewPreset{0, {1, 2, 3}, {4, 5, 6}, 2};
     h.fileDialogs.answers = {"C:\\Sim\\a.obv", "", "C:\\Sim\\a.obv", "C:\\Sim\\missing.obv"};
 
-    EXPECT_EQ(1, SaveViewFile(m, 0x1000));
+    const ViewFolder folder{m.lastViewFolder, sizeof m.lastViewFolder};
+    auto save = [&] { return SaveViewFile(h.fileDialogs, h.platform, 0x1000, folder, m.presets); };
+    auto load = [&] { return LoadViewFile(h.fileDialogs, h.platform, 0x1000, folder, m.presets); };
+    EXPECT_EQ(1, save());
     EXPECT_TRUE(h.fileDialogs.shown.at(0).forSaving);
-    EXPECT_NE(std::string::npos, h.platform.FileText("C:\\Sim\\a.obv").find("View.4=0,1.0000,2.0000,3.0000,4.0000,5.0000,6.0000,2.0000\n"));
+    EXPECT_NE(std::string::npos,
+              h.platform.FileText("C:\\Sim\\a.obv").find("View.4=0,1.0000,2.0000,3.0000,4.0000,5.0000,6.0000,2.0000\n"));
 
-    m.presetTable = PresetTable{};
-    EXPECT_EQ(1, LoadViewFile(m, 0x1000));  // cancelled
-    EXPECT_EQ(0.0, m.presetTable.slots[4].position.x);
-    EXPECT_EQ(1, LoadViewFile(m, 0x1000));
+    m.presets = PresetTable{};
+    EXPECT_EQ(1, load());  // cancelled
+    EXPECT_EQ(0.0, m.presets.slots[4].position.x);
+    EXPECT_EQ(1, load());
     EXPECT_FALSE(h.fileDialogs.shown.at(2).forSaving);
-    EXPECT_EQ(2.0, m.presetTable.slots[4].position.y);
-    EXPECT_EQ(1, LoadViewFile(m, 0x1000));  // a name that does not exist reads nothing
-    EXPECT_EQ(2.0, m.presetTable.slots[4].position.y);
+    EXPECT_EQ(2.0, m.presets.slots[4].position.y);
+    EXPECT_EQ(1, load());  // a name that does not exist reads nothing
+    EXPECT_EQ(2.0, m.presets.slots[4].position.y);
     EXPECT_TRUE(h.platform.messages.empty());
-
-    m.fileDialogs = nullptr;  // no dialogs at all
-    EXPECT_EQ(1, LoadViewFile(m, 0x1000));
-    EXPECT_EQ(1, SaveViewFile(m, 0x1000));
 }

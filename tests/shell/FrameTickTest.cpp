@@ -103,8 +103,8 @@ TEST_F(TickFixture, VariablesAreReadInOrderAndConvertedToFlightState)
     EXPECT_NEAR(45.0 * 0.01745329251944, f.position.latitude, 1e-12);
     EXPECT_NEAR(-90.0 * 0.01745329251944, f.position.longitude, 1e-12);
     EXPECT_DOUBLE_EQ(1000.0 * 3.28084, f.position.altitude);
-    EXPECT_DOUBLE_EQ(100.0 * 3.28084, f.groundAltitude);
-    EXPECT_DOUBLE_EQ(900.0 * 3.28084, f.heightAboveGround);
+    EXPECT_DOUBLE_EQ(100.0 * 3.28084, f.groundAltitudeFeet);
+    EXPECT_DOUBLE_EQ(900.0 * 3.28084, f.heightAboveGroundFeet);
     EXPECT_NEAR(-10.0, f.velocity.z, 1e-12);
     EXPECT_DOUBLE_EQ(0.3048, f.velocity.y);
     EXPECT_NEAR(270.0, f.track, 1e-7);  // moving backwards with heading 90
@@ -280,7 +280,7 @@ TEST_F(TickFixture, LoopsStopWithTheInternalViewOffButCamerasStillRun)
     SoundFrame();
     EXPECT_EQ(2, Slot(kSoundWind10toX).state);
     EXPECT_EQ(2, Slot(kSoundWalk).state);
-    PlaySoundEffect(m, kSoundScreech1, 0);
+    PlaySoundEffect(m.sound, m.settings.SoundOn, kSoundScreech1, 0);
 
     m.settings.InternalViewActive = 0;
     m.pilot.host.globalCameraBlock = 0x30003000;

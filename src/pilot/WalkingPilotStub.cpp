@@ -1,9 +1,9 @@
-#include "pilot/Eyepoint.h"
+#include "pilot/WalkingPilot.h"
 
 namespace orbisight {
 
 // The walking pilot arrives with its own work; until then leaving the aircraft
 // on foot does nothing.
-void UpdateWalkingPilot(Module&, PilotController&) {}
+int UpdateWalkingPilot(const EyepointContext&, PilotController&) { return 0; }
 
 }  // namespace orbisight

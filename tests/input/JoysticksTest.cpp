@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/Commands.h"
+#include "input/Joysticks.h"
+#include "shell/FrameTick.h"
+#include "shell/HostInterface.h"
+#include "shell/Lifecycle.h"
+#include "shell/Messages.h"
+#include "simhost/SimScene.h"
+
+using namespace orbisight;
+using orbisight::sim::SimHost;
+using orbisight::sim::SimJoysticks;
+using orbisight::sim::SimScene;
+
+namespace {
+
+using Edge = std::pair<std::uint32_t, std::int32_t>;
+constexpr std::uint32_t kDown = kMsgJoystickButtonDown;
+constexpr std::uint32_t kUp = kMsgJoystickButtonUp;
+
+std::vector<Edge> Changes(const JoystickState& joysticks)
+{
+    JoystickEdge edges[kJoystickEdgeCapacity];
+    const int count = CollectJoystickEdges(joysticks, edges, kJoystickEdgeCapacity);
+    std::vector<Edge> changes;
+    for (int i = 0; i < count; ++i) changes.emplace_back(edges[i].message, edges[i].code);
+    return changes;
+}
+
+// Controllers opened and acquired (the first read only acquires them), ready
+// to report what their buttons do.
+struct Controllers {
+    SimJoysticks port;
+    JoystickState slots{};
+
+    explicit Controllers(int count)
+    {
+        port.Attach(count);
+        EXPECT_EQ(0, OpenJoysticks(port, slots));
+        PollJoysticks(port, slots);
+    }
+
+    std::vector<Edge> Read()
+    {
+        PollJoysticks(port, slots);
+        return Changes(slots);
+    }
+};
+
+}  // namespace
+
+TEST(Joysticks, AChangeIsReportedOnceByTheReadThatSawIt)
+{
+    Controllers c(1);
+    EXPECT_TRUE(c.Read().empty());
+
+    c.port[0].Press(2);
+    EXPECT_EQ((std::vector<Edge>{{kDown, 312}}), c.Read());
+    EXPECT_TRUE(c.Read().empty()) << "held, not pressed again";
+
+    c.port[0].Lift(2);
+    EXPECT_EQ((std::vector<Edge>{{kUp, 312}}), c.Read());
+    EXPECT_TRUE(c.Read().empty());
+
+    // A press and release between two reads is never seen.
+    c.port[0].Press(5);
+    c.port[0].Lift(5);
+    EXPECT_TRUE(c.Read().empty());
+
+    // Only the high bit counts; changes of one read come in ascending order.
+    c.port[0].buttons[9] = 0x7F;
+    c.port[0].buttons[40] = 0xFF;
+    c.port[0].buttons[1] = 0x80;
+    EXPECT_EQ((std::vector<Edge>{{kDown, 311}, {kDown, 350}}), c.Read());
+}
+
+TEST(Joysticks, FourControllersInListingOrderAndTheFifthIgnored)
+{
+    Controllers c(5);
+    EXPECT_EQ(4, c.slots.openCount);
+    EXPECT_FALSE(c.port[4].created);
+    for (int i = 0; i < 5; ++i) {
+        c.port[i].Press(0);
+        c.port[i].Press(127);
+    }
+    EXPECT_EQ((std::vector<Edge>{{kDown, 310}, {kDown, 437}, {kDown, 510}, {kDown, 637}, {kDown, 710},
+                                 {kDown, 837}, {kDown, 910}, {kDown, 1037}}),
+              c.Read());
+}
+
+TEST(Joysticks, AControllerThatFailsToOpenLeavesItsSlotToTheNext)
+{
+    // -1: creating the device fails; otherwise the opening step that fails.
+    for (int failing = -1; failing <= static_cast<int>(JoystickOpenStep::ButtonObjects); ++failing) {
+        SimJoysticks port;
+        port.Attach(3);
+        if (failing < 0) port[1].createFails = true;
+        else port[1].failingStep = failing;
+        JoystickState slots{};
+        EXPECT_EQ(0, OpenJoysticks(port, slots));
+        EXPECT_EQ(2, slots.openCount) << failing;
+        EXPECT_FALSE(port[1].created) << "released again: " << failing;
+        EXPECT_EQ(0u, slots.slots[2].device);
+
+        PollJoysticks(port, slots);
+        port[2].Press(0);
+        PollJoysticks(port, slots);
+        EXPECT_EQ((std::vector<Edge>{{kDown, 510}}), Changes(slots)) << failing;
+    }
+
+    // The steps run in their order, and a failure stops them.
+    SimJoysticks port;
+    port.Attach(2);
+    port[0].failingStep = static_cast<int>(JoystickOpenStep::DataFormat);
+    JoystickState slots{};
+    OpenJoysticks(port, slots);
+    using S = JoystickOpenStep;
+    EXPECT_EQ((std::vector<S>{S::DeviceInfo, S::DataFormat, S::DeviceInfo, S::DataFormat, S::Capabilities,
+                              S::ButtonObjects}),
+              port.steps);
+}
+
+TEST(Joysticks, WithoutTheInputSystemThereAreNoSlots)
+{
+    SimJoysticks port;
+    port.Attach(2);
+    port.startFails = true;
+    JoystickState slots{};
+    EXPECT_EQ(sim::kSimNoInterface, OpenJoysticks(port, slots));
+    EXPECT_EQ(0, slots.openCount);
+    EXPECT_EQ(0, PollJoysticks(port, slots));
+    EXPECT_EQ(0, port[0].polls);
+}
+
+TEST(Joysticks, ASilentControllerIsSkippedAndTheOthersStillRead)
+{
+    Controllers c(3);
+    c.port[0].Press(0);
+    c.port[2].Press(0);
+    c.Read();
+
+    // Unplugged with its button held: one acquisition attempt per read, its
+    // button counts as released once, and the controllers after it go on.
+    c.port[0].Unplug();
+    c.port[1].Press(4);
+    const int acquires = c.port[0].acquires;
+    EXPECT_EQ((std::vector<Edge>{{kUp, 310}, {kDown, 514}}), c.Read());
+    EXPECT_EQ(acquires + 1, c.port[0].acquires);
+    c.port[2].Lift(0);
+    EXPECT_EQ((std::vector<Edge>{{kUp, 710}}), c.Read());
+    EXPECT_EQ(acquires + 2, c.port[0].acquires);
+    EXPECT_TRUE(c.Read().empty());
+
+    // Back: acquired by the first read, read by the next, still held.
+    c.port[0].PlugBack();
+    EXPECT_TRUE(c.Read().empty());
+    EXPECT_EQ((std::vector<Edge>{{kDown, 310}}), c.Read());
+
+    // A state that cannot be read: the error is reported, the rest still read.
+    c.port[1].readFails = true;
+    c.port[2].Press(1);
+    EXPECT_EQ(sim::kSimInputLost, PollJoysticks(c.port, c.slots));
+    EXPECT_EQ((std::vector<Edge>{{kUp, 514}, {kDown, 711}}), Changes(c.slots));
+}
+
+TEST(Joysticks, AReadThatOnlyReacquiresRepeatsNoChange)
+{
+    Controllers c(1);
+    c.port[0].Press(3);
+    EXPECT_EQ((std::vector<Edge>{{kDown, 313}}), c.Read());
+    // Lost and at once taken back: the held button stays held, nothing is repeated.
+    c.port[0].acquired = false;
+    EXPECT_TRUE(c.Read().empty());
+    EXPECT_TRUE(c.Read().empty());
+}
+
+TEST(Joysticks, TheCaptureDialogGetsTheChangesAsPostedMessages)
+{
+    SimHost host;
+    host.joysticks.Attach(2);
+    Module& m = host.module;
+    OpenJoysticks(*m.controllers, m.joysticks);
+    host.joysticks[1].Press(6);
+    PollJoysticks(*m.controllers, m.joysticks);  // the dialog reads twice when it opens
+    PollJoysticks(*m.controllers, m.joysticks);
+    host.joysticks[0].Press(0);
+    PostJoystickEdges(*m.controllers, m.joysticks, host.platform, 0x4242);
+    ASSERT_EQ(1u, host.platform.posted.size()) << "no press for a button already held";
+    EXPECT_EQ(0x4242u, host.platform.posted[0].window);
+    EXPECT_EQ(kDown, host.platform.posted[0].message);
+    EXPECT_EQ(310u, host.platform.posted[0].wParam);
+    EXPECT_EQ(0, host.platform.posted[0].lParam);
+
+    host.joysticks[1].Lift(6);
+    PostJoystickEdges(*m.controllers, m.joysticks, host.platform, 0x4242);
+    ASSERT_EQ(2u, host.platform.posted.size());
+    EXPECT_EQ(kUp, host.platform.posted[1].message);
+    EXPECT_EQ(516u, host.platform.posted[1].wParam);
+}
+
+namespace {
+
+// A running module in the virtual cockpit with the controllers attached and
+// the bindings of a file text.
+struct Running {
+    SimHost host;
+    SimScene scene{host};
+    Module& m = host.module;
+
+    Running(int controllers, const std::string& entries)
+    {
+        host.joysticks.Attach(controllers);
+        StartModule(m);
+        const std::string text = "[Keyboard]\n" + entries;
+        ParseBindings(text.data(), text.size(), "Keyboard", m.keyBindings);
+        ScanHostModules(host.memory, m.pilot.host);
+        m.pilot.commandHandler = DispatchCommand;
+        Tick();
+    }
+
+    void Tick()
+    {
+        PollJoysticks(*m.controllers, m.joysticks);
+        DispatchJoystickEdges(m);
+    }
+};
+
+}  // namespace
+
+TEST(Joysticks, ABoundButtonRunsItsCommandOncePerPress)
+{
+    Running r(1, "ToggleFlyBy=JOYSTICK_1_BUTTON_3\n");
+    const int before = r.m.settings.FlyByActive;
+    r.host.joysticks[0].Press(2);
+    r.Tick();
+    r.Tick();
+    EXPECT_EQ(1 - before, r.m.settings.FlyByActive);
+    r.host.joysticks[0].Lift(2);
+    r.Tick();
+    EXPECT_EQ(1 - before, r.m.settings.FlyByActive);
+    r.host.joysticks[0].Press(2);
+    r.Tick();
+    EXPECT_EQ(before, r.m.settings.FlyByActive);
+}
+
+TEST(Joysticks, AHeldDoubleBindingEndsWhenItsControllerGoesAway)
+{
+    Running r(2, "PilotHeadLeft=JOYSTICK_2_BUTTON_1,DOUBLE\n");
+    r.host.joysticks[1].Press(0);
+    r.Tick();
+    EXPECT_EQ(1, r.m.pilot.PilotHeadLeft);
+    r.Tick();
+    EXPECT_EQ(1, r.m.pilot.PilotHeadLeft);
+    r.host.joysticks[1].Unplug();
+    r.Tick();
+    EXPECT_EQ(0, r.m.pilot.PilotHeadLeft);
+    r.Tick();
+    EXPECT_EQ(0, r.m.pilot.PilotHeadLeft);
+}
+
+TEST(Joysticks, AHeldDoubleBindingEndsAtUnloadBeforeTheSettingsAreSaved)
+{
+    Running r(1, "ToggleFlyBy=JOYSTICK_1_BUTTON_2,DOUBLE\n");
+    r.m.settings.FlyByActive = 0;
+    r.host.joysticks[0].Press(1);
+    r.Tick();
+    EXPECT_EQ(1, r.m.settings.FlyByActive);
+    StopModule(r.m);
+    EXPECT_EQ(0, r.m.settings.FlyByActive);
+    EXPECT_EQ("0", r.host.registry.Text(kSettingsKeyPath, "FlyByActive"));
+    EXPECT_EQ(0, r.host.joysticks.OpenDevices());
+    EXPECT_EQ(1, r.host.joysticks[0].unacquires);
+    EXPECT_EQ(1, r.host.joysticks.stops);
+    EXPECT_EQ(0, r.m.joysticks.openCount);
+}
