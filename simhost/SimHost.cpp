@@ -219,7 +219,11 @@ bool SimPlatform::CopyFileTo(const char* source, const char* target)
 bool SimPlatform::ReplaceFileWith(const char* target, const char* replacement)
 {
     if (fileRoot.empty() || refuseReplace) return false;
-    if (std::rename(LocalPath(replacement).c_str(), LocalPath(target).c_str()) != 0) return false;
+    // As the platform's replacement does, also over an existing target (a
+    // plain rename does not do that under Windows).
+    std::error_code error;
+    std::filesystem::rename(LocalPath(replacement), LocalPath(target), error);
+    if (error) return false;
     replacedFiles.emplace_back(target);
     return true;
 }

@@ -35,6 +35,18 @@ bool Same(const ViewPreset& a, const ViewPreset& b)
            a.angles.z == b.angles.z && a.zoom == b.zoom;
 }
 
+// A text file's lines as the reader sees them: written in text mode, they end
+// in CR LF where the module runs.
+std::string Text(const SimHost& host, const char* path)
+{
+    std::string text = host.platform.FileText(path);
+    std::string plain;
+    for (char c : text) {
+        if (c != '\r') plain += c;
+    }
+    return plain;
+}
+
 struct Files {
     SimHost host;
     Files() { host.platform.UseTemporaryFolder(); }
@@ -49,12 +61,12 @@ TEST(ViewFile, WritesTenLinesOfTheExactForm)
     EXPECT_EQ(1, WriteViewFile(f.host.platform, kPath, t));
     std::string zeros;
     for (int slot = 0; slot < 10; ++slot) zeros += ZeroLine(slot);
-    EXPECT_EQ(zeros, f.host.platform.FileText(kPath));
+    EXPECT_EQ(zeros, Text(f.host, kPath));
 
     t.slots[2] = ViewPreset{0, {1.5, -0.25, 2.0}, {10.0, -45.0, 0.0}, 1.0};
     t.slots[9] = ViewPreset{1, {47.5, 8.25, 400.0}, {0.0, 90.0, 0.0}, 0.00004};  // four decimals: 0.0000
     EXPECT_EQ(1, WriteViewFile(f.host.platform, kPath, t));
-    const std::string text = f.host.platform.FileText(kPath);
+    const std::string text = Text(f.host, kPath);
     EXPECT_NE(std::string::npos, text.find("\nView.2=0,1.5000,-0.2500,2.0000,10.0000,-45.0000,0.0000,1.0000\n"));
     EXPECT_NE(std::string::npos, text.find("\nView.9=1,47.5000,8.2500,400.0000,0.0000,90.0000,0.0000,0.0000\n"));
     EXPECT_FALSE(f.host.platform.HasFile(std::string(kPath) + ".new"));
@@ -206,7 +218,7 @@ TEST(ViewFileDialog, LoadAndSaveGoThroughTheDialogsAndReportNothing)
     EXPECT_EQ(1, save());
     EXPECT_TRUE(h.fileDialogs.shown.at(0).forSaving);
     EXPECT_NE(std::string::npos,
-              h.platform.FileText("C:\\Sim\\a.obv").find("View.4=0,1.0000,2.0000,3.0000,4.0000,5.0000,6.0000,2.0000\n"));
+              Text(h, "C:\\Sim\\a.obv").find("View.4=0,1.0000,2.0000,3.0000,4.0000,5.0000,6.0000,2.0000\n"));
 
     m.presets = PresetTable{};
     EXPECT_EQ(1, load());  // cancelled
