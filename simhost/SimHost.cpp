@@ -1,6 +1,7 @@
 #include "simhost/SimHost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,33 @@ void SimServices::SendKeyEvent(std::uint32_t event, std::uint32_t parameter)
     keyEvents.emplace_back(event, parameter);
 }
 
+HostAddress SimServices::FindExport(const char* moduleName, const char* exportName)
+{
+    std::string key = moduleName;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto it = exports.find(key + "!" + exportName);
+    return it == exports.end() ? 0 : it->second;
+}
+
+std::uint32_t SimServices::Call(HostAddress function, HostAddress object, std::uint32_t argument, int arguments)
+{
+    ++calls;
+    auto it = functions.find(function);
+    if (it == functions.end()) {
+        // In the host this is a jump into whatever lies there.
+        ++badCalls;
+        return 0;
+    }
+    return it->second(object, argument, arguments);
+}
+
+std::uint32_t SimServices::CallFunction(HostAddress function) { return Call(function, 0, 0, 0); }
+std::uint32_t SimServices::CallMember(HostAddress function, HostAddress object) { return Call(function, object, 0, 1); }
+std::uint32_t SimServices::CallMember(HostAddress function, HostAddress object, std::uint32_t argument)
+{
+    return Call(function, object, argument, 2);
+}
+
 std::uint32_t SimPlatform::ModuleFileName(char* buffer, std::uint32_t size)
 {
     std::snprintf(buffer, size, "%s", modulePath.c_str());
@@ -144,6 +172,14 @@ bool SimPlatform::CursorPosition(std::int32_t* x, std::int32_t* y)
 {
     *x = cursor[0];
     *y = cursor[1];
+    return true;
+}
+
+bool SimPlatform::CursorInClientArea(WindowHandle window, ClientCursor* out)
+{
+    if (window == 0 || !clientCursorReadable) return false;
+    ++clientCursorReads;
+    *out = clientCursor;
     return true;
 }
 

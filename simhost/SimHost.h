@@ -49,14 +49,30 @@ class SimServices final : public HostServices {
 public:
     void ReadVariable(SimVariable& variable) override;
     void SendKeyEvent(std::uint32_t event, std::uint32_t parameter) override;
+    HostAddress FindExport(const char* moduleName, const char* exportName) override;
+    std::uint32_t CallFunction(HostAddress function) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) override;
+
+    // Host code by address: (object, argument, number of parameters: 0 a plain
+    // function, 1 a member without argument, 2 with one) -> result.
+    using HostFunction = std::function<std::uint32_t(HostAddress, std::uint32_t, int)>;
+    std::map<HostAddress, HostFunction> functions;
+    // "module!symbol" (module name in lower case) -> address.
+    std::map<std::string, HostAddress> exports;
+    long calls = 0;
+    long badCalls = 0;  // calls to an address with no host code behind it
 
     std::map<std::uint32_t, double> values;
     std::vector<std::uint32_t> tokensRead;
     bool recordReads = true;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keyEvents;
+
+private:
+    std::uint32_t Call(HostAddress function, HostAddress object, std::uint32_t argument, int arguments);
 };
 
-class SimPlatform final : public Platform {
+class SimPlatform : public Platform {
 public:
     std::uint32_t ModuleFileName(char* buffer, std::uint32_t size) override;
     WindowHandle FindTopLevelWindow(const char* className) override;
@@ -73,6 +89,7 @@ public:
     bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam) override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
+    bool CursorInClientArea(WindowHandle window, ClientCursor* cursor) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
     bool FileExists(const char* path) override;
     bool CopyFileTo(const char* source, const char* target) override;
@@ -110,6 +127,9 @@ public:
     int captureCalls = 0;
     int releaseCalls = 0;
     std::int32_t cursor[2] = {0, 0};
+    ClientCursor clientCursor = {400, 300, 800, 600};  // in the host main window's client area
+    bool clientCursorReadable = true;
+    int clientCursorReads = 0;
     struct PostedMessage {
         WindowHandle window;
         std::uint32_t message;

@@ -20,8 +20,8 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   target_link_libraries(math_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
   target_compile_options(math_tests_win32 PRIVATE -Wall -Wextra)
 
-  # The cockpit eyepoint with its presets and mouse, the frame tick and the
-  # camera location over the simulated host, and the settings' and view
+  # The cockpit eyepoint with its presets and mouse, the frame tick, the cameras
+  # and the camera location over the simulated host, and the settings' and view
   # files' number texts: the numbers the module
   # writes into the host and the registry, as the DLL's compiler and C runtime
   # compute and format them.
@@ -35,6 +35,10 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/settings/ViewFileTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/shell/FrameTickTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/output/ViewOutputTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/cameras/FlyByTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/cameras/ApproachViewTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/cameras/TrafficTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/cameras/PadlockTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/settings/SettingsStoreTest.cpp)
   target_include_directories(core_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})

@@ -13,22 +13,25 @@ struct Settings;
 struct PilotController;
 
 struct ApproachState {
-    GeoPosition ApproachPoint;
+    GeoPosition ApproachPoint;      // altitude in feet
     std::int32_t approachPointSet;  // the point has had the first frame's aircraft position
 };
 
-// The external camera step's approach work: the first position, then the
-// estimate from the glide path while the aircraft is above the transition height.
+// The external camera step's approach work: the first frame's position, then,
+// while the point is still (0, 0), the estimate from the glide path (called
+// while the aircraft is above the transition height).
 void InitApproachPoint(const FlightState& flight, ApproachState& state);
 void EstimateApproachPoint(const FlightState& flight, const Settings& settings, ApproachState& state);
 
-// The ground point under the mouse cursor in the host's main window, as the
-// internal view's head and zoom see it; 1 with the point in out, 0 (out
-// untouched) when nothing was picked.
+// The point of the flat ground (at the ground altitude) under the mouse cursor
+// in the host's main window, as the virtual cockpit's head and zoom see it; 1
+// with the point in out (altitude: the ground's, feet), 0 (out untouched) when
+// nothing was picked: the internal view off, not the virtual cockpit, the sky.
 int PickGroundPoint(Platform& platform, WindowHandle mainWindow, const Settings& settings, const FlightState& flight,
                     const PilotController& pilot, GeoPosition& out);
 
-// Takes the ground point under the mouse cursor as the approach point.
+// The picked point as the approach point, ApproachViewY feet above the ground;
+// nothing changes when nothing is picked.
 void SetApproachPosition(Platform& platform, WindowHandle mainWindow, const Settings& settings,
                          const FlightState& flight, const PilotController& pilot, ApproachState& state);
 

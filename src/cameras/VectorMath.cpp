@@ -83,17 +83,20 @@ double PitchAngle(const Vector3& from, const Vector3& to)
     return angle <= -kPi ? kPi : angle;
 }
 
-Vector3 EarthCentredPoint(const GeoPosition& g)
+Vector3 EarthCentredPoint(const GeoPosition& g, double radiusMetres)
 {
-    Vector3 p{0.0, 0.0, -g.altitude};
+    Vector3 p{0.0, 0.0, -radiusMetres};
     RotateX(p, g.latitude);
     RotateY(p, -g.longitude);
     return p;
 }
 
-Vector3 LocalOffset(const GeoPosition& target, const GeoPosition& origin)
+double RadiusMetres(const GeoPosition& g) { return kEarthRadius + g.altitudeFeet * kMetresPerFoot; }
+
+Vector3 LocalOffset(const GeoPosition& target, double targetRadiusMetres, const GeoPosition& origin,
+                    double originRadiusMetres)
 {
-    Vector3 d = EarthCentredPoint(target) - EarthCentredPoint(origin);
+    Vector3 d = EarthCentredPoint(target, targetRadiusMetres) - EarthCentredPoint(origin, originRadiusMetres);
     RotateY(d, origin.longitude);
     RotateX(d, -origin.latitude);
     RotateX(d, kHalfPi);

@@ -21,11 +21,11 @@ struct Vector3 {
 };
 static_assert(sizeof(Vector3) == 24);
 
-// Latitude and longitude in radians (north and east positive), altitude in feet.
+// Latitude and longitude in radians (north and east positive).
 struct GeoPosition {
     double latitude;
     double longitude;
-    double altitude;
+    double altitudeFeet;
 };
 static_assert(sizeof(GeoPosition) == 24);
 
@@ -71,19 +71,23 @@ double Bearing(const Vector3& from, const Vector3& to);
 // below `from`, pi straight behind.
 double PitchAngle(const Vector3& from, const Vector3& to);
 
-// The earth-centred point of g, reading g's third field as the distance from
-// the earth's centre in metres (callers fill it as kEarthRadius + feet x 0.3048).
-Vector3 EarthCentredPoint(const GeoPosition& g);
+// The earth-centred point at g's latitude and longitude, radiusMetres from the
+// earth's centre; g's altitude is not used.
+Vector3 EarthCentredPoint(const GeoPosition& g, double radiusMetres);
+// The distance from the earth's centre of a point at g's altitude:
+// kEarthRadius + altitudeFeet x 0.3048.
+double RadiusMetres(const GeoPosition& g);
 // Straight-line (chord) offset from origin to target in the local frame at
-// origin (x east, y up, z north, metres). Both third fields are distances from
-// the centre in metres, as for EarthCentredPoint.
-Vector3 LocalOffset(const GeoPosition& target, const GeoPosition& origin);
+// origin (x east, y up, z north, metres), each point at its own distance from
+// the centre as for EarthCentredPoint.
+Vector3 LocalOffset(const GeoPosition& target, double targetRadiusMetres, const GeoPosition& origin,
+                    double originRadiusMetres);
 // The point (offset.x east, offset.z north) of the plane tangent to the earth
 // at origin, projected from the centre onto the sphere; offset.y is ignored.
 // Latitude in [-pi/2, pi/2], longitude in (-2 pi, 0] (equal to the true one
 // modulo 2 pi), altitude 0 for the caller to set.
 GeoPosition OffsetToGeo(const GeoPosition& origin, const Vector3& offset);
-// Metres along the sphere between the two points (third fields ignored), >= 0.
+// Metres along the sphere between the two points (altitudes ignored), >= 0.
 double GreatCircleDistance(const GeoPosition& p1, const GeoPosition& p2);
 
 // Degrees into [0, 360] by repeated addition, so a value already in range comes

@@ -63,7 +63,7 @@ CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
     const double b = p.longitude / kPi * 2147483648.0;
     f.longitude = TruncateToInt32Bits(b);
     f.longitudeFraction = FractionWord(b);
-    f.altitude = TruncateToInt16Bits(p.altitude * kMetresPerFoot);
+    f.altitudeMetres = TruncateToInt16Bits(p.altitudeFeet * kMetresPerFoot);
     return f;
 }
 
@@ -79,7 +79,7 @@ void WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, 
     memory.Put<std::int32_t>(at.latitude, f.latitude);
     memory.Put<std::uint32_t>(at.longitudeFraction, f.longitudeFraction);
     memory.Put<std::int32_t>(at.longitude, f.longitude);
-    memory.Put<std::int16_t>(at.altitude, f.altitude);
+    memory.Put<std::int16_t>(at.altitude, f.altitudeMetres);
 }
 
 void ExternalCameraStep(Module& m)

@@ -28,7 +28,7 @@ struct CameraLocationFields {
     std::int32_t latitude;
     std::uint32_t longitudeFraction;
     std::int32_t longitude;
-    std::int16_t altitude;
+    std::int16_t altitudeMetres;
 };
 
 struct OutputState {

@@ -1,7 +1,10 @@
 #pragma once
 // What the simulator itself offers the module: its panels service (variables by
-// token, key events) and, later, the aircraft container.
+// token, key events), the lookup of another module's exports, and calls into
+// the host's own code (the aircraft container's functions).
 #include <cstdint>
+
+#include "ports/HostMemory.h"
 
 namespace orbisight {
 
@@ -25,6 +28,16 @@ public:
     virtual void ReadVariable(SimVariable& variable) = 0;
     // Injects a host key event.
     virtual void SendKeyEvent(std::uint32_t event, std::uint32_t parameter) = 0;
+
+    // The address of an exported symbol of a module the host has already
+    // loaded (the module is never loaded for the asking); 0 when either is missing.
+    virtual HostAddress FindExport(const char* moduleName, const char* exportName) = 0;
+    // Calls into the host's code at a non-zero address the caller found in host
+    // memory. A plain function without arguments, and the host's C++ member
+    // functions with their object and up to one argument; each gives its 32-bit result.
+    virtual std::uint32_t CallFunction(HostAddress function) = 0;
+    virtual std::uint32_t CallMember(HostAddress function, HostAddress object) = 0;
+    virtual std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) = 0;
 };
 
 }  // namespace orbisight

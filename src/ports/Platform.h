@@ -10,6 +10,14 @@ using HookHandle = std::uintptr_t;
 
 enum class HookKind { CallWndProc, GetMessage };
 
+// The cursor relative to a window's client area, with that area's size (pixels).
+struct ClientCursor {
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t width;
+    std::int32_t height;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -42,6 +50,9 @@ public:
                                    std::intptr_t lParam) = 0;
     // The cursor's screen position; false when it cannot be read.
     virtual bool CursorPosition(std::int32_t* x, std::int32_t* y) = 0;
+    // The cursor in the window's client coordinates (it may lie outside the
+    // area) and the area's size; false when either cannot be read.
+    virtual bool CursorInClientArea(WindowHandle window, ClientCursor* cursor) = 0;
 
     // A file opened with "r", "rb" or "w" (text mode but for "rb"); nullptr on
     // failure. A file opened with "w" reaches the disk when it is flushed.

@@ -67,6 +67,16 @@ bool Win32Platform::CursorPosition(std::int32_t* x, std::int32_t* y)
     return true;
 }
 
+bool Win32Platform::CursorInClientArea(WindowHandle window, ClientCursor* cursor)
+{
+    HWND w = reinterpret_cast<HWND>(window);
+    POINT point;
+    RECT client;
+    if (w == nullptr || !GetCursorPos(&point) || !ScreenToClient(w, &point) || !GetClientRect(w, &client)) return false;
+    *cursor = {point.x, point.y, client.right - client.left, client.bottom - client.top};
+    return true;
+}
+
 std::FILE* Win32Platform::OpenFile(const char* path, const char* mode)
 {
     // The C runtime's "c" flag makes fflush commit the file to the disk, so a

@@ -25,6 +25,10 @@ public:
     explicit Win32HostServices(const volatile std::uint32_t* panelsSlot) : panelsSlot_(panelsSlot) {}
     void ReadVariable(SimVariable& variable) override;
     void SendKeyEvent(std::uint32_t event, std::uint32_t parameter) override;
+    HostAddress FindExport(const char* moduleName, const char* exportName) override;
+    std::uint32_t CallFunction(HostAddress function) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object) override;
+    std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) override;
 
 private:
     const volatile std::uint32_t* panelsSlot_;
@@ -91,6 +95,7 @@ public:
     bool PostWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam) override;
     bool CursorPosition(std::int32_t* x, std::int32_t* y) override;
+    bool CursorInClientArea(WindowHandle window, ClientCursor* cursor) override;
     std::FILE* OpenFile(const char* path, const char* mode) override;
     bool FileExists(const char* path) override;
     bool CopyFileTo(const char* source, const char* target) override;

@@ -10,7 +10,7 @@ const HostVariable kFlightVariables[kFlightVariableCount] = {
      [](FlightState& f, double v) { f.position.latitude = v / 111130.0 * kDegreesToRadians; }},
     {0x48, "longitude (2^48 per 360 degrees)",
      [](FlightState& f, double v) { f.position.longitude = v / 16777216.0 / 16777216.0 * 360.0 * kDegreesToRadians; }},
-    {0x49, "altitude (metres)", [](FlightState& f, double v) { f.position.altitude = v * kFeetPerMetre; }},
+    {0x49, "altitude (metres)", [](FlightState& f, double v) { f.position.altitudeFeet = v * kFeetPerMetre; }},
     {0x56, "heading (degrees)", [](FlightState& f, double v) { f.heading = v; }},
     {0x4D, "pitch (degrees, positive nose down)", [](FlightState& f, double v) { f.pitch = v; }},
     {0x4F, "bank (degrees)", [](FlightState& f, double v) { f.bank = v; }},
@@ -41,7 +41,7 @@ void ReadFlightState(HostServices& services, FlightVariableRecords& records, Fli
         services.ReadVariable(v);
         kFlightVariables[i].store(f, v.value);
     }
-    f.heightAboveGroundFeet = f.position.altitude - f.groundAltitudeFeet;
+    f.heightAboveGroundFeet = f.position.altitudeFeet - f.groundAltitudeFeet;
     // Into [0, 360], with 360 itself kept.
     f.track = WrapAngle360(Bearing(Vector3{0, 0, 0}, f.velocity) * kRadiansToDegrees + f.heading);
 }

@@ -33,9 +33,9 @@ void ExpectNear(const Vector3& expected, const Vector3& actual, double tolerance
     EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
 }
 
-GeoPosition AtRadius(double latitudeDegrees, double longitudeDegrees, double radius)
+GeoPosition At(double latitudeDegrees, double longitudeDegrees)
 {
-    return {latitudeDegrees * kDegreesToRadians, longitudeDegrees * kDegreesToRadians, radius};
+    return {latitudeDegrees * kDegreesToRadians, longitudeDegrees * kDegreesToRadians, 0.0};
 }
 
 }  // namespace
@@ -212,37 +212,38 @@ TEST(AngleRanges, BearingAndPitchStayInTheirRanges)
 TEST(EarthCentredPoint, LiesOnItsSphereWhereTheFrameSays)
 {
     const double r = kEarthRadius + 1000.0 * kMetresPerFoot;
-    ExpectNear({0, 0, -r}, EarthCentredPoint(AtRadius(0, 0, r)), 0.0, "origin");
-    ExpectNear({0, r, 0}, EarthCentredPoint({kHalfPi, 0, r}), 1e-6, "north pole");
-    ExpectNear({r, 0, 0}, EarthCentredPoint({0, kHalfPi, r}), 1e-6, "east");
+    ExpectNear({0, 0, -r}, EarthCentredPoint(At(0, 0), r), 0.0, "origin");
+    ExpectNear({0, r, 0}, EarthCentredPoint({kHalfPi, 0, 0}, r), 1e-6, "north pole");
+    ExpectNear({r, 0, 0}, EarthCentredPoint({0, kHalfPi, 0}, r), 1e-6, "east");
     const double phi = 0.6, lambda = -2.1;
     ExpectNear({r * std::cos(phi) * std::sin(lambda), r * std::sin(phi), -r * std::cos(phi) * std::cos(lambda)},
-               EarthCentredPoint({phi, lambda, r}), 1e-6, "general");
+               EarthCentredPoint({phi, lambda, 0}, r), 1e-6, "general");
+    EXPECT_EQ(kEarthRadius + 1000.0 * kMetresPerFoot, RadiusMetres({0.3, 0.2, 1000.0}));
 }
 
 TEST(LocalOffset, PinnedTargets)
 {
     const double r = kEarthRadius;
     const double lat = 45.0 * kDegreesToRadians;
-    const GeoPosition origin{lat, 0.3, r};
+    const GeoPosition origin{lat, 0.3, 0};
 
-    const Vector3 north = LocalOffset({lat + 1000.0 / r, 0.3, r}, origin);
+    const Vector3 north = LocalOffset({lat + 1000.0 / r, 0.3, 0}, r, origin, r);
     EXPECT_NEAR(0.0, north.x, 1e-6);
     EXPECT_NEAR(1000.0, north.z, 1e-4);
     EXPECT_LT(north.y, 0.0);
     EXPECT_NEAR(-0.0785, north.y, 1e-3);
 
-    const Vector3 above = LocalOffset({lat, 0.3, r + 120.0}, origin);
+    const Vector3 above = LocalOffset({lat, 0.3, 0}, r + 120.0, origin, r);
     ExpectNear({0.0, 120.0, 0.0}, above, 1e-6, "above");
 
     // 1 km east along the 45th parallel: the chord leans north and below the
     // local horizontal.
-    const Vector3 east = LocalOffset({lat, 0.3 + 1000.0 / (r * std::cos(lat)), r}, origin);
+    const Vector3 east = LocalOffset({lat, 0.3 + 1000.0 / (r * std::cos(lat)), 0}, r, origin, r);
     EXPECT_NEAR(1000.0, east.x, 1e-4);
     EXPECT_NEAR(-0.0785, east.y, 1e-4);
     EXPECT_NEAR(0.0785, east.z, 1e-4);
 
-    const Vector3 west = LocalOffset({-lat, -0.3 - 1000.0 / (r * std::cos(lat)), r}, {-lat, -0.3, r});
+    const Vector3 west = LocalOffset({-lat, -0.3 - 1000.0 / (r * std::cos(lat)), 0}, r, {-lat, -0.3, 0}, r);
     EXPECT_NEAR(-1000.0, west.x, 1e-4);
     EXPECT_NEAR(-0.0785, west.z, 1e-4);  // toward the pole, here the south one
 }
@@ -258,7 +259,7 @@ TEST(OffsetToGeo, ZeroOffsetGivesTheOriginModuloATurn)
             EXPECT_NEAR(o.latitude, g.latitude, 1e-14);
             EXPECT_NEAR(0.0, TurnDifference(o.longitude, g.longitude), 1e-14);
             EXPECT_TRUE(g.longitude > -kTwoPi && g.longitude <= 0.0) << g.longitude;
-            EXPECT_EQ(0.0, g.altitude);
+            EXPECT_EQ(0.0, g.altitudeFeet);
         }
     }
 }
@@ -270,13 +271,12 @@ TEST(OffsetToGeo, IsUndoneByLocalOffsetToAMillimetre)
     std::uniform_real_distribution<double> longitude(-180.0, 180.0);
     std::uniform_real_distribution<double> metres(-2500.0, 2500.0);
     for (int i = 0; i < 5000; ++i) {
-        GeoPosition o = AtRadius(latitude(random), longitude(random), kEarthRadius);
+        const GeoPosition o = At(latitude(random), longitude(random));
         const Vector3 offset{metres(random), 12.0, metres(random)};
-        GeoPosition g = OffsetToGeo(o, offset);
+        const GeoPosition g = OffsetToGeo(o, offset);
         EXPECT_TRUE(g.longitude > -kTwoPi && g.longitude <= 0.0) << g.longitude;
         EXPECT_TRUE(g.latitude >= -kHalfPi && g.latitude <= kHalfPi) << g.latitude;
-        g.altitude = kEarthRadius;
-        const Vector3 back = LocalOffset(g, o);
+        const Vector3 back = LocalOffset(g, kEarthRadius, o, kEarthRadius);
         EXPECT_NEAR(offset.x, back.x, 1e-3);
         EXPECT_NEAR(offset.z, back.z, 1e-3);
         // The sphere drops below the tangent plane by about d^2 / 2R.

@@ -29,7 +29,7 @@ TEST(CameraLocation, Encoding)
         EXPECT_NEAR(c.latFrac, f.latitudeFraction, 2.0) << c.lat;
         EXPECT_EQ(c.lonInt, f.longitude) << c.lon;
         EXPECT_NEAR(c.lonFrac, f.longitudeFraction, 2.0) << c.lon;
-        EXPECT_EQ(c.altInt, f.altitude) << c.alt;
+        EXPECT_EQ(c.altInt, f.altitudeMetres) << c.alt;
     }
     // Values no field can hold are stored as something, never as undefined behaviour.
     const CameraLocationFields nan = EncodeCameraLocation({std::nan(""), 1e300, -1e300});
@@ -44,6 +44,7 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     m.settings.FlyByActive = 0;
     m.settings.ApproachActive = 1;
     m.approach.ApproachPoint = {3.141592653589793 / 4, 0, 1000};
+    m.approach.approachPointSet = 1;  // set by the user, not by the first frame
     m.flight.heightAboveGroundFeet = 100;  // below the transition height: the approach point holds
 
     host.memory.Map(0x30003000, 0x1000);
@@ -57,14 +58,21 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     EXPECT_EQ(304, host.memory.Get<std::int16_t>(0x30003000 + 0xD64));
     EXPECT_EQ(0, host.memory.faults);
 
-    // Above it the fly-by runs instead (and writes nothing until it lands).
+    // Above it the fly-by runs instead: its first frame places the camera
+    // ahead of the aircraft, away from the approach point.
     m.flight.heightAboveGroundFeet = 200.01;
-    ExternalCameraStep(m);
-    EXPECT_EQ(5, host.memory.writes);
-    // At exactly the transition height the approach point is still held.
-    m.flight.heightAboveGroundFeet = 200.0;
+    m.flight.frameInterval = 0.1f;
     ExternalCameraStep(m);
     EXPECT_EQ(10, host.memory.writes);
+    EXPECT_NE(5000850, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
+    // Within the cycle the fly-by camera stays where it is.
+    ExternalCameraStep(m);
+    EXPECT_EQ(10, host.memory.writes);
+    // At exactly the transition height the approach point is held again.
+    m.flight.heightAboveGroundFeet = 200.0;
+    ExternalCameraStep(m);
+    EXPECT_EQ(15, host.memory.writes);
+    EXPECT_EQ(5000850, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
 }
 
 // The camera block comes from a base in the host's module list: a corrupt

@@ -102,7 +102,7 @@ TEST_F(TickFixture, VariablesAreReadInOrderAndConvertedToFlightState)
     const FlightState& f = m.flight;
     EXPECT_NEAR(45.0 * 0.01745329251944, f.position.latitude, 1e-12);
     EXPECT_NEAR(-90.0 * 0.01745329251944, f.position.longitude, 1e-12);
-    EXPECT_DOUBLE_EQ(1000.0 * 3.28084, f.position.altitude);
+    EXPECT_DOUBLE_EQ(1000.0 * 3.28084, f.position.altitudeFeet);
     EXPECT_DOUBLE_EQ(100.0 * 3.28084, f.groundAltitudeFeet);
     EXPECT_DOUBLE_EQ(900.0 * 3.28084, f.heightAboveGroundFeet);
     EXPECT_NEAR(-10.0, f.velocity.z, 1e-12);

@@ -1,0 +1,68 @@
+#include "cameras/Padlock.h"
+
+#include "cameras/ApproachView.h"
+#include "cameras/LookDirection.h"
+#include "cameras/Traffic.h"
+#include "pilot/PilotController.h"
+#include "ports/HostServices.h"
+#include "settings/Settings.h"
+#include "shell/FlightState.h"
+
+namespace orbisight {
+
+namespace {
+
+void LeaveTower(PilotController& pilot, HostServices& services)
+{
+    pilot.leaveTowerRequest = 1;
+    services.SendKeyEvent(kTowerLeaveKeyEvent, 0);
+}
+
+}  // namespace
+
+void ToggleLookAtView(Settings& s, TrafficState& traffic)
+{
+    s.LookAtViewActive = 1 - s.LookAtViewActive;
+    if (s.LookAtViewActive == 0) return;
+    s.TrafficViewActive = 0;
+    traffic.TrafficIndex = 0;
+    s.TrafficLockActive = 0;
+    traffic.LockedTrafficName[0] = '\0';
+}
+
+void SetLookAtView(Platform& platform, WindowHandle mainWindow, const Settings& s, const FlightState& flight,
+                   const PilotController& pilot, PadlockState& state)
+{
+    PickGroundPoint(platform, mainWindow, s, flight, pilot, state.LookAtPoint);
+}
+
+int UpdatePadlock(const FlightState& flight, const Settings& s, const PadlockState& state, HeadDirection& head)
+{
+    if (s.LookAtViewActive == 0) return 0;
+    if (state.LookAtPoint.latitude == 0.0 && state.LookAtPoint.longitude == 0.0) return 0;
+    // Unlike traffic tracking: measured from the aircraft's reference point,
+    // and the head may turn all the way round.
+    head = DirectionToward(BodyOffsetTo(flight, state.LookAtPoint));
+    return 1;
+}
+
+void ToggleTowerMode(const Settings& s, PilotController& pilot, HostServices& services)
+{
+    pilot.towerMode = 1 - pilot.towerMode;
+    pilot.towerHeight = s.TowerHeight;
+    if (pilot.towerMode != 0) {
+        pilot.enterTowerRequest = 1;
+        services.SendKeyEvent(kTowerEnterKeyEvent, 0);
+    } else {
+        LeaveTower(pilot, services);
+    }
+}
+
+void TowerAutoOff(const FlightState& flight, PilotController& pilot, HostServices& services)
+{
+    if (pilot.towerMode == 0 || flight.onGround != 0.0) return;
+    pilot.towerMode = 0;
+    LeaveTower(pilot, services);
+}
+
+}  // namespace orbisight

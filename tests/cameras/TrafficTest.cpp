@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "cameras/Traffic.h"
+#include "input/Commands.h"
+#include "simhost/SimTraffic.h"
+#include "tests/cameras/CameraFixture.h"
+
+using namespace orbisight;
+using namespace orbisight::sim;
+using orbisight::test::Around;
+using orbisight::test::Flying;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Tracking on, the user flying north at 3000 ft over ground at sea level.
+struct Tracking {
+    SimHost host;
+    SimContainer container{host};
+    Module& m = host.module;
+
+    Tracking()
+    {
+        SetDefaultSettings(m.settings);
+        m.settings.TrafficViewActive = 1;
+        m.flight = Flying();
+    }
+    SimAircraft At(const char* name, double bearingDeg, double distanceM, double altitudeFeet = 3000.0)
+    {
+        const GeoPosition p = Around(m.flight.position, bearingDeg, distanceM, altitudeFeet);
+        return {name, p.latitude, p.longitude, p.altitudeFeet};
+    }
+    // One frame; the head's heading and pitch, NaN when tracking gave none.
+    HeadDirection Frame()
+    {
+        HeadDirection head{kNaN, kNaN};
+        if (TrackTraffic(m.flight, m.settings, m.pilot, m.traffic, host.memory, host.services, head) == 0) {
+            return {kNaN, kNaN};
+        }
+        return head;
+    }
+    // The first frame only binds the container.
+    HeadDirection Bound()
+    {
+        Frame();
+        return Frame();
+    }
+};
+
+}  // namespace
+
+TEST(TrafficTracking, NearestNextAndTheWrapBack)
+{
+    Tracking t;
+    t.container.SetAircraft({t.At("far", -45, 5000), t.At("near", 30, 2000)});
+    EXPECT_NEAR(30.0, t.Bound().headingDegrees, 0.01);
+    t.m.traffic.TrafficIndex += 1;  // NextTraffic
+    EXPECT_NEAR(-45.0, t.Frame().headingDegrees, 0.01);
+    t.m.traffic.TrafficIndex += 1;  // past the end: back to the nearest at the next frame
+    EXPECT_NEAR(30.0, t.Frame().headingDegrees, 0.01);
+    EXPECT_EQ(0, t.m.traffic.TrafficIndex);
+
+    // The index may not reach MaxTracks either.
+    t.m.settings.MaxTracks = 1;
+    t.m.traffic.TrafficIndex = 1;
+    EXPECT_NEAR(30.0, t.Frame().headingDegrees, 0.01);
+    EXPECT_EQ(0, t.m.traffic.TrafficIndex);
+}
+
+TEST(TrafficTracking, WhatIsOffered)
+{
+    struct Case { const char* what; double userFeet; double distanceM; double targetFeet; bool offered; };
+    const Case cases[] = {
+        {"within 15 nm", 3000, 15 * 1852 - 50, 3000, true},
+        {"20 nm away", 3000, 20 * 1852, 3000, false},
+        {"taxiing below an airborne user", 3000, 2000, 100, false},
+        {"just 500 ft above the ground", 3000, 2000, 500, true},
+        {"taxiing beside a user on the ground", 10, 200, 0, true},
+        {"taxiing, the user just above 10 ft", 10.5, 200, 0, false},
+    };
+    for (const Case& c : cases) {
+        Tracking t;
+        t.m.flight = Flying(c.userFeet);
+        t.container.SetAircraft({t.At("one", 0, c.distanceM, c.targetFeet)});
+        const HeadDirection head = t.Bound();
+        EXPECT_EQ(c.offered, !std::isnan(head.headingDegrees)) << c.what;
+        EXPECT_EQ(1, t.m.traffic.targetCount) << c.what;
+    }
+}
+
+TEST(TrafficTracking, HeadLimitsAndTheTower)
+{
+    struct Case { const char* what; double bearingDeg; double distanceM; double targetFeet; int tower;
+                  double heading; double pitch; };
+    const Case cases[] = {
+        {"right ahead", 60, 3000, 3000, 0, 60, 0},
+        {"behind: as far right as allowed", 180, 3000, 3000, 0, 90, 0},
+        {"behind, from the tower", 180, 3000, 3000, 1, 180, 0},
+        {"behind on the left", -150, 3000, 3000, 0, -90, 0},
+        {"far above: looking up at most 20", 0, 1000, 10000, 0, 0, -20},
+        {"far below: looking down at most 20", 0, 1000, 600, 0, 0, 20},
+    };
+    for (const Case& c : cases) {
+        Tracking t;
+        t.m.pilot.towerMode = c.tower;
+        t.container.SetAircraft({t.At("one", c.bearingDeg, c.distanceM, c.targetFeet)});
+        const HeadDirection head = t.Bound();
+        EXPECT_NEAR(c.heading, head.headingDegrees, 0.05) << c.what;
+        EXPECT_NEAR(c.pitch, head.pitchDegrees, 0.05) << c.what;
+    }
+}
+
+// The eye is kept in feet while the offsets are metres: a 10 ft eye looking
+// at an aircraft 100 m ahead at the aircraft's own height looks down by
+// atan(3.048 / 100), not by atan(10 / 100).
+TEST(TrafficTracking, TheEyeIsMeasuredInMetres)
+{
+    Tracking t;
+    t.m.flight = Flying(3000);
+    t.m.pilot.eyePosition = {0.0, 10.0, 0.0};
+    // 100 m ahead and level with the aircraft's reference point: lift the
+    // target by the drop of the sphere so that it lies on the tangent plane.
+    const double drop = 100.0 * 100.0 / (2 * kEarthRadius) * kFeetPerMetre;
+    t.container.SetAircraft({t.At("ahead", 0, 100, 3000 + drop)});
+    const HeadDirection head = t.Bound();
+    EXPECT_NEAR(std::atan(3.048 / 100.0) * kRadiansToDegrees, head.pitchDegrees, 0.01);
+    EXPECT_NEAR(0.0, head.headingDegrees, 1e-6);
+}
+
+TEST(TrafficTracking, TheLockKeepsTheNamedAircraft)
+{
+    Tracking t;
+    t.container.SetAircraft({t.At("A", 10, 2000), t.At("B", 20, 3000), t.At("C", 30, 4000)});
+    t.Bound();
+    t.m.traffic.TrafficIndex = 1;  // looking at B, the second nearest
+    ToggleTrafficLock(t.m.settings, t.m.traffic);
+    EXPECT_NEAR(20.0, t.Frame().headingDegrees, 0.01);
+    EXPECT_STREQ("B", t.m.traffic.LockedTrafficName);
+
+    // B becomes the nearest, then the farthest: it stays tracked.
+    t.container.MoveAircraft(1, Around(t.m.flight.position, 20, 1000, 3000).latitude,
+                             Around(t.m.flight.position, 20, 1000, 3000).longitude, 3000);
+    EXPECT_NEAR(20.0, t.Frame().headingDegrees, 0.01);
+    const GeoPosition distant = Around(t.m.flight.position, 20, 9000, 3000);
+    t.container.MoveAircraft(1, distant.latitude, distant.longitude, 3000);
+    EXPECT_NEAR(20.0, t.Frame().headingDegrees, 0.01);
+
+    // Off: back to the nearest, the name forgotten.
+    ToggleTrafficLock(t.m.settings, t.m.traffic);
+    EXPECT_EQ(0, t.m.traffic.TrafficIndex);
+    EXPECT_STREQ("", t.m.traffic.LockedTrafficName);
+    EXPECT_NEAR(10.0, t.Frame().headingDegrees, 0.01);
+}
+
+TEST(TrafficTracking, TogglesClearEachOther)
+{
+    Tracking t;
+    Settings& s = t.m.settings;
+    s.TrafficViewActive = 0;
+    s.LookAtViewActive = 1;
+    ToggleTrafficView(s, t.m.traffic);
+    EXPECT_EQ(1, s.TrafficViewActive);
+    EXPECT_EQ(0, s.LookAtViewActive);
+    s.TrafficLockActive = 1;
+    t.m.traffic.TrafficIndex = 3;
+    std::strcpy(t.m.traffic.LockedTrafficName, "N123");
+    ToggleTrafficView(s, t.m.traffic);
+    EXPECT_EQ(0, s.TrafficViewActive);
+    EXPECT_EQ(0, s.TrafficLockActive);
+    EXPECT_EQ(0, t.m.traffic.TrafficIndex);
+    EXPECT_STREQ("", t.m.traffic.LockedTrafficName);
+    // Tracking off: the head is left alone, the container not even asked.
+    const long calls = t.host.services.calls;
+    EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
+    EXPECT_EQ(calls, t.host.services.calls);
+}
+
+TEST(TrafficList, NamesAreCutAndTerminated)
+{
+    Tracking t;
+    const std::string longName(40, 'x');
+    t.container.SetAircraft({t.At(longName.c_str(), 0, 2000), t.At("short", 0, 3000)});
+    // The second name runs to the very end of its record, unterminated.
+    const HostAddress end = t.container.State(1) + SimContainer::kStateSize;
+    const std::uint32_t room = SimContainer::kStateSize - kStateNameOffset;
+    t.host.memory.Write(t.container.State(1) + kStateNameOffset, std::string(room, 'y').data(), room);
+    t.host.memory.Unmap(t.container.State(1));
+    t.host.memory.Map(t.container.State(1), SimContainer::kStateSize);
+    t.host.memory.Write(end - 12, "ABCDEFGHIJKL", 12);  // 12 characters, then the end of the mapping
+    t.host.memory.Put<double>(t.container.State(1) + kStateAltitudeOffset, 3000);
+
+    t.Bound();
+    ASSERT_EQ(2, t.m.traffic.targetCount);
+    EXPECT_EQ(std::string(31, 'x'), t.m.traffic.targets[0].name);
+    EXPECT_EQ(0, t.host.memory.faults);
+}
+
+// The container is the host's: anything on the way may be missing, null,
+// freed or garbage. No case may read unchecked memory, call a null function
+// or list more than 512 aircraft; a missing container is looked for again
+// every frame.
+TEST(TrafficList, HostileContainers)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(Tracking&);
+        int listed;  // in the frame after the binding
+    };
+    const Case cases[] = {
+        {"a sound container", [](Tracking&) {}, 3},
+        {"no acontain.dll", [](Tracking& t) { t.host.services.exports.clear(); }, 0},
+        {"Linkage unreadable", [](Tracking& t) { t.host.memory.Unmap(SimContainer::kLinkage); }, 0},
+        {"a null getter", [](Tracking& t) { t.host.memory.Put<std::uint32_t>(SimContainer::kLinkage + 0x4C, 0); }, 0},
+        {"a getter into nothing", [](Tracking& t) { t.host.memory.Put<std::uint32_t>(SimContainer::kLinkage + 0x4C, 0x7000); }, 0},
+        {"no container yet", [](Tracking& t) { t.host.memory.Put<std::uint32_t>(SimContainer::kLinkage + 0x100, 0); }, 0},
+        {"a null table", [](Tracking& t) { t.host.memory.Put<std::uint32_t>(SimContainer::kContainer, 0); }, 0},
+        {"an unreadable table", [](Tracking& t) { t.host.memory.Unmap(SimContainer::kContainerTable); }, 0},
+        {"a null count function",
+         [](Tracking& t) { t.host.memory.Put<std::uint32_t>(SimContainer::kContainerTable + 4, 0); }, 0},
+        {"a count of -1", [](Tracking& t) { t.container.SetCount(-1); }, 0},
+        {"a count of 100000", [](Tracking& t) { t.container.SetCount(100000); }, 3},
+        {"a null item", [](Tracking& t) { t.host.memory.Put<std::uint32_t>(SimContainer::kItemArray + 4, 0); }, 2},
+        {"an item freed", [](Tracking& t) { t.host.memory.Unmap(t.container.Item(1)); }, 2},
+        {"an item without a table", [](Tracking& t) { t.host.memory.Put<std::uint32_t>(t.container.Item(1), 0); }, 2},
+        {"a null data function",
+         [](Tracking& t) { t.host.memory.Put<std::uint32_t>(SimContainer::kItemTable + 0x10, 0); }, 0},
+        {"a null data record", [](Tracking& t) { t.host.memory.Put<std::uint32_t>(t.container.Item(2) + 4, 0); }, 2},
+        {"a data record freed", [](Tracking& t) { t.host.memory.Unmap(t.container.Data(0)); }, 2},
+        {"a null state record",
+         [](Tracking& t) { t.host.memory.Put<std::uint32_t>(t.container.Data(0) + 0x28, 0); }, 2},
+        {"a state record cut short", [](Tracking& t) {
+             t.host.memory.Unmap(t.container.State(0));
+             t.host.memory.Map(t.container.State(0), 0x1A0);
+         }, 2},
+        {"a skipped aircraft", [](Tracking& t) { t.host.memory.Put<std::uint32_t>(t.container.State(1) + 0x40, 7); }, 2},
+    };
+    for (const Case& c : cases) {
+        Tracking t;
+        t.container.SetAircraft({t.At("A", 0, 2000), t.At("B", 10, 3000), t.At("C", 20, 4000)});
+        c.spoil(t);
+        t.Bound();
+        EXPECT_EQ(c.listed, t.m.traffic.targetCount) << c.what;
+        EXPECT_EQ(0, t.host.memory.faults) << c.what;
+        EXPECT_EQ(0, t.host.services.badCalls) << c.what;
+    }
+}
+
+TEST(TrafficList, TheBindingIsRetriedUntilTheContainerIsThere)
+{
+    Tracking t;
+    t.container.SetAircraft({t.At("A", 0, 2000)});
+    t.host.memory.Put<std::uint32_t>(SimContainer::kLinkage + 0x100, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
+    t.host.memory.Put<std::uint32_t>(SimContainer::kLinkage + 0x100, SimContainer::kContainer);
+    t.Frame();  // binds
+    EXPECT_NEAR(0.0, t.Frame().headingDegrees, 0.01);
+
+    // A container freed later (a new flight) is let go and found again.
+    t.host.memory.Unmap(SimContainer::kContainer);
+    EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
+    EXPECT_EQ(0, t.host.memory.faults);
+    t.host.memory.Map(SimContainer::kContainer, 0x20);
+    t.host.memory.Put<std::uint32_t>(SimContainer::kContainer, SimContainer::kContainerTable);
+    t.host.memory.Put<std::uint32_t>(SimContainer::kContainer + 0x14, SimContainer::kItemArray);
+    t.container.SetCount(1);
+    t.Frame();
+    EXPECT_NEAR(0.0, t.Frame().headingDegrees, 0.01);
+}
+
+TEST(TrafficList, AtMost512AreListed)
+{
+    Tracking t;
+    std::vector<SimAircraft> many;
+    for (int i = 0; i < 600; ++i) many.push_back(t.At("X", i * 0.5, 1000 + i));
+    t.container.SetAircraft(many);
+    t.Bound();
+    EXPECT_EQ(kTrafficCapacity, t.m.traffic.targetCount);
+    EXPECT_NEAR(0.0, t.Frame().headingDegrees, 0.01);
+}
+
+// Garbage positions give NaN ranges: they are never offered, and they must
+// not break the sort (an order that is not strict-weak lets std::sort run off
+// the end of the list).
+TEST(TrafficList, NaNRangesSortLastAndAreNotOffered)
+{
+    Tracking t;
+    std::vector<SimAircraft> list;
+    for (int i = 0; i < 200; ++i) {
+        SimAircraft a = t.At("X", i, 1000 + 37 * ((i * 7919) % 200));
+        if (i % 3 == 0) a.latitudeRad = kNaN;
+        if (i % 7 == 0) a.altitudeFeet = std::numeric_limits<double>::infinity();
+        list.push_back(a);
+    }
+    list[5].name = "nearest";
+    list[5] = t.At("nearest", 77, 500);
+    t.container.SetAircraft(list);
+    const HeadDirection head = t.Bound();
+    EXPECT_NEAR(77.0, head.headingDegrees, 0.01);
+    const TrafficTarget* targets = t.m.traffic.targets;
+    const int n = t.m.traffic.targetCount;
+    int offered = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!targets[i].excluded) {
+            ++offered;
+            EXPECT_TRUE(std::isfinite(targets[i].rangeMetres));
+        }
+    }
+    for (int i = 1; i < n; ++i) {
+        ASSERT_FALSE(targets[i - 1].excluded != 0 && targets[i].excluded == 0) << i;
+        if (targets[i - 1].excluded == targets[i].excluded && !std::isnan(targets[i].rangeMetres)) {
+            ASSERT_FALSE(std::isnan(targets[i - 1].rangeMetres)) << i;
+            ASSERT_LE(targets[i - 1].rangeMetres, targets[i].rangeMetres) << i;
+        }
+    }
+    EXPECT_GT(offered, 50);
+
+    // Locked onto an aircraft whose position turns to garbage: the head stays put.
+    ToggleTrafficLock(t.m.settings, t.m.traffic);
+    t.Frame();
+    EXPECT_STREQ("nearest", t.m.traffic.LockedTrafficName);
+    t.container.MoveAircraft(5, kNaN, 0, 3000);
+    EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
+}
