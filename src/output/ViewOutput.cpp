@@ -19,13 +19,6 @@ namespace {
 // From the latitude fraction to the end of the altitude field.
 constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
 
-std::uint32_t FractionWord(double v)
-{
-    const double magnitude = std::fabs(v);
-    if (!std::isfinite(magnitude)) return 0;
-    return static_cast<std::uint32_t>((magnitude - std::trunc(magnitude)) * 4294967295.0);
-}
-
 }  // namespace
 
 int UpdateViews(Platform& platform, const EyepointContext& context, PilotController& c)
