@@ -44,7 +44,7 @@ void RecallWalking(const ViewPreset& p, PilotController& c, Settings& settings)
 {
     settings.ExternalViewActive = 1;
     c.walkingPresetPending = 1;
-    c.walkPosition = p.position;
+    c.walkPosition = WalkGeoPoint{p.position.x, p.position.y, p.position.z};
     c.walkBodyAngles = p.angles;
     c.walkZoom = p.zoom;
 }
@@ -63,7 +63,9 @@ void StorePreset(const Settings& settings, const PilotController& c, PresetTable
     if (!ValidSlot(slot)) return;
     ViewPreset& p = presets.slots[slot];
     if (settings.ExternalViewActive != 0) {
-        p = ViewPreset{kPresetWalking, c.walkPosition, c.walkBodyAngles, c.walkZoom};
+        const WalkGeoPoint& at = c.walkPosition;
+        p = ViewPreset{kPresetWalking, {at.latitudeDeg, at.longitudeDeg, at.altitudeM}, c.walkBodyAngles,
+                       c.walkZoom};
     } else {
         p = ViewPreset{kPresetCockpit, c.eyeTarget, c.headTarget, c.zoomTarget};
     }

@@ -209,7 +209,7 @@ TEST(ViewPresets, WalkingPresetsStoreThePilotsPlaceAndRecallStartsItThere)
     ASSERT_EQ(1, Command(k.m, "CockpitView7"));
     EXPECT_EQ(1, k.m.settings.ExternalViewActive);
     EXPECT_EQ(1, k.c.walkingPresetPending);
-    EXPECT_EQ(8.25, k.c.walkPosition.y);
+    EXPECT_EQ(8.25, k.c.walkPosition.longitudeDeg);
     EXPECT_EQ(90.0, k.c.walkBodyAngles.y);
     EXPECT_EQ(1.5, k.c.walkZoom);
     EXPECT_EQ(before, k.RecordBytes());  // the walking pilot places itself at its next frame
