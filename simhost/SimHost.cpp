@@ -413,6 +413,8 @@ SimHost::SimHost()
     module.registry = &registry;
     module.random = &random;
     module.fileDialogs = &fileDialogs;
+    module.dialogs = &dialogs;
+    module.menus = &menus;
     module.controllers = &joysticks;
 }
 

@@ -16,6 +16,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
 
 namespace orbisight::sim {
@@ -216,6 +217,8 @@ struct SimHost {
     SimRegistry registry;
     ScriptedRandom random;
     SimFileDialogs fileDialogs;
+    SimDialogs dialogs;
+    SimMenus menus;
     SimJoysticks joysticks;
     Module module{};
 

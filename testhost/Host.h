@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Aircraft.h"
+#include "Controllers.h"
 #include "HostLayout.h"
 #include "HostWindow.h"
 #include "Input.h"
@@ -61,6 +62,7 @@ private:
     WriteCheck writes_;
     PanelsService panels_;
     HostWindow window_;
+    Controllers controllers_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<ModuleLoader> loader_;
     std::unique_ptr<SimFolder> folder_;

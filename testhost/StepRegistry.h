@@ -28,6 +28,7 @@ public:
     PanelsService& Panels();
     Aircraft& Plane();
     SimFolder& Folder();
+    Controllers& Joysticks();
 
     // Takes every message off the queue; returns the input messages it took.
     int Pump();

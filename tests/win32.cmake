@@ -34,6 +34,7 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/pilot/MouseControlTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/settings/ViewFileTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/shell/FrameTickTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/shell/ElapsedTimeTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/output/ViewOutputTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/cameras/FlyByTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/cameras/ApproachViewTest.cpp

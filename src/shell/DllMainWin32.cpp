@@ -75,6 +75,8 @@ Win32Registry g_registry;
 Win32FileDialogs g_fileDialogs(&g_instance);
 LinearRandom g_random;
 DirectInputJoysticks g_joysticks;
+Win32Dialogs g_dialogs(&g_instance);
+Win32Menus g_menus;
 
 }  // namespace
 
@@ -90,6 +92,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.random = &g_random;
         g_module.fileDialogs = &g_fileDialogs;
         g_module.controllers = &g_joysticks;
+        g_module.dialogs = &g_dialogs;
+        g_module.menus = &g_menus;
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);
         StartModule(g_module);
         break;

@@ -8,6 +8,7 @@
 #include "input/InputRouter.h"
 #include "input/Joysticks.h"
 #include "output/ViewOutput.h"
+#include "shell/ElapsedTime.h"
 #include "shell/Module.h"
 #include "sound/SoundEffects.h"
 
@@ -15,19 +16,14 @@ namespace orbisight {
 
 namespace {
 
-// Seconds since the previous tick, at most 1. The difference is taken in
-// wrapping 32-bit milliseconds, so the counter's wrap after 49.7 days gives a
-// normal short interval instead of a huge negative one that would put the
-// tick back into its warm-up for weeks; the single-precision rounding of the
-// previous count can still make an interval slightly negative, as it always did.
+// Seconds since the previous tick, at most 1. The previous count is kept in
+// single precision, a whole number of milliseconds rounded (2^32 itself wraps
+// to 0 here, as the counter does), so near the counter's top an interval can
+// come out slightly negative, as it always did.
 float MeasureFrameInterval(TickState& tick, std::uint32_t now)
 {
-    // The previous count is a whole number of milliseconds, rounded to single
-    // precision (2^32 itself wraps to 0 here, as the counter does).
     const auto last = static_cast<std::uint32_t>(static_cast<std::uint64_t>(tick.lastTickTime));
-    const bool first = tick.lastTickTime == 0.0f;
-    const double ms = first ? static_cast<double>(now) : static_cast<double>(static_cast<std::int32_t>(now - last));
-    float interval = static_cast<float>(ms / 1000.0);
+    float interval = static_cast<float>(ElapsedSeconds(now, last, tick.lastTickTime == 0.0f));
     tick.lastTickTime = static_cast<float>(now);
     if (interval > 1.0f) interval = 1.0f;
     return interval;

@@ -14,6 +14,7 @@
 #include "pilot/PilotController.h"
 #include "pilot/ViewPresets.h"
 #include "ports/FileDialogs.h"
+#include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -22,6 +23,7 @@
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
 #include "sound/SoundEffects.h"
+#include "ui/Menu.h"
 
 namespace orbisight {
 
@@ -35,6 +37,8 @@ struct Module {
     Registry* registry;
     RandomSource* random;
     FileDialogs* fileDialogs;
+    Dialogs* dialogs;
+    Menus* menus;
     Joysticks* controllers;
 
     // Lifecycle.
@@ -61,6 +65,7 @@ struct Module {
     TrafficState traffic;
     PadlockState padlock;
     OutputState output;
+    MenuState menu;
 };
 
 // The ports and records an eyepoint update outside the frame tick works with.
