@@ -65,6 +65,7 @@ bool SimMemory::Write(HostAddress address, const void* data, std::uint32_t size)
         return false;
     }
     ++writes;
+    if (onWrite) onWrite(address, static_cast<const std::uint8_t*>(data), p, size);
     std::memcpy(p, data, size);
     return true;
 }
@@ -416,6 +417,20 @@ SimHost::SimHost()
     module.dialogs = &dialogs;
     module.menus = &menus;
     module.controllers = &joysticks;
+    module.soundDevice = &sound;
+}
+
+// The slots keep their files open; the test's folder goes with the platform.
+SimHost::~SimHost() { ReleaseSounds(module.sound); }
+
+void SimHost::LoadSounds()
+{
+    if (platform.fileRoot.empty()) platform.UseTemporaryFolder();
+    std::snprintf(module.baseFolder, sizeof module.baseFolder, "C:\\Sim");
+    for (const char* name : kSoundFileNames) {
+        platform.SetFileText(std::string("C:\\Sim\\Orbisight\\Sound\\") + name, WaveBytes(WaveSpec{}));
+    }
+    UpdateSounds(module.sound, &sound, platform, module.hostMainWindow, module.baseFolder);
 }
 
 }  // namespace orbisight::sim

@@ -18,6 +18,7 @@
 #include "shell/Module.h"
 #include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
+#include "simhost/SimSound.h"
 
 namespace orbisight::sim {
 
@@ -39,6 +40,9 @@ public:
     int faults = 0;
     HostAddress lastFault = 0;  // where the latest fault was, for the report
     int writes = 0;
+    // Sees every write that lands, with the bytes it replaces, before it lands.
+    std::function<void(HostAddress address, const std::uint8_t* data, const std::uint8_t* before, std::uint32_t size)>
+        onWrite;
 
 private:
     std::uint8_t* Find(HostAddress address, std::uint32_t size);
@@ -220,9 +224,16 @@ struct SimHost {
     SimDialogs dialogs;
     SimMenus menus;
     SimJoysticks joysticks;
+    RecordingSoundDevice sound;
     Module module{};
 
     SimHost();
+    ~SimHost();
+    // Every slot's file in the sound folder under C:\Sim, and the device opened
+    // and the slots loaded from there, as the first sound frame does.
+    void LoadSounds();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
 };
 
 }  // namespace orbisight::sim

@@ -20,6 +20,7 @@
 #include "ports/Platform.h"
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
+#include "ports/SoundDevice.h"
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
 #include "sound/SoundEffects.h"
@@ -40,6 +41,7 @@ struct Module {
     Dialogs* dialogs;
     Menus* menus;
     Joysticks* controllers;
+    SoundDevice* soundDevice;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
