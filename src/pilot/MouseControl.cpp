@@ -1,5 +1,6 @@
 #include "pilot/MouseControl.h"
 
+#include "input/InputNames.h"
 #include "input/InputRouter.h"
 #include "pilot/Eyepoint.h"
 #include "pilot/EyepointMath.h"

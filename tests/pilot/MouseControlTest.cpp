@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "input/InputNames.h"
 #include "input/InputRouter.h"
 #include "pilot/MouseControl.h"
 #include "shell/Messages.h"
