@@ -19,6 +19,7 @@
 #include "SceneryLayout.h"
 #include "SimFolder.h"
 #include "Trace.h"
+#include "Traffic.h"
 #include "Watchdog.h"
 #include "WriteCheck.h"
 
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<ModuleLoader> loader_;
     std::unique_ptr<SimFolder> folder_;
     std::unique_ptr<Watchdog> watchdog_;
+    std::unique_ptr<TrafficHost> traffic_;
     PilotView pilotView_;
     std::size_t nextStep_ = 0;
     std::int64_t frame_ = 0;
