@@ -41,7 +41,24 @@ std::uint8_t* SimMemory::Find(HostAddress address, std::uint32_t size)
 
 bool SimMemory::IsReadable(HostAddress address, std::uint32_t size)
 {
+    ++readableQueries;
     return address != 0 && Find(address, size == 0 ? 1 : size) != nullptr;
+}
+
+std::uint32_t SimMemory::ReadableLength(HostAddress address, std::uint32_t limit)
+{
+    ++readableQueries;
+    if (address == 0) return 0;
+    auto it = blocks_.upper_bound(address);
+    if (it == blocks_.begin()) return 0;
+    --it;
+    const std::uint64_t offset = static_cast<std::uint64_t>(address) - it->first;
+    if (offset >= it->second.size()) return 0;
+    // Blocks never join: the stretch ends with the block (and at 4 GiB).
+    std::uint64_t n = it->second.size() - offset;
+    if (n > limit) n = limit;
+    if (address + n > 0x100000000ull) n = 0x100000000ull - address;
+    return static_cast<std::uint32_t>(n);
 }
 
 bool SimMemory::Read(HostAddress address, void* out, std::uint32_t size)

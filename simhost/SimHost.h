@@ -33,6 +33,8 @@ public:
     bool IsReadable(HostAddress address, std::uint32_t size) override;
     bool Read(HostAddress address, void* out, std::uint32_t size) override;
     bool Write(HostAddress address, const void* data, std::uint32_t size) override;
+    std::uint32_t ReadableLength(HostAddress address, std::uint32_t limit) override;
+    int readableQueries = 0;  // IsReadable and ReadableLength calls, for the readers' costs
 
     // Places a NUL-terminated string in a fresh block and returns its address.
     HostAddress MapString(HostAddress base, const std::string& text);

@@ -20,6 +20,18 @@ public:
     // where it can) when the range is not mapped.
     virtual bool Read(HostAddress address, void* out, std::uint32_t size) = 0;
     virtual bool Write(HostAddress address, const void* data, std::uint32_t size) = 0;
+    // How many bytes from address on can be read now, counting no further than
+    // limit: 0 when the first cannot. A reader that walks much host data asks
+    // once for a long stretch instead of once per record. This answer only
+    // narrows the stretch by halves; adapters that know their regions answer
+    // exactly.
+    virtual std::uint32_t ReadableLength(HostAddress address, std::uint32_t limit)
+    {
+        for (std::uint32_t n = limit; n != 0; n /= 2) {
+            if (IsReadable(address, n)) return n;
+        }
+        return 0;
+    }
 
     template <class T>
     T Get(HostAddress address)

@@ -18,6 +18,7 @@ public:
     bool IsReadable(HostAddress address, std::uint32_t size) override;
     bool Read(HostAddress address, void* out, std::uint32_t size) override;
     bool Write(HostAddress address, const void* data, std::uint32_t size) override;
+    std::uint32_t ReadableLength(HostAddress address, std::uint32_t limit) override;
 };
 
 // The panels service table that the host writes into the first ImportTable pair.
