@@ -8,11 +8,13 @@
 #include <string>
 
 #include "Aircraft.h"
+#include "FrameTiming.h"
 #include "HostLayout.h"
 #include "HostWindow.h"
 #include "Input.h"
 #include "ModuleLoader.h"
 #include "Panels.h"
+#include "Protection.h"
 #include "Scenario.h"
 #include "SimFolder.h"
 #include "Trace.h"
@@ -44,6 +46,7 @@ private:
     // One frame: steps due, the frame message, the trace row.
     void Frame(std::int64_t frame, double t, double dt);
     void SendFrameMessage();
+    void TimedFrameMessage(double t);
     void RunStep(const Step& step);
     // Takes every message off the queue. Returns the input messages (and
     // messages blanked by a hook) it took.
@@ -59,6 +62,8 @@ private:
     HostLayout layout_;
     Aircraft aircraft_;
     WriteCheck writes_;
+    Protections protections_;
+    FrameTiming timing_;
     PanelsService panels_;
     HostWindow window_;
     std::unique_ptr<Input> input_;

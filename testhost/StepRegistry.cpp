@@ -48,6 +48,7 @@ Input& StepContext::UserInput() { return *host_.input_; }
 PanelsService& StepContext::Panels() { return host_.panels_; }
 Aircraft& StepContext::Plane() { return host_.aircraft_; }
 SimFolder& StepContext::Folder() { return *host_.folder_; }
+Protections& StepContext::Protect() { return host_.protections_; }
 
 int StepContext::Pump() { return host_.Pump(); }
 

@@ -28,6 +28,7 @@ public:
     PanelsService& Panels();
     Aircraft& Plane();
     SimFolder& Folder();
+    Protections& Protect();
 
     // Takes every message off the queue; returns the input messages it took.
     int Pump();

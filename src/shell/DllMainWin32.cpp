@@ -70,7 +70,7 @@ LRESULT CALLBACK GetMessageHookWin32(int code, WPARAM wParam, LPARAM lParam)
 
 Win32Platform g_platform(&g_instance, CallWndProcHookWin32, GetMessageHookWin32);
 Win32HostMemory g_memory;
-Win32HostServices g_services(&ImportTable[0].pointer);
+Win32HostServices g_services(&ImportTable[0].pointer, g_memory);
 Win32Registry g_registry;
 LinearRandom g_random;
 DirectInputJoysticks g_joysticks;
@@ -89,10 +89,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.random = &g_random;
         g_module.controllers = &g_joysticks;
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);
+        g_memory.Start();
         StartModule(g_module);
         break;
     case DLL_PROCESS_DETACH:
         StopModule(g_module);
+        g_memory.Stop();
         break;
     default:
         break;
