@@ -102,6 +102,7 @@ bool SimMemory::Write(HostAddress address, const void* data, std::uint32_t size)
         return false;
     }
     ++writes;
+    if (onWrite) onWrite(address, static_cast<const std::uint8_t*>(data), at, size);
     if (size != 0) std::memcpy(at, data, size);
     return true;
 }
@@ -446,7 +447,23 @@ SimHost::SimHost()
     module.services = &services;
     module.registry = &registry;
     module.random = &random;
+    module.dialogs = &dialogs;
+    module.menus = &menus;
     module.controllers = &joysticks;
+    module.soundDevice = &sound;
+}
+
+// The slots keep their files open; the test's folder goes with the platform.
+SimHost::~SimHost() { ReleaseSounds(module.sound); }
+
+void SimHost::LoadSounds()
+{
+    if (platform.fileRoot.empty()) platform.UseTemporaryFolder();
+    std::snprintf(module.baseFolder, sizeof module.baseFolder, "C:\\Sim");
+    for (const char* name : kSoundFileNames) {
+        platform.SetFileText(std::string("C:\\Sim\\Orbisight\\Sound\\") + name, WaveBytes(WaveSpec{}));
+    }
+    UpdateSounds(module.sound, &sound, platform, module.hostMainWindow, module.baseFolder);
 }
 
 }  // namespace orbisight::sim

@@ -15,7 +15,9 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
+#include "simhost/SimSound.h"
 
 namespace orbisight::sim {
 
@@ -53,6 +55,9 @@ public:
     int refused = 0;            // reads and writes the block's access refused
     int writes = 0;
     int frames = 0;             // NewFrame calls
+    // Sees every write that lands, with the bytes it replaces, before it lands.
+    std::function<void(HostAddress address, const std::uint8_t* data, const std::uint8_t* before, std::uint32_t size)>
+        onWrite;
 
 private:
     struct Block {
@@ -213,10 +218,19 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimDialogs dialogs;
+    SimMenus menus;
     SimJoysticks joysticks;
+    RecordingSoundDevice sound;
     Module module{};
 
     SimHost();
+    ~SimHost();
+    // Every slot's file in the sound folder under C:\Sim, and the device opened
+    // and the slots loaded from there, as the first sound frame does.
+    void LoadSounds();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
 };
 
 }  // namespace orbisight::sim

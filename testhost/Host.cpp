@@ -146,6 +146,9 @@ bool Host::Setup(std::string& error)
     input_->SetViewWindow(window_.View());
     Pump();
 
+    // The controllers are in place before the module opens them at its load.
+    if (!controllers_.Setup(scenario_.dinput8, scenario_.joysticks, trace_, error)) return false;
+
     VirtualClock::Set(scenario_.clockStartMs);
     std::string module = options_.module.empty() ? options_.root + "\\Modules\\Orbisight.dll" : options_.module;
     loader_ = std::make_unique<ModuleLoader>(trace_);
@@ -288,6 +291,7 @@ void Host::Finish()
     trace_.SetNow(frame_, static_cast<double>(frame_) / scenario_.fps);
     loader_->Unload();
     Pump();
+    controllers_.Report(trace_);
     folder_->UnlockAll();
     folder_->ReportChanges(trace_);
 }

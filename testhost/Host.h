@@ -9,6 +9,7 @@
 
 #include "Aircraft.h"
 #include "FrameTiming.h"
+#include "Controllers.h"
 #include "HostLayout.h"
 #include "HostWindow.h"
 #include "Input.h"
@@ -66,6 +67,7 @@ private:
     FrameTiming timing_;
     PanelsService panels_;
     HostWindow window_;
+    Controllers controllers_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<ModuleLoader> loader_;
     std::unique_ptr<SimFolder> folder_;

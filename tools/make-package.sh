@@ -15,4 +15,19 @@ fi
 if [ -x "$top/tools/make-sounds.sh" ]; then
   bash "$top/tools/make-sounds.sh" "$dist/Orbisight/Sound"
 fi
-echo "package in $dist/"
+# The same files in one zip, laid out for unzipping into the simulator folder.
+version=$(bash "$top/tools/package-version.sh")
+zip="Orbisight-$version.zip"
+(cd "$dist" && /usr/bin/python3 - "$zip" <<'PY'
+import os, sys, zipfile
+name = sys.argv[1]
+with zipfile.ZipFile(name, "w", zipfile.ZIP_DEFLATED) as z:
+    for folder, dirs, files in sorted(os.walk(".")):
+        dirs.sort()
+        for f in sorted(files):
+            path = os.path.normpath(os.path.join(folder, f))
+            if path != name:
+                z.write(path, path.replace(os.sep, "/"))
+PY
+)
+echo "package in $dist/ and $dist/$zip"

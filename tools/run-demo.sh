@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The main job: fly scenarios/demo.json in the test host under Wine and write
+# The main job: fly demo/flight.json in the test host under Wine and write
 # out/demo/: the trace, a picture of the flight and a screenshot of the host.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/out/demo
 started=$(date +%s)
 set +e
-bash "$top/tools/run-scenario.sh" "$top/scenarios/demo.json" "$out"
+bash "$top/tools/run-scenario.sh" "$top/demo/flight.json" "$out"
 rc=$?
 set -e
 if [ $rc -ne 0 ]; then

@@ -38,6 +38,20 @@ rm -rf "$out/sim" "$out/shots" "$out/signals" "$out/trace.jsonl" "$out/host.log"
 mkdir -p "$out/sim" "$out/shots" "$out/signals"
 cp -r "$dist"/. "$out/sim/"
 cp "$host" "$out/sim/FS9.EXE"
+# Game controllers come from our stub dinput8.dll beside the host, which Wine
+# takes over its builtin only when told to; "dinput8": "none" in the scenario
+# runs without any dinput8.dll at all.
+dinput8=$(/usr/bin/python3 -c 'import json, re, sys
+text = re.sub(r"^\s*//.*$", "", open(sys.argv[1], encoding="utf-8").read(), flags=re.M)
+print(json.loads(text).get("dinput8", "stub"))' "$scenario")
+stub=$(dirname "$host")/dinput8.dll
+if [ "$dinput8" = none ]; then
+  dinput8_override="dinput8="
+else
+  [ -f "$stub" ] || { echo "no stub dinput8.dll beside the test host (make win32)" >&2; exit 77; }
+  cp "$stub" "$out/sim/dinput8.dll"
+  dinput8_override="dinput8=n"
+fi
 mkdir -p "$out/sim/Aircraft" "$out/sim/Scenery" "$out/sim/Sound" "$out/sim/Gauges" "$out/sim/Effects"
 # The run's prefix sits beside the template, on its file system, so that the
 # hard links work wherever OUTDIR is.
@@ -50,7 +64,7 @@ for f in system.reg user.reg userdef.reg; do
 done
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;$dinput8_override"
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | sed 's|/|\\|g')"; }
 
 cat > "$out/signals/run.sh" <<RUN

@@ -144,7 +144,7 @@ int MouseInSpot(Module& m, const char*)
 // The two dialogs run and report not handled, so their key also reaches the host.
 int Setup(Module& m, const char*)
 {
-    SetupDialog(*m.platform, m.hostMainWindow, m.settings, m.padlock);
+    SetupDialog(*m.dialogs, m.hostMainWindow, m.hostMainWindow, m.settings, m.padlock);
     return 0;
 }
 

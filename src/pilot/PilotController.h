@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cameras/VectorMath.h"
+#include "pilot/WalkingGeo.h"
 #include "shell/HostInterface.h"
 
 namespace orbisight {
@@ -79,16 +80,16 @@ struct PilotController {
     std::int32_t walkingActive;
     std::int32_t walkingStarted;
     std::int32_t walkingPresetPending;
-    Vector3 walkPosition;    // latitude, longitude (degrees), altitude (metres) of the feet
+    WalkGeoPoint walkPosition;  // of the feet
     Vector3 walkBodyAngles;  // pitch, heading, bank in degrees
-    double walkHeadPitch;
-    double walkTilt;
-    double walkEyeHeight;
+    double walkHeadPitch;       // degrees, positive looks down
+    double walkTilt;            // degrees
+    double walkEyeHeight;       // metres above the feet, at least 1.7
     double walkZoom;
-    double walkGroundAltitude;
-    double walkBob;
-    double walkForwardSpeed;
-    double walkSideSpeed;
+    double walkGroundAltitude;  // metres, under the aircraft when the pilot stepped out
+    double walkBob;             // metres
+    double walkForwardSpeed;    // metres per second
+    double walkSideSpeed;       // metres per second
 
     double walkSpeed;  // copy of RunningSpeed; 0 is read as 5
 

@@ -2,6 +2,7 @@
 // The ports as the real Windows process answers them. Compiled into the DLL only.
 #include <windows.h>
 
+#include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Joysticks.h"
@@ -91,6 +92,31 @@ public:
 private:
     HMODULE library_ = nullptr;
     void* input_ = nullptr;  // the IDirectInput8A object
+};
+
+// Modal dialogs from the module's own templates (user32, comctl32's list view).
+class Win32Dialogs final : public Dialogs {
+public:
+    explicit Win32Dialogs(HINSTANCE* instance) : instance_(instance) {}
+    int Run(int templateId, WindowHandle owner, DialogHandler& handler) override;
+    std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam) override;
+
+private:
+    HINSTANCE* instance_;
+    bool listViewReady_ = false;
+};
+
+class Win32Menus final : public Menus {
+public:
+    MenuHandle CreatePopup() override;
+    bool AppendItem(MenuHandle menu, std::uint32_t id, const char* text, bool checked) override;
+    bool AppendSeparator(MenuHandle menu) override;
+    bool AppendPopup(MenuHandle menu, MenuHandle popup, const char* text) override;
+    MenuHandle MenuBar(WindowHandle window) override;
+    MenuHandle SubMenu(MenuHandle menu, int position) override;
+    int ItemCount(MenuHandle menu) override;
+    void SetChecked(MenuHandle menu, std::uint32_t id, bool checked) override;
 };
 
 using Win32HookProc = LRESULT(CALLBACK*)(int, WPARAM, LPARAM);

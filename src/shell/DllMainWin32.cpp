@@ -8,6 +8,7 @@
 #include "shell/Lifecycle.h"
 #include "shell/Messages.h"
 #include "shell/Module.h"
+#include "sound/DirectSoundDeviceWin32.h"
 
 using namespace orbisight;
 
@@ -74,6 +75,8 @@ Win32HostServices g_services(&ImportTable[0].pointer, g_memory);
 Win32Registry g_registry;
 LinearRandom g_random;
 DirectInputJoysticks g_joysticks;
+Win32Dialogs g_dialogs(&g_instance);
+Win32Menus g_menus;
 
 }  // namespace
 
@@ -88,6 +91,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.registry = &g_registry;
         g_module.random = &g_random;
         g_module.controllers = &g_joysticks;
+        g_module.dialogs = &g_dialogs;
+        g_module.menus = &g_menus;
+        g_module.soundDevice = DirectSoundDevice();
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);
         g_memory.Start();
         StartModule(g_module);

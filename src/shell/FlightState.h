@@ -38,6 +38,13 @@ struct HostVariable {
 constexpr int kFlightVariableCount = 15;
 extern const HostVariable kFlightVariables[kFlightVariableCount];
 
+// The tokens that the walking pilot also reads itself, once, when the pilot
+// steps out of the aircraft.
+constexpr std::uint32_t kLatitudeToken = 0x47;
+constexpr std::uint32_t kLongitudeToken = 0x48;
+constexpr std::uint32_t kHeadingToken = 0x56;
+constexpr std::uint32_t kGroundAltitudeToken = 0x02;
+
 // The buffeting condition (value / 32768), read by the eyepoint update alone:
 // it acts only while the pilot's eyepoint is driven.
 constexpr std::uint32_t kBuffetingToken = 0x15D;

@@ -144,7 +144,7 @@ int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std
     }
 
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgInitMenu) {
-        BuildModuleMenu(*m.platform, m.hostMainWindow, m.settings);
+        if (m.menus != nullptr) BuildModuleMenu(*m.menus, m.hostMainWindow, m.settings, m.menu);
         return 0;
     }
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgCommand) {

@@ -13,14 +13,17 @@
 #include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
 #include "pilot/ViewPresets.h"
+#include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
+#include "ports/SoundDevice.h"
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
 #include "sound/SoundEffects.h"
+#include "ui/Menu.h"
 
 namespace orbisight {
 
@@ -33,7 +36,10 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    Dialogs* dialogs;
+    Menus* menus;
     Joysticks* controllers;
+    SoundDevice* soundDevice;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
@@ -59,6 +65,7 @@ struct Module {
     TrafficState traffic;
     PadlockState padlock;
     OutputState output;
+    MenuState menu;
 };
 
 // The ports and records an eyepoint update outside the frame tick works with.

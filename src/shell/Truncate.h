@@ -28,4 +28,13 @@ inline std::int32_t TruncateToInt32Bits(double v)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(TruncateToInt64(v))));
 }
 
+// The fractional part of |v| in units of 1/4294967295, as the host keeps the
+// fraction word of a geographic value (0 for a value that is not finite).
+inline std::uint32_t FractionWord(double v)
+{
+    const double magnitude = std::fabs(v);
+    if (!std::isfinite(magnitude)) return 0;
+    return static_cast<std::uint32_t>((magnitude - std::trunc(magnitude)) * 4294967295.0);
+}
+
 }  // namespace orbisight

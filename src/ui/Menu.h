@@ -2,6 +2,7 @@
 // The module's popup menu on the host's menu bar.
 #include <cstdint>
 
+#include "ports/Dialogs.h"
 #include "ports/Platform.h"
 
 namespace orbisight {
@@ -9,10 +10,31 @@ namespace orbisight {
 struct Module;
 struct Settings;
 
-// Puts the popup on the main window's menu bar, its check marks from the settings.
-void BuildModuleMenu(Platform& platform, WindowHandle mainWindow, const Settings& settings);
-// The command actions of the menu's entries (it coordinates them as the
-// bindings' commands do). Non-zero when the command id was the module's.
+// Where the popup was put, so that it is appended only once per host menu bar.
+struct MenuState {
+    MenuHandle popup;
+    MenuHandle hostSubMenu;
+};
+
+constexpr std::uint32_t kMenuFirstId = 30720;
+constexpr std::uint32_t kMenuTowerModeId = 30735;  // handled, though no entry carries it
+constexpr int kMenuEntryCount = 19;
+constexpr int kHostSubMenuPosition = 3;  // the fourth menu of the host's bar
+constexpr const char* kModuleMenuText = "Orbi&sight 2004";
+
+// One line of the popup: id 0 is a separator; flag, when set, is the switch its check mark shows.
+struct MenuEntry {
+    std::uint32_t id;
+    const char* text;
+    std::int32_t Settings::*flag;
+};
+extern const MenuEntry kMenuEntries[kMenuEntryCount];
+
+// On every WM_INITMENU of the host main window: appends the popup to the host's
+// fourth menu when it is not there yet (or the host rebuilt its menus), and sets
+// every check mark from the settings as they stand.
+void BuildModuleMenu(Menus& menus, WindowHandle hostMainWindow, const Settings& settings, MenuState& state);
+// Non-zero when the module consumed the command.
 int HandleMenuCommand(Module& module, WindowHandle window, std::uint32_t id);
 
 }  // namespace orbisight

@@ -1,5 +1,9 @@
 #pragma once
 // The setup dialog: the numeric options and the padlock point.
+#include <cstdint>
+
+#include "cameras/VectorMath.h"
+#include "ports/Dialogs.h"
 #include "ports/Platform.h"
 
 namespace orbisight {
@@ -7,8 +11,26 @@ namespace orbisight {
 struct Settings;
 struct PadlockState;
 
-// Modal; returns the dialog's end code once it is closed. OK stores the
-// fields into the settings and the padlock point.
-int SetupDialog(Platform& platform, WindowHandle owner, Settings& settings, PadlockState& padlock);
+// Modal; returns the dialog's end code once it is closed (1 after OK, 0 after
+// Cancel). OK stores the fields into the settings and the padlock point.
+int SetupDialog(Dialogs& dialogs, WindowHandle owner, WindowHandle hostMainWindow, Settings& settings,
+                PadlockState& padlock);
+
+// Every control shown in its display form, in the order of the fields.
+void FillSetupDialog(DialogControls& controls, const Settings& settings, const GeoPosition& lookAtPoint);
+// Every control read back and stored (on OK).
+void StoreSetupDialog(DialogControls& controls, Settings& settings, GeoPosition& lookAtPoint);
+
+// Degrees and minutes of an angle in radians, such as N47°30.00' (the degree
+// sign is byte 0xB0 of code page 1252). The longitude is first brought into
+// (-180, 180]. Cut to size - 1 characters.
+void FormatLatitude(double radians, char* text, std::uint32_t size);
+void FormatLongitude(double radians, char* text, std::uint32_t size);
+// The angle in radians of such a text (also plain degrees, with a letter before or after).
+double ParseAngle(const char* text);
+
+// The longest edit text read back, and the longest degrees or minutes part of an angle.
+constexpr std::uint32_t kSetupTextLimit = 127;
+constexpr std::uint32_t kAnglePartLimit = 15;
 
 }  // namespace orbisight

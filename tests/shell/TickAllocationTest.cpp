@@ -116,6 +116,7 @@ TEST(FrameTickAllocations, NoHeapAllocationPerTick)
 {
     SimHost host;
     SimScene scene(host);
+    host.joysticks.Attach(4);  // four controllers read every tick, their buttons changing
     StartModule(host.module);
     host.module.settings.InternalViewActive = 1;
     host.module.settings.ViewTurbSoundOn = 1;
@@ -131,6 +132,7 @@ TEST(FrameTickAllocations, NoHeapAllocationPerTick)
     const long before = g_allocations.load();
     for (int i = 0; i < 300; ++i) {
         host.platform.now += 33;
+        host.joysticks[i % 4].buttons[i % 128] ^= 0x80;
         FrameTick(host.module);
     }
     EXPECT_EQ(before, g_allocations.load());

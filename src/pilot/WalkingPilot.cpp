@@ -1,0 +1,317 @@
+#include "pilot/WalkingPilot.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "pilot/Eyepoint.h"
+#include "pilot/EyepointMath.h"
+#include "pilot/PilotController.h"
+#include "pilot/SurfaceProbe.h"
+#include "pilot/ViewRecord.h"
+#include "ports/HostServices.h"
+#include "shell/FlightState.h"
+#include "shell/Truncate.h"
+
+namespace orbisight {
+
+namespace {
+
+namespace vr = view_record;
+namespace wr = walker_record;
+
+constexpr double kLongitudeUnitsPerTurn = 281474976710656.0;  // 2^48
+constexpr double kGroundAltitudeScale = 256.0;
+constexpr double kAngleFieldUnits = 65535.0;  // per turn, in the record's angle fields
+constexpr double kTileTurnScale = 1073741824.0;  // 2^30
+
+// What one frame of walking may change. A frame that produced a value no host
+// field can hold (an overflowing speed or eye height, a NaN from the host) is
+// undone: the pilot stays where it last was.
+struct WalkState {
+    WalkGeoPoint position;
+    Vector3 bodyAngles;
+    double headPitch, tilt, eyeHeight, zoom, bob, forwardSpeed, sideSpeed;
+};
+
+WalkState TakeState(const PilotController& c)
+{
+    return WalkState{c.walkPosition, c.walkBodyAngles, c.walkHeadPitch, c.walkTilt, c.walkEyeHeight,
+                     c.walkZoom,     c.walkBob,        c.walkForwardSpeed, c.walkSideSpeed};
+}
+
+void PutState(PilotController& c, const WalkState& s)
+{
+    c.walkPosition = s.position;
+    c.walkBodyAngles = s.bodyAngles;
+    c.walkHeadPitch = s.headPitch;
+    c.walkTilt = s.tilt;
+    c.walkEyeHeight = s.eyeHeight;
+    c.walkZoom = s.zoom;
+    c.walkBob = s.bob;
+    c.walkForwardSpeed = s.forwardSpeed;
+    c.walkSideSpeed = s.sideSpeed;
+}
+
+bool Finite(const WalkState& s)
+{
+    const double values[] = {s.position.latitudeDeg, s.position.longitudeDeg, s.position.altitudeM,
+                             s.bodyAngles.x,         s.bodyAngles.y,          s.bodyAngles.z,
+                             s.headPitch,            s.tilt,                  s.eyeHeight,
+                             s.zoom,                 s.bob,                   s.forwardSpeed,
+                             s.sideSpeed};
+    for (double v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+// Writes the saved record back, with the host's own field at +0x28 as it is now.
+void PutRecord(HostMemory& memory, HostAddress view, ViewRecordBytes& record)
+{
+    RecordPut<std::int32_t>(record, vr::kHostOwned, memory.Get<std::int32_t>(view + vr::kHostOwned));
+    memory.Write(view, record, kViewRecordSize);
+}
+
+// Steps out: the record saved, the pilot placed 10 m to the aircraft's left
+// and 10 m ahead, at the ground under the aircraft, facing its heading (or
+// where a recalled preset put it). False while the host's values cannot place
+// it; the step waits for a frame in which they can.
+bool StepOut(PilotController& c, HostServices& services, const ViewRecordBytes& host)
+{
+    const WalkerEntryVariables v = ReadWalkerEntryVariables(services);
+    if (!std::isfinite(v.latitude) || !std::isfinite(v.longitude) || !std::isfinite(v.headingDeg) ||
+        !std::isfinite(v.groundAltitude)) {
+        return false;
+    }
+    const bool preset = c.walkingPresetPending != 0;
+    if (!preset) {
+        Vector3 o{-kWalkStepOutM, 0.0, kWalkStepOutM};
+        RotateAboutY(o, v.headingDeg * kDegreesToRadians);
+        const WalkGeoPoint aircraft{v.latitude / kWalkMetresPerDegreeLatitude,
+                                    v.longitude / kLongitudeUnitsPerTurn * 360.0, 0.0};
+        const WalkGeoPoint at = OffsetGeoPosition(aircraft, o);
+        c.walkPosition.latitudeDeg = at.latitudeDeg;
+        c.walkPosition.longitudeDeg = at.longitudeDeg;
+    }
+    std::memcpy(c.savedViewRecord, host, kViewRecordSize);
+    c.walkingStarted = 1;
+    c.walkGroundAltitude = v.groundAltitude / kGroundAltitudeScale;
+    if (!preset) {
+        c.walkPosition.altitudeM = c.walkGroundAltitude;
+        c.walkBodyAngles = Vector3{0.0, v.headingDeg, 0.0};
+        c.walkHeadPitch = 0.0;
+        c.walkTilt = 0.0;
+        c.walkZoom = 1.0;
+    }
+    c.walkBob = 0.0;
+    c.walkForwardSpeed = 0.0;
+    c.walkSideSpeed = 0.0;
+    c.walkingPresetPending = 0;
+    return true;
+}
+
+// The held keys: speeds, eye height, bob, head and tilt.
+void ApplyWalkKeys(PilotController& c)
+{
+    if (c.walkSpeed == 0.0) c.walkSpeed = kWalkDefaultSpeed;
+    const double v = c.walkSpeed;
+    const double step = c.frameStep;
+    c.walkForwardSpeed = c.PilotForward != 0 ? v : (c.PilotBackward != 0 ? -v : 0.0);
+    c.walkSideSpeed = c.PilotStepRight != 0 ? v : (c.PilotStepLeft != 0 ? -v : 0.0);
+    if (c.PilotUp != 0) {
+        c.walkEyeHeight += v * step;
+    } else if (c.PilotDown != 0) {
+        c.walkEyeHeight -= v * step;
+    }
+
+    if (std::fabs(c.walkForwardSpeed) > 0.5 || std::fabs(c.walkSideSpeed) > 0.5) {
+        c.walkBob = std::sin(c.updateTime * kWalkBobRate * kDegreesToRadians) * kWalkBobAmplitudeM;
+    } else {
+        c.walkBob = c.walkBob * 2.0 * step;
+    }
+
+    double& heading = c.walkBodyAngles.y;
+    if (c.PilotHeadRight != 0) {
+        heading += kWalkHeadTurnRate * step;
+    } else if (c.PilotHeadLeft != 0) {
+        heading -= kWalkHeadTurnRate * step;
+    }
+    // Each limit is applied by the key that pushes toward it only, so a preset
+    // beyond a limit stays until the user moves back through it.
+    if (c.PilotHeadUp != 0) {
+        c.walkHeadPitch -= kWalkHeadPitchRate * step;
+        if (c.walkHeadPitch < -kWalkHeadPitchLimit) c.walkHeadPitch = -kWalkHeadPitchLimit;
+    } else if (c.PilotHeadDown != 0) {
+        c.walkHeadPitch += kWalkHeadPitchRate * step;
+        if (c.walkHeadPitch > kWalkHeadPitchLimit) c.walkHeadPitch = kWalkHeadPitchLimit;
+    }
+    if (c.PilotTiltRight != 0) {
+        c.walkTilt -= kWalkHeadPitchRate * step;
+        if (c.walkTilt < -kWalkHeadPitchLimit) c.walkTilt = -kWalkHeadPitchLimit;
+    } else if (c.PilotTiltLeft != 0) {
+        c.walkTilt += kWalkHeadPitchRate * step;
+        if (c.walkTilt > kWalkHeadPitchLimit) c.walkTilt = kWalkHeadPitchLimit;
+    }
+}
+
+// Where this frame's step lands.
+WalkGeoPoint NextPosition(const PilotController& c)
+{
+    if (c.walkForwardSpeed == 0.0 && c.walkSideSpeed == 0.0) return c.walkPosition;
+    Vector3 o{c.walkSideSpeed * c.frameStep, 0.0, c.walkForwardSpeed * c.frameStep};
+    RotateAboutY(o, c.walkBodyAngles.y * kDegreesToRadians);
+    // An infinite step would land on a finite but meaningless point (the
+    // projection of a point at infinity): no step at all.
+    if (!std::isfinite(o.x) || !std::isfinite(o.z)) return c.walkPosition;
+    return OffsetGeoPosition(c.walkPosition, o);
+}
+
+// The height of the surface under a point, metres above sea level. The probe
+// point lies at sea level, so the hit's height in its frame is measured from
+// sea level, as the pilot's own altitude is.
+double SurfaceHeight(HostMemory& memory, HostAddress groundData, const WalkGeoPoint& at, double groundAltitude)
+{
+    SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{at.latitudeDeg, at.longitudeDeg, 0.0});
+    FindSurfaceBelow(memory, groundData, probe);
+    return probe.t < kProbeNoHit ? kProbeRayHeight - probe.t : groundAltitude;
+}
+
+// Falls at 10 m/s toward a surface below, steps up onto one above at once.
+void Settle(PilotController& c, const WalkGeoPoint& next, double ground)
+{
+    c.walkPosition.latitudeDeg = next.latitudeDeg;
+    c.walkPosition.longitudeDeg = next.longitudeDeg;
+    double& altitude = c.walkPosition.altitudeM;
+    if (altitude > ground) {
+        altitude -= kWalkFallSpeed * c.frameStep;
+        if (altitude < ground) altitude = ground;
+    } else {
+        altitude = ground;
+    }
+}
+
+std::int32_t AngleField(double degrees) { return TruncateToInt32Bits(degrees / 360.0 * kAngleFieldUnits); }
+
+void PutWords(ViewRecordBytes& record, std::uint32_t offset, const GeoPositionWords& w)
+{
+    for (std::uint32_t i = 0; i < 6; ++i) RecordPut<std::uint32_t>(record, offset + 4 * i, w.words[i]);
+}
+
+bool Finite(const Matrix4& m)
+{
+    for (const auto& row : m.m) {
+        for (float v : row) {
+            if (!std::isfinite(v)) return false;
+        }
+    }
+    return true;
+}
+
+// The walker's view: the saved record marked as the walker's, with the eye,
+// the head's rotation, the zoom and the angle fields; then the position block
+// behind the record, the host's global eye and its projection.
+void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
+{
+    const double heading = c.walkBodyAngles.y;
+    const double eyeHeight = c.PilotCrouch != 0 ? kWalkCrouchEyeHeightM : c.walkEyeHeight;
+    const WalkGeoPoint eye{c.walkPosition.latitudeDeg, c.walkPosition.longitudeDeg,
+                           c.walkPosition.altitudeM + c.walkBob + eyeHeight};
+    const GeoPositionWords eyeWords = EncodeGeoPosition(eye);
+
+    ViewRecordBytes record;
+    std::memcpy(record, c.savedViewRecord, kViewRecordSize);
+    RecordPut<std::int32_t>(record, vr::kKind, kViewKindWalking);
+    RecordPut<std::int32_t>(record, vr::kLookDirection, 0);
+    RecordPut<std::int16_t>(record, vr::kSpotZoom, TruncateToInt16Bits(c.walkZoom * 64.0));
+    const Matrix4 f = MatrixMultiply(MatrixMultiply(RotationMatrixY(heading * kDegreesToRadians),
+                                                    RotationMatrixX(c.walkHeadPitch * kDegreesToRadians)),
+                                     RotationMatrixZ(c.walkTilt * kDegreesToRadians));
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) RecordPut<float>(record, vr::RotationAt(row, column), f.m[row][column]);
+    }
+    PutWords(record, wr::kEyePosition, eyeWords);
+    PutWords(record, wr::kEyePositionCopy, eyeWords);
+    RecordPut<std::int32_t>(record, wr::kHeadPitch, AngleField(c.walkHeadPitch));
+    RecordPut<std::int32_t>(record, wr::kHeading, AngleField(heading));
+    RecordPut<std::int32_t>(record, wr::kTilt, AngleField(c.walkTilt));
+    PutRecord(memory, view, record);
+
+    const HostAddress block = RecordGet<std::uint32_t>(record, wr::kPositionBlock);
+    if (block != 0 && memory.IsWritable(block + wr::kBlockLatitude, wr::kBlockSpan - wr::kBlockLatitude)) {
+        const double tileX = (eye.longitudeDeg + 180.0) / 360.0 * 0.75;
+        const double tileY = (1.0 - (eye.latitudeDeg + 90.0) / 180.0) * 0.5;
+        memory.Put<double>(block + wr::kBlockLatitude, eye.latitudeDeg);
+        memory.Put<double>(block + wr::kBlockLongitude, eye.longitudeDeg);
+        memory.Put<double>(block + wr::kBlockAltitude, eye.altitudeM / 1000.0);
+        memory.Put<double>(block + wr::kBlockTileX, tileX);
+        memory.Put<double>(block + wr::kBlockTileY, tileY);
+        memory.Put<std::int32_t>(block + wr::kBlockTileXWord, TruncateToInt32Bits(tileX * kTileTurnScale));
+        memory.Put<std::int32_t>(block + wr::kBlockTileYWord, TruncateToInt32Bits(tileY * kTileTurnScale));
+    }
+
+    const HostModuleTable& host = c.host;
+    if (host.globalEyePosition != 0 && memory.IsWritable(host.globalEyePosition, sizeof eyeWords)) {
+        memory.Write(host.globalEyePosition, eyeWords.words, sizeof eyeWords);
+    }
+    if (host.globalEyeOrientation != 0) {
+        const GeoAngleWords angles = EncodeGeoAngles(c.walkBodyAngles.x, heading, c.walkBodyAngles.z);
+        if (memory.IsWritable(host.globalEyeOrientation, sizeof angles)) {
+            memory.Write(host.globalEyeOrientation, angles.words, sizeof angles);
+        }
+    }
+    if (host.g3dProjection != 0) {
+        const double width = RecordGet<std::int32_t>(record, wr::kWidth);
+        const double height = RecordGet<std::int32_t>(record, wr::kHeight);
+        const Matrix4 projection =
+            MatrixMultiply(MatrixMultiply(RotationMatrixY(-(heading * kDegreesToRadians)),
+                                          RotationMatrixX(-(c.walkHeadPitch * kDegreesToRadians))),
+                           ScaleMatrix(1.0, width / height, 0.5 / c.walkZoom));
+        // A view of no height or a zoom of 0 gives no projection at all.
+        if (Finite(projection) && memory.IsWritable(host.g3dProjection, sizeof projection)) {
+            memory.Write(host.g3dProjection, &projection, sizeof projection);
+        }
+    }
+}
+
+}  // namespace
+
+WalkerEntryVariables ReadWalkerEntryVariables(HostServices& services)
+{
+    return WalkerEntryVariables{ReadHostVariable(services, kLatitudeToken), ReadHostVariable(services, kLongitudeToken),
+                                ReadHostVariable(services, kHeadingToken),
+                                ReadHostVariable(services, kGroundAltitudeToken)};
+}
+
+int UpdateWalkingPilot(const EyepointContext& context, PilotController& c)
+{
+    HostMemory& memory = context.memory;
+    const HostAddress view = FindActiveView(memory, c.host);
+    if (view == 0) return 0;
+    // Also while the mode is off; a NaN left by anything is replaced too.
+    if (!(c.walkEyeHeight >= kWalkMinimumEyeHeightM)) c.walkEyeHeight = kWalkMinimumEyeHeightM;
+
+    if (c.walkingActive == 0) {
+        if (c.walkingStarted != 0) {
+            PutRecord(memory, view, c.savedViewRecord);
+            c.walkingStarted = 0;
+        }
+        return 1;
+    }
+    if (c.walkingStarted == 0) {
+        ViewRecordBytes host;
+        if (!memory.Read(view, host, kViewRecordSize) || !StepOut(c, context.services, host)) return 1;
+    }
+
+    const WalkState before = TakeState(c);
+    ApplyWalkKeys(c);
+    const WalkGeoPoint next = NextPosition(c);
+    Settle(c, next, SurfaceHeight(memory, c.host.g3dGroundData, next, c.walkGroundAltitude));
+    if (!Finite(TakeState(c))) {
+        PutState(c, before);
+        if (!Finite(before)) return 1;  // nothing good to show yet
+    }
+    WriteWalkerView(c, memory, view);
+    return 1;
+}
+
+}  // namespace orbisight

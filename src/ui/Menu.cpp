@@ -1,0 +1,142 @@
+#include "ui/Menu.h"
+
+#include <cstdio>
+
+#include "cameras/Padlock.h"
+#include "input/Bindings.h"
+#include "input/Commands.h"
+#include "input/KeyDialogs.h"
+#include "settings/Settings.h"
+#include "settings/ViewFile.h"
+#include "shell/Module.h"
+#include "sound/SoundEffects.h"
+#include "ui/AboutDialog.h"
+#include "ui/SetupDialog.h"
+
+namespace orbisight {
+
+const MenuEntry kMenuEntries[kMenuEntryCount] = {
+    {30720, "Activate Fly-by", &Settings::FlyByActive},
+    {30721, "Activate Approach View", &Settings::ApproachActive},
+    {0, nullptr, nullptr},
+    {30723, "Internal pilot view", &Settings::InternalViewActive},
+    {30724, "External pilot view", &Settings::ExternalViewActive},
+    {0, nullptr, nullptr},
+    {30725, "Traffic track view", &Settings::TrafficViewActive},
+    {30726, "Scenery padlock view", &Settings::LookAtViewActive},
+    {0, nullptr, nullptr},
+    {30727, "Enable wheel zoom in VC", &Settings::EnableWheelZoom},
+    {30728, "Use mouse in Spot view", &Settings::UseMouseInSpot},
+    {30729, "Sound on", &Settings::SoundOn},
+    {0, nullptr, nullptr},
+    {30731, "Save view config...", nullptr},
+    {30730, "Load view config...", nullptr},
+    {0, nullptr, nullptr},
+    {30722, "Setup...", nullptr},
+    {30734, "Keys...", nullptr},
+    {30733, "About...", nullptr},
+};
+
+namespace {
+
+// A host menu holds a few dozen items; the walk stops here whatever it claims.
+constexpr int kMenuItemLimit = 1024;
+
+bool IsOn(const Settings& settings, const MenuEntry& entry) { return (settings.*entry.flag) != 0; }
+
+bool HoldsPopup(Menus& menus, MenuHandle menu, MenuHandle popup)
+{
+    const int count = menus.ItemCount(menu);
+    for (int i = 0; i < count && i < kMenuItemLimit; ++i) {
+        if (menus.SubMenu(menu, i) == popup) return true;
+    }
+    return false;
+}
+
+void AppendPopup(Menus& menus, MenuHandle hostSubMenu, const Settings& settings, MenuState& state)
+{
+    const MenuHandle popup = menus.CreatePopup();
+    if (popup == 0) return;
+    for (const MenuEntry& entry : kMenuEntries) {
+        if (entry.id == 0) {
+            menus.AppendSeparator(popup);
+        } else {
+            menus.AppendItem(popup, entry.id, entry.text, entry.flag != nullptr && IsOn(settings, entry));
+        }
+    }
+    menus.AppendSeparator(hostSubMenu);
+    menus.AppendPopup(hostSubMenu, popup, kModuleMenuText);
+    state.popup = popup;
+    state.hostSubMenu = hostSubMenu;
+}
+
+// The switches behave exactly as their commands do.
+int RunCommand(Module& m, const char* name)
+{
+    KeyBinding binding{};
+    std::snprintf(binding.command, sizeof binding.command, "%s", name);
+    DispatchCommand(m, binding);
+    return 1;
+}
+
+int FlipSound(Module& m)
+{
+    m.settings.SoundOn = 1 - m.settings.SoundOn;
+    if (m.settings.SoundOn != 0) {
+        ResumeAllSounds(m.sound, m.settings.SoundOn);
+    } else {
+        StopAllSounds(m.sound, m.settings.SoundOn);
+    }
+    return 1;
+}
+
+ViewFolder LastViewFolder(Module& m) { return ViewFolder{m.lastViewFolder, sizeof m.lastViewFolder}; }
+
+}  // namespace
+
+void BuildModuleMenu(Menus& menus, WindowHandle hostMainWindow, const Settings& settings, MenuState& state)
+{
+    if (hostMainWindow == 0) return;
+    const MenuHandle bar = menus.MenuBar(hostMainWindow);
+    if (bar == 0) return;
+    const MenuHandle hostSubMenu = menus.SubMenu(bar, kHostSubMenuPosition);
+    if (hostSubMenu == 0) return;
+    // Appended once: the host keeps its menus between openings, and a popup
+    // added on every opening would fill its menu with copies.
+    if (state.popup == 0 || state.hostSubMenu != hostSubMenu || !HoldsPopup(menus, hostSubMenu, state.popup)) {
+        AppendPopup(menus, hostSubMenu, settings, state);
+        return;
+    }
+    for (const MenuEntry& entry : kMenuEntries) {
+        if (entry.flag != nullptr) menus.SetChecked(state.popup, entry.id, IsOn(settings, entry));
+    }
+}
+
+int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
+{
+    switch (id) {
+    case 30720: return RunCommand(m, "ToggleFlyBy");
+    case 30721: return RunCommand(m, "ToggleApproachView");
+    case 30722: SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock); return 1;
+    case 30723: return RunCommand(m, "ToggleInternalView");
+    case 30724: return RunCommand(m, "ToggleExternalView");
+    case 30725: return RunCommand(m, "ToggleTrafficView");
+    case 30726: return RunCommand(m, "ToggleLookAtView");
+    case 30727: return RunCommand(m, "ToggleWheelZoom");
+    case 30728: return RunCommand(m, "ToggleUseMouseInSpot");
+    case 30729: return FlipSound(m);
+    case 30730: LoadViewFile(*m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case 30731: SaveViewFile(*m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case 30733: AboutDialog(*m.dialogs, window); return 1;
+    case 30734: {
+        const KeyDialogContext keys{*m.dialogs,    *m.platform,     *m.controllers,
+                                    m.joysticks, m.hostMainWindow, m.keyBindings};
+        KeyAssignmentDialog(keys, m.hostMainWindow);
+        return 0;
+    }
+    case kMenuTowerModeId: return RunCommand(m, "ToggleTowerMode");
+    default: return 0;
+    }
+}
+
+}  // namespace orbisight

@@ -1,0 +1,291 @@
+// The surface probe over scenery objects in the simulated host: each node
+// kind, the nearest surface, spheres that prune, and trees that are broken.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "pilot/SurfaceProbe.h"
+#include "simhost/SimScenery.h"
+
+using namespace orbisight;
+using namespace orbisight::sim;
+namespace si = scenery_image;
+
+namespace {
+
+// Exactly representable in single precision, so an object placed here lies
+// exactly under a probe here.
+constexpr si::Placement kHere{47.5f, -122.25f, 0.0f};
+
+struct Scenery {
+    SimHost host;
+    SimScene scene{host};
+    SimScenery objects{host.memory};
+
+    // The surface height under a point metres east and north of kHere, or NaN for none.
+    double HeightAt(double east = 0.0, double north = 0.0)
+    {
+        const WalkGeoPoint at = OffsetGeoPosition(WalkGeoPoint{kHere.latitudeDeg, kHere.longitudeDeg, 0.0},
+                                                  Vector3{east, 0.0, north});
+        SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{at.latitudeDeg, at.longitudeDeg, 0.0});
+        FindSurfaceBelow(host.memory, SimScenery::kGroundData, probe);
+        EXPECT_EQ(host.memory.faults, 0) << "read memory it did not check";
+        return probe.t < kProbeNoHit ? kProbeRayHeight - probe.t : std::nan("");
+    }
+};
+
+si::Shape MakeShape(si::ShapeKind kind, float width, float depth, float height, float height2 = 0.0f)
+{
+    si::Shape s;
+    s.kind = kind;
+    s.width = width;
+    s.depth = depth;
+    s.height = height;
+    s.height2 = height2;
+    return s;
+}
+
+TEST(SurfaceProbe, EachShapeUnderThePoint)
+{
+    struct Case {
+        const char* what;
+        si::Shape shape;
+        double east, north, height;  // NaN: no surface
+    };
+    const double none = std::nan("");
+    const Case cases[] = {
+        {"roof 12 m up", MakeShape(si::ShapeKind::Roof, 10, 10, 12), 0, 0, 12},
+        {"beside the roof", MakeShape(si::ShapeKind::Roof, 10, 10, 12), 8, 0, none},
+        {"deck at its middle", MakeShape(si::ShapeKind::Deck, 10, 20, 0, 10), 0, 0, 5},
+        {"deck 5 m north", MakeShape(si::ShapeKind::Deck, 10, 20, 0, 10), 0, 5, 7.5},
+        {"box roof, not its walls", MakeShape(si::ShapeKind::Box, 8, 8, 6), 3.9, -3.9, 6},
+        {"lower level", MakeShape(si::ShapeKind::Levels, 10, 10, 4, 9), 0, -2.5, 4},
+        {"upper level over the lower", MakeShape(si::ShapeKind::Levels, 10, 10, 4, 9), 0, 2.5, 9},
+    };
+    for (const Case& c : cases) {
+        Scenery s;
+        s.objects.Add(kHere, c.shape);
+        const double h = s.HeightAt(c.east, c.north);
+        if (std::isnan(c.height)) {
+            EXPECT_TRUE(std::isnan(h)) << c.what << ": " << h;
+        } else {
+            EXPECT_NEAR(h, c.height, 1e-3) << c.what;
+        }
+    }
+}
+
+TEST(SurfaceProbe, ARoofTwelveMetresUpIsHitAt99988)
+{
+    Scenery s;
+    s.objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, 12));
+    SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{kHere.latitudeDeg, kHere.longitudeDeg, 0.0});
+    FindSurfaceBelow(s.host.memory, SimScenery::kGroundData, probe);
+    EXPECT_NEAR(probe.t, 99988.0, 1e-6);
+}
+
+TEST(SurfaceProbe, TheNearerOfTwoSurfacesFromAboveWins)
+{
+    for (bool lowFirst : {true, false}) {
+        Scenery s;
+        const float heights[2] = {lowFirst ? 3.0f : 12.0f, lowFirst ? 12.0f : 3.0f};
+        for (float h : heights) s.objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, h));
+        EXPECT_NEAR(s.HeightAt(), 12.0, 1e-3);
+    }
+}
+
+TEST(SurfaceProbe, TheObjectsPlacementPutsItInTheProbesFrame)
+{
+    Scenery s;
+    // 20 m east of the probe, on a hill 131 m above sea level.
+    const WalkGeoPoint east = OffsetGeoPosition(WalkGeoPoint{kHere.latitudeDeg, kHere.longitudeDeg, 0}, Vector3{20, 0, 0});
+    s.objects.Add(si::Placement{static_cast<float>(east.latitudeDeg), static_cast<float>(east.longitudeDeg), 131.0f},
+                  MakeShape(si::ShapeKind::Roof, 6, 6, 8));
+    EXPECT_TRUE(std::isnan(s.HeightAt(0, 0)));
+    EXPECT_NEAR(s.HeightAt(20, 0), 139.0, 0.05);  // single-precision placement: within a few centimetres
+}
+
+// A sequence of nodes by hand: placement here, then what the test writes.
+std::vector<std::uint8_t> HandModel(const std::function<void(si::NodeWriter&)>& body, bool zeroFirst = false)
+{
+    si::NodeWriter w;
+    w.Placement(kHere);
+    body(w);
+    w.End();
+    std::vector<si::DirectoryEntry> directory{{{'T', 'E', 'X', 'T'}, 4}};
+    if (zeroFirst) directory.push_back({{'B', 'L', 'C', 'K'}, 0});
+    directory.push_back({{'B', 'L', 'C', 'K'}, -1});
+    return si::WrapModel(directory, w.bytes);
+}
+
+std::vector<si::Face> RoofFaces(float height)
+{
+    return si::ShapeFaces(MakeShape(si::ShapeKind::Roof, 10, 10, height));
+}
+
+TEST(SurfaceProbe, ASphereTheRayMissesKeepsItsTrianglesUntested)
+{
+    Scenery s;
+    s.objects.AddModel(HandModel([](si::NodeWriter& w) {
+        // Centred 50 m east with radius 5: the ray passes outside; the roof
+        // inside it, moved back under the probe, would be hit.
+        const std::size_t sphere = w.Sphere({50, 0, 0}, 5);
+        w.Triangles(RoofFaces(7), {-50, 0, 0});
+        w.EndSphere(sphere);
+    }));
+    EXPECT_TRUE(std::isnan(s.HeightAt()));
+}
+
+TEST(SurfaceProbe, TheSphereTestUsesTwiceTheSquaredRadius)
+{
+    // The ray 6 m from the centre of a sphere of radius 5: inside sqrt(2) x 5.
+    Scenery s;
+    s.objects.AddModel(HandModel([](si::NodeWriter& w) {
+        const std::size_t sphere = w.Sphere({6, 0, 0}, 5);
+        w.Triangles(RoofFaces(7), {-6, 0, 0});
+        w.EndSphere(sphere);
+    }));
+    EXPECT_NEAR(s.HeightAt(), 7.0, 1e-3);
+}
+
+TEST(SurfaceProbe, TheSecondCollisionEntryWhenTheFirstHasNoOffset)
+{
+    Scenery s;
+    si::ModelOptions options;
+    options.zeroCollisionFirst = true;
+    s.objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, 12), options);
+    EXPECT_NEAR(s.HeightAt(), 12.0, 1e-3);
+}
+
+TEST(SurfaceProbe, AnEmptyTriangleBlockIsPassedOver)
+{
+    Scenery s;
+    s.objects.AddModel(HandModel([](si::NodeWriter& w) {
+        const std::size_t sphere = w.Sphere({0, 0, 0}, 10);
+        w.TriangleCount(0);
+        w.Triangles(RoofFaces(4));
+        w.EndSphere(sphere);
+    }));
+    EXPECT_NEAR(s.HeightAt(), 4.0, 1e-3);
+}
+
+TEST(SurfaceProbe, OtherTagsEndTheSequence)
+{
+    Scenery s;
+    s.objects.AddModel(HandModel([](si::NodeWriter& w) {
+        const std::size_t sphere = w.Sphere({0, 0, 0}, 10);
+        w.Raw16(0xF003);
+        w.Triangles(RoofFaces(4));
+        w.EndSphere(sphere);
+    }));
+    EXPECT_TRUE(std::isnan(s.HeightAt()));
+}
+
+SurfaceProbe ProbeAtOrigin() { return MakeSurfaceProbe(WalkGeoPoint{0, 0, 0}); }
+
+TEST(RayTriangle, HitsThroughAnEdgeAndACorner)
+{
+    const SurfaceProbe ray = ProbeAtOrigin();
+    const Vector3 up{0, 1, 0};
+    // The ray at x = z = 0 runs along the edge from A to B, then through corner A.
+    const Triangle edge{{-1, 12, 0}, {1, 12, 0}, {0, 12, 1}, up};
+    EXPECT_NEAR(RayTriangle(edge, ray, Vector3{0, 0, 0}), 99988.0, 1e-9);
+    const Triangle corner{{0, 12, 0}, {1, 12, 0}, {0, 12, 1}, up};
+    EXPECT_NEAR(RayTriangle(corner, ray, Vector3{0, 0, 0}), 99988.0, 1e-9);
+    // Either winding.
+    const Triangle reversed{{0, 12, 1}, {1, 12, 0}, {-1, 12, 0}, up};
+    EXPECT_NEAR(RayTriangle(reversed, ray, Vector3{0, 0, 0}), 99988.0, 1e-9);
+    // A hair outside the edge.
+    const Triangle beside{{-1, 12, 1e-6}, {1, 12, 1e-6}, {0, 12, 1}, up};
+    EXPECT_EQ(RayTriangle(beside, ray, Vector3{0, 0, 0}), kProbeNoHit);
+}
+
+TEST(RayTriangle, MissesWallsAndWhatIsNotFinite)
+{
+    const SurfaceProbe ray = ProbeAtOrigin();
+    const Triangle wall{{-1, 0, 0}, {1, 0, 0}, {0, 10, 0}, {0, 0, 1}};
+    EXPECT_EQ(RayTriangle(wall, ray, Vector3{0, 0, 0}), kProbeNoHit);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Triangle bad{{-1, nan, -1}, {1, 12, -1}, {0, 12, 1}, {0, 1, 0}};
+    EXPECT_EQ(RayTriangle(bad, ray, Vector3{0, 0, 0}), kProbeNoHit);
+    const Triangle good{{-1, 12, -1}, {1, 12, -1}, {0, 12, 1}, {0, 1, 0}};
+    EXPECT_EQ(RayTriangle(good, ray, Vector3{nan, 0, 0}), kProbeNoHit);
+    // Below the ray's start is reached; above it (behind the origin) is not.
+    const Triangle high{{-1, 200000, -1}, {1, 200000, -1}, {0, 200000, 1}, {0, 1, 0}};
+    EXPECT_EQ(RayTriangle(high, ray, Vector3{0, 0, 0}), kProbeNoHit);
+}
+
+TEST(RaySphere, HitMissAndNonFinite)
+{
+    const SurfaceProbe ray = ProbeAtOrigin();
+    double nearT = 0, farT = 0;
+    ASSERT_TRUE(RaySphere(ray, Vector3{0, 10, 0}, 4.0, nearT, farT));
+    EXPECT_NEAR(nearT, 99988.0, 1e-6);
+    EXPECT_NEAR(farT, 99992.0, 1e-6);
+    EXPECT_FALSE(RaySphere(ray, Vector3{3, 10, 0}, 4.0, nearT, farT));
+    EXPECT_FALSE(RaySphere(ray, Vector3{0, 200000, 0}, 4.0, nearT, farT));  // behind the origin
+    EXPECT_FALSE(RaySphere(ray, Vector3{0, 10, 0}, std::numeric_limits<double>::quiet_NaN(), nearT, farT));
+}
+
+// Every faulty tree holds a sound roof 3 m up before its fault: a probe that
+// kept a broken object's hits would stand on it. The sound roof beside each
+// (8 m) still counts, so the probe went on past the broken object.
+TEST(SurfaceProbe, BrokenTreesAreSkippedWholeAndTheProbeGoesOn)
+{
+    const si::Fault faults[] = {si::Fault::GroupCycle, si::Fault::SkipCycle,       si::Fault::ZeroSkip,
+                                si::Fault::HugeSkip,   si::Fault::UnreadableGroup, si::Fault::WildCount,
+                                si::Fault::ShortHeader};
+    for (si::Fault fault : faults) {
+        for (bool soundFirst : {false, true}) {
+            Scenery s;
+            si::ModelOptions broken;
+            broken.fault = fault;
+            const si::Shape sound = MakeShape(si::ShapeKind::Roof, 10, 10, 2);
+            if (soundFirst) s.objects.Add(kHere, sound);
+            s.objects.Add(kHere, si::Shape{}, broken);
+            if (!soundFirst) s.objects.Add(kHere, sound);
+            EXPECT_NEAR(s.HeightAt(), 2.0, 1e-3) << "fault " << static_cast<int>(fault);
+        }
+    }
+}
+
+TEST(SurfaceProbe, UnreadableOrForeignObjectsAreSkipped)
+{
+    Scenery s;
+    s.objects.AddEntry(SimScenery::kUnmapped);  // model data not mapped
+    s.objects.AddEntry(0);
+    std::vector<std::uint8_t> noDirectory = HandModel([](si::NodeWriter& w) { w.Triangles(RoofFaces(30)); });
+    noDirectory[0x7C] = 'X';
+    s.objects.AddModel(noDirectory);
+    std::vector<std::uint8_t> hugeDirectory = HandModel([](si::NodeWriter& w) { w.Triangles(RoofFaces(30)); });
+    hugeDirectory[0x83] = 0x40;  // a count of about a billion entries
+    s.objects.AddModel(hugeDirectory);
+    std::vector<std::uint8_t> shortModel(150, 0);  // under 200 bytes
+    s.objects.AddModel(shortModel);
+    s.objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, 5));
+    EXPECT_NEAR(s.HeightAt(), 5.0, 1e-3);
+}
+
+TEST(SurfaceProbe, AnObjectListLongerThanItsArrayStopsAtTheArraysEnd)
+{
+    Scenery s;
+    s.objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, 5));
+    // The array holds 64 entries; a count of two billion reads the first
+    // batch whole, then entry by entry up to the end of what is mapped.
+    s.host.memory.Put<std::int32_t>(SimScenery::kGroundData, 0x7FFFFFFF);
+    EXPECT_NEAR(s.HeightAt(), 5.0, 1e-3);
+}
+
+TEST(SurfaceProbe, NoGroundDataNoSearch)
+{
+    Scenery s;
+    s.objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, 5));
+    SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{kHere.latitudeDeg, kHere.longitudeDeg, 0.0});
+    FindSurfaceBelow(s.host.memory, 0, probe);
+    EXPECT_EQ(probe.t, kProbeNoHit);
+    FindSurfaceBelow(s.host.memory, SimScenery::kUnmapped, probe);
+    EXPECT_EQ(probe.t, kProbeNoHit);
+    EXPECT_EQ(s.host.memory.faults, 0);
+}
+
+}  // namespace

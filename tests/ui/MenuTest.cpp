@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/HostInterface.h"
+#include "shell/Lifecycle.h"
+#include "shell/Messages.h"
+#include "simhost/SimHost.h"
+#include "simhost/SimScene.h"
+#include "ui/Menu.h"
+#include "ui/Resources.h"
+
+using namespace orbisight;
+using orbisight::sim::SimDialog;
+using orbisight::sim::SimHost;
+using orbisight::sim::SimMenus;
+using orbisight::sim::SimScene;
+
+namespace {
+
+constexpr WindowHandle kMain = 0x1000;
+
+struct MenuFixture {
+    SimHost host;
+    MenuHandle bar;
+
+    MenuFixture()
+    {
+        host.module.hostMainWindow = kMain;
+        bar = host.menus.GiveWindowMenuBar(kMain);
+    }
+    void Open() { HandleHostMessage(host.module, kMain, kMsgInitMenu, 0, 0); }
+    int Choose(std::uint32_t id) { return HandleHostMessage(host.module, kMain, kMsgCommand, id, 0); }
+    const std::vector<SimMenus::Item>& HostSubMenu() { return host.menus.menus[host.menus.SubMenu(bar, 3)]; }
+    // The module's popups on the host's fourth menu.
+    int Popups()
+    {
+        int n = 0;
+        for (const auto& item : HostSubMenu()) n += item.text == "Orbi&sight 2004" ? 1 : 0;
+        return n;
+    }
+    const std::vector<SimMenus::Item>& Popup() { return host.menus.menus[host.module.menu.popup]; }
+    bool Checked(std::uint32_t id)
+    {
+        for (const auto& item : Popup()) {
+            if (item.id == id && !item.separator) return item.checked;
+        }
+        ADD_FAILURE() << "no entry " << id;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(Menu, FirstOpeningAppendsTheNineteenEntriesWithTheirMarks)
+{
+    MenuFixture f;
+    f.host.module.settings.ApproachActive = 1;
+    f.host.module.settings.SoundOn = 1;
+    f.Open();
+
+    const auto& sub = f.HostSubMenu();
+    ASSERT_EQ(3u, sub.size());  // the host's own entry, a separator, the popup
+    EXPECT_TRUE(sub[1].separator);
+    EXPECT_EQ("Orbi&sight 2004", sub[2].text);
+    EXPECT_EQ(f.host.module.menu.popup, sub[2].popup);
+
+    const char* expected[kMenuEntryCount] = {
+        "30720 Activate Fly-by", "30721 Activate Approach View +", "-", "30723 Internal pilot view",
+        "30724 External pilot view", "-", "30725 Traffic track view", "30726 Scenery padlock view", "-",
+        "30727 Enable wheel zoom in VC", "30728 Use mouse in Spot view", "30729 Sound on +", "-",
+        "30731 Save view config...", "30730 Load view config...", "-", "30722 Setup...", "30734 Keys...",
+        "30733 About...",
+    };
+    const auto& popup = f.Popup();
+    ASSERT_EQ(static_cast<std::size_t>(kMenuEntryCount), popup.size());
+    for (int i = 0; i < kMenuEntryCount; ++i) {
+        const auto& item = popup[i];
+        const std::string got =
+            item.separator ? "-" : std::to_string(item.id) + " " + item.text + (item.checked ? " +" : "");
+        EXPECT_EQ(expected[i], got) << i;
+    }
+}
+
+TEST(Menu, KeepsOnePopupAndRefreshesItsMarksOnEveryOpening)
+{
+    MenuFixture f;
+    for (int i = 0; i < 25; ++i) f.Open();
+    EXPECT_EQ(1, f.Popups());
+    EXPECT_EQ(3u, f.HostSubMenu().size());
+    EXPECT_EQ(1, f.host.menus.popupsCreated);
+
+    f.host.module.settings.EnableWheelZoom = 1;
+    f.host.module.settings.LookAtViewActive = 7;  // any non-zero value is on
+    f.Open();
+    EXPECT_TRUE(f.Checked(30727));
+    EXPECT_TRUE(f.Checked(30726));
+    f.host.module.settings.EnableWheelZoom = 0;
+    f.Open();
+    EXPECT_FALSE(f.Checked(30727));
+    EXPECT_EQ(1, f.Popups());
+}
+
+TEST(Menu, AppendsAgainWhenTheHostRebuiltItsMenus)
+{
+    MenuFixture f;
+    f.Open();
+    const MenuHandle first = f.host.module.menu.popup;
+    // A new bar: the old one with the popup is gone.
+    f.bar = f.host.menus.GiveWindowMenuBar(kMain);
+    f.Open();
+    f.Open();
+    EXPECT_EQ(1, f.Popups());
+    EXPECT_NE(first, f.host.module.menu.popup);
+
+    // The host took the popup off its own menu but kept the menu.
+    auto& sub = f.host.menus.menus[f.host.menus.SubMenu(f.bar, 3)];
+    sub.resize(1);
+    f.Open();
+    EXPECT_EQ(1, f.Popups());
+    EXPECT_EQ(3, f.host.menus.popupsCreated);
+}
+
+TEST(Menu, NothingWithoutTheHostsMenusOrForOtherWindows)
+{
+    MenuFixture f;
+    HandleHostMessage(f.host.module, 0x2000, kMsgInitMenu, 0, 0);
+    EXPECT_EQ(0, f.host.menus.popupsCreated);
+    EXPECT_EQ(0, HandleHostMessage(f.host.module, 0x2000, kMsgCommand, 30720, 0));
+    EXPECT_EQ(0, f.host.module.settings.FlyByActive);
+
+    // A bar of fewer than four menus, or no bar at all.
+    SimHost bare;
+    bare.module.hostMainWindow = kMain;
+    HandleHostMessage(bare.module, kMain, kMsgInitMenu, 0, 0);
+    const MenuHandle shortBar = bare.menus.CreatePopup();
+    bare.menus.bars[kMain] = shortBar;
+    HandleHostMessage(bare.module, kMain, kMsgInitMenu, 0, 0);
+    EXPECT_EQ(1, bare.menus.popupsCreated);  // only the one made here
+    EXPECT_EQ(0u, bare.module.menu.popup);
+}
+
+TEST(Menu, EachSwitchFlipsAndShowsItsMarkNextTime)
+{
+    struct Case {
+        std::uint32_t id;
+        std::int32_t Settings::*flag;
+    };
+    const Case cases[] = {
+        {30720, &Settings::FlyByActive},     {30721, &Settings::ApproachActive},
+        {30723, &Settings::InternalViewActive}, {30727, &Settings::EnableWheelZoom},
+        {30728, &Settings::UseMouseInSpot},  {30729, &Settings::SoundOn},
+    };
+    for (const Case& k : cases) {
+        MenuFixture f;
+        f.Open();
+        EXPECT_EQ(1, f.Choose(k.id)) << k.id;
+        EXPECT_EQ(1, f.host.module.settings.*k.flag) << k.id;
+        f.Open();
+        EXPECT_TRUE(f.Checked(k.id)) << k.id;
+        EXPECT_EQ(1, f.Choose(k.id)) << k.id;
+        EXPECT_EQ(0, f.host.module.settings.*k.flag) << k.id;
+        f.Open();
+        EXPECT_FALSE(f.Checked(k.id)) << k.id;
+    }
+}
+
+TEST(Menu, FlyByAndApproachExcludeEachOther)
+{
+    MenuFixture f;
+    Settings& s = f.host.module.settings;
+    s.ApproachActive = 1;
+    f.Choose(30720);
+    EXPECT_EQ(1, s.FlyByActive);
+    EXPECT_EQ(0, s.ApproachActive);
+    f.Choose(30720);
+    EXPECT_EQ(0, s.FlyByActive);
+    EXPECT_EQ(0, s.ApproachActive);
+    s.FlyByActive = 1;
+    f.Choose(30721);
+    EXPECT_EQ(1, s.ApproachActive);
+    EXPECT_EQ(0, s.FlyByActive);
+}
+
+TEST(Menu, ExternalPilotViewStartsFromTheVirtualCockpit)
+{
+    MenuFixture f;
+    SimScene scene(f.host);
+    ScanHostModules(f.host.memory, f.host.module.pilot.host);
+    scene.SetViewKind(kViewKindSpot);
+    EXPECT_EQ(1, f.Choose(30724));
+    EXPECT_EQ(1, f.host.module.settings.ExternalViewActive);
+    EXPECT_EQ(1, f.host.module.settings.InternalViewActive);
+    EXPECT_EQ(kViewKindVirtualCockpit, scene.ViewKind());
+    EXPECT_EQ(1, f.Choose(30724));
+    EXPECT_EQ(0, f.host.module.settings.ExternalViewActive);
+    EXPECT_EQ(1, f.host.module.settings.InternalViewActive);
+}
+
+TEST(Menu, ResultsAndDialogsOfTheOtherEntries)
+{
+    struct Case {
+        std::uint32_t id;
+        int result;
+        int dialog;          // template opened, 0 for none
+        WindowHandle owner;  // its owner
+    };
+    constexpr WindowHandle kOther = 0x4321;
+    const Case cases[] = {
+        {30722, 1, IDD_SETUP, kOther}, {30733, 1, IDD_ABOUT, kOther}, {30734, 0, IDD_KEYS, kMain},
+        {30725, 1, 0, 0}, {30726, 1, 0, 0}, {30735, 1, 0, 0}, {30730, 0, 0, 0}, {30731, 0, 0, 0},
+        {30732, 0, 0, 0}, {30719, 0, 0, 0}, {30736, 0, 0, 0}, {100, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        MenuFixture f;
+        // Every dialog is closed by its own closing button at once.
+        f.host.dialogs.scripts.push_back([](SimDialog& d) {
+            d.Press(d.templateId == IDD_KEYS ? IDC_KEY_CLOSE : IDC_OK);
+        });
+        EXPECT_EQ(k.result, HandleMenuCommand(f.host.module, kOther, k.id)) << k.id;
+        if (k.dialog == 0) {
+            EXPECT_TRUE(f.host.dialogs.openings.empty()) << k.id;
+        } else {
+            ASSERT_EQ(1u, f.host.dialogs.openings.size()) << k.id;
+            EXPECT_EQ(k.dialog, f.host.dialogs.openings[0].templateId) << k.id;
+            EXPECT_EQ(k.owner, f.host.dialogs.openings[0].owner) << k.id;
+            EXPECT_NE(-1, f.host.dialogs.openings[0].endCode) << k.id;
+        }
+    }
+}
