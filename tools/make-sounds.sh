@@ -15,6 +15,8 @@ rate=22050
 fmt=(-r "$rate" -c 1 -b 16 -e signed-integer)
 sox() { command sox -R -D -V1 "$@"; }
 
+calc() { awk "BEGIN { print $1 }"; }
+
 # synth NAME SECONDS EFFECTS...: raw material of that length.
 synth() {
   local name=$1 seconds=$2
@@ -31,7 +33,7 @@ loop() {
   sox "$src" "$work/$name-in.wav" trim 0 "$fade" fade t "$fade"
   sox "$src" "$work/$name-out.wav" trim "$seconds" "$fade" fade t 0 "$fade" "$fade"
   sox -m -v 1 "$work/$name-in.wav" -v 1 "$work/$name-out.wav" "$work/$name-head.wav"
-  sox "$src" "$work/$name-body.wav" trim "$fade" "$(echo "$seconds - $fade" | bc -l)"
+  sox "$src" "$work/$name-body.wav" trim "$fade" "$(calc "$seconds - $fade")"
   sox "${fmt[@]}" "$work/$name-head.wav" "$work/$name-body.wav" "$work/$name-loop.wav"
 }
 
@@ -51,8 +53,8 @@ sox -m "$work/step-thud.wav" "$work/scuff-hi.wav" "$work/footstep.wav"
 # steps NAME PERIOD: two steps a period, starting and ending in silence.
 steps() {
   local name=$1 half=$2
-  sox "$work/footstep.wav" "${fmt[@]}" "$work/$name-a.wav" pad 0 "$(echo "$half - 0.12" | bc -l)"
-  sox "$work/footstep.wav" "${fmt[@]}" "$work/$name-b.wav" gain -2 pad 0 "$(echo "$half - 0.12" | bc -l)"
+  sox "$work/footstep.wav" "${fmt[@]}" "$work/$name-a.wav" pad 0 "$(calc "$half - 0.12")"
+  sox "$work/footstep.wav" "${fmt[@]}" "$work/$name-b.wav" gain -2 pad 0 "$(calc "$half - 0.12")"
   sox "$work/$name-a.wav" "$work/$name-b.wav" "$work/$name-loop.wav"
 }
 
@@ -86,7 +88,7 @@ screech() {
   synth "$name-2" "$seconds" sine "$((from * 2))-$((to * 2))" gain -10
   synth "$name-3" "$seconds" pinknoise bandpass "$from" 3q gain -8
   sox -m -v 1 "$work/$name-1.wav" -v 1 "$work/$name-2.wav" -v 1 "$work/$name-3.wav" "$work/$name.wav" \
-    fade q 0.02 "$seconds" "$(echo "$seconds / 2" | bc -l)"
+    fade q 0.02 "$seconds" "$(calc "$seconds / 2")"
 }
 screech screech1 0.8 2100-1750
 screech screech2 0.65 1800-1550

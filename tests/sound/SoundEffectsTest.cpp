@@ -277,6 +277,7 @@ TEST_F(SoundFixture, ARestoreThatFailsOutrightStopsTrying)
     EXPECT_EQ(1, Play(kSoundWalk, 1));  // the other buffers are fine
 }
 
+#ifdef ORBISIGHT_SOURCE_DIR
 // The package's own files, as make package leaves them in dist/.
 TEST(ShippedSounds, EverySlotLoads)
 {
@@ -290,3 +291,4 @@ TEST(ShippedSounds, EverySlotLoads)
         EXPECT_EQ(22050u, host.sound.Of(host.module.sound.soundEffects[slot].sound).format.samplesPerSecond);
     }
 }
+#endif
