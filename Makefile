@@ -4,11 +4,12 @@
 #   make package  the install package in dist/
 #   make bench    the frame-tick benchmarks
 #   make fuzz     the fuzz targets, for a bounded time
+#   make soak     a million frames over a hostile simulated host
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build/native
 WIN32 := build/win32
 
-.PHONY: all deps native win32 package test unit e2e demo bench fuzz clean
+.PHONY: all deps native win32 package test unit e2e demo bench fuzz soak clean
 
 all: package
 
@@ -40,6 +41,10 @@ demo: package
 
 bench: native
 	$(NATIVE)/bench/tick_bench
+
+# One million frames over a hostile simulated host (not part of `make test`).
+soak: native
+	$(NATIVE)/soak/soak 1000000
 
 fuzz: deps
 	bash tools/run-fuzz.sh

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ports/FileDialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -17,6 +18,7 @@
 #include "shell/Module.h"
 #include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
+#include "simhost/SimSound.h"
 
 namespace orbisight::sim {
 
@@ -38,6 +40,9 @@ public:
     int faults = 0;
     HostAddress lastFault = 0;  // where the latest fault was, for the report
     int writes = 0;
+    // Sees every write that lands, with the bytes it replaces, before it lands.
+    std::function<void(HostAddress address, const std::uint8_t* data, const std::uint8_t* before, std::uint32_t size)>
+        onWrite;
 
 private:
     std::uint8_t* Find(HostAddress address, std::uint32_t size);
@@ -178,6 +183,27 @@ private:
     RegistryKey nextHandle_ = 0x100;
 };
 
+// The open and save dialogs answered from a script: each dialog takes the next
+// answer, a path, or an empty text for the user's cancel (also once the
+// script has run out). Every request is kept as the user would have seen it.
+class SimFileDialogs final : public FileDialogs {
+public:
+    bool ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size) override;
+
+    struct Shown {
+        WindowHandle owner;
+        std::vector<std::string> filter;  // display text, pattern, ...
+        std::string initialFolder;
+        std::string title;
+        std::uint32_t flags;
+        std::string defaultExtension;
+        bool forSaving;
+    };
+    std::vector<std::string> answers;
+    std::size_t next = 0;
+    std::vector<Shown> shown;
+};
+
 // Draws from a list, then repeats the last value.
 class ScriptedRandom final : public RandomSource {
 public:
@@ -194,12 +220,20 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimFileDialogs fileDialogs;
     SimDialogs dialogs;
     SimMenus menus;
     SimJoysticks joysticks;
+    RecordingSoundDevice sound;
     Module module{};
 
     SimHost();
+    ~SimHost();
+    // Every slot's file in the sound folder under C:\Sim, and the device opened
+    // and the slots loaded from there, as the first sound frame does.
+    void LoadSounds();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
 };
 
 }  // namespace orbisight::sim

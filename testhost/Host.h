@@ -8,14 +8,18 @@
 #include <string>
 
 #include "Aircraft.h"
+#include "Controllers.h"
 #include "HostLayout.h"
 #include "HostWindow.h"
 #include "Input.h"
 #include "ModuleLoader.h"
 #include "Panels.h"
+#include "PilotView.h"
 #include "Scenario.h"
+#include "SceneryLayout.h"
 #include "SimFolder.h"
 #include "Trace.h"
+#include "Traffic.h"
 #include "Watchdog.h"
 #include "WriteCheck.h"
 
@@ -27,6 +31,7 @@ struct HostOptions {
     std::string root;     // the simulator folder
     std::string signals;  // folder for screenshot requests to the runner
     std::string module;   // default: <root>\Modules\Orbisight.dll
+    std::string pictures; // folder for the drawn views (shots, films); empty: none
 };
 
 class Host {
@@ -66,14 +71,18 @@ private:
     Scenario scenario_;
     Trace trace_;
     HostLayout layout_;
+    SceneryLayout scenery_;
     Aircraft aircraft_;
     WriteCheck writes_;
     PanelsService panels_;
     HostWindow window_;
+    Controllers controllers_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<ModuleLoader> loader_;
     std::unique_ptr<SimFolder> folder_;
     std::unique_ptr<Watchdog> watchdog_;
+    std::unique_ptr<TrafficHost> traffic_;
+    PilotView pilotView_;
     std::size_t nextStep_ = 0;
     std::int64_t frame_ = 0;  // frames begun
     std::int64_t frames_ = 0;  // frames of the run

@@ -27,7 +27,9 @@ public:
     Input& UserInput();
     PanelsService& Panels();
     Aircraft& Plane();
+    PilotView& Picture();
     SimFolder& Folder();
+    Controllers& Joysticks();
 
     // Takes every message off the queue; returns the input messages it took.
     int Pump();

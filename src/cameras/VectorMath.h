@@ -52,6 +52,9 @@ constexpr double kTwoPi = 6.283185307179586;
 inline Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
+// No component is an infinity or a NaN.
+bool IsFinite(const Vector3& v);
+
 // y' = cos a y - sin a z; z' = sin a y + cos a z.
 void RotateX(Vector3& v, double a);
 // x' = cos a x + sin a z; z' = cos a z - sin a x.

@@ -8,6 +8,7 @@
 #include "cameras/Traffic.h"
 #include "pilot/Eyepoint.h"
 #include "pilot/WalkingPilot.h"
+#include "shell/ElapsedTime.h"
 #include "shell/HostInterface.h"
 #include "shell/Module.h"
 #include "shell/Truncate.h"
@@ -26,14 +27,10 @@ int UpdateViews(Platform& platform, const EyepointContext& context, PilotControl
     ScanHostModules(context.memory, c.host);
     const std::uint32_t nowMs = platform.TimeMilliseconds();
     const double now = nowMs / 1000.0;
-    if (c.updateTime == 0.0) {
-        c.frameStep = now;  // the first update: the whole count, as the clock gives it
-    } else {
-        // Count the step in wrapping milliseconds so that the counter's wrap
-        // after 49.7 days gives a normal step rather than minus 49.7 days.
-        const auto lastMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(c.updateTime * 1000.0)));
-        c.frameStep = static_cast<std::uint32_t>(nowMs - lastMs) / 1000.0;
-    }
+    // The previous update's time is a whole number of milliseconds in seconds;
+    // the first update takes the whole count as the step.
+    const auto lastMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(c.updateTime * 1000.0)));
+    c.frameStep = ElapsedSeconds(nowMs, lastMs, c.updateTime == 0.0);
     c.updateTime = now;
     c.inCockpit = 0;
     UpdateEyepoint(context, c, kEyepointFrame);

@@ -16,7 +16,6 @@ namespace {
 
 namespace vr = view_record;
 
-constexpr double kEyeLimit = 120.0;  // feet from the eyepoint origin on each axis
 constexpr double kDefaultWalkSpeed = 5.0;
 constexpr double kSpotDistanceTolerance = 0.2;  // metres
 
@@ -32,8 +31,6 @@ void ApplyTowerRequests(PilotController& c)
         c.leaveTowerRequest = 0;
     }
 }
-
-double ClampEye(double v) { return v < -kEyeLimit ? -kEyeLimit : (v > kEyeLimit ? kEyeLimit : v); }
 
 template <class T>
 bool FieldDiffers(const ViewRecordBytes& a, const ViewRecordBytes& b, std::uint32_t offset)
@@ -117,9 +114,13 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
     angles.y += 45.0 * RecordGet<std::int32_t>(host, vr::kLookDirection);
 
     c.eyePosition = Vector3{EyeAxis(host, 0), EyeAxis(host, 1), EyeAxis(host, 2)};
-    c.headAngles.x += AngleDifference(angles.x, c.lastHeadAngles.x);
-    c.headAngles.y += AngleDifference(angles.y, c.lastHeadAngles.y);
-    c.headAngles.z += AngleDifference(angles.z, c.lastHeadAngles.z);
+    // A rotation the host holds as NaNs (a record being rebuilt) gives no
+    // direction to adopt: the head keeps its own.
+    if (IsFinite(angles)) {
+        c.headAngles.x += AngleDifference(angles.x, c.lastHeadAngles.x);
+        c.headAngles.y += AngleDifference(angles.y, c.lastHeadAngles.y);
+        c.headAngles.z += AngleDifference(angles.z, c.lastHeadAngles.z);
+    }
     c.zoom = RecordGet<std::int16_t>(host, vr::kZoom) / 64.0;
 
     c.eyeTarget = c.eyePosition;
@@ -138,6 +139,16 @@ void PutZoom(ViewRecordBytes& copy, std::uint32_t offset, double zoom)
     if (field > 0) RecordPut<std::int16_t>(copy, offset, field);
 }
 
+bool RotationIsFinite(const Matrix4& m)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (!std::isfinite(m.m[row][column])) return false;
+        }
+    }
+    return true;
+}
+
 void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double aircraftPitch)
 {
     const double pitch = c.headAngles.x + c.latencyAngles.x + c.turbulenceAngles.x + c.overspeedAngles.x;
@@ -152,9 +163,13 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
 
     ViewRecordBytes& copy = c.viewRecordCopy;
     RecordPut<std::int32_t>(copy, vr::kLookDirection, 0);
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            RecordPut<float>(copy, vr::RotationAt(row, column), f.m[row][column]);
+    // The last line of defence for the host's view: a rotation that is not
+    // finite (whatever made it so) is never written; the record keeps the one it has.
+    if (RotationIsFinite(f)) {
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                RecordPut<float>(copy, vr::RotationAt(row, column), f.m[row][column]);
+            }
         }
     }
     const double eye[3] = {c.eyePosition.x, c.eyePosition.y, c.eyePosition.z};
@@ -200,7 +215,7 @@ int UpdateEyepoint(const EyepointContext& context, PilotController& c, int mode)
     ApplyTowerRequests(c);
     if (c.walkSpeed == 0.0) c.walkSpeed = kDefaultWalkSpeed;
     if (ApplyCockpitCommands(c) != 0) mode = kEyepointDirect;
-    c.eyePosition = Vector3{ClampEye(c.eyePosition.x), ClampEye(c.eyePosition.y), ClampEye(c.eyePosition.z)};
+    c.eyePosition = Vector3{ClampEyeAxis(c.eyePosition.x), ClampEyeAxis(c.eyePosition.y), ClampEyeAxis(c.eyePosition.z)};
 
     // Host-side changes are looked for only in a frame update without a held
     // command. A record of another kind than the copy, though, is adopted in
@@ -213,9 +228,11 @@ int UpdateEyepoint(const EyepointContext& context, PilotController& c, int mode)
     AdvanceTransitions(c);
     AdvanceEffects(c, context.random, flight, buffetValue);
 
-    if (changed || (kind == kViewKindSpot && c.useMouseInSpot == 0)) Resynchronise(c, host, flight.pitch);
+    // The aircraft's pitch as the effects last took it: finite, whatever the host gave.
+    const double aircraftPitch = c.aircraftAttitude.x;
+    if (changed || (kind == kViewKindSpot && c.useMouseInSpot == 0)) Resynchronise(c, host, aircraftPitch);
 
-    if (kind != kViewKindSpot) WriteCockpitView(c, host, flight.pitch);
+    if (kind != kViewKindSpot) WriteCockpitView(c, host, aircraftPitch);
     RecordPut<std::int32_t>(c.viewRecordCopy, vr::kHostOwned, RecordGet<std::int32_t>(host, vr::kHostOwned));
     if (kind == kViewKindSpot && c.useMouseInSpot != 0) WriteSpotCamera(c);
     memory.Write(address, c.viewRecordCopy, kViewRecordSize);

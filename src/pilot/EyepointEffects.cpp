@@ -133,6 +133,31 @@ void UpdateHeadLatency(PilotController& c, const FlightState& v)
     c.latencyAngles.z = Clamp(c.latencyAngles.z - d.z, -kLatencyLimit, kLatencyLimit);
 }
 
+// A strength no one would choose on purpose (a setting of 1e308 is valid
+// text) overflows a shake into infinities and then NaNs, which would stay in the
+// view for good. Such an effect starts again from rest instead; the others go on.
+void RestartOverflowedEffects(PilotController& c)
+{
+    const Vector3 rest{0.0, 0.0, 0.0};
+    if (!IsFinite(c.turbulenceAngles) || !IsFinite(c.turbulenceGoal) || !IsFinite(c.turbulenceSpeed) ||
+        !std::isfinite(c.turbulenceTimer) || !std::isfinite(c.buffetFactor)) {
+        c.turbulenceAngles = c.turbulenceGoal = c.turbulenceSpeed = rest;
+        c.turbulenceTimer = 0.0;
+        c.buffetFactor = 0.0;
+    }
+    if (!IsFinite(c.overspeedAngles) || !IsFinite(c.overspeedGoal) || !IsFinite(c.overspeedSpeed) ||
+        !std::isfinite(c.overspeedTimer)) {
+        c.overspeedAngles = c.overspeedGoal = c.overspeedSpeed = rest;
+        c.overspeedTimer = 0.0;
+    }
+    if (!IsFinite(c.spotShake) || !IsFinite(c.spotShakeStart) || !IsFinite(c.spotShakeDelta) ||
+        !std::isfinite(c.spotShakeTimer) || !std::isfinite(c.spotShakeDuration) || !std::isfinite(c.spotShakeElapsed)) {
+        c.spotShake = c.spotShakeStart = c.spotShakeDelta = rest;
+        c.spotShakeTimer = c.spotShakeDuration = c.spotShakeElapsed = 0.0;
+    }
+    if (!IsFinite(c.latencyAngles)) c.latencyAngles = rest;
+}
+
 }  // namespace
 
 void UpdateOverspeedReference(PilotController& c, const FlightState& v)
@@ -177,11 +202,15 @@ int ApplyCockpitCommands(PilotController& c)
 void AdvanceEffects(PilotController& c, RandomSource& random, const FlightState& v, double buffetValue)
 {
     ApproachShakes(c);
-    c.aircraftAttitude = Vector3{v.pitch, v.heading, v.bank};
+    // An attitude the host could not give (a NaN) is not taken: the head goes on
+    // from the last one it had.
+    const Vector3 attitude{v.pitch, v.heading, v.bank};
+    if (IsFinite(attitude)) c.aircraftAttitude = attitude;
     UpdateTurbulence(c, random, v, buffetValue);
     UpdateSpotShake(c, random, v);
     UpdateOverspeedShake(c, random, v);
     UpdateHeadLatency(c, v);
+    RestartOverflowedEffects(c);
 }
 
 }  // namespace orbisight

@@ -8,6 +8,7 @@
 #include "input/InputRouter.h"
 #include "input/Joysticks.h"
 #include "output/ViewOutput.h"
+#include "shell/ElapsedTime.h"
 #include "shell/Module.h"
 #include "sound/SoundEffects.h"
 
@@ -15,19 +16,14 @@ namespace orbisight {
 
 namespace {
 
-// Seconds since the previous tick, at most 1. The difference is taken in
-// wrapping 32-bit milliseconds, so the counter's wrap after 49.7 days gives a
-// normal short interval instead of a huge negative one that would put the
-// tick back into its warm-up for weeks; the single-precision rounding of the
-// previous count can still make an interval slightly negative, as it always did.
+// Seconds since the previous tick, at most 1. The previous count is kept in
+// single precision, a whole number of milliseconds rounded (2^32 itself wraps
+// to 0 here, as the counter does), so near the counter's top an interval can
+// come out slightly negative, as it always did.
 float MeasureFrameInterval(TickState& tick, std::uint32_t now)
 {
-    // The previous count is a whole number of milliseconds, rounded to single
-    // precision (2^32 itself wraps to 0 here, as the counter does).
     const auto last = static_cast<std::uint32_t>(static_cast<std::uint64_t>(tick.lastTickTime));
-    const bool first = tick.lastTickTime == 0.0f;
-    const double ms = first ? static_cast<double>(now) : static_cast<double>(static_cast<std::int32_t>(now - last));
-    float interval = static_cast<float>(ms / 1000.0);
+    float interval = static_cast<float>(ElapsedSeconds(now, last, tick.lastTickTime == 0.0f));
     tick.lastTickTime = static_cast<float>(now);
     if (interval > 1.0f) interval = 1.0f;
     return interval;
@@ -69,11 +65,13 @@ struct SoundRequests {
     void SetLevel(int slot, double level) const { sound.soundEffects[slot].level = level; }
 };
 
+// Each change is taken the short way round: a heading from 359 to 0 degrees
+// turned by one degree, not by 359.
 bool AttitudeChangeIsFast(const PilotController& p)
 {
     const double change[3] = {p.attitudeChange.x, p.attitudeChange.y, p.attitudeChange.z};
     for (double c : change) {
-        if (std::fabs(c) / p.frameStep > 10.0) return true;
+        if (std::fabs(WrapDegrees180(c)) / p.frameStep > 10.0) return true;
     }
     return false;
 }
@@ -96,7 +94,9 @@ void ApplySoundRules(const Settings& s, const FlightState& f, const PilotControl
     if (strongWind) slots.SetLevel(kSoundWind10toX, Clamp01(f.windValue / 10.0));
     slots.PlayOrStop(kSoundWind10toX, strongWind);
 
-    slots.PlayOrStop(kSoundStress, virtualCockpit && p.buffetFactor > 0.1);
+    // The buffeting factor is only worked out in the air and keeps its last
+    // airborne value after touchdown; airframe stress is an airborne sound.
+    slots.PlayOrStop(kSoundStress, virtualCockpit && f.onGround == 0 && p.buffetFactor > 0.1);
 
     const bool groundNoise = virtualCockpit && s.GroundTurbOn != 0 && s.GroundTurbSoundOn != 0 && f.onGround != 0 &&
                              f.velocity.z > 5.0;
@@ -159,7 +159,7 @@ void FrameTick(Module& m)
         CopySettingsToPilot(m.settings, m.pilot);
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
-            UpdateSounds(m.sound, m.hostMainWindow, m.baseFolder);
+            UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);
             ApplySoundRules(m.settings, m.flight, m.pilot, *m.random, m.sound);
         }
     }

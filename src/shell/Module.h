@@ -13,12 +13,14 @@
 #include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
 #include "pilot/ViewPresets.h"
+#include "ports/FileDialogs.h"
 #include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
+#include "ports/SoundDevice.h"
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
 #include "sound/SoundEffects.h"
@@ -35,9 +37,11 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    FileDialogs* fileDialogs;
     Dialogs* dialogs;
     Menus* menus;
     Joysticks* controllers;
+    SoundDevice* soundDevice;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;
@@ -56,7 +60,7 @@ struct Module {
     BindingList keyBindings;
     BindingsFileState bindingsFileState;
     JoystickState joysticks;
-    PresetTable presets;
+    PresetTable presets;  // empty at every start; kept only in view files
     SoundState sound;
     FlyByState flyBy;
     ApproachState approach;

@@ -7,14 +7,19 @@
 // writes the camera location), with the host changing or freeing memory
 // between the frames. Any read or write of unmapped memory is a fault; the
 // walks are bounded, so a cyclic list or a huge count cannot hold the thread.
+// Whatever the settings and the host's values, the module never writes a
+// non-finite rotation into a view record.
 //
 // Input, little-endian, read front to back (a short input reads as zeros):
 //   u8  switches: bit 0 UseMouseInSpot, 1 enter the tower, 2 leave it,
 //       3 ApproachActive instead of FlyByActive, 4 ViewTurbOn, 5 GroundTurbOn,
 //       6 BuffetTurbOn, 7 ExternalViewActive
-//   u16 held pilot commands, one bit each in their declared order
+//   u16 held pilot commands, one bit each in their declared order; bit 15:
+//       settings follow the variables
 //   u8  frames (1 to 8)
 //   u8  n, then n times { u8 variable (index into kTokens), f64 value }
+//   if bit 15: u8 n, then n times { u8 setting (index into the saved
+//       settings), f64 value, stored in the registry as its text }
 //   u8  blocks (up to 16), each { u32 base, u16 size, u16 length, length bytes }
 //   per frame: u8 action: bit 0 a direct eyepoint update after the tick,
 //       bit 1 the host writes { u32 address, u32 value } (if mapped),
@@ -31,6 +36,7 @@
 #include "shell/FrameTick.h"
 #include "shell/HostInterface.h"
 #include "simhost/SimHost.h"
+#include "simhost/WriteAudit.h"
 
 using namespace orbisight;
 using orbisight::sim::SimHost;
@@ -94,9 +100,9 @@ void SetDefaultVariables(SimHost& host)
     v[0x3C] = 1.0;
 }
 
-void ApplySwitches(Module& m, std::uint8_t switches, std::uint16_t held)
+void ApplySwitches(Module& m, Registry& registry, std::uint8_t switches, std::uint16_t held)
 {
-    SetDefaultSettings(m.settings);
+    LoadSettings(registry, m.settings);
     Settings& s = m.settings;
     s.InternalViewActive = 1;
     s.UseMouseInSpot = switches & 1;
@@ -144,6 +150,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host->services.values[token] = in.Take<double>();
     }
     host->services.recordReads = false;
+    if ((held & 0x8000) != 0) {
+        const int settings = in.Take<std::uint8_t>() % (2 * kSavedSettingCount);
+        for (int i = 0; i < settings; ++i) {
+            const SavedSetting& setting = kSavedSettings[in.Take<std::uint8_t>() % kSavedSettingCount];
+            char text[64];
+            std::snprintf(text, sizeof text, "%.17g", in.Take<double>());
+            host->registry.SetText(kSettingsKeyPath, setting.name, text);
+        }
+    }
 
     std::vector<HostAddress> bases;
     const int blocks = in.Take<std::uint8_t>() % (kMaxBlocks + 1);
@@ -159,6 +174,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     memory.faults = 0;
     memory.writes = 0;
+    // The module writes a view record whole: the rotation it computed must be finite.
+    memory.onWrite = [&memory](HostAddress address, const std::uint8_t* bytes, const std::uint8_t* before,
+                               std::uint32_t length) {
+        if (length != kViewRecordSize) return;
+        sim::FloatField fields[sim::kViewRecordFloatFields];
+        sim::ViewRecordFloatFields(address, fields);
+        if (sim::NonFiniteFieldsWritten(fields, sim::kViewRecordFloatFields, address, bytes, before, length) != 0) {
+            Fail("a non-finite rotation written into a view record", memory);
+        }
+    };
 
     // The readers on their own.
     HostModuleTable table{};
@@ -173,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A few frames of the internal view over the same memory.
-    ApplySwitches(m, switches, held);
+    ApplySwitches(m, host->registry, switches, held);
     host->platform.now = 100000;
     for (int frame = 0; frame < frames; ++frame) {
         const auto action = in.Take<std::uint8_t>();

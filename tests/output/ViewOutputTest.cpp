@@ -100,3 +100,36 @@ TEST(CameraLocation, NotWrittenUnlessTheWholeLocationIsMapped)
         EXPECT_EQ(0, host.memory.faults) << std::hex << c.mapped;
     }
 }
+
+// The view update looks at the host's module list afresh in every frame: a
+// GLOBAL.DLL the host loads after the first frame (behind G3D.DLL, already
+// found) is picked up at the next. Its step across the millisecond counter's
+// wrap is the short interval that passed.
+TEST(UpdateViews, RescansTheModuleListAndStepsAcrossTheWrap)
+{
+    SimHost host;
+    Module& m = host.module;
+    host.memory.Map(0x47D000, 0x1000);
+    const HostAddress g3d = host.memory.Map(0x10000000, 20);
+    host.memory.Put<std::uint32_t>(g3d + 4, host.memory.MapString(0x10000100, "G3D.DLL"));
+    host.memory.Put<std::uint32_t>(g3d + 12, 0x20000000);
+    host.memory.Put<std::uint32_t>(kModuleListHeadAddress, g3d);
+    const EyepointContext context = EyepointContextOf(m);
+
+    host.platform.now = 4294967000u;
+    UpdateViews(host.platform, context, m.pilot);
+    EXPECT_DOUBLE_EQ(4294967.0, m.pilot.frameStep);  // the first update: the whole count
+    EXPECT_EQ(0x20000000u, m.pilot.host.g3dBase);
+    EXPECT_EQ(0u, m.pilot.host.globalCameraBlock);
+
+    const HostAddress global = host.memory.Map(0x10001000, 20);
+    host.memory.Put<std::uint32_t>(global + 4, host.memory.MapString(0x10001100, "GLOBAL.DLL"));
+    host.memory.Put<std::uint32_t>(global + 12, 0x30000000);
+    host.memory.Put<std::uint32_t>(g3d, global);
+
+    host.platform.now = 200;  // wrapped
+    UpdateViews(host.platform, context, m.pilot);
+    EXPECT_NEAR(0.496, m.pilot.frameStep, 1e-9);
+    EXPECT_EQ(0x30003000u, m.pilot.host.globalCameraBlock);
+    EXPECT_EQ(0, host.memory.faults);
+}

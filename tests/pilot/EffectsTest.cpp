@@ -273,3 +273,60 @@ TEST(Effects, HeadLatency)
         ExpectNear({t.latency.x * 0.9, t.latency.y * 0.9, t.latency.z * 0.9}, k.c.latencyAngles, 1e-9, t.name);
     }
 }
+
+// Strengths that overflow a shake, and a host whose values are not finite: the
+// rotation written is always finite, and the view still follows the head.
+TEST(Effects, NothingNonFiniteReachesTheView)
+{
+    const double huge = 1e308;
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        double ground, buffet, spot, overspeed, latency;
+        bool airborne;
+        double hostPitch;    // the aircraft's pitch as the host gives it
+        bool nanRotation;    // the host puts NaNs into the record's rotation
+    };
+    const Case cases[] = {
+        {"ground turbulence 1e308 on the take-off roll", huge, 0, 0, 0, 0, false, 0.0, false},
+        {"every strength 1e308", huge, huge, huge, huge, huge, false, 0.0, false},
+        {"buffeting 1e308 in the air", 0, huge, 0, 0, 0, true, 0.0, false},
+        {"head latency 1e308 while pitching", 0, 0, 0, 0, huge, true, 5.0, false},
+        {"the host's pitch is NaN", 0.6, 0, 0, 0, 1.0, true, nan, false},
+        {"the host's rotation is NaN", 0.6, 0, 0, 0, 1.0, false, 0.0, true},
+    };
+    for (const Case& t : cases) {
+        Taxiing k(60.0);
+        if (t.airborne) {
+            k.scene.SetGround(0.0, false);
+            k.scene.SetVariable(kBuffetToken, 0.0);  // full buffeting
+        }
+        k.c.groundTurbRate = t.ground;
+        k.c.buffetTurbRate = t.buffet;
+        k.c.spotTurbRate = t.spot;
+        k.c.overspeedTurbRate = t.overspeed;
+        k.c.latencyRate = t.latency;
+        k.host.random.values = {kOne, 0, kOne / 2, kOne, 0, kOne, kOne / 3};
+        double headingBefore = 0.0;
+        for (int frame = 0; frame < 40; ++frame) {
+            k.scene.SetAircraft(47.0, -122.0, t.airborne ? 1000.0 : 100.0, frame % 2 == 0 ? t.hostPitch : 0.0,
+                                frame * 3.0, 0.0);
+            if (t.nanRotation && frame == 20) {
+                const float rows[3][3] = {{nan, nan, nan}, {nan, nan, nan}, {nan, nan, nan}};
+                k.scene.SetViewRotation(rows);
+            }
+            k.c.PilotHeadRight = frame >= 30 ? 1 : 0;
+            k.Frame(0.05);
+            if (frame == 29) headingBefore = k.c.headAngles.y;
+            for (int r = 0; r < 3; ++r) {
+                for (int col = 0; col < 3; ++col) {
+                    if (t.nanRotation && frame == 20) continue;  // the host's own NaNs, not yet replaced
+                    ASSERT_TRUE(std::isfinite(k.Rotation(r, col))) << t.name << ", frame " << frame;
+                }
+            }
+        }
+        EXPECT_TRUE(std::isfinite(k.c.headAngles.y)) << t.name;
+        EXPECT_NEAR(headingBefore + 10 * 35.0 * 0.05, k.c.headAngles.y, 1e-9) << t.name << ": the head key turns it";
+        EXPECT_GT(k.scene.Record<std::int16_t>(vr::kHeadHeading), 0) << t.name << ": and the record shows it";
+    }
+}
