@@ -58,8 +58,14 @@ bool HostLayout::Build(const std::vector<std::string>& moduleNames, int layout, 
         return false;
     }
     layout_ = layout;
+    if (!BuildModuleList(moduleNames, error)) return false;
+    BuildViews(layout, views);
+    return true;
+}
 
-    // The module list: entries {next, name, u32, base, u32} in the host's heap.
+// The module list: entries {next, name, u32, base, u32} in the host's heap.
+bool HostLayout::BuildModuleList(const std::vector<std::string>& moduleNames, std::string& error)
+{
     std::uint32_t entries = Allocate(0x1000);
     std::uint32_t names = entries + 0x800;
     const std::uint32_t namesEnd = entries + 0x1000;
@@ -87,9 +93,13 @@ bool HostLayout::Build(const std::vector<std::string>& moduleNames, int layout, 
     }
     static_assert(kModuleEntrySize <= 24, "entries do not overlap");
     Poke<std::uint32_t>(kModuleListHeadAddress, modules_.empty() ? 0 : modules_.front().entry);
+    return true;
+}
 
-    // The view manager and its views: one object per view, each pointing at
-    // its record at +0x18.
+// The view manager and its views: one object per view, each pointing at its
+// record at +0x18.
+void HostLayout::BuildViews(int layout, const std::vector<ViewSetup>& views)
+{
     viewManager_ = Allocate(0x1000);
     // Write-watched, so that the host can tell a write of the same bytes from none.
     viewBlockSize_ = static_cast<std::uint32_t>(views.size()) * (kViewObjectSize + 0x200 + kViewExtraBlockSize) + 0x1000;
@@ -128,7 +138,6 @@ bool HostLayout::Build(const std::vector<std::string>& moduleNames, int layout, 
     }
     Poke<std::uint32_t>(kViewManagerAddress, viewManager_);
     Poke<std::uint32_t>(kViewLayoutAddress, static_cast<std::uint32_t>(layout));
-    return true;
 }
 
 std::uint32_t HostLayout::Module(const char* name) const

@@ -106,6 +106,8 @@ public:
 
 private:
     std::uint32_t Allocate(std::uint32_t size, std::uint32_t extraFlags = 0);
+    bool BuildModuleList(const std::vector<std::string>& moduleNames, std::string& error);
+    void BuildViews(int layout, const std::vector<ViewSetup>& views);
 
     std::vector<HostModule> modules_;
     std::vector<std::uint32_t> records_;
