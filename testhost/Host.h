@@ -16,8 +16,10 @@
 #include "Panels.h"
 #include "PilotView.h"
 #include "Scenario.h"
+#include "SceneryLayout.h"
 #include "SimFolder.h"
 #include "Trace.h"
+#include "Traffic.h"
 #include "Watchdog.h"
 #include "WriteCheck.h"
 
@@ -60,6 +62,7 @@ private:
     Scenario scenario_;
     Trace trace_;
     HostLayout layout_;
+    SceneryLayout scenery_;
     Aircraft aircraft_;
     WriteCheck writes_;
     PanelsService panels_;
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<ModuleLoader> loader_;
     std::unique_ptr<SimFolder> folder_;
     std::unique_ptr<Watchdog> watchdog_;
+    std::unique_ptr<TrafficHost> traffic_;
     PilotView pilotView_;
     std::size_t nextStep_ = 0;
     std::int64_t frame_ = 0;

@@ -8,6 +8,7 @@
 #include "shell/FrameTick.h"
 #include "shell/Lifecycle.h"
 #include "simhost/SimScene.h"
+#include "simhost/SimScenery.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -90,4 +91,38 @@ TEST(FrameTickAllocations, NoHeapAllocationWithTheEyepointEffects)
     EXPECT_EQ(before, g_allocations.load());
     EXPECT_EQ(4, host.module.pilot.viewKind);
     EXPECT_NE(0.0, host.module.pilot.latencyAngles.y);
+}
+
+// The walking pilot over scenery: stepping out, walking to and fro through a
+// town of objects (the probe under it every frame), stepping back in.
+TEST(FrameTickAllocations, NoHeapAllocationWhileWalking)
+{
+    SimHost host;
+    SimScene scene(host);
+    SimScenery town(host.memory, 64);
+    town.AddTown(47.0, -122.0, 100.0, 64, 60.0);
+    StartModule(host.module);
+    host.module.settings.InternalViewActive = 1;
+    host.services.tokensRead.reserve(1 << 16);
+    PilotController& p = host.module.pilot;
+    auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            host.platform.now += 33;
+            FrameTick(host.module);
+        }
+    };
+    host.platform.now = 10000;
+    run(300);  // past the warm-up and the start of the sounds
+    const long before = g_allocations.load();
+    host.module.settings.ExternalViewActive = 1;
+    p.PilotForward = 1;
+    run(300);
+    p.PilotForward = 0;
+    p.PilotBackward = 1;
+    run(300);
+    EXPECT_EQ(kViewKindWalking, scene.ViewKind());
+    host.module.settings.ExternalViewActive = 0;
+    run(10);
+    EXPECT_EQ(before, g_allocations.load());
+    EXPECT_EQ(kViewKindVirtualCockpit, scene.ViewKind());
 }
