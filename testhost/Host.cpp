@@ -17,6 +17,7 @@ namespace testhost {
 namespace {
 
 constexpr UINT kFrameMessage = 0x466;
+constexpr UINT kIgnoredMessage = WM_USER + 0x166;  // nothing in the module or the host takes it
 constexpr double kHangSeconds = 30.0;
 
 Trace* g_crashTrace = nullptr;
@@ -72,7 +73,8 @@ int Host::Run()
                              {"record28Overwritten", record28Overwritten_},
                              {"inputFailures", input_ ? input_->Failures() : 0},
                              {"dialogsSeen", watchdog_ ? watchdog_->DialogsSeen() : 0},
-                             {"realMs", GetTickCount() - started}});
+                             {"realMs", GetTickCount() - started},
+                             {"timing", scenario_.timing ? timing_.Summary(scenario_.timingFrom) : Json(nullptr)}});
     if (watchdog_) watchdog_->Stop();
     trace_.Close();
     return 0;
@@ -111,7 +113,10 @@ bool Host::Setup(std::string& error)
     folder_->Snapshot();
     folder_->HoldLockedFiles(trace_);
 
-    if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, error)) return false;
+    if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, scenario_.viewBlockOffset,
+                       !scenario_.timing, error)) {
+        return false;
+    }
     for (const std::string& name : scenario_.unlinkedModules) {
         if (!layout_.UnlinkModule(name)) {
             error = "no module " + name + " on the list to leave out";
@@ -291,8 +296,16 @@ void Host::Frame(std::int64_t frame, double t, double dt)
         if (frame_ != frame + 1) return;
     }
     writes_.Arm(layout_, scenario_.mainView);
-    SendFrameMessage();
+    if (scenario_.timing) {
+        Pump();  // what is already queued goes first, outside the measurement
+        protections_.Apply();
+        TimedFrameMessage(t);
+    } else {
+        protections_.Apply();
+        SendFrameMessage();
+    }
     Pump();
+    protections_.Restore(trace_);
 
     Json row = FrameRow(frame, t);
     pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), frame, t, row, trace_);
@@ -309,6 +322,31 @@ void Host::SendFrameMessage()
     } else {
         PostMessageA(target, kFrameMessage, 0, 0);
     }
+}
+
+// The frame message and an ignored one right after it, each timed as the
+// simulator pays it: a sent message through SendMessage, a posted one from
+// its removal from the queue to the end of its dispatch.
+void Host::TimedFrameMessage(double t)
+{
+    HWND target = window_.Main() != nullptr ? window_.Main() : window_.View();
+    ++frameMessagesSent_;
+    LONGLONG ticks[2] = {0, 0};
+    const UINT messages[2] = {kFrameMessage, kIgnoredMessage};
+    for (int i = 0; i < 2; ++i) {
+        if (frameMessage_ == FrameMessage::Send) {
+            const LONGLONG start = timing_.Now();
+            SendMessageA(target, messages[i], 0, 0);
+            ticks[i] = timing_.Now() - start;
+        } else {
+            PostMessageA(target, messages[i], 0, 0);
+            const LONGLONG start = timing_.Now();
+            MSG m;
+            if (PeekMessageA(&m, nullptr, messages[i], messages[i], PM_REMOVE)) DispatchMessageA(&m);
+            ticks[i] = timing_.Now() - start;
+        }
+    }
+    timing_.Add(t, ticks[0], ticks[1]);
 }
 
 int Host::Pump()

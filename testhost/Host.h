@@ -8,12 +8,14 @@
 #include <string>
 
 #include "Aircraft.h"
+#include "FrameTiming.h"
 #include "Controllers.h"
 #include "HostLayout.h"
 #include "HostWindow.h"
 #include "Input.h"
 #include "ModuleLoader.h"
 #include "Panels.h"
+#include "Protection.h"
 #include "PilotView.h"
 #include "Scenario.h"
 #include "SceneryLayout.h"
@@ -58,6 +60,7 @@ private:
     // One frame: steps due, the frame message, the trace row.
     void Frame(std::int64_t frame, double t, double dt);
     void SendFrameMessage();
+    void TimedFrameMessage(double t);
     void RunStep(const Step& step);
     // Takes every message off the queue. Returns the input messages (and
     // messages blanked by a hook) it took.
@@ -74,6 +77,8 @@ private:
     SceneryLayout scenery_;
     Aircraft aircraft_;
     WriteCheck writes_;
+    Protections protections_;
+    FrameTiming timing_;
     PanelsService panels_;
     HostWindow window_;
     Controllers controllers_;
