@@ -6,20 +6,33 @@ namespace {
 
 constexpr std::uint32_t kModuleEntrySize = 20;
 
-// Compares a NUL-terminated host string with a name, ignoring ASCII case,
-// reading one byte at a time so that a name at the end of a mapping is safe.
+constexpr std::uint32_t kLongestName = 16;  // the names looked for, with their terminator
+
+bool SameLetter(char c, char n)
+{
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (n >= 'a' && n <= 'z') n = static_cast<char>(n - 'a' + 'A');
+    return c == n;
+}
+
+// Compares a NUL-terminated host string with a name, ignoring ASCII case. The
+// bytes the name needs are read in one go; a host string at the very end of a
+// mapping is read up to there one byte at a time.
 bool HostNameEquals(HostMemory& memory, HostAddress address, const char* name)
 {
     if (address == 0) return false;
-    for (std::uint32_t i = 0;; ++i) {
-        if (!memory.IsReadable(address + i, 1)) return false;
-        char c = memory.Get<char>(address + i);
-        char n = name[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (n >= 'a' && n <= 'z') n = static_cast<char>(n - 'a' + 'A');
-        if (c != n) return false;
-        if (c == '\0') return true;
+    std::uint32_t size = 1;
+    while (name[size - 1] != '\0' && size < kLongestName) ++size;
+    char text[kLongestName];
+    const bool whole = memory.IsReadable(address, size) && memory.Read(address, text, size);
+    for (std::uint32_t i = 0; i < size; ++i) {
+        if (!whole) {
+            if (!memory.IsReadable(address + i, 1)) return false;
+            text[i] = memory.Get<char>(address + i);
+        }
+        if (!SameLetter(text[i], name[i])) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -62,22 +75,22 @@ HostAddress FindActiveView(HostMemory& memory, const HostModuleTable& table)
     const std::uint32_t layout = memory.GetChecked<std::uint32_t>(table.viewLayoutAddress);
     std::uint32_t arrayOffset = 0;
     switch (layout) {
-    case 3: arrayOffset = 0x20; break;
-    case 4: arrayOffset = 0x30; break;
-    case 5: arrayOffset = 0x40; break;
+    case 3: arrayOffset = kViewArrayOffsetLayout3; break;
+    case 4: arrayOffset = kViewArrayOffsetLayout4; break;
+    case 5: arrayOffset = kViewArrayOffsetLayout5; break;
     default: return 0;
     }
-    if (!memory.IsReadable(table.viewManager + arrayOffset, 12)) return 0;
+    if (!memory.IsReadable(table.viewManager + arrayOffset, kViewArrayCountOffset + 4)) return 0;
     const HostAddress array = memory.Get<std::uint32_t>(table.viewManager + arrayOffset);
-    std::int32_t count = memory.Get<std::int32_t>(table.viewManager + arrayOffset + 8);
+    std::int32_t count = memory.Get<std::int32_t>(table.viewManager + arrayOffset + kViewArrayCountOffset);
     if (array == 0 || count <= 0) return 0;
     if (count > kViewArrayLimit) count = kViewArrayLimit;
     for (std::int32_t i = 0; i < count; ++i) {
         const HostAddress slot = array + 4u * static_cast<std::uint32_t>(i);
         if (!memory.IsReadable(slot, 4)) return 0;
         const HostAddress object = memory.Get<std::uint32_t>(slot);
-        if (object == 0 || !memory.IsReadable(object + 0x18, 4)) continue;
-        const HostAddress record = memory.Get<std::uint32_t>(object + 0x18);
+        if (object == 0 || !memory.IsReadable(object + kViewObjectRecordOffset, 4)) continue;
+        const HostAddress record = memory.Get<std::uint32_t>(object + kViewObjectRecordOffset);
         if (record == 0 || !memory.IsReadable(record, kViewRecordSize)) continue;
         const std::int32_t kind = memory.Get<std::int32_t>(record + kViewKindOffset);
         if (kind == kViewKindCockpit || kind == kViewKindVirtualCockpit || kind == kViewKindOther3d ||
