@@ -17,76 +17,48 @@ T At(const std::uint8_t* bytes, std::uint32_t offset)
     return value;
 }
 
-// Host bytes for one probe. Readability is learned a stretch at a time: the
-// first check in a stretch of host memory asks the host how far it goes (up to
-// a megabyte), and later checks inside a stretch already seen need no
-// question, so the models of a heap cost a few questions a frame rather than
-// several per object (each is a system call in the simulator). Node bytes are
-// read a small window at a time, as a node's few bytes usually lie in the
-// window read for the one before it. Host memory does not change while the
-// probe runs (it runs on the host's own thread, inside one frame).
+// Host bytes for one probe, node bytes read a small window at a time: a
+// node's few bytes usually lie in the window read for the one before it, so
+// most nodes cost neither a readability check nor a read. Host memory does
+// not change while the probe runs (it runs on the host's own thread, inside
+// one frame).
 class ProbeReader {
 public:
     static constexpr std::uint32_t kWindowSize = 160;
-    static constexpr std::uint32_t kStretch = 1u << 20;
 
     explicit ProbeReader(HostMemory& memory) : memory_(memory) {}
 
-    // How many bytes from address on are known to be readable, at least size;
-    // 0 when [address, address + size) is not readable.
-    std::uint32_t Readable(HostAddress address, std::uint32_t size)
-    {
-        if (size == 0) size = 1;
-        for (const Stretch& k : known_) {
-            if (const std::uint32_t n = k.From(address); n >= size) return n;
-        }
-        if (address == 0) return 0;
-        const std::uint32_t n = memory_.ReadableLength(address, size > kStretch ? size : kStretch);
-        if (n != 0) {
-            known_[next_] = Stretch{address, n};
-            next_ = (next_ + 1) % kKnown;
-        }
-        return n >= size ? n : 0;
-    }
+    bool Readable(HostAddress address, std::uint32_t size) { return memory_.IsReadable(address, size); }
 
     // size bytes at address (size <= kWindowSize), valid until the next call;
     // null when they cannot all be read.
     const std::uint8_t* Fetch(HostAddress address, std::uint32_t size)
     {
-        if (window_.From(address) >= size) return bytes_ + (address - window_.start);
-        window_.length = 0;
-        if (size > kWindowSize) return nullptr;
-        const std::uint32_t readable = Readable(address, size);
-        if (readable == 0) return nullptr;
-        const std::uint32_t length = readable < kWindowSize ? readable : kWindowSize;
+        if (length_ != 0 && address >= start_ && address - start_ < length_ && length_ - (address - start_) >= size) {
+            return bytes_ + (address - start_);
+        }
+        length_ = 0;
+        if (address == 0 || size > kWindowSize) return nullptr;
+        // Near the end of a block the whole window cannot be read: then only
+        // the bytes asked for.
+        const std::uint32_t length = memory_.IsReadable(address, kWindowSize) ? kWindowSize : size;
+        if (length == size && !memory_.IsReadable(address, size)) return nullptr;
         if (!memory_.Read(address, bytes_, length)) return nullptr;
-        window_ = Stretch{address, length};
+        start_ = address;
+        length_ = length;
         return bytes_;
     }
 
     // Any number of bytes, checked.
     bool ReadChecked(HostAddress address, void* out, std::uint32_t size)
     {
-        return Readable(address, size) != 0 && memory_.Read(address, out, size);
+        return memory_.IsReadable(address, size) && memory_.Read(address, out, size);
     }
 
 private:
-    struct Stretch {
-        HostAddress start = 0;
-        std::uint32_t length = 0;
-        // Bytes of this stretch from address on (0 when address is outside it).
-        std::uint32_t From(HostAddress address) const
-        {
-            if (length == 0 || address < start || address - start >= length) return 0;
-            return length - (address - start);
-        }
-    };
-    static constexpr int kKnown = 4;
-
     HostMemory& memory_;
-    Stretch known_[kKnown];
-    int next_ = 0;
-    Stretch window_;
+    HostAddress start_ = 0;
+    std::uint32_t length_ = 0;
     std::uint8_t bytes_[kWindowSize];
 };
 
@@ -98,7 +70,7 @@ struct ProbeBudget {
 // The collision section of a model, or 0 when the model has none or cannot be read.
 HostAddress FindCollisionData(ProbeReader& reader, HostAddress modelData)
 {
-    if (reader.Readable(modelData, sc::kModelDataSize) == 0) return 0;
+    if (!reader.Readable(modelData, sc::kModelDataSize)) return 0;
     const std::uint8_t* header = reader.Fetch(modelData + sc::kDirectoryTag, 8);
     if (header == nullptr || std::memcmp(header, sc::kDirectoryName, 4) != 0) return 0;
     const std::int32_t count = At<std::int32_t>(header, sc::kDirectoryCount - sc::kDirectoryTag);
@@ -124,7 +96,7 @@ bool TestTriangles(ProbeReader& reader, HostAddress first, std::int32_t count, c
 {
     constexpr std::int32_t kChunk = 32;
     std::uint8_t bytes[kChunk * sc::kTriangleSize];
-    if (reader.Readable(first, static_cast<std::uint32_t>(count) * sc::kTriangleSize) == 0) return false;
+    if (!reader.Readable(first, static_cast<std::uint32_t>(count) * sc::kTriangleSize)) return false;
     for (std::int32_t done = 0; done < count; done += kChunk) {
         const std::int32_t n = count - done < kChunk ? count - done : kChunk;
         const HostAddress at = first + static_cast<std::uint32_t>(done) * sc::kTriangleSize;
@@ -259,7 +231,7 @@ void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SurfaceProbe& 
             if (whole) {
                 modelData = At<std::uint32_t>(entries, static_cast<std::uint32_t>(i) * sc::kObjectEntrySize +
                                                            sc::kObjectModelData);
-            } else if (reader.Readable(entry, sc::kObjectEntrySize) != 0) {
+            } else if (reader.Readable(entry, sc::kObjectEntrySize)) {
                 modelData = memory.Get<std::uint32_t>(entry + sc::kObjectModelData);
             }
             if (modelData != 0) ProbeObject(reader, modelData, frame, probe, budget);

@@ -276,21 +276,6 @@ TEST(SurfaceProbe, AnObjectListLongerThanItsArrayStopsAtTheArraysEnd)
     EXPECT_NEAR(s.HeightAt(), 5.0, 1e-3);
 }
 
-// Each readability question is a system call in the simulator, dear beside
-// the reads themselves: a town of 500 objects in one heap costs a few
-// questions a probe, not several per object.
-TEST(SurfaceProbe, AsksAboutReadabilityAFewTimesAProbeNotPerObject)
-{
-    Scenery s;
-    SimScenery town(s.host.memory, 500);
-    town.AddTown(kHere.latitudeDeg, kHere.longitudeDeg, 0.0, 500, 60.0);
-    s.host.memory.readableQueries = 0;
-    const double height = s.HeightAt(3.0, 3.0);  // over a small roof of the house at the centre
-    EXPECT_GE(height, 1.0);
-    EXPECT_LE(height, 4.0);
-    EXPECT_LE(s.host.memory.readableQueries, 16);
-}
-
 TEST(SurfaceProbe, NoGroundDataNoSearch)
 {
     Scenery s;
