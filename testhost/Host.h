@@ -45,6 +45,10 @@ public:
 
 private:
     bool Setup(std::string& error);
+    void TraceStart();
+    bool BuildHostMemory(std::string& error);
+    bool OpenWindows(std::string& error);
+    bool LoadModule(std::uint32_t panels, std::string& error);
     void RunFrames();
     void Finish();
 
