@@ -76,6 +76,8 @@ DialogRule ReadDialogRule(const json& j)
         r.press = 1;
     } else if (press.is_string() && press.get<std::string>() == "cancel") {
         r.press = 2;
+    } else if (press.is_string() && press.get<std::string>() == "none") {
+        r.press = 0;
     } else {
         r.press = static_cast<int>(Number(press));
     }
