@@ -48,7 +48,7 @@ private:
     void TraceStart();
     bool BuildHostMemory(std::string& error);
     bool OpenWindows(std::string& error);
-    bool LoadModule(std::uint32_t panels, std::string& error);
+    bool LoadDlls(std::uint32_t panels, std::string& error);
     void RunFrames();
     void Finish();
     // The simulator's restart in one run: the module unloaded (its files
