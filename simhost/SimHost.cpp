@@ -135,12 +135,27 @@ void SimServices::SendKeyEvent(std::uint32_t event, std::uint32_t parameter)
     keyEvents.emplace_back(event, parameter);
 }
 
+namespace {
+
+// "module!export" with the module's name in lower case, as the exports are
+// kept; compared in place, since the module asks in its frames, which take no memory.
+bool NamesExport(const std::string& key, const char* moduleName, const char* exportName)
+{
+    const char* k = key.c_str();
+    for (; *moduleName != '\0'; ++moduleName, ++k) {
+        if (*k != static_cast<char>(std::tolower(static_cast<unsigned char>(*moduleName)))) return false;
+    }
+    return *k == '!' && std::strcmp(k + 1, exportName) == 0;
+}
+
+}  // namespace
+
 HostAddress SimServices::FindExport(const char* moduleName, const char* exportName)
 {
-    std::string key = moduleName;
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-    auto it = exports.find(key + "!" + exportName);
-    return it == exports.end() ? 0 : it->second;
+    for (const auto& [key, address] : exports) {
+        if (NamesExport(key, moduleName, exportName)) return address;
+    }
+    return 0;
 }
 
 std::uint32_t SimServices::Call(HostAddress function, HostAddress object, std::uint32_t argument, int arguments)

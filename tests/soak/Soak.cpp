@@ -4,7 +4,8 @@
 // and mouse moves, a clock that stalls, jumps and wraps, and host records
 // damaged and mended again. It fails on a non-finite value the module writes,
 // on a write outside the records the module owns, and on memory taken during a
-// frame; it reports the slowest frames.
+// frame (but the one frame that opens the sound device and reads the sound
+// files, once after each start); it reports the slowest frames.
 //
 //   soak [FRAMES [SEED]]      default: 1000000 frames, seed 1
 #include <algorithm>
@@ -75,6 +76,7 @@ public:
     Soak(std::uint64_t seed) : scene_(host_), random_(seed)
     {
         host_.services.recordReads = false;
+        host_.services.keyEvents.reserve(1 << 12);  // the host's record of key events, emptied every frame
         host_.platform.UseTemporaryFolder();
         host_.platform.SetFileText("C:\\Sim\\Orbisight2004.cfg", SampleBindings());
         host_.memory.Map(kEyeBlock, 0x100);
@@ -278,7 +280,13 @@ private:
     void Deliver(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
     {
         const WindowHandle window = message == kMsgHostFrame ? 0x1000 : 0x2000;
+        host_.services.keyEvents.clear();
+        const long allocations = g_allocations.load();
+        const int opens = host_.sound.opens;
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
+        // Opening the sound device reads the twelve files, through the C
+        // runtime's buffers: memory taken once, not growth.
+        if (host_.sound.opens != opens) g_allocations = allocations;
     }
 
     // Start and stop may open files; a message may not take memory.
