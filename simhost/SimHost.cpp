@@ -397,6 +397,7 @@ SimHost::SimHost()
     module.dialogs = &dialogs;
     module.menus = &menus;
     module.controllers = &joysticks;
+    module.trackerDatagrams = &trackerDatagrams;
 }
 
 }  // namespace orbisight::sim

@@ -15,6 +15,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimDatagrams.h"
 #include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
 
@@ -200,6 +201,7 @@ struct SimHost {
     SimDialogs dialogs;
     SimMenus menus;
     SimJoysticks joysticks;
+    SimDatagrams trackerDatagrams;
     Module module{};
 
     SimHost();

@@ -74,6 +74,7 @@ Win32HostServices g_services(&ImportTable[0].pointer);
 Win32Registry g_registry;
 LinearRandom g_random;
 DirectInputJoysticks g_joysticks;
+WinsockDatagrams g_trackerDatagrams;
 Win32Dialogs g_dialogs(&g_instance);
 Win32Menus g_menus;
 
@@ -90,6 +91,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.registry = &g_registry;
         g_module.random = &g_random;
         g_module.controllers = &g_joysticks;
+        g_module.trackerDatagrams = &g_trackerDatagrams;
         g_module.dialogs = &g_dialogs;
         g_module.menus = &g_menus;
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);

@@ -11,6 +11,7 @@
 #include "shell/ElapsedTime.h"
 #include "shell/Module.h"
 #include "sound/SoundEffects.h"
+#include "tracker/HeadTracker.h"
 
 namespace orbisight {
 
@@ -143,6 +144,9 @@ void FrameTick(Module& m)
     DispatchJoystickEdges(m);
 
     ReadFlightState(*m.services, m.tick.variables, m.flight);
+    if (m.trackerDatagrams != nullptr) {
+        UpdateHeadTracker(*m.trackerDatagrams, m.settings, m.flight.frameInterval, m.headTracker);
+    }
 
     if (m.flight.heightAboveGroundFeet > 30.0) m.settings.ExternalViewActive = 0;
 
@@ -153,6 +157,7 @@ void FrameTick(Module& m)
     } else {
         TowerAutoOff(m.flight, m.pilot, *m.services);
         CopySettingsToPilot(m.settings, m.pilot);
+        m.pilot.tracker = m.headTracker.offset;
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
             UpdateSounds(m.sound, m.hostMainWindow, m.baseFolder);

@@ -91,3 +91,27 @@ TEST(FrameTickAllocations, NoHeapAllocationWithTheEyepointEffects)
     EXPECT_EQ(4, host.module.pilot.viewKind);
     EXPECT_NE(0.0, host.module.pilot.latencyAngles.y);
 }
+
+// The head tracker's datagrams are taken into the module's own buffer.
+TEST(FrameTickAllocations, NoHeapAllocationWithTheHeadTrackerReceiving)
+{
+    SimHost host;
+    SimScene scene(host);
+    StartModule(host.module);
+    host.module.settings.InternalViewActive = 1;
+    host.module.settings.HeadTrackerOn = 1;
+    host.platform.now = 10000;
+    for (int i = 0; i < 100; ++i) {
+        host.platform.now += 33;
+        FrameTick(host.module);
+    }
+    ASSERT_TRUE(host.trackerDatagrams.listening);
+    for (int i = 0; i < 3000; ++i) host.trackerDatagrams.SendPose({0, 0, 0, i * 0.01, 0, 0});
+    const long before = g_allocations.load();
+    for (int i = 0; i < 300; ++i) {
+        host.platform.now += 33;
+        FrameTick(host.module);
+    }
+    EXPECT_EQ(before, g_allocations.load());
+    EXPECT_NE(0.0, host.module.pilot.tracker.angles.y);
+}
