@@ -8,12 +8,12 @@ add_library(Orbisight SHARED ${WIN32_SOURCES} ${RC_SOURCES} ${CMAKE_SOURCE_DIR}/
 set_target_properties(Orbisight PROPERTIES PREFIX "" OUTPUT_NAME Orbisight)
 target_link_libraries(Orbisight PRIVATE orbicore
   ${STATIC_RUNTIME} -Wl,--kill-at
-  user32 gdi32 advapi32 comdlg32 comctl32 winmm dsound dxguid dinput8 ole32 uuid)
+  user32 gdi32 advapi32 comdlg32 comctl32 winmm dxguid dinput8 ole32 uuid)
 target_compile_options(Orbisight PRIVATE -Wall -Wextra)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/testhost/CMakeLists.txt)
   add_subdirectory(${CMAKE_SOURCE_DIR}/testhost ${CMAKE_BINARY_DIR}/testhost)
 endif()
-if(EXISTS ${CMAKE_SOURCE_DIR}/tests/win32.cmake)
-  include(${CMAKE_SOURCE_DIR}/tests/win32.cmake)
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/win32-test-programs.cmake)
+  include(${CMAKE_SOURCE_DIR}/tests/win32-test-programs.cmake)
 endif()

@@ -398,6 +398,20 @@ SimHost::SimHost()
     module.menus = &menus;
     module.controllers = &joysticks;
     module.trackerDatagrams = &trackerDatagrams;
+    module.soundDevice = &sound;
+}
+
+// The slots keep their files open; the test's folder goes with the platform.
+SimHost::~SimHost() { ReleaseSounds(module.sound); }
+
+void SimHost::LoadSounds()
+{
+    if (platform.fileRoot.empty()) platform.UseTemporaryFolder();
+    std::snprintf(module.baseFolder, sizeof module.baseFolder, "C:\\Sim");
+    for (const char* name : kSoundFileNames) {
+        platform.SetFileText(std::string("C:\\Sim\\Orbisight\\Sound\\") + name, WaveBytes(WaveSpec{}));
+    }
+    UpdateSounds(module.sound, &sound, platform, module.hostMainWindow, module.baseFolder);
 }
 
 }  // namespace orbisight::sim

@@ -18,6 +18,7 @@
 #include "simhost/SimDatagrams.h"
 #include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
+#include "simhost/SimSound.h"
 
 namespace orbisight::sim {
 
@@ -202,9 +203,16 @@ struct SimHost {
     SimMenus menus;
     SimJoysticks joysticks;
     SimDatagrams trackerDatagrams;
+    RecordingSoundDevice sound;
     Module module{};
 
     SimHost();
+    ~SimHost();
+    // Every slot's file in the sound folder under C:\Sim, and the device opened
+    // and the slots loaded from there, as the first sound frame does.
+    void LoadSounds();
+    SimHost(const SimHost&) = delete;
+    SimHost& operator=(const SimHost&) = delete;
 };
 
 }  // namespace orbisight::sim

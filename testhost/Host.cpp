@@ -83,6 +83,7 @@ bool Host::Setup(std::string& error)
     }
     if (!LoadScenario(options_.scenario, scenario_, error)) return false;
     frameMessage_ = scenario_.frameMessage;
+    pilotView_.SetFolder(options_.pictures);
     trace_.Event("start", {{"scenario", scenario_.name},
                            {"fps", scenario_.fps},
                            {"duration", scenario_.duration},
@@ -216,7 +217,9 @@ void Host::Frame(std::int64_t frame, double t, double dt)
     SendFrameMessage();
     Pump();
 
-    trace_.Frame(FrameRow(frame, t));
+    Json row = FrameRow(frame, t);
+    pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), frame, t, row, trace_);
+    trace_.Frame(row);
     if (scenario_.paintEvery > 0 && frame % scenario_.paintEvery == 0) UpdateDisplay(frame, t);
 }
 
@@ -253,6 +256,7 @@ void Host::Finish()
     trace_.SetNow(frame_, static_cast<double>(frame_) / scenario_.fps);
     loader_->Unload();
     Pump();
+    pilotView_.Finish(trace_);
     controllers_.Report(trace_);
     folder_->UnlockAll();
     folder_->ReportChanges(trace_);

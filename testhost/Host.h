@@ -14,6 +14,7 @@
 #include "Input.h"
 #include "ModuleLoader.h"
 #include "Panels.h"
+#include "PilotView.h"
 #include "Scenario.h"
 #include "SimFolder.h"
 #include "Trace.h"
@@ -28,6 +29,7 @@ struct HostOptions {
     std::string root;     // the simulator folder
     std::string signals;  // folder for screenshot requests to the runner
     std::string module;   // default: <root>\Modules\Orbisight.dll
+    std::string pictures; // folder for the drawn views (shots, films); empty: none
 };
 
 class Host {
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<ModuleLoader> loader_;
     std::unique_ptr<SimFolder> folder_;
     std::unique_ptr<Watchdog> watchdog_;
+    PilotView pilotView_;
     std::size_t nextStep_ = 0;
     std::int64_t frame_ = 0;
     FrameMessage frameMessage_ = FrameMessage::Post;

@@ -1,5 +1,5 @@
 // The test host's entry: FS9.EXE --scenario FILE --trace FILE [--root DIR]
-// [--signals DIR] [--module DLL]. The root defaults to the executable's folder,
+// [--signals DIR] [--module DLL] [--pictures DIR]. The root defaults to the executable's folder,
 // as the simulator's own.
 #include <windows.h>
 
@@ -20,13 +20,14 @@ int main(int argc, char** argv)
         else if (key == "--root") options.root = value;
         else if (key == "--signals") options.signals = value;
         else if (key == "--module") options.module = value;
+        else if (key == "--pictures") options.pictures = value;
         else {
             std::fprintf(stderr, "testhost: unknown option %s\n", key.c_str());
             return 2;
         }
     }
     if (options.scenario.empty() || options.trace.empty()) {
-        std::fprintf(stderr, "usage: FS9.EXE --scenario FILE --trace FILE [--root DIR] [--signals DIR] [--module DLL]\n");
+        std::fprintf(stderr, "usage: FS9.EXE --scenario FILE --trace FILE [--root DIR] [--signals DIR] [--module DLL] [--pictures DIR]\n");
         return 2;
     }
     if (options.root.empty()) {

@@ -237,6 +237,7 @@ bool LoadScenario(const std::string& path, Scenario& s, std::string& error)
         }
         if (j.contains("traffic")) s.traffic = j.at("traffic");
         if (j.contains("scenery")) s.scenery = j.at("scenery");
+        if (j.contains("runways")) s.runways = j.at("runways");
         if (j.contains("joysticks")) s.joysticks = j.at("joysticks");
         if (j.contains("dinput8")) s.dinput8 = j.at("dinput8").get<std::string>();
         return true;

@@ -74,6 +74,8 @@ struct Scenario {
     // Later kinds of host content, kept for the parts that read them.
     nlohmann::json traffic = nlohmann::json::array();
     nlohmann::json scenery = nlohmann::json::array();
+    // Runways the host draws: {lat, lon (threshold centre), heading, length, width, elevation}.
+    nlohmann::json runways = nlohmann::json::array();
     // Game controllers of the stub dinput8.dll; "dinput8": "none" runs without any.
     nlohmann::json joysticks = nlohmann::json::object();
     std::string dinput8 = "stub";

@@ -47,6 +47,7 @@ HostWindow& StepContext::Window() { return host_.window_; }
 Input& StepContext::UserInput() { return *host_.input_; }
 PanelsService& StepContext::Panels() { return host_.panels_; }
 Aircraft& StepContext::Plane() { return host_.aircraft_; }
+PilotView& StepContext::Picture() { return host_.pilotView_; }
 SimFolder& StepContext::Folder() { return *host_.folder_; }
 Controllers& StepContext::Joysticks() { return host_.controllers_; }
 

@@ -27,6 +27,7 @@ public:
     Input& UserInput();
     PanelsService& Panels();
     Aircraft& Plane();
+    PilotView& Picture();
     SimFolder& Folder();
     Controllers& Joysticks();
 

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 native="cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev gnuplot-nox python3"
-mingw="g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686"
-wine="wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick fonts-wine sox"
+mingw="g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686 libz-mingw-w64-dev"
+wine="wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick fonts-wine sox ffmpeg pulseaudio pulseaudio-utils"
 
 missing=""
 for p in $native $mingw $wine; do

@@ -1,28 +1,53 @@
 #!/usr/bin/env bash
-# The main job: fly scenarios/demo.json in the test host under Wine and write
-# out/demo/: the trace, a picture of the flight and a screenshot of the host.
+# The main job: fly demo/flight.json in the test host under Wine and write
+# out/demo/: the trace, a picture of the flight, a screenshot of the host, and
+# the host's film of what the pilot sees (view.mp4) with its contact sheet.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/out/demo
 started=$(date +%s)
 set +e
-bash "$top/tools/run-scenario.sh" "$top/scenarios/demo.json" "$out"
+bash "$top/tools/run-scenario.sh" "$top/demo/flight.json" "$out"
 rc=$?
 set -e
 if [ $rc -ne 0 ]; then
   echo "the demo run failed (exit $rc); see $out/host.log and $out/trace.jsonl" >&2
   exit $rc
 fi
+flown=$(date +%s)
 cameras=$(/usr/bin/python3 "$top/tools/trace_tool.py" plot-data "$out/trace.jsonl" "$out")
 gnuplot -e "dir='$out'" "$top/tools/demo-plot.gp"
 if [ -f "$out/shots/cockpit.png" ]; then cp "$out/shots/cockpit.png" "$out/screenshot.png"; fi
+
+# The film: every frame the host drew, at the rate it drew them (the flight's
+# 30 frames a second over the scenario's "every"), and a contact sheet of a
+# dozen frames spread over it.
+film=$(find "$out/film" -name '*.png' 2>/dev/null | wc -l)
+rm -f "$out/view.mp4" "$out/contact.png"
+if [ "$film" -gt 0 ]; then
+  every=$(/usr/bin/python3 -c 'import json,sys
+for l in open(sys.argv[1]):
+    r = json.loads(l)
+    if r.get("event") == "film" and r.get("ok"): print(r["every"]); break' "$out/trace.jsonl")
+  rate=$(( 30 / ${every:-2} ))
+  ffmpeg -loglevel error -y -framerate "$rate" -i "$out/film/%06d.png" -c:v libx264 -pix_fmt yuv420p \
+    -vf "scale=trunc(iw/2)*2:trunc(ih/2)*2" "$out/view.mp4"
+  picks=()
+  for i in $(seq 0 11); do picks+=("$out/film/$(printf '%06d' $(( (film - 1) * i / 11 ))).png"); done
+  /usr/bin/montage "${picks[@]}" -tile 4x3 -geometry 400x280+4+4 -background '#202428' "$out/contact.png"
+fi
+
 frames=$(grep -c '"type":"frame"' "$out/trace.jsonl" || true)
 echo
-echo "Demo flight done in $(( $(date +%s) - started )) s: $frames frames, $cameras camera locations written."
+echo "Demo flight done in $(( $(date +%s) - started )) s ($(( flown - started )) s in the host): $frames frames, $cameras camera locations written, $film film frames."
 echo "  trace       $out/trace.jsonl"
 echo "  picture     $out/demo.png"
 if [ -f "$out/screenshot.png" ]; then
   echo "  screenshot  $out/screenshot.png"
 else
   echo "  screenshot  (none was taken; see $out/host.log)"
+fi
+if [ -f "$out/view.mp4" ]; then
+  echo "  film        $out/view.mp4 (the pilot's view, drawn by the host)"
+  echo "  contact     $out/contact.png"
 fi

@@ -3,13 +3,15 @@
 #   trace.jsonl   one row per frame and the events, with the registry read back at the end
 #   sim/          the simulator folder of the run: the package installed beside FS9.EXE (the host)
 #   shots/        the screenshots the scenario asked for
+#   view/, film/  the host's drawn views: "shot" pictures and "film" frames
 #   host.log      the host's and Wine's own output
 # Usage: tools/run-scenario.sh SCENARIO.json OUTDIR
 # Exit: the host's exit code; 124 on timeout; 77 when the package or the host is not built.
 # Environment: ORBISIGHT_DIST (default dist), ORBISIGHT_TESTHOST (default
 # build/win32/testhost/testhost.exe), ORBISIGHT_TIMEOUT seconds (default 150),
 # ORBISIGHT_DISPLAY (an X display number; default: any free one),
-# ORBISIGHT_KEEP_PREFIX (keep the run's Wine prefix).
+# ORBISIGHT_KEEP_PREFIX (keep the run's Wine prefix), ORBISIGHT_PICTURES=0 (draw
+# no shots or films, e.g. to time a run without them).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -ne 2 ]; then
@@ -34,7 +36,7 @@ template_dir=$top/build/wine/template
 mkdir -p "$top/build/wine"
 template=$(flock "$top/build/wine/.template.lock" bash "$top/tools/wine-prefix.sh" "$template_dir")
 
-rm -rf "$out/sim" "$out/shots" "$out/signals" "$out/trace.jsonl" "$out/host.log" "$out/registry.txt"
+rm -rf "$out/sim" "$out/shots" "$out/view" "$out/film" "$out/signals" "$out/trace.jsonl" "$out/host.log" "$out/registry.txt"
 mkdir -p "$out/sim" "$out/shots" "$out/signals"
 cp -r "$dist"/. "$out/sim/"
 cp "$host" "$out/sim/FS9.EXE"
@@ -66,12 +68,14 @@ done
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d;$dinput8_override"
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | sed 's|/|\\|g')"; }
+pictures=""
+if [ "${ORBISIGHT_PICTURES:-1}" != 0 ]; then pictures="--pictures '$(winpath "$out")'"; fi
 
 cat > "$out/signals/run.sh" <<RUN
 set -u
 cd "$out/sim"
 wine FS9.EXE --scenario '$(winpath "$scenario")' --trace '$(winpath "$out/trace.jsonl")' \\
-  --root '$(winpath "$out/sim")' --signals '$(winpath "$out/signals")' >>"$out/host.log" 2>&1 &
+  --root '$(winpath "$out/sim")' --signals '$(winpath "$out/signals")' $pictures >>"$out/host.log" 2>&1 &
 pid=\$!
 # Screenshots: the host leaves a request and waits for the answer.
 while kill -0 \$pid 2>/dev/null; do

@@ -5,6 +5,12 @@
 
 namespace orbisight {
 
+// The modifier keys' virtual-key codes, whose state is read when an event is
+// matched or a key is assigned.
+constexpr int kVirtualKeyShift = 0x10;
+constexpr int kVirtualKeyControl = 0x11;
+constexpr int kVirtualKeyAlt = 0x12;
+
 // Code ranges.
 constexpr std::int32_t kInputNone = 0;
 constexpr std::int32_t kInputMouseLeft = 1000;

@@ -13,11 +13,6 @@ struct KeyBinding;
 struct BindingList;
 struct PilotController;
 
-// Modifier keys, read at the moment of routing.
-constexpr int kVirtualKeyShift = 0x10;
-constexpr int kVirtualKeyControl = 0x11;
-constexpr int kVirtualKeyAlt = 0x12;
-
 // Non-zero when the message ran a command and must not reach the host.
 int RouteInput(Module& module, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                std::intptr_t lParam);

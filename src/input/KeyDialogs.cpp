@@ -16,9 +16,6 @@ namespace orbisight {
 
 namespace {
 
-constexpr int kVirtualKeyShift = 0x10;
-constexpr int kVirtualKeyControl = 0x11;
-constexpr int kVirtualKeyAlt = 0x12;
 constexpr std::uintptr_t kVirtualKeyEscape = 0x1B;
 
 struct Column {

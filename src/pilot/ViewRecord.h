@@ -13,7 +13,7 @@ using ViewRecordBytes = std::uint8_t[kViewRecordSize];
 
 namespace view_record {
 
-constexpr std::uint32_t kKind = 0x20;           // i32
+constexpr std::uint32_t kKind = kViewKindOffset;  // i32
 constexpr std::uint32_t kLookDirection = 0x24;  // i32, steps of 45 degrees
 constexpr std::uint32_t kHostOwned = 0x28;      // i32, always the host's current value
 constexpr std::uint32_t kZoom = 0x2E;           // i16, cockpit zoom x 64

@@ -79,23 +79,23 @@ void PutRecord(HostMemory& memory, HostAddress view, ViewRecordBytes& record)
 bool StepOut(PilotController& c, HostServices& services, const ViewRecordBytes& host)
 {
     const WalkerEntryVariables v = ReadWalkerEntryVariables(services);
-    if (!std::isfinite(v.latitude) || !std::isfinite(v.longitude) || !std::isfinite(v.headingDeg) ||
-        !std::isfinite(v.groundAltitude)) {
+    if (!std::isfinite(v.latitudeMetres) || !std::isfinite(v.longitudeRaw) || !std::isfinite(v.headingDeg) ||
+        !std::isfinite(v.groundAltitudeRaw)) {
         return false;
     }
     const bool preset = c.walkingPresetPending != 0;
     if (!preset) {
         Vector3 o{-kWalkStepOutM, 0.0, kWalkStepOutM};
         RotateAboutY(o, v.headingDeg * kDegreesToRadians);
-        const WalkGeoPoint aircraft{v.latitude / kWalkMetresPerDegreeLatitude,
-                                    v.longitude / kLongitudeUnitsPerTurn * 360.0, 0.0};
+        const WalkGeoPoint aircraft{v.latitudeMetres / kWalkMetresPerDegreeLatitude,
+                                    v.longitudeRaw / kLongitudeUnitsPerTurn * 360.0, 0.0};
         const WalkGeoPoint at = OffsetGeoPosition(aircraft, o);
         c.walkPosition.latitudeDeg = at.latitudeDeg;
         c.walkPosition.longitudeDeg = at.longitudeDeg;
     }
     std::memcpy(c.savedViewRecord, host, kViewRecordSize);
     c.walkingStarted = 1;
-    c.walkGroundAltitude = v.groundAltitude / kGroundAltitudeScale;
+    c.walkGroundAltitude = v.groundAltitudeRaw / kGroundAltitudeScale;
     if (!preset) {
         c.walkPosition.altitudeM = c.walkGroundAltitude;
         c.walkBodyAngles = Vector3{0.0, v.headingDeg, 0.0};

@@ -8,6 +8,7 @@
 #include "shell/Lifecycle.h"
 #include "shell/Messages.h"
 #include "shell/Module.h"
+#include "sound/DirectSoundDeviceWin32.h"
 
 using namespace orbisight;
 
@@ -94,6 +95,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.trackerDatagrams = &g_trackerDatagrams;
         g_module.dialogs = &g_dialogs;
         g_module.menus = &g_menus;
+        g_module.soundDevice = DirectSoundDevice();
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);
         StartModule(g_module);
         break;

@@ -66,11 +66,13 @@ struct SoundRequests {
     void SetLevel(int slot, double level) const { sound.soundEffects[slot].level = level; }
 };
 
+// Each change is taken the short way round: a heading from 359 to 0 degrees
+// turned by one degree, not by 359.
 bool AttitudeChangeIsFast(const PilotController& p)
 {
     const double change[3] = {p.attitudeChange.x, p.attitudeChange.y, p.attitudeChange.z};
     for (double c : change) {
-        if (std::fabs(c) / p.frameStep > 10.0) return true;
+        if (std::fabs(WrapDegrees180(c)) / p.frameStep > 10.0) return true;
     }
     return false;
 }
@@ -93,7 +95,9 @@ void ApplySoundRules(const Settings& s, const FlightState& f, const PilotControl
     if (strongWind) slots.SetLevel(kSoundWind10toX, Clamp01(f.windValue / 10.0));
     slots.PlayOrStop(kSoundWind10toX, strongWind);
 
-    slots.PlayOrStop(kSoundStress, virtualCockpit && p.buffetFactor > 0.1);
+    // The buffeting factor is only worked out in the air and keeps its last
+    // airborne value after touchdown; airframe stress is an airborne sound.
+    slots.PlayOrStop(kSoundStress, virtualCockpit && f.onGround == 0 && p.buffetFactor > 0.1);
 
     const bool groundNoise = virtualCockpit && s.GroundTurbOn != 0 && s.GroundTurbSoundOn != 0 && f.onGround != 0 &&
                              f.velocity.z > 5.0;
@@ -160,7 +164,7 @@ void FrameTick(Module& m)
         m.pilot.tracker = m.headTracker.offset;
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
-            UpdateSounds(m.sound, m.hostMainWindow, m.baseFolder);
+            UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);
             ApplySoundRules(m.settings, m.flight, m.pilot, *m.random, m.sound);
         }
     }

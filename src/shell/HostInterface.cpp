@@ -62,22 +62,22 @@ HostAddress FindActiveView(HostMemory& memory, const HostModuleTable& table)
     const std::uint32_t layout = memory.GetChecked<std::uint32_t>(table.viewLayoutAddress);
     std::uint32_t arrayOffset = 0;
     switch (layout) {
-    case 3: arrayOffset = 0x20; break;
-    case 4: arrayOffset = 0x30; break;
-    case 5: arrayOffset = 0x40; break;
+    case 3: arrayOffset = kViewArrayOffsetLayout3; break;
+    case 4: arrayOffset = kViewArrayOffsetLayout4; break;
+    case 5: arrayOffset = kViewArrayOffsetLayout5; break;
     default: return 0;
     }
-    if (!memory.IsReadable(table.viewManager + arrayOffset, 12)) return 0;
+    if (!memory.IsReadable(table.viewManager + arrayOffset, kViewArrayCountOffset + 4)) return 0;
     const HostAddress array = memory.Get<std::uint32_t>(table.viewManager + arrayOffset);
-    std::int32_t count = memory.Get<std::int32_t>(table.viewManager + arrayOffset + 8);
+    std::int32_t count = memory.Get<std::int32_t>(table.viewManager + arrayOffset + kViewArrayCountOffset);
     if (array == 0 || count <= 0) return 0;
     if (count > kViewArrayLimit) count = kViewArrayLimit;
     for (std::int32_t i = 0; i < count; ++i) {
         const HostAddress slot = array + 4u * static_cast<std::uint32_t>(i);
         if (!memory.IsReadable(slot, 4)) return 0;
         const HostAddress object = memory.Get<std::uint32_t>(slot);
-        if (object == 0 || !memory.IsReadable(object + 0x18, 4)) continue;
-        const HostAddress record = memory.Get<std::uint32_t>(object + 0x18);
+        if (object == 0 || !memory.IsReadable(object + kViewObjectRecordOffset, 4)) continue;
+        const HostAddress record = memory.Get<std::uint32_t>(object + kViewObjectRecordOffset);
         if (record == 0 || !memory.IsReadable(record, kViewRecordSize)) continue;
         const std::int32_t kind = memory.Get<std::int32_t>(record + kViewKindOffset);
         if (kind == kViewKindCockpit || kind == kViewKindVirtualCockpit || kind == kViewKindOther3d ||

@@ -35,7 +35,15 @@ constexpr std::int32_t kViewKindSpot = 4;
 constexpr std::int32_t kViewKindWalking = 1250;
 
 constexpr std::uint32_t kViewRecordSize = 340;
-constexpr std::uint32_t kViewKindOffset = 0x20;
+constexpr std::uint32_t kViewKindOffset = 0x20;  // i32 in the view record, one of the kinds above
+
+// The view manager holds one array of view objects per layout (the value at
+// kViewLayoutAddress): a pointer to the array, then 4 bytes, then the count.
+constexpr std::uint32_t kViewArrayOffsetLayout3 = 0x20;
+constexpr std::uint32_t kViewArrayOffsetLayout4 = 0x30;
+constexpr std::uint32_t kViewArrayOffsetLayout5 = 0x40;
+constexpr std::uint32_t kViewArrayCountOffset = 8;  // i32, from the array's pointer
+constexpr std::uint32_t kViewObjectRecordOffset = 0x18;  // a view object's pointer to its view record
 
 // A corrupt or cyclic module list must not hold the UI thread: no real
 // simulator session loads anywhere near this many modules.

@@ -20,6 +20,7 @@
 #include "ports/Platform.h"
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
+#include "ports/SoundDevice.h"
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
 #include "sound/SoundEffects.h"
@@ -41,6 +42,7 @@ struct Module {
     Menus* menus;
     Joysticks* controllers;
     Datagrams* trackerDatagrams;
+    SoundDevice* soundDevice;
 
     // Lifecycle.
     std::uintptr_t moduleInstance;

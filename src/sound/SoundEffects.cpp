@@ -1,5 +1,7 @@
 #include "sound/SoundEffects.h"
 
+#include <cstdio>
+
 namespace orbisight {
 
 const char* const kSoundFileNames[kSoundSlotCount] = {
@@ -10,37 +12,194 @@ const char* const kSoundFileNames[kSoundSlotCount] = {
 
 namespace {
 
-SoundEffect* Playable(SoundState& sound, int slot)
+constexpr std::uint32_t kPlayPriority = 0;
+constexpr float kMinimumDistance = 1.0f;
+constexpr float kMaximumDistance = 1000000000.0f;
+constexpr std::size_t kSoundPathSize = 320;
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kSoundSlotCount; }
+
+SoundEffect* Playable(SoundState& s, int slot)
 {
-    if (slot < 0 || slot >= kSoundSlotCount) return nullptr;
-    SoundEffect& e = sound.soundEffects[slot];
+    if (!ValidSlot(slot) || s.soundDevice == nullptr) return nullptr;
+    SoundEffect& e = s.soundEffects[slot];
     if (e.sound == 0 || e.loaded == 0) return nullptr;
     return &e;
 }
 
+// The slot's file must be mono PCM in a sample size the device mixes.
+bool UsableFormat(Platform& files, const char* path)
+{
+    WaveFile wave{};
+    if (!OpenWaveFile(wave, files.OpenFile(path, "rb"))) return false;
+    const WaveFormat f = wave.format;
+    CloseWaveFile(wave);
+    return f.channels == 1 && f.formatTag == kWaveFormatPcm && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
+           f.blockAlign == f.bitsPerSample / 8 && f.samplesPerSecond != 0;
+}
+
+// Stops and gives back whatever sound the slot held.
+void EmptySlot(SoundState& s, int slot)
+{
+    SoundEffect& e = s.soundEffects[slot];
+    SoundBuffer& b = s.soundBuffers[slot];
+    if (s.soundDevice != nullptr) {
+        StopSoundBuffer(b, *s.soundDevice);
+        RewindSoundBuffer(b, *s.soundDevice);
+        if (e.buffer3d != 0) s.soundDevice->Close3D(b.buffer);
+        DestroySoundBuffer(b, *s.soundDevice);
+    }
+    e.buffer3d = 0;
+    e.sound = 0;
+}
+
+// The slot's source 1 to 1e9 away, placed relative to the listener.
+void SetUp3D(SoundEffect& e, SoundDevice& device)
+{
+    e.buffer3d = device.Open3D(e.sound) ? 1 : 0;
+    if (e.buffer3d == 0) return;
+    e.params3d = Sound3DParams{};
+    e.params3d.size = sizeof(Sound3DParams);
+    device.Get3DParams(e.sound, &e.params3d);
+    e.params3d.minDistance = kMinimumDistance;
+    e.params3d.maxDistance = kMaximumDistance;
+    e.params3d.mode = kMode3DNormal;
+    device.Set3DParams(e.sound, e.params3d, false);
+}
+
 }  // namespace
 
-int PlaySoundEffect(SoundState& sound, std::int32_t, int slot, int loop)
+int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHandle mainWindow, const char* baseFolder)
 {
-    SoundEffect* e = Playable(sound, slot);
+    s.restoreAttemptsLeft = kRestoreAttemptsPerFrame;
+    if (s.soundDevice == nullptr && device != nullptr &&
+        device->Open(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
+        s.soundDevice = device;
+        s.soundListener = device->OpenListener() ? 1 : 0;
+        for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+            LoadSoundEffect(s, files, baseFolder, slot, kSoundFileNames[slot]);
+        }
+    }
+    if (s.soundDevice != nullptr && s.soundListener != 0) {
+        for (int slot = 0; slot < kSoundSlotCount; ++slot) PlaceSoundSource(s, slot);
+        s.soundDevice->CommitDeferredSettings();
+    }
+    return 1;
+}
+
+int LoadSoundEffect(SoundState& s, Platform& files, const char* baseFolder, int slot, const char* fileName)
+{
+    if (!ValidSlot(slot)) return 0;
+    SoundEffect& e = s.soundEffects[slot];
+    e.loaded = 0;
+    if (s.soundDevice == nullptr) return 0;
+
+    char path[kSoundPathSize];
+    const int n = std::snprintf(path, sizeof path, "%s\\Orbisight\\Sound\\%s", baseFolder, fileName);
+    if (n < 0 || n >= static_cast<int>(sizeof path)) return 0;
+
+    EmptySlot(s, slot);
+    if (!UsableFormat(files, path)) return 0;
+    SoundBuffer& b = s.soundBuffers[slot];
+    const BufferCreation made =
+        CreateSoundBuffer(b, *s.soundDevice, files, path, kBufferControl3D, Sound3DAlgorithm::HrtfFull);
+    if (made != BufferCreation::Created) {
+        // A buffer without the 3D virtualisation asked for is not one we play.
+        DestroySoundBuffer(b, *s.soundDevice);
+        return 0;
+    }
+    e.sound = b.buffer;
+    SetUp3D(e, *s.soundDevice);
+    e.loaded = 1;
+    e.level = 1.0;
+    return 1;
+}
+
+int PlaySoundEffect(SoundState& s, std::int32_t soundOn, int slot, int loop)
+{
+    SoundEffect* e = Playable(s, slot);
     if (e == nullptr) return 0;
     if (e->looping != 0) return 1;
-    e->state = loop != 0 ? 2 : 1;
+    e->state = loop != 0 ? kSoundLooping : kSoundPlayedOnce;
+    // A buffer that stays lost has not started: the loop is not in force, so
+    // the next request tries again.
+    if (soundOn != 0 && !PlaySoundBuffer(s.soundBuffers[slot], *s.soundDevice, kPlayPriority, loop != 0,
+                                         &s.restoreAttemptsLeft)) {
+        return 0;
+    }
     if (loop != 0) e->looping = 1;
     return 1;
 }
 
-int StopSoundEffect(SoundState& sound, std::int32_t, int slot)
+int StopSoundEffect(SoundState& s, std::int32_t soundOn, int slot)
 {
-    SoundEffect* e = Playable(sound, slot);
+    SoundEffect* e = Playable(s, slot);
     if (e == nullptr) return 0;
     if (e->looping == 0) return 1;
-    e->state = 0;
+    e->state = kSoundStopped;
+    if (soundOn != 0) {
+        StopSoundBuffer(s.soundBuffers[slot], *s.soundDevice);
+        RewindSoundBuffer(s.soundBuffers[slot], *s.soundDevice);
+    }
     e->looping = 0;
     return 1;
 }
 
-int StopAllSounds(SoundState&, std::int32_t soundOn) { return soundOn == 0 ? 1 : 0; }
-int ResumeAllSounds(SoundState&, std::int32_t soundOn) { return soundOn != 0 ? 1 : 0; }
+int StopAllSounds(SoundState& s, std::int32_t soundOn)
+{
+    if (soundOn != 0) return 0;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        SoundEffect* e = Playable(s, slot);
+        if (e == nullptr || e->state <= kSoundStopped) continue;
+        SoundBuffer& b = s.soundBuffers[slot];
+        // A once-play that has already ended is over: switching sound on again
+        // must not bring back a screech from minutes ago. One still sounding
+        // is cut here and finishes after the switch.
+        if (e->state == kSoundPlayedOnce && !SoundBufferPlaying(b, *s.soundDevice)) {
+            e->state = kSoundStopped;
+            continue;
+        }
+        StopSoundBuffer(b, *s.soundDevice);
+    }
+    return 1;
+}
+
+int ResumeAllSounds(SoundState& s, std::int32_t soundOn)
+{
+    if (soundOn == 0) return 0;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        SoundEffect* e = Playable(s, slot);
+        if (e == nullptr || e->state <= kSoundStopped) continue;
+        const bool loop = e->state == kSoundLooping;
+        // A loop that cannot start now is handed back to the frame tick's next request.
+        if (!PlaySoundBuffer(s.soundBuffers[slot], *s.soundDevice, kPlayPriority, loop, &s.restoreAttemptsLeft) &&
+            loop) {
+            e->looping = 0;
+        }
+    }
+    return 1;
+}
+
+void PlaceSoundSource(SoundState& s, int slot)
+{
+    if (!ValidSlot(slot) || s.soundDevice == nullptr) return;
+    SoundEffect& e = s.soundEffects[slot];
+    if (e.buffer3d == 0 || e.sound == 0) return;
+    const double distance = (1.0 - e.level) * 10.0 + 1.0;
+    s.soundDevice->Get3DParams(e.sound, &e.params3d);
+    e.params3d.position[0] = 0.0f;
+    e.params3d.position[1] = 0.0f;
+    e.params3d.position[2] = static_cast<float>(0.2 * distance);
+    e.params3d.velocity[0] = e.params3d.velocity[1] = e.params3d.velocity[2] = 0.0f;
+    s.soundDevice->Set3DParams(e.sound, e.params3d, true);
+}
+
+void ReleaseSounds(SoundState& s)
+{
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        EmptySlot(s, slot);
+        s.soundEffects[slot].loaded = 0;
+    }
+}
 
 }  // namespace orbisight

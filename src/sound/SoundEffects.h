@@ -1,10 +1,13 @@
 #pragma once
-// The twelve sound slots and what the frame tick and the menu ask of them.
-// The slot bookkeeping (what was asked for, what loops) is kept here; the
-// device that makes the sound is behind a port that arrives with the sound work.
+// The twelve sound slots and what the frame tick and the menu ask of them:
+// the device started on first use, the slots loaded from the sound folder,
+// play, stop, stop-all and resume-all, and the loudness of each slot set by
+// how far in front of the listener its source is placed.
 #include <cstdint>
 
 #include "ports/Platform.h"
+#include "ports/SoundDevice.h"
+#include "sound/SoundBuffer.h"
 
 namespace orbisight {
 
@@ -24,32 +27,61 @@ enum SoundSlot : int {
     kSoundSlotCount
 };
 
+// What a slot last asked for.
+enum SoundRequest : std::int32_t { kSoundStopped = 0, kSoundPlayedOnce = 1, kSoundLooping = 2 };
+
 struct SoundEffect {
     std::int32_t loaded;
     std::int32_t state;    // 0 stopped, 1 played once, 2 looping
     std::int32_t looping;
     double level;
-    std::uintptr_t sound;  // the slot's sound object, 0 for none
+    std::uintptr_t sound;  // the slot's sound object (its device buffer), 0 for none
+    std::int32_t buffer3d; // 1 when the buffer has its 3D control
+    Sound3DParams params3d;
 };
+
+// A lost buffer is restored on the simulator's thread: never more than this
+// many tries in one frame, so a device held by another program costs a frame
+// nothing much; the next frame tries again.
+constexpr std::int32_t kRestoreAttemptsPerFrame = 4;
 
 struct SoundState {
     SoundEffect soundEffects[kSoundSlotCount];
+    // Each slot's buffer with the file it is refilled from after a loss.
+    SoundBuffer soundBuffers[kSoundSlotCount];
+    SoundDevice* soundDevice;    // the device once it opened; until then every frame tries again
+    std::int32_t soundListener;  // 1 when the device gave its 3D listener
+    std::int32_t restoreAttemptsLeft;
 };
 
 extern const char* const kSoundFileNames[kSoundSlotCount];
 
-// soundOn is the SoundOn setting: with it off a slot records what is asked of
-// it and stays silent. The device arrives with the sound work and joins these
-// parameters as a port.
+// The primary buffer's format, as the device is asked for it.
+constexpr int kPrimaryChannels = 2;
+constexpr std::uint32_t kPrimarySamplesPerSecond = 22050;
+constexpr int kPrimaryBitsPerSample = 8;
 
-// Starts the device on the first call that can (its window the host's main
-// window, the files under baseFolder), then places every slot's source; 1.
-int UpdateSounds(SoundState& sound, WindowHandle mainWindow, const char* baseFolder);
-// 0 when the slot has no sound or is not loaded, else 1.
+// soundOn is the SoundOn setting: with it off a slot records what is asked of
+// it and stays silent.
+
+// Opens device on the first call that can (its window the host's main window),
+// then loads the twelve slots from baseFolder's sound folder through files;
+// places every slot's source on each call. Always 1. device may be nullptr
+// (no sound at all).
+int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& files, WindowHandle mainWindow,
+                 const char* baseFolder);
+// Reads one slot's file into a new buffer; 1 when the slot is now loaded.
+int LoadSoundEffect(SoundState& sound, Platform& files, const char* baseFolder, int slot, const char* fileName);
+// 0 when the slot has no sound or is not loaded, or its buffer stays lost, else 1.
 int PlaySoundEffect(SoundState& sound, std::int32_t soundOn, int slot, int loop);
+// 0 when the slot has no sound or is not loaded, else 1; once-plays are never cut short.
 int StopSoundEffect(SoundState& sound, std::int32_t soundOn, int slot);
 // After the menu switch has flipped SoundOn: 1 when it became 0, resp. 1.
 int StopAllSounds(SoundState& sound, std::int32_t soundOn);
 int ResumeAllSounds(SoundState& sound, std::int32_t soundOn);
+// Moves the slot's source in front of the listener by its level (deferred).
+void PlaceSoundSource(SoundState& sound, int slot);
+// Gives back every buffer and file; the device itself belongs to its owner.
+void ReleaseSounds(SoundState& sound);
 
 }  // namespace orbisight

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "input/Commands.h"
+#include "input/InputNames.h"
 #include "input/InputRouter.h"
 #include "shell/HostInterface.h"
 #include "shell/Lifecycle.h"

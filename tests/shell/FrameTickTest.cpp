@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "shell/FrameTick.h"
 #include "simhost/SimHost.h"
 
 using namespace orbisight;
+using orbisight::sim::RecordingSoundDevice;
 using orbisight::sim::SimHost;
 
 namespace {
@@ -19,11 +21,7 @@ struct TickFixture : ::testing::Test {
     TickFixture()
     {
         SetDefaultSettings(m.settings);
-        for (SoundEffect& e : m.sound.soundEffects) {
-            e.loaded = 1;
-            e.sound = 1;
-            e.level = 1.0;
-        }
+        host.LoadSounds();
     }
     void TickAt(std::uint32_t ms)
     {
@@ -289,4 +287,76 @@ TEST_F(TickFixture, LoopsStopWithTheInternalViewOffButCamerasStillRun)
     EXPECT_EQ(0, Slot(kSoundWalk).state);
     EXPECT_EQ(1, Slot(kSoundScreech1).state);  // once-plays finish on their own
     EXPECT_EQ(0x30003000u + 0xD50, m.output.cameraLocationAddresses.latitudeFraction);
+}
+
+TEST_F(TickFixture, LoopsStartOncePerEpisodeAndStopAtTheirBoundaries)
+{
+    WarmUp();
+    m.pilot.viewKind = 2;
+    m.pilot.overspeedReference = 100.0;  // the eyepoint's value; it does not run here
+    struct Step { const char* name; int slot; std::function<void()> set; bool on; };
+    const Step steps[] = {
+        {"stress at 0.1", kSoundStress, [&] { Set(0x3C, 0); m.pilot.buffetFactor = 0.1; }, false},
+        {"stress above 0.1", kSoundStress, [&] { m.pilot.buffetFactor = 0.11; }, true},
+        {"stress on the ground", kSoundStress, [&] { Set(0x3C, 1); }, false},
+        {"stress outside the virtual cockpit", kSoundStress, [&] { Set(0x3C, 0); m.pilot.viewKind = 1; }, false},
+        {"stress back", kSoundStress, [&] { m.pilot.viewKind = 2; }, true},
+        {"overspeed at the reference", kSoundOverspeedNoise, [&] { Set(0x44, 1); Set(0x227, 120.0 / 0.3048); }, false},
+        {"overspeed past it", kSoundOverspeedNoise, [&] { Set(0x227, 120.1 / 0.3048); }, true},
+        {"overspeed without the warning", kSoundOverspeedNoise, [&] { Set(0x44, 0); }, false},
+        {"overspeed warned again", kSoundOverspeedNoise, [&] { Set(0x44, 1); }, true},
+        {"overspeed without head latency", kSoundOverspeedNoise, [&] { m.settings.ViewTurbOn = 0; }, false},
+        {"walking forward", kSoundWalk, [&] { m.settings.ExternalViewActive = 1; m.pilot.PilotForward = 1; }, true},
+        {"walking sideways", kSoundWalk, [&] { m.pilot.PilotForward = 0; m.pilot.PilotStepLeft = 1; }, true},
+        {"standing", kSoundWalk, [&] { m.pilot.PilotStepLeft = 0; }, false},
+        {"keys but no walking pilot", kSoundWalk, [&] { m.settings.ExternalViewActive = 0; m.pilot.PilotBackward = 1; }, false},
+    };
+    for (const Step& step : steps) {
+        const int playsBefore = host.sound.Of(Slot(step.slot).sound).plays;
+        const bool wasOn = Slot(step.slot).looping != 0;
+        step.set();
+        for (int i = 0; i < 3; ++i) SoundFrame();
+        const RecordingSoundDevice::Buffer& b = host.sound.Of(Slot(step.slot).sound);
+        EXPECT_EQ(step.on, b.playing) << step.name;
+        EXPECT_EQ(step.on ? kSoundLooping : kSoundStopped, Slot(step.slot).state) << step.name;
+        EXPECT_EQ(playsBefore + (step.on && !wasOn ? 1 : 0), b.plays) << step.name;
+    }
+}
+
+TEST_F(TickFixture, TurbulenceTakesTheShortWayRoundTheCompass)
+{
+    WarmUp();
+    m.settings.ViewTurbSoundOn = 1;
+    m.pilot.viewKind = 2;
+    host.random.values = {1};
+    SoundFrame();  // frame steps of 33 ms from here
+    struct Case { double pitch, heading, bank; bool knock; };
+    const Case cases[] = {
+        {0.0, 359.8, 0.0, false},   // 359.8 to 0 (or back): 0.2 degrees, 6 per second
+        {0.0, -359.8, 0.0, false},
+        {0.0, 0.5, 0.0, true},      // 15 degrees per second
+        {0.0, 0.0, -359.5, true},   // a bank through 180 the short way: 0.5
+        {0.3, 0.0, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        m.sound.soundEffects[kSoundTurbulence1].state = 0;
+        m.pilot.attitudeChange = {c.pitch, c.heading, c.bank};
+        SoundFrame();
+        EXPECT_EQ(c.knock ? 1 : 0, Slot(kSoundTurbulence1).state) << c.heading << " " << c.bank;
+    }
+}
+
+TEST_F(TickFixture, WithSoundOffTheRulesStillDecideButNothingIsHeard)
+{
+    WarmUp();
+    m.settings.SoundOn = 0;
+    Set(0x157, 6.0);
+    SoundFrame();
+    EXPECT_EQ(kSoundLooping, Slot(kSoundWind4to9).state);
+    EXPECT_EQ(0, host.sound.PlayingCount());
+    m.settings.SoundOn = 1;
+    ResumeAllSounds(m.sound, m.settings.SoundOn);
+    SoundFrame();
+    EXPECT_TRUE(host.sound.Of(Slot(kSoundWind4to9).sound).playing);
+    EXPECT_EQ(1, host.sound.Of(Slot(kSoundWind4to9).sound).plays);
 }

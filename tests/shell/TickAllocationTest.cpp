@@ -100,8 +100,9 @@ TEST(FrameTickAllocations, NoHeapAllocationWithTheHeadTrackerReceiving)
     StartModule(host.module);
     host.module.settings.InternalViewActive = 1;
     host.module.settings.HeadTrackerOn = 1;
+    host.services.tokensRead.reserve(1 << 16);
     host.platform.now = 10000;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 300; ++i) {
         host.platform.now += 33;
         FrameTick(host.module);
     }
@@ -113,5 +114,5 @@ TEST(FrameTickAllocations, NoHeapAllocationWithTheHeadTrackerReceiving)
         FrameTick(host.module);
     }
     EXPECT_EQ(before, g_allocations.load());
-    EXPECT_NE(0.0, host.module.pilot.tracker.angles.y);
+    EXPECT_EQ(3000u, host.module.headTracker.accepted);
 }

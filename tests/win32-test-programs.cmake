@@ -7,12 +7,12 @@ set(ORBISIGHT_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH
 if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   # The DLL's compiler uses MinGW's win32 thread model, whose library has no
   # std::mutex. GoogleTest's own locks use Windows' primitives; only its
-  # Notification wants std::mutex, and tests/win32 supplies one through
+  # Notification wants std::mutex, and tests/gtest-mingw supplies one through
   # GoogleTest's customisation header.
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${ORBISIGHT_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  target_include_directories(gtest BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/tests/win32)
+  target_include_directories(gtest BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/tests/gtest-mingw)
 
   add_executable(math_tests_win32
     ${CMAKE_SOURCE_DIR}/tests/cameras/VectorMathTest.cpp
@@ -20,7 +20,7 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   target_link_libraries(math_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
   target_compile_options(math_tests_win32 PRIVATE -Wall -Wextra)
 
-  # The cockpit eyepoint, the frame tick, the cameras and the camera location over the
+  # The cockpit eyepoint, the frame tick, the cameras, the camera location and the sound slots over the
   # simulated host, and the settings' number texts: the numbers the module
   # writes into the host and the registry, as the DLL's compiler and C runtime
   # compute and format them.
@@ -36,7 +36,9 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/cameras/ApproachViewTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/cameras/TrafficTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/cameras/PadlockTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/settings/SettingsStoreTest.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/settings/SettingsStoreTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/sound/WaveFileTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/sound/SoundEffectsTest.cpp)
   target_include_directories(core_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
   target_compile_options(core_tests_win32 PRIVATE -Wall -Wextra)

@@ -1,0 +1,179 @@
+#include "simhost/SimSound.h"
+
+#include <cstring>
+
+namespace orbisight::sim {
+
+bool RecordingSoundDevice::Open(WindowHandle w, int channels, std::uint32_t samplesPerSecond, int bitsPerSample)
+{
+    ++opens;
+    window = w;
+    primary[0] = channels;
+    primary[1] = static_cast<int>(samplesPerSecond);
+    primary[2] = bitsPerSample;
+    if (openFailures > 0) {
+        --openFailures;
+        return false;
+    }
+    if (buffers.empty()) buffers.emplace_back();
+    return true;
+}
+
+bool RecordingSoundDevice::OpenListener()
+{
+    ++listenerRequests;
+    return !noListener;
+}
+
+BufferCreation RecordingSoundDevice::CreateBuffer(const WaveFormat& format, std::uint32_t size, std::uint32_t flags,
+                                                  Sound3DAlgorithm algorithm, SoundBufferId* id)
+{
+    *id = 0;
+    if (createAnswer == BufferCreation::Failed) return createAnswer;
+    if (buffers.empty()) buffers.emplace_back();
+    Buffer b;
+    b.format = format;
+    b.flags = flags;
+    b.algorithm = algorithm;
+    b.data.assign(size, 0xEE);  // neither silence value, so an unfilled byte shows
+    b.params.size = sizeof(Sound3DParams);
+    b.params.minDistance = 1.0f;
+    b.params.maxDistance = 1e9f;
+    buffers.push_back(b);
+    *id = buffers.size() - 1;
+    return createAnswer;
+}
+
+RecordingSoundDevice::Buffer& RecordingSoundDevice::Of(SoundBufferId id)
+{
+    if (id == 0 || id >= buffers.size()) {
+        none_ = Buffer{};
+        return none_;
+    }
+    return buffers[id];
+}
+
+bool RecordingSoundDevice::Write(SoundBufferId id, std::uint32_t offset, const void* data, std::uint32_t size)
+{
+    Buffer& b = Of(id);
+    if (writeFails || offset > b.data.size() || size > b.data.size() - offset) return false;
+    std::memcpy(b.data.data() + offset, data, size);
+    return true;
+}
+
+RestoreAnswer RecordingSoundDevice::Restore(SoundBufferId id)
+{
+    Buffer& b = Of(id);
+    ++b.restores;
+    if (restoreFails) return RestoreAnswer::Failed;
+    if (restoreStillLost > 0) {
+        --restoreStillLost;
+        return RestoreAnswer::StillLost;
+    }
+    b.lost = false;
+    return RestoreAnswer::Restored;
+}
+
+bool RecordingSoundDevice::Play(SoundBufferId id, std::uint32_t, bool looping)
+{
+    Buffer& b = Of(id);
+    if (playFails || b.lost) return false;
+    ++b.plays;
+    b.playing = true;
+    b.looping = looping;
+    b.position = 1;
+    return true;
+}
+
+void RecordingSoundDevice::Stop(SoundBufferId id)
+{
+    Buffer& b = Of(id);
+    ++b.stops;
+    b.playing = false;
+}
+
+bool RecordingSoundDevice::Open3D(SoundBufferId id)
+{
+    Buffer& b = Of(id);
+    b.has3D = !no3D && (b.flags & kBufferControl3D) != 0;
+    return b.has3D;
+}
+
+bool RecordingSoundDevice::Get3DParams(SoundBufferId id, Sound3DParams* params)
+{
+    const Buffer& b = Of(id);
+    if (!b.has3D) return false;
+    *params = b.params;
+    return true;
+}
+
+bool RecordingSoundDevice::Set3DParams(SoundBufferId id, const Sound3DParams& params, bool deferred)
+{
+    Buffer& b = Of(id);
+    if (!b.has3D) return false;
+    b.params = params;
+    if (deferred) ++b.deferredSets;
+    return true;
+}
+
+void RecordingSoundDevice::FinishOncePlays()
+{
+    for (Buffer& b : buffers) {
+        if (b.playing && !b.looping) b.playing = false;
+    }
+}
+
+void RecordingSoundDevice::Lose(SoundBufferId id)
+{
+    Buffer& b = Of(id);
+    b.lost = true;
+    b.playing = false;
+    std::memset(b.data.data(), 0xEE, b.data.size());
+}
+
+int RecordingSoundDevice::PlayingCount() const
+{
+    int n = 0;
+    for (const Buffer& b : buffers) n += b.playing && !b.released ? 1 : 0;
+    return n;
+}
+
+namespace {
+void Put16(std::string& s, unsigned v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, std::uint32_t v)
+{
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+}  // namespace
+
+std::string WaveBytes(const WaveSpec& w)
+{
+    const std::uint32_t block = w.channels * (w.bits / 8u);
+    std::string data;
+    for (std::uint32_t i = 0; i < w.samples * block; ++i) data += static_cast<char>((i * 7 + 1) & 0x7F);
+    std::string fmt;
+    Put16(fmt, w.formatTag);
+    Put16(fmt, w.channels);
+    Put32(fmt, w.rate);
+    Put32(fmt, w.rate * block);
+    Put16(fmt, block);
+    Put16(fmt, w.bits);
+    while (fmt.size() < w.formatChunkSize) fmt += '\0';
+    std::string body = "WAVE";
+    body += "fmt ";
+    Put32(body, static_cast<std::uint32_t>(fmt.size()));
+    body += fmt;
+    body += "data";
+    Put32(body, static_cast<std::uint32_t>(data.size()));
+    body += data;
+    std::string file = "RIFF";
+    Put32(file, static_cast<std::uint32_t>(body.size()));
+    return file + body;
+}
+
+}  // namespace orbisight::sim

@@ -1,0 +1,91 @@
+#pragma once
+// A sound device for the tests: it keeps every buffer's bytes, play state and
+// 3D block, counts what was asked of it, and answers from a script (a device
+// that will not open, no listener, buffers that get lost...).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ports/SoundDevice.h"
+
+namespace orbisight::sim {
+
+class RecordingSoundDevice final : public SoundDevice {
+public:
+    struct Buffer {
+        WaveFormat format;
+        std::uint32_t flags;
+        Sound3DAlgorithm algorithm;
+        std::vector<std::uint8_t> data;
+        bool playing = false;
+        bool looping = false;
+        bool lost = false;
+        bool has3D = false;
+        bool released = false;
+        std::uint32_t position = 0;  // 0 after a rewind; anything else after a play
+        Sound3DParams params{};
+        int plays = 0;
+        int stops = 0;
+        int restores = 0;
+        int deferredSets = 0;
+    };
+
+    bool Open(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) override;
+    bool OpenListener() override;
+    void CommitDeferredSettings() override { ++commits; }
+    BufferCreation CreateBuffer(const WaveFormat& format, std::uint32_t size, std::uint32_t flags,
+                                Sound3DAlgorithm algorithm, SoundBufferId* id) override;
+    bool Write(SoundBufferId id, std::uint32_t offset, const void* data, std::uint32_t size) override;
+    bool IsPlaying(SoundBufferId id) override { return Of(id).playing; }
+    bool IsLost(SoundBufferId id) override { return Of(id).lost; }
+    RestoreAnswer Restore(SoundBufferId id) override;
+    bool Play(SoundBufferId id, std::uint32_t priority, bool looping) override;
+    void Stop(SoundBufferId id) override;
+    void Rewind(SoundBufferId id) override { Of(id).position = 0; }
+    bool Open3D(SoundBufferId id) override;
+    void Close3D(SoundBufferId id) override { Of(id).has3D = false; }
+    bool Get3DParams(SoundBufferId id, Sound3DParams* params) override;
+    bool Set3DParams(SoundBufferId id, const Sound3DParams& params, bool deferred) override;
+    void Release(SoundBufferId id) override { Of(id).released = true; }
+
+    Buffer& Of(SoundBufferId id);
+    // Every once-played buffer reaches its end.
+    void FinishOncePlays();
+    // The device takes the buffer's memory back, as when another program grabs it.
+    void Lose(SoundBufferId id);
+    // Buffers that are playing now and not released.
+    int PlayingCount() const;
+
+    std::vector<Buffer> buffers;  // id = index + 1; index 0 stays unused
+    int opens = 0;
+    int listenerRequests = 0;
+    int commits = 0;
+    WindowHandle window = 0;
+    int primary[3] = {0, 0, 0};  // channels, rate, bits asked for
+
+    // The script.
+    int openFailures = 0;  // that many Open calls fail first
+    bool noListener = false;
+    bool no3D = false;
+    BufferCreation createAnswer = BufferCreation::Created;
+    bool writeFails = false;
+    int restoreStillLost = 0;  // Restore answers "still lost" that many times first
+    bool restoreFails = false;
+    bool playFails = false;
+
+private:
+    Buffer none_;  // what an unknown id reads as
+};
+
+// A RIFF/WAVE file's bytes, for placing in the simulated host's files.
+struct WaveSpec {
+    std::uint16_t formatTag = 1;
+    std::uint16_t channels = 1;
+    std::uint32_t rate = 22050;
+    std::uint16_t bits = 16;
+    std::uint32_t samples = 64;
+    std::uint32_t formatChunkSize = 16;
+};
+std::string WaveBytes(const WaveSpec& spec);
+
+}  // namespace orbisight::sim

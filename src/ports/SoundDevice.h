@@ -1,0 +1,86 @@
+#pragma once
+// The sound card as the module needs it: one device with a listener, and
+// secondary buffers that are filled with PCM data, played, stopped, rewound and
+// placed in 3D. The Windows adapter is DirectSound 8; the tests record the calls.
+#include <cstdint>
+
+#include "ports/Platform.h"
+
+namespace orbisight {
+
+// A buffer the device made; 0 is none.
+using SoundBufferId = std::uintptr_t;
+
+// The wave format as a RIFF "fmt " chunk carries it (extraSize is 0 for PCM).
+struct WaveFormat {
+    std::uint16_t formatTag;
+    std::uint16_t channels;
+    std::uint32_t samplesPerSecond;
+    std::uint32_t averageBytesPerSecond;
+    std::uint16_t blockAlign;
+    std::uint16_t bitsPerSample;
+    std::uint16_t extraSize;
+};
+
+constexpr std::uint16_t kWaveFormatPcm = 1;
+
+// One buffer's 3D parameters, laid out as the device's own block (64 bytes).
+struct Sound3DParams {
+    std::uint32_t size;
+    float position[3];
+    float velocity[3];
+    std::uint32_t insideConeAngle;
+    std::uint32_t outsideConeAngle;
+    float coneOrientation[3];
+    std::int32_t coneOutsideVolume;
+    float minDistance;
+    float maxDistance;
+    std::uint32_t mode;
+};
+static_assert(sizeof(Sound3DParams) == 64, "the device's 3D block is 64 bytes");
+
+// The device's vocabulary, with its own values.
+constexpr std::uint32_t kBufferControl3D = 0x10;  // a buffer with 3D placement
+constexpr std::uint32_t kMode3DNormal = 0;        // placed relative to the listener's origin
+enum class Sound3DAlgorithm { Default, HrtfFull };
+
+// A buffer made with 3D control can come back without the virtualisation asked for.
+enum class BufferCreation { Failed, Created, CreatedWithoutVirtualization };
+enum class RestoreAnswer { Restored, StillLost, Failed };
+
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+
+    // Creates the device for the window's cooperative priority level and sets
+    // the primary buffer's PCM format. False, with nothing left open, when the
+    // device or its cooperative level cannot be had; the format may be refused
+    // without failing.
+    virtual bool Open(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) = 0;
+    // The primary buffer's 3D listener; false when there is none.
+    virtual bool OpenListener() = 0;
+    // Applies every 3D change made with deferred set.
+    virtual void CommitDeferredSettings() = 0;
+
+    // A secondary buffer of size bytes in the given format; *id 0 on failure.
+    virtual BufferCreation CreateBuffer(const WaveFormat& format, std::uint32_t size, std::uint32_t flags,
+                                        Sound3DAlgorithm algorithm, SoundBufferId* id) = 0;
+    // Copies data into the buffer at offset; false when it cannot be written.
+    virtual bool Write(SoundBufferId id, std::uint32_t offset, const void* data, std::uint32_t size) = 0;
+    virtual bool IsPlaying(SoundBufferId id) = 0;
+    // A lost buffer has lost its memory to another program and must be restored and refilled.
+    virtual bool IsLost(SoundBufferId id) = 0;
+    virtual RestoreAnswer Restore(SoundBufferId id) = 0;
+    virtual bool Play(SoundBufferId id, std::uint32_t priority, bool looping) = 0;
+    virtual void Stop(SoundBufferId id) = 0;
+    // Play position back to the start.
+    virtual void Rewind(SoundBufferId id) = 0;
+    // The buffer's 3D control; false when it has none.
+    virtual bool Open3D(SoundBufferId id) = 0;
+    virtual void Close3D(SoundBufferId id) = 0;
+    virtual bool Get3DParams(SoundBufferId id, Sound3DParams* params) = 0;
+    virtual bool Set3DParams(SoundBufferId id, const Sound3DParams& params, bool deferred) = 0;
+    virtual void Release(SoundBufferId id) = 0;
+};
+
+}  // namespace orbisight

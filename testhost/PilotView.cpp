@@ -1,0 +1,176 @@
+#include "PilotView.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "HostLayout.h"
+#include "PngFile.h"
+#include "Scenario.h"
+#include "Scene.h"
+
+namespace testhost {
+
+namespace {
+
+constexpr unsigned kAllCameraFields = 0x1F;
+
+double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+std::string FrameFile(std::int64_t n)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(n));
+    return name;
+}
+
+}  // namespace
+
+void PilotView::Film(int every, Trace& trace)
+{
+    if (every > 0 && folder_.empty()) {
+        trace.Event("film", {{"ok", false}, {"reason", "no picture folder"}});
+        return;
+    }
+    if (every <= 0 && filmEvery_ > 0) trace.Event("filmStopped", {{"frames", filmFrames_}});
+    filmEvery_ = every > 0 ? every : 0;
+    if (filmEvery_ > 0) trace.Event("film", {{"ok", true}, {"every", filmEvery_}});
+}
+
+void PilotView::Finish(Trace& trace)
+{
+    if (filmEvery_ > 0) trace.Event("filmStopped", {{"frames", filmFrames_}});
+    filmEvery_ = 0;
+}
+
+bool PilotView::WorldPoint(const Watch& w, const Scenario& scenario, const AircraftState& aircraft, Vec3& at) const
+{
+    switch (w.kind) {
+    case Watch::Kind::Point:
+        at = EarthPoint(w.lat, w.lon, w.altM);
+        return true;
+    case Watch::Kind::Aircraft:
+        at = AircraftPoint(aircraft);
+        return true;
+    case Watch::Kind::Offset:
+        at = AircraftPoint(aircraft) + Apply(w.offsetM, LocalFrame(aircraft.lat, aircraft.lon));
+        return true;
+    case Watch::Kind::Traffic: {
+        if (!scenario.traffic.is_array() || w.index >= scenario.traffic.size()) return false;
+        const auto& t = scenario.traffic[w.index];
+        if (!t.is_object() || !t.contains("lat") || !t.contains("lon")) return false;
+        at = EarthPoint(t.at("lat").get<double>(), t.at("lon").get<double>(), t.value("alt", aircraft.ground + 1.5));
+        return true;
+    }
+    case Watch::Kind::Runway:
+        return RunwayEnd(scenario.runways, w.index, w.farEnd, aircraft.ground, at);
+    }
+    return false;
+}
+
+Json PilotView::ScreenRow(const Eyepoint& eye, const Scenario& scenario, const AircraftState& aircraft) const
+{
+    Json s;
+    s["eye"] = eye.source;
+    s["fov"] = Round2(eye.FieldOfViewDegrees());
+    double tilt = 0, centreY = 0;
+    if (HorizonLine(eye, tilt, centreY)) s["horizon"] = {{"tilt", Round2(tilt)}, {"y", Round2(centreY)}};
+    Json points = Json::object();
+    for (const Watch& w : watches_) {
+        Vec3 at;
+        if (!WorldPoint(w, scenario, aircraft, at)) {
+            points[w.name] = nullptr;
+            continue;
+        }
+        const ScreenPoint p = Project(eye, at);
+        Json j = {{"ahead", p.ahead}, {"on", p.onScreen}, {"range", Round2(Norm(at - eye.at))}};
+        if (p.ahead) {
+            const double dx = p.x - eye.width / 2.0, dy = p.y - eye.height / 2.0;
+            j["x"] = Round2(p.x);
+            j["y"] = Round2(p.y);
+            j["fromCentre"] = Round2(std::sqrt(dx * dx + dy * dy));
+        }
+        points[w.name] = j;
+    }
+    s["points"] = points;
+    return s;
+}
+
+void PilotView::AfterFrame(const HostLayout& layout, const Scenario& scenario, const AircraftState& aircraft,
+                           std::int64_t frame, double t, Json& row, Trace& trace)
+{
+    bool guard = false;
+    if (layout.CameraFieldsWritten(guard) == kAllCameraFields) {
+        const CameraLocation c = layout.ReadCameraLocation();
+        camera_ = {true, c.latitude, c.longitude, c.altitudeMetres};
+    }
+    const bool filmFrame = filmEvery_ > 0 && frame % filmEvery_ == 0;
+    if (watches_.empty() && shots_.empty() && !filmFrame) return;
+
+    const Eyepoint eye = TakeEyepoint(layout, scenario.mainView, aircraft, camera_);
+    if (!watches_.empty()) row["screen"] = ScreenRow(eye, scenario, aircraft);
+    if (shots_.empty() && !filmFrame) return;
+
+    const bool drawn = eye.kind != 0 && !folder_.empty() && raster_.Begin(eye);
+    if (drawn) Draw(eye, layout, scenario, aircraft, frame, t);
+    for (const std::string& name : shots_) {
+        bool ok = false;
+        std::string path;
+        if (drawn) {
+            if (!folderMade_[0]) folderMade_[0] = CreateDirectoryA((folder_ + "\\view").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+            path = folder_ + "\\view\\" + name + ".png";
+            ok = WritePng(path, raster_.Width(), raster_.Height(), raster_.Pixels());
+        }
+        trace.Event("shot", {{"name", name}, {"ok", ok}, {"eye", eye.source}, {"fov", Round2(eye.FieldOfViewDegrees())}});
+    }
+    shots_.clear();
+    if (filmFrame && drawn) {
+        if (!folderMade_[1]) folderMade_[1] = CreateDirectoryA((folder_ + "\\film").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+        if (WritePng(folder_ + "\\film\\" + FrameFile(filmFrames_), raster_.Width(), raster_.Height(), raster_.Pixels())) {
+            ++filmFrames_;
+        }
+    }
+}
+
+void PilotView::Draw(const Eyepoint& eye, const HostLayout& layout, const Scenario& scenario, const AircraftState& aircraft,
+                     std::int64_t frame, double t)
+{
+    double eyeLat, eyeLon, eyeAlt;
+    EarthToGeo(eye.at, eyeLat, eyeLon, eyeAlt);
+    raster_.Backdrop(eyeAlt - aircraft.ground);
+
+    SceneInput in;
+    in.aircraft = &aircraft;
+    in.gridLat = scenario.start.lat;
+    in.gridLon = scenario.start.lon;
+    in.runways = &scenario.runways;
+    in.traffic = &scenario.traffic;
+    if (const std::uint32_t g3d = layout.Module("G3D.DLL")) in.groundData = g3d + kG3dGroundData;
+    if (const std::uint32_t record = layout.ViewRecord(scenario.mainView)) {
+        in.referenceEyeM = {Peek<std::int16_t>(record + 0x11C) / 256.0 * kFeetToM,
+                            Peek<std::int16_t>(record + 0x11E) / 256.0 * kFeetToM,
+                            Peek<std::int16_t>(record + 0x120) / 256.0 * kFeetToM};
+    }
+    DrawScene(raster_, in);
+
+    // The watched points, as small squares.
+    for (const Watch& w : watches_) {
+        Vec3 at;
+        if (!WorldPoint(w, scenario, aircraft, at)) continue;
+        const ScreenPoint p = Project(eye, at);
+        if (!p.onScreen) continue;
+        raster_.Text(static_cast<int>(p.x) - 3, static_cast<int>(p.y) - 8, "+ " + w.name, 0xFFE040, false, 14);
+    }
+
+    char line[160];
+    if (!phase_.empty()) {
+        std::snprintf(line, sizeof line, "%s   %.1f s", phase_.c_str(), t);
+        raster_.Text(12, 10, line, 0xFFFFFF, true, 20);
+    }
+    std::snprintf(line, sizeof line, "eye: %s (view kind %d)   zoom %.2f = %.0f deg wide   frame %lld  t %.2f s",
+                  eye.source, eye.kind, eye.zoom, eye.FieldOfViewDegrees(), static_cast<long long>(frame), t);
+    raster_.Text(12, raster_.Height() - 24, line, 0xE0E0E0, true, 14);
+}
+
+}  // namespace testhost

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "simhost/SimHost.h"
+#include "sound/SoundEffects.h"
+
+using namespace orbisight;
+using orbisight::sim::RecordingSoundDevice;
+using orbisight::sim::SimHost;
+using orbisight::sim::WaveBytes;
+using orbisight::sim::WaveSpec;
+
+namespace {
+
+const std::string kFolder = "C:\\Sim\\Orbisight\\Sound\\";
+
+struct SoundFixture : ::testing::Test {
+    SimHost host;
+    SoundState& s = host.module.sound;
+    RecordingSoundDevice& device = host.sound;
+
+    SoundFixture()
+    {
+        host.platform.UseTemporaryFolder();
+        std::strcpy(host.module.baseFolder, "C:\\Sim");
+        host.module.hostMainWindow = 0x1000;
+    }
+    void PlaceAll(const WaveSpec& spec = WaveSpec{})
+    {
+        for (const char* name : kSoundFileNames) host.platform.SetFileText(kFolder + name, WaveBytes(spec));
+    }
+    void Frame() { UpdateSounds(s, &device, host.platform, host.module.hostMainWindow, host.module.baseFolder); }
+    RecordingSoundDevice::Buffer& Buffer(int slot) { return device.Of(s.soundEffects[slot].sound); }
+    int Play(int slot, int loop, int soundOn = 1) { return PlaySoundEffect(s, soundOn, slot, loop); }
+    int Stop(int slot, int soundOn = 1) { return StopSoundEffect(s, soundOn, slot); }
+};
+
+}  // namespace
+
+TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsEverySlot)
+{
+    PlaceAll();
+    device.openFailures = 2;
+    Frame();
+    Frame();
+    EXPECT_EQ(nullptr, s.soundDevice);
+    EXPECT_EQ(0, s.soundEffects[kSoundWind4to9].loaded);
+    EXPECT_EQ(0, device.commits);
+    EXPECT_EQ(0, Play(kSoundWind4to9, 1));
+
+    Frame();
+    EXPECT_EQ(3, device.opens);
+    EXPECT_EQ(0x1000u, device.window);
+    EXPECT_EQ(2, device.primary[0]);
+    EXPECT_EQ(22050, device.primary[1]);
+    EXPECT_EQ(8, device.primary[2]);
+    const std::string file = WaveBytes(WaveSpec{});
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        const SoundEffect& e = s.soundEffects[slot];
+        EXPECT_EQ(1, e.loaded) << slot;
+        EXPECT_EQ(1.0, e.level);
+        const RecordingSoundDevice::Buffer& b = Buffer(slot);
+        EXPECT_EQ(kBufferControl3D, b.flags);
+        EXPECT_EQ(Sound3DAlgorithm::HrtfFull, b.algorithm);
+        EXPECT_EQ(file.substr(file.size() - b.data.size()), std::string(b.data.begin(), b.data.end())) << slot;
+        EXPECT_EQ(0u, b.position);
+        EXPECT_EQ(1.0f, b.params.minDistance);
+        EXPECT_EQ(1000000000.0f, b.params.maxDistance);
+        EXPECT_EQ(kMode3DNormal, b.params.mode);
+    }
+    Frame();
+    EXPECT_EQ(3, device.opens);  // opened once, loaded once
+    EXPECT_EQ(2, device.commits);
+    EXPECT_EQ(kSoundSlotCount + 1, static_cast<int>(device.buffers.size()));
+}
+
+TEST_F(SoundFixture, LevelsPlaceTheSourceAheadOfTheListener)
+{
+    PlaceAll();
+    Frame();
+    struct Case { double level; float z; };
+    for (const Case c : {Case{1.0, 0.2f}, Case{0.6, 1.0f}, Case{0.0, 2.2f}}) {
+        s.soundEffects[kSoundGroundNoise].level = c.level;
+        Buffer(kSoundGroundNoise).params.velocity[2] = 5.0f;
+        Frame();
+        const Sound3DParams& p = Buffer(kSoundGroundNoise).params;
+        EXPECT_NEAR(c.z, p.position[2], 1e-6) << c.level;
+        EXPECT_EQ(0.0f, p.position[0]);
+        EXPECT_EQ(0.0f, p.velocity[2]);
+        EXPECT_EQ(1.0f, p.minDistance);  // the rest of the block is kept
+    }
+    EXPECT_GE(Buffer(kSoundGroundNoise).deferredSets, 3);
+}
+
+TEST_F(SoundFixture, ABadFileSilencesOnlyItsSlot)
+{
+    struct Case { const char* name; std::string bytes; };
+    WaveSpec stereo; stereo.channels = 2;
+    WaveSpec adpcm; adpcm.formatTag = 2; adpcm.bits = 4; adpcm.formatChunkSize = 20;
+    WaveSpec deep; deep.bits = 24;
+    WaveSpec empty; empty.samples = 0;
+    const std::string whole = WaveBytes(WaveSpec{});
+    const Case cases[] = {
+        {"stereo", WaveBytes(stereo)},
+        {"compressed", WaveBytes(adpcm)},
+        {"24-bit", WaveBytes(deep)},
+        {"empty data", WaveBytes(empty)},
+        {"truncated", whole.substr(0, whole.size() - 10)},
+        {"damaged", std::string(200, 'x')},
+        {"zero bytes", ""},
+    };
+    for (const Case& c : cases) {
+        SimHost fresh;
+        fresh.platform.UseTemporaryFolder();
+        std::strcpy(fresh.module.baseFolder, "C:\\Sim");
+        for (const char* name : kSoundFileNames) fresh.platform.SetFileText(kFolder + name, whole);
+        fresh.platform.SetFileText(kFolder + "Stress.wav", c.bytes);
+        UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        SoundState& st = fresh.module.sound;
+        EXPECT_EQ(0, st.soundEffects[kSoundStress].loaded) << c.name;
+        EXPECT_EQ(0, PlaySoundEffect(st, 1, kSoundStress, 1)) << c.name;
+        EXPECT_EQ(0, StopSoundEffect(st, 1, kSoundStress)) << c.name;
+        EXPECT_EQ(1, st.soundEffects[kSoundWalk].loaded) << c.name;
+        EXPECT_EQ(1, PlaySoundEffect(st, 1, kSoundWalk, 1)) << c.name;
+        EXPECT_EQ(1, fresh.sound.PlayingCount()) << c.name;
+    }
+}
+
+TEST_F(SoundFixture, NoSoundWithoutItsFolderOrWithoutVirtualisation)
+{
+    Frame();  // the folder is missing
+    ASSERT_NE(nullptr, s.soundDevice);
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        EXPECT_EQ(0, s.soundEffects[slot].loaded);
+        EXPECT_EQ(0, Play(slot, 0));
+    }
+    EXPECT_EQ(0, device.PlayingCount());
+
+    SimHost other;
+    other.platform.UseTemporaryFolder();
+    std::strcpy(other.module.baseFolder, "C:\\Sim");
+    for (const char* name : kSoundFileNames) other.platform.SetFileText(kFolder + name, WaveBytes(WaveSpec{}));
+    other.sound.createAnswer = BufferCreation::CreatedWithoutVirtualization;
+    UpdateSounds(other.module.sound, &other.sound, other.platform, 0x1000, other.module.baseFolder);
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        EXPECT_EQ(0, other.module.sound.soundEffects[slot].loaded);
+        EXPECT_TRUE(other.sound.Of(slot + 1).released) << slot;  // nothing left behind
+    }
+}
+
+TEST_F(SoundFixture, WithoutListenerOr3DControlSoundsPlayUnplaced)
+{
+    PlaceAll();
+    device.noListener = true;
+    device.no3D = true;
+    Frame();
+    Frame();
+    EXPECT_EQ(0, device.commits);
+    EXPECT_EQ(0, s.soundEffects[kSoundWalk].buffer3d);
+    EXPECT_EQ(1, Play(kSoundWalk, 1));
+    EXPECT_TRUE(Buffer(kSoundWalk).playing);
+    EXPECT_EQ(0.0f, Buffer(kSoundWalk).params.position[2]);
+}
+
+TEST_F(SoundFixture, OneStartPerLoopAndOncePlaysAreNeverCut)
+{
+    PlaceAll();
+    Frame();
+    EXPECT_EQ(1, Play(kSoundWind4to9, 1));
+    EXPECT_EQ(1, Play(kSoundWind4to9, 1));
+    EXPECT_EQ(1, Buffer(kSoundWind4to9).plays);
+    EXPECT_TRUE(Buffer(kSoundWind4to9).looping);
+    EXPECT_EQ(kSoundLooping, s.soundEffects[kSoundWind4to9].state);
+    EXPECT_EQ(1, Stop(kSoundWind4to9));
+    EXPECT_EQ(1, Buffer(kSoundWind4to9).stops);
+    EXPECT_EQ(0u, Buffer(kSoundWind4to9).position);  // rewound
+    EXPECT_EQ(kSoundStopped, s.soundEffects[kSoundWind4to9].state);
+    EXPECT_EQ(1, Stop(kSoundWind4to9));
+    EXPECT_EQ(1, Buffer(kSoundWind4to9).stops);  // a stopped loop is not stopped again
+    EXPECT_EQ(1, Play(kSoundWind4to9, 1));
+    EXPECT_EQ(2, Buffer(kSoundWind4to9).plays);
+
+    EXPECT_EQ(1, Play(kSoundScreech1, 0));
+    EXPECT_EQ(1, Play(kSoundScreech1, 0));  // every request reaches the buffer
+    EXPECT_EQ(2, Buffer(kSoundScreech1).plays);
+    EXPECT_EQ(1, Stop(kSoundScreech1));
+    EXPECT_EQ(0, Buffer(kSoundScreech1).stops);
+    EXPECT_EQ(kSoundPlayedOnce, s.soundEffects[kSoundScreech1].state);
+    EXPECT_EQ(0, Play(kSoundSlotCount, 0));
+    EXPECT_EQ(0, Play(-1, 0));
+}
+
+TEST_F(SoundFixture, SoundOffAndOnAgain)
+{
+    PlaceAll();
+    Frame();
+    Play(kSoundWind10toX, 1);
+    Play(kSoundScreech1, 0);   // still sounding when sound goes off
+    Play(kSoundTurbulence1, 0);
+    device.Of(s.soundEffects[kSoundTurbulence1].sound).playing = false;  // ended long ago
+
+    EXPECT_EQ(0, StopAllSounds(s, 1));
+    EXPECT_EQ(2, device.PlayingCount());
+    EXPECT_EQ(1, StopAllSounds(s, 0));
+    EXPECT_EQ(0, device.PlayingCount());
+    EXPECT_EQ(0u + 1, Buffer(kSoundWind10toX).position);  // stopped where it was, not rewound
+    EXPECT_EQ(kSoundLooping, s.soundEffects[kSoundWind10toX].state);
+
+    // Requests while sound is off are kept but not heard.
+    EXPECT_EQ(1, Play(kSoundWalk, 1, 0));
+    EXPECT_EQ(1, Play(kSoundWalk, 1, 0));
+    EXPECT_EQ(0, Buffer(kSoundWalk).plays);
+    EXPECT_EQ(1, Play(kSoundGroundNoise, 1, 0));
+    EXPECT_EQ(1, Stop(kSoundGroundNoise, 0));
+    EXPECT_EQ(0, Buffer(kSoundGroundNoise).stops);
+
+    EXPECT_EQ(0, ResumeAllSounds(s, 0));
+    EXPECT_EQ(1, ResumeAllSounds(s, 1));
+    EXPECT_TRUE(Buffer(kSoundWind10toX).playing && Buffer(kSoundWind10toX).looping);
+    EXPECT_TRUE(Buffer(kSoundWalk).playing && Buffer(kSoundWalk).looping);
+    EXPECT_TRUE(Buffer(kSoundScreech1).playing && !Buffer(kSoundScreech1).looping);
+    EXPECT_FALSE(Buffer(kSoundTurbulence1).playing);  // no knock from minutes ago
+    EXPECT_FALSE(Buffer(kSoundGroundNoise).playing);
+    EXPECT_EQ(3, device.PlayingCount());
+}
+
+TEST_F(SoundFixture, ALostBufferIsRestoredAFewTimesAFrameAndRefilledWithSilence)
+{
+    struct Case { std::uint16_t bits; std::uint8_t silence; };
+    for (const Case c : {Case{8, 128}, Case{16, 0}}) {
+        SimHost h;
+        h.platform.UseTemporaryFolder();
+        std::strcpy(h.module.baseFolder, "C:\\Sim");
+        WaveSpec spec;
+        spec.bits = c.bits;
+        spec.samples = 9000;  // more than one fill chunk and more than the file cache
+        const std::string whole = WaveBytes(spec);
+        for (const char* name : kSoundFileNames) h.platform.SetFileText(kFolder + name, whole);
+        SoundState& st = h.module.sound;
+        UpdateSounds(st, &h.sound, h.platform, 0x1000, h.module.baseFolder);
+        const SoundBufferId id = st.soundEffects[kSoundWalk].sound;
+
+        h.sound.Lose(id);
+        h.sound.restoreStillLost = 100;  // another program holds the device
+        EXPECT_EQ(0, PlaySoundEffect(st, 1, kSoundWalk, 1)) << c.bits;
+        EXPECT_EQ(kRestoreAttemptsPerFrame, h.sound.Of(id).restores);
+        EXPECT_EQ(0, st.soundEffects[kSoundWalk].looping);  // the next request tries again
+        EXPECT_EQ(0, PlaySoundEffect(st, 1, kSoundWalk, 1));
+        EXPECT_EQ(kRestoreAttemptsPerFrame, h.sound.Of(id).restores);  // this frame's tries are spent
+
+        // The file shrinks on disk meanwhile: the refill pads the rest with silence.
+        const std::size_t dataBytes = h.sound.Of(id).data.size();
+        h.platform.SetFileText(kFolder + "Walk.wav", whole.substr(0, whole.size() - 100));
+        h.sound.restoreStillLost = 1;
+        UpdateSounds(st, &h.sound, h.platform, 0x1000, h.module.baseFolder);
+        EXPECT_EQ(1, PlaySoundEffect(st, 1, kSoundWalk, 1)) << c.bits;
+        const RecordingSoundDevice::Buffer& b = h.sound.Of(id);
+        EXPECT_EQ(kRestoreAttemptsPerFrame + 2, b.restores);
+        EXPECT_TRUE(b.playing);
+        ASSERT_EQ(dataBytes, b.data.size());
+        EXPECT_EQ(whole.substr(whole.size() - dataBytes, dataBytes - 100),
+                  std::string(b.data.begin(), b.data.end() - 100));
+        for (std::size_t i = dataBytes - 100; i < dataBytes; ++i) ASSERT_EQ(c.silence, b.data[i]) << c.bits;
+    }
+}
+
+TEST_F(SoundFixture, ARestoreThatFailsOutrightStopsTrying)
+{
+    PlaceAll();
+    Frame();
+    device.Lose(s.soundEffects[kSoundStress].sound);
+    device.restoreFails = true;
+    EXPECT_EQ(0, Play(kSoundStress, 1));
+    EXPECT_EQ(1, Buffer(kSoundStress).restores);
+    EXPECT_EQ(1, Play(kSoundWalk, 1));  // the other buffers are fine
+}
