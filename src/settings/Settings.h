@@ -59,6 +59,7 @@ struct Settings {
     std::int32_t HeadTrackerInvertYaw;
     std::int32_t HeadTrackerInvertPitch;
     std::int32_t HeadTrackerInvertRoll;
+    std::int32_t HeadTrackerListening;  // not saved: on, and its port could be opened
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

@@ -150,6 +150,7 @@ void FrameTick(Module& m)
     ReadFlightState(*m.services, m.tick.variables, m.flight);
     if (m.trackerDatagrams != nullptr) {
         UpdateHeadTracker(*m.trackerDatagrams, m.settings, m.flight.frameInterval, m.headTracker);
+        m.settings.HeadTrackerListening = HeadTrackerRunning(m.settings, m.headTracker) ? 1 : 0;
     }
 
     if (m.flight.heightAboveGroundFeet > 30.0) m.settings.ExternalViewActive = 0;

@@ -28,6 +28,7 @@ const MenuEntry kMenuEntries[kMenuEntryCount] = {
     {30727, "Enable wheel zoom in VC", &Settings::EnableWheelZoom},
     {30728, "Use mouse in Spot view", &Settings::UseMouseInSpot},
     {30729, "Sound on", &Settings::SoundOn},
+    {kMenuHeadTrackerId, "Head tracker", &Settings::HeadTrackerListening},
     {0, nullptr, nullptr},
     {30731, "Save view config...", nullptr},
     {30730, "Load view config...", nullptr},
@@ -135,6 +136,7 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
         return 0;
     }
     case kMenuTowerModeId: return RunCommand(m, "ToggleTowerMode");
+    case kMenuHeadTrackerId: return RunCommand(m, "ToggleHeadTracker");
     default: return 0;
     }
 }

@@ -18,7 +18,8 @@ struct MenuState {
 
 constexpr std::uint32_t kMenuFirstId = 30720;
 constexpr std::uint32_t kMenuTowerModeId = 30735;  // handled, though no entry carries it
-constexpr int kMenuEntryCount = 19;
+constexpr std::uint32_t kMenuHeadTrackerId = 30736;  // checked while the tracker listens
+constexpr int kMenuEntryCount = 20;
 constexpr int kHostSubMenuPosition = 3;  // the fourth menu of the host's bar
 constexpr const char* kModuleMenuText = "Orbi&sight 2004";
 
