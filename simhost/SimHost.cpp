@@ -256,7 +256,11 @@ bool SimPlatform::CopyFileTo(const char* source, const char* target)
 bool SimPlatform::ReplaceFileWith(const char* target, const char* replacement)
 {
     if (fileRoot.empty() || refuseReplace) return false;
-    if (std::rename(LocalPath(replacement).c_str(), LocalPath(target).c_str()) != 0) return false;
+    // As the platform's replacement does, also over an existing target (a
+    // plain rename does not do that under Windows).
+    std::error_code error;
+    std::filesystem::rename(LocalPath(replacement), LocalPath(target), error);
+    if (error) return false;
     replacedFiles.emplace_back(target);
     return true;
 }
@@ -378,6 +382,21 @@ std::string SimRegistry::Text(const std::string& path, const std::string& name) 
     return text.substr(0, text.find('\0'));
 }
 
+bool SimFileDialogs::ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size)
+{
+    Shown s{request.owner, {}, request.initialFolder != nullptr ? request.initialFolder : "",
+            request.title != nullptr ? request.title : "", request.flags,
+            request.defaultExtension != nullptr ? request.defaultExtension : "", request.forSaving};
+    // The filter list ends at its first empty text.
+    for (const char* p = request.filter; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) s.filter.emplace_back(p);
+    shown.push_back(s);
+    const std::string answer = next < answers.size() ? answers[next] : "";
+    ++next;
+    if (answer.empty() || size == 0) return false;
+    std::snprintf(path, size, "%s", answer.c_str());
+    return true;
+}
+
 int ScriptedRandom::Next()
 {
     ++draws;
@@ -394,6 +413,7 @@ SimHost::SimHost()
     module.services = &services;
     module.registry = &registry;
     module.random = &random;
+    module.fileDialogs = &fileDialogs;
     module.dialogs = &dialogs;
     module.menus = &menus;
     module.controllers = &joysticks;

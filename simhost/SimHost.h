@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ports/FileDialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -183,6 +184,27 @@ private:
     RegistryKey nextHandle_ = 0x100;
 };
 
+// The open and save dialogs answered from a script: each dialog takes the next
+// answer, a path, or an empty text for the user's cancel (also once the
+// script has run out). Every request is kept as the user would have seen it.
+class SimFileDialogs final : public FileDialogs {
+public:
+    bool ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size) override;
+
+    struct Shown {
+        WindowHandle owner;
+        std::vector<std::string> filter;  // display text, pattern, ...
+        std::string initialFolder;
+        std::string title;
+        std::uint32_t flags;
+        std::string defaultExtension;
+        bool forSaving;
+    };
+    std::vector<std::string> answers;
+    std::size_t next = 0;
+    std::vector<Shown> shown;
+};
+
 // Draws from a list, then repeats the last value.
 class ScriptedRandom final : public RandomSource {
 public:
@@ -199,6 +221,7 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimFileDialogs fileDialogs;
     SimDialogs dialogs;
     SimMenus menus;
     SimJoysticks joysticks;

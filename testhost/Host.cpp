@@ -141,12 +141,21 @@ bool Host::Setup(std::string& error)
     input_ = std::make_unique<Input>([this] { return Pump(); });
     input_->SetViewWindow(window_.View());
     Pump();
+    RECT client{};
+    if (window_.Main() != nullptr) GetClientRect(window_.Main(), &client);
+    trace_.Event("mainClient", {{"width", client.right}, {"height", client.bottom}});
 
     // The controllers are in place before the module opens them at its load.
     if (!controllers_.Setup(scenario_.dinput8, scenario_.joysticks, trace_, error)) return false;
 
     VirtualClock::Set(scenario_.clockStartMs);
     std::string module = options_.module.empty() ? options_.root + "\\Modules\\Orbisight.dll" : options_.module;
+    // The simulator loads its own DLLs, acontain.dll among them, before the modules.
+    traffic_ = std::make_unique<TrafficHost>(trace_);
+    if (!traffic_->Load(options_.root, scenario_.traffic, scenario_.start)) {
+        error = "acontain.dll did not load";
+        return false;
+    }
     loader_ = std::make_unique<ModuleLoader>(trace_);
     watchdog_->Beat();
     if (!loader_->Load(module, panels)) {
@@ -202,6 +211,7 @@ void Host::Frame(std::int64_t frame, double t, double dt)
         VirtualClock::Set(scenario_.clockStartMs + static_cast<std::uint32_t>(std::llround(t * 1000.0)));
     }
     aircraft_.Advance(t, dt);
+    traffic_->Advance(t, aircraft_.State());
     layout_.MarkCameraLocation();
     // A value of the host's own inside each view record, which the module
     // must carry through its write-backs.

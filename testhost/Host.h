@@ -18,6 +18,7 @@
 #include "Scenario.h"
 #include "SimFolder.h"
 #include "Trace.h"
+#include "Traffic.h"
 #include "Watchdog.h"
 #include "WriteCheck.h"
 
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<ModuleLoader> loader_;
     std::unique_ptr<SimFolder> folder_;
     std::unique_ptr<Watchdog> watchdog_;
+    std::unique_ptr<TrafficHost> traffic_;
     PilotView pilotView_;
     std::size_t nextStep_ = 0;
     std::int64_t frame_ = 0;

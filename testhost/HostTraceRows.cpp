@@ -32,6 +32,20 @@ const char* CaptureName(HWND main, HWND view)
     return capture == view ? "view" : capture == main ? "main" : "other";
 }
 
+// Where the camera is seen from the aircraft in this frame, in metres: ahead
+// along its heading, to its right, and above it.
+Json CameraFromAircraft(const AircraftState& a, const CameraLocation& c)
+{
+    constexpr double kEarthRadius = 6367310.0;
+    constexpr double kRad = std::numbers::pi / 180.0;
+    const double north = (c.latitude - a.lat) * kRad * kEarthRadius;
+    const double east = std::remainder(c.longitude - a.lon, 360.0) * kRad * kEarthRadius * std::cos(a.lat * kRad);
+    const double h = a.heading * kRad;
+    return {{"ahead", Round6(north * std::cos(h) + east * std::sin(h))},
+            {"right", Round6(east * std::cos(h) - north * std::sin(h))},
+            {"up", Round6(c.altitudeMetres - a.alt)}};
+}
+
 }  // namespace
 
 Json Host::ViewRow(std::uint32_t record)
@@ -101,6 +115,7 @@ Json Host::FrameRow(std::int64_t frame, double t)
     row["reads"] = panels_.Counters().reads - readsAtFrameStart_;
     row["view"] = ViewRow(layout_.ViewRecord(scenario_.mainView));
     row["written"] = writes_.Row(layout_, scenario_.mainView);
+    row["traffic"] = traffic_->Row();
 
     bool guard = false;
     const unsigned written = layout_.CameraFieldsWritten(guard);
@@ -108,7 +123,8 @@ Json Host::FrameRow(std::int64_t frame, double t)
         ++cameraWrites_;
         const CameraLocation c = layout_.ReadCameraLocation();
         row["cam"] = {{"lat", c.latitude}, {"lon", c.longitude}, {"alt", c.altitudeMetres}, {"fields", written},
-                      {"raw", {c.latFraction, c.latInteger, c.lonFraction, c.lonInteger, c.altitude}}};
+                      {"raw", {c.latFraction, c.latInteger, c.lonFraction, c.lonInteger, c.altitude}},
+                      {"rel", CameraFromAircraft(a, c)}};
     } else {
         row["cam"] = nullptr;
     }

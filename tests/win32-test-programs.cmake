@@ -20,8 +20,9 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   target_link_libraries(math_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
   target_compile_options(math_tests_win32 PRIVATE -Wall -Wextra)
 
-  # The cockpit eyepoint, the frame tick, the cameras, the camera location and the sound slots over the
-  # simulated host, and the settings' number texts: the numbers the module
+  # The cockpit eyepoint with its presets and mouse, the frame tick, the cameras,
+  # the camera location and the sound slots over the simulated host, and the
+  # settings' and view files' number texts: the numbers the module
   # writes into the host and the registry, as the DLL's compiler and C runtime
   # compute and format them.
   file(GLOB SIMHOST_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/*.cpp)
@@ -29,6 +30,9 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${SIMHOST_WIN32_SOURCES}
     ${CMAKE_SOURCE_DIR}/tests/pilot/EyepointTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/EffectsTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/pilot/ViewPresetsTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/pilot/MouseControlTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/settings/ViewFileTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/shell/FrameTickTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/shell/ElapsedTimeTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/output/ViewOutputTest.cpp

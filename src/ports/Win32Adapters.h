@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "ports/Datagrams.h"
+#include "ports/FileDialogs.h"
 #include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
@@ -43,6 +44,16 @@ public:
                     std::uint32_t* type) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
     void CloseKey(RegistryKey key) override;
+};
+
+// The common open and save dialogs of comdlg32.
+class Win32FileDialogs final : public FileDialogs {
+public:
+    explicit Win32FileDialogs(HINSTANCE* instance) : instance_(instance) {}
+    bool ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size) override;
+
+private:
+    HINSTANCE* instance_;
 };
 
 // DirectInput 8, loaded by Start rather than imported.

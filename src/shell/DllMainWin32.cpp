@@ -73,6 +73,7 @@ Win32Platform g_platform(&g_instance, CallWndProcHookWin32, GetMessageHookWin32)
 Win32HostMemory g_memory;
 Win32HostServices g_services(&ImportTable[0].pointer);
 Win32Registry g_registry;
+Win32FileDialogs g_fileDialogs(&g_instance);
 LinearRandom g_random;
 DirectInputJoysticks g_joysticks;
 WinsockDatagrams g_trackerDatagrams;
@@ -91,6 +92,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.services = &g_services;
         g_module.registry = &g_registry;
         g_module.random = &g_random;
+        g_module.fileDialogs = &g_fileDialogs;
         g_module.controllers = &g_joysticks;
         g_module.trackerDatagrams = &g_trackerDatagrams;
         g_module.dialogs = &g_dialogs;

@@ -14,6 +14,7 @@
 #include "pilot/PilotController.h"
 #include "pilot/ViewPresets.h"
 #include "ports/Datagrams.h"
+#include "ports/FileDialogs.h"
 #include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
@@ -38,6 +39,7 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    FileDialogs* fileDialogs;
     Dialogs* dialogs;
     Menus* menus;
     Joysticks* controllers;
@@ -61,7 +63,7 @@ struct Module {
     BindingList keyBindings;
     BindingsFileState bindingsFileState;
     JoystickState joysticks;
-    PresetTable presets;
+    PresetTable presets;  // empty at every start; kept only in view files
     SoundState sound;
     FlyByState flyBy;
     ApproachState approach;

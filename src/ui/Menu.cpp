@@ -126,8 +126,8 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
     case 30727: return RunCommand(m, "ToggleWheelZoom");
     case 30728: return RunCommand(m, "ToggleUseMouseInSpot");
     case 30729: return FlipSound(m);
-    case 30730: LoadViewFile(*m.platform, window, LastViewFolder(m), m.presets); return 0;
-    case 30731: SaveViewFile(*m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case 30730: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case 30731: SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
     case 30733: AboutDialog(*m.dialogs, window); return 1;
     case 30734: {
         const KeyDialogContext keys{*m.dialogs,    *m.platform,     *m.controllers,
