@@ -179,8 +179,8 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
         }
     }
     // The tracked eye stays within the cockpit's bound, as the pilot's own does.
-    const Vector3 trackedEye{ClampEye(c.eyePosition.x + c.tracker.eye.x), ClampEye(c.eyePosition.y + c.tracker.eye.y),
-                              ClampEye(c.eyePosition.z + c.tracker.eye.z)};
+    const Vector3 trackedEye{ClampEyeAxis(c.eyePosition.x + c.tracker.eye.x), ClampEyeAxis(c.eyePosition.y + c.tracker.eye.y),
+                              ClampEyeAxis(c.eyePosition.z + c.tracker.eye.z)};
     const double eye[3] = {trackedEye.x, trackedEye.y, trackedEye.z};
     for (std::uint32_t axis = 0; axis < 3; ++axis) {
         RecordPut<std::int16_t>(copy, vr::kEyeOffset + 2 * axis,

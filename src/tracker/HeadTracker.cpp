@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pilot/Eyepoint.h"
 #include "ports/Datagrams.h"
 #include "settings/Settings.h"
 
@@ -10,7 +11,6 @@ namespace orbisight {
 namespace {
 
 constexpr double kCentimetresPerFoot = 30.48;
-constexpr double kEyeOffsetLimitFeet = 120.0;  // the cockpit's own bound of the eye
 
 double LittleEndianDouble(const std::uint8_t* bytes)
 {
@@ -134,8 +134,8 @@ TrackerOffset TrackerOffsetOf(const TrackerPose& p, const TrackerPose& c, const 
     o.angles = Vector3{Clamp(-pitch, kTrackerAngleLimit), Clamp(yaw, kTrackerAngleLimit),
                        Clamp(-roll, kTrackerAngleLimit)} *
                level;
-    o.eye = Vector3{Clamp(x / kCentimetresPerFoot, kEyeOffsetLimitFeet), Clamp(y / kCentimetresPerFoot, kEyeOffsetLimitFeet),
-                    Clamp(z / kCentimetresPerFoot, kEyeOffsetLimitFeet)} *
+    o.eye = Vector3{ClampEyeAxis(x / kCentimetresPerFoot), ClampEyeAxis(y / kCentimetresPerFoot),
+                    ClampEyeAxis(z / kCentimetresPerFoot)} *
             level;
     if (!IsFinite(o.angles) || !IsFinite(o.eye)) return TrackerOffset{};
     return o;
