@@ -15,6 +15,7 @@ namespace testhost {
 namespace {
 
 constexpr UINT kFrameMessage = 0x466;
+constexpr UINT kIgnoredMessage = WM_USER + 0x166;  // nothing in the module or the host takes it
 constexpr double kHangSeconds = 30.0;
 
 Trace* g_crashTrace = nullptr;
@@ -69,7 +70,8 @@ int Host::Run()
                              {"record28Overwritten", record28Overwritten_},
                              {"inputFailures", input_ ? input_->Failures() : 0},
                              {"dialogsSeen", watchdog_ ? watchdog_->DialogsSeen() : 0},
-                             {"realMs", GetTickCount() - started}});
+                             {"realMs", GetTickCount() - started},
+                             {"timing", scenario_.timing ? timing_.Summary(scenario_.timingFrom) : Json(nullptr)}});
     if (watchdog_) watchdog_->Stop();
     trace_.Close();
     return 0;
@@ -108,7 +110,10 @@ bool Host::Setup(std::string& error)
     folder_->Snapshot();
     folder_->HoldLockedFiles(trace_);
 
-    if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, error)) return false;
+    if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, scenario_.viewBlockOffset,
+                       !scenario_.timing, error)) {
+        return false;
+    }
     for (const std::string& name : scenario_.unlinkedModules) {
         if (!layout_.UnlinkModule(name)) {
             error = "no module " + name + " on the list to leave out";
@@ -116,6 +121,12 @@ bool Host::Setup(std::string& error)
         }
         trace_.Event("moduleUnlinked", {{"name", name}});
     }
+    const std::uint32_t g3d = layout_.Module("G3D.DLL");
+    if (!scenery_.Build(g3d == 0 ? 0 : g3d + kG3dGroundData, scenario_.scenery, scenario_.start.lat,
+                        scenario_.start.lon, error)) {
+        return false;
+    }
+    if (!scenery_.Objects().empty()) trace_.Event("scenery", {{"objects", scenery_.Describe()}});
     Json modules = Json::array();
     for (const HostModule& m : layout_.Modules()) {
         modules.push_back({{"name", m.name}, {"base", Hex(m.base)}, {"entry", Hex(m.entry)}});
@@ -224,8 +235,16 @@ void Host::Frame(std::int64_t frame, double t, double dt)
         RunStep(step);
     }
     writes_.Arm(layout_, scenario_.mainView);
-    SendFrameMessage();
+    if (scenario_.timing) {
+        Pump();  // what is already queued goes first, outside the measurement
+        protections_.Apply();
+        TimedFrameMessage(t);
+    } else {
+        protections_.Apply();
+        SendFrameMessage();
+    }
     Pump();
+    protections_.Restore(trace_);
 
     Json row = FrameRow(frame, t);
     pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), frame, t, row, trace_);
@@ -242,6 +261,31 @@ void Host::SendFrameMessage()
     } else {
         PostMessageA(target, kFrameMessage, 0, 0);
     }
+}
+
+// The frame message and an ignored one right after it, each timed as the
+// simulator pays it: a sent message through SendMessage, a posted one from
+// its removal from the queue to the end of its dispatch.
+void Host::TimedFrameMessage(double t)
+{
+    HWND target = window_.Main() != nullptr ? window_.Main() : window_.View();
+    ++frameMessagesSent_;
+    LONGLONG ticks[2] = {0, 0};
+    const UINT messages[2] = {kFrameMessage, kIgnoredMessage};
+    for (int i = 0; i < 2; ++i) {
+        if (frameMessage_ == FrameMessage::Send) {
+            const LONGLONG start = timing_.Now();
+            SendMessageA(target, messages[i], 0, 0);
+            ticks[i] = timing_.Now() - start;
+        } else {
+            PostMessageA(target, messages[i], 0, 0);
+            const LONGLONG start = timing_.Now();
+            MSG m;
+            if (PeekMessageA(&m, nullptr, messages[i], messages[i], PM_REMOVE)) DispatchMessageA(&m);
+            ticks[i] = timing_.Now() - start;
+        }
+    }
+    timing_.Add(t, ticks[0], ticks[1]);
 }
 
 int Host::Pump()

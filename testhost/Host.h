@@ -8,14 +8,17 @@
 #include <string>
 
 #include "Aircraft.h"
+#include "FrameTiming.h"
 #include "Controllers.h"
 #include "HostLayout.h"
 #include "HostWindow.h"
 #include "Input.h"
 #include "ModuleLoader.h"
 #include "Panels.h"
+#include "Protection.h"
 #include "PilotView.h"
 #include "Scenario.h"
+#include "SceneryLayout.h"
 #include "SimFolder.h"
 #include "Trace.h"
 #include "Traffic.h"
@@ -48,6 +51,7 @@ private:
     // One frame: steps due, the frame message, the trace row.
     void Frame(std::int64_t frame, double t, double dt);
     void SendFrameMessage();
+    void TimedFrameMessage(double t);
     void RunStep(const Step& step);
     // Takes every message off the queue. Returns the input messages (and
     // messages blanked by a hook) it took.
@@ -61,8 +65,11 @@ private:
     Scenario scenario_;
     Trace trace_;
     HostLayout layout_;
+    SceneryLayout scenery_;
     Aircraft aircraft_;
     WriteCheck writes_;
+    Protections protections_;
+    FrameTiming timing_;
     PanelsService panels_;
     HostWindow window_;
     Controllers controllers_;

@@ -24,6 +24,30 @@ double SignedAngle(std::uint32_t word)
     return a;
 }
 
+// A digest of the whole view record but its +0x28, which the host itself
+// changes every frame: two frames with the same digest hold the same record.
+std::uint32_t RecordDigest(std::uint32_t record)
+{
+    std::uint32_t h = 2166136261u;
+    for (std::uint32_t i = 0; i < kViewRecordSize; ++i) {
+        const std::uint8_t b = i >= 0x28 && i < 0x2C ? 0 : Peek<std::uint8_t>(record + i);
+        h = (h ^ b) * 16777619u;
+    }
+    return h;
+}
+
+// The block behind record +0x118 as the walker fills it; only the host's own
+// block is read (the pointer is shown when it is anything else).
+Json PositionBlock(std::uint32_t record)
+{
+    const std::uint32_t block = Peek<std::uint32_t>(record + 0x118);
+    if (block != record + 0x200) return Hex(block);
+    return {{"lat", Peek<double>(block + 0xA0)},          {"lon", Peek<double>(block + 0xA8)},
+            {"altKm", Peek<double>(block + 0xB0)},        {"tileX", Peek<double>(block + 0x128)},
+            {"tileY", Peek<double>(block + 0x130)},       {"tileXWord", Peek<std::int32_t>(block + 0x138)},
+            {"tileYWord", Peek<std::int32_t>(block + 0x13C)}};
+}
+
 // Which of the host's windows holds the mouse capture: "view", "main", "other" or "".
 const char* CaptureName(HWND main, HWND view)
 {
@@ -96,8 +120,11 @@ Json Host::ViewRow(std::uint32_t record)
                      {"alt", HostLayout::DecodeGeoWords(w[4], w[5])},
                      {"angles", {Peek<std::int32_t>(record + 0xD4) / 65535.0 * 360.0,
                                  Peek<std::int32_t>(record + 0xD8) / 65535.0 * 360.0,
-                                 Peek<std::int32_t>(record + 0xDC) / 65535.0 * 360.0}}};
+                                 Peek<std::int32_t>(record + 0xDC) / 65535.0 * 360.0}},
+                     {"zoom", Peek<std::int16_t>(record + 0x34) / 64.0},
+                     {"block", PositionBlock(record)}};
     }
+    v["digest"] = RecordDigest(record);
     return v;
 }
 

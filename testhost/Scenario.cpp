@@ -189,6 +189,10 @@ bool LoadScenario(const std::string& path, Scenario& s, std::string& error)
         s.mainWindow = main == "late" ? MainWindowMode::Late : main == "none" ? MainWindowMode::None : MainWindowMode::Present;
         s.layout = static_cast<int>(Number(j.value("layout", json(3))));
         s.paintEvery = static_cast<int>(Number(j.value("paintEvery", json(15))));
+        s.timing = j.value("timing", false);
+        s.timingFrom = Number(j.value("timingFrom", json(0.0)));
+        s.viewBlockOffset = static_cast<std::uint32_t>(Number(j.value("viewBlockOffset", json(0))));
+        if (s.viewBlockOffset > 0x10000) throw std::runtime_error("viewBlockOffset out of range");
         if (s.fps <= 0 || s.fps > 1000) throw std::runtime_error("fps out of range");
 
         s.modules = j.value("modules", std::vector<std::string>{"WINDOW.DLL", "SIM1.DLL", "G3D.DLL", "PANELS.DLL",

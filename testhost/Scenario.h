@@ -71,6 +71,12 @@ struct Scenario {
     std::vector<Step> steps;  // sorted by time
     std::vector<DialogRule> dialogs;
     int paintEvery = 15;  // frames between repaints of the host's view window
+    // Timing runs measure the frame message against an ignored one, without
+    // the host's write-watch on the view records; the summary's figures start
+    // at timingFrom seconds.
+    bool timing = false;
+    double timingFrom = 0.0;
+    std::uint32_t viewBlockOffset = 0;  // where the first view object starts in its block
     // Later kinds of host content, kept for the parts that read them.
     nlohmann::json traffic = nlohmann::json::array();
     nlohmann::json scenery = nlohmann::json::array();

@@ -29,6 +29,7 @@ public:
     Aircraft& Plane();
     PilotView& Picture();
     SimFolder& Folder();
+    Protections& Protect();
     Controllers& Joysticks();
 
     // Takes every message off the queue; returns the input messages it took.

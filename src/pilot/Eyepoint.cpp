@@ -245,6 +245,10 @@ int UpdateEyepoint(const EyepointContext& context, PilotController& c, int mode)
     if (kind != kViewKindSpot) WriteCockpitView(c, host, aircraftPitch);
     RecordPut<std::int32_t>(c.viewRecordCopy, vr::kHostOwned, RecordGet<std::int32_t>(host, vr::kHostOwned));
     if (kind == kViewKindSpot && c.useMouseInSpot != 0) WriteSpotCamera(c);
+    // A record the host keeps read-only for a while refuses the write-back; the
+    // host's record then differs from the copy, and the next frame update
+    // adopts it as a change of the host's, so the view goes on from what the
+    // host shows.
     memory.Write(address, c.viewRecordCopy, kViewRecordSize);
 
     c.attitudeChange = c.aircraftAttitude - c.lastAircraftAttitude;

@@ -240,7 +240,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
     PutRecord(memory, view, record);
 
     const HostAddress block = RecordGet<std::uint32_t>(record, wr::kPositionBlock);
-    if (block != 0 && memory.IsReadable(block + wr::kBlockLatitude, wr::kBlockSpan - wr::kBlockLatitude)) {
+    if (block != 0 && memory.IsWritable(block + wr::kBlockLatitude, wr::kBlockSpan - wr::kBlockLatitude)) {
         const double tileX = (eye.longitudeDeg + 180.0) / 360.0 * 0.75;
         const double tileY = (1.0 - (eye.latitudeDeg + 90.0) / 180.0) * 0.5;
         memory.Put<double>(block + wr::kBlockLatitude, eye.latitudeDeg);
@@ -253,12 +253,12 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
     }
 
     const HostModuleTable& host = c.host;
-    if (host.globalEyePosition != 0 && memory.IsReadable(host.globalEyePosition, sizeof eyeWords)) {
+    if (host.globalEyePosition != 0 && memory.IsWritable(host.globalEyePosition, sizeof eyeWords)) {
         memory.Write(host.globalEyePosition, eyeWords.words, sizeof eyeWords);
     }
     if (host.globalEyeOrientation != 0) {
         const GeoAngleWords angles = EncodeGeoAngles(c.walkBodyAngles.x, heading, c.walkBodyAngles.z);
-        if (memory.IsReadable(host.globalEyeOrientation, sizeof angles)) {
+        if (memory.IsWritable(host.globalEyeOrientation, sizeof angles)) {
             memory.Write(host.globalEyeOrientation, angles.words, sizeof angles);
         }
     }
@@ -270,7 +270,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
                                           RotationMatrixX(-(headPitch * kDegreesToRadians))),
                            ScaleMatrix(1.0, width / height, 0.5 / c.walkZoom));
         // A view of no height or a zoom of 0 gives no projection at all.
-        if (Finite(projection) && memory.IsReadable(host.g3dProjection, sizeof projection)) {
+        if (Finite(projection) && memory.IsWritable(host.g3dProjection, sizeof projection)) {
             memory.Write(host.g3dProjection, &projection, sizeof projection);
         }
     }

@@ -138,6 +138,7 @@ void DispatchJoystickEdges(Module& m)
 
 void FrameTick(Module& m)
 {
+    m.memory->NewFrame();
     m.flight.frameInterval = MeasureFrameInterval(m.tick, m.platform->TimeMilliseconds());
     m.tick.runTime += m.flight.frameInterval;
 
