@@ -47,7 +47,16 @@ private:
     bool Setup(std::string& error);
     void RunFrames();
     void Finish();
+    // The simulator's restart in one run: the module unloaded (its files
+    // reported as they are then) and loaded again.
+    void ReloadModule();
+    void LoadModule();
+    std::string ModulePath() const;
 
+    // The next frame of the run, from the main loop or, while a modal loop of
+    // the module (a dialog, a menu) holds the thread, from the host's timer.
+    void NextFrame();
+    void ModalTick();
     // One frame: steps due, the frame message, the trace row.
     void Frame(std::int64_t frame, double t, double dt);
     void SendFrameMessage();
@@ -80,7 +89,13 @@ private:
     std::unique_ptr<TrafficHost> traffic_;
     PilotView pilotView_;
     std::size_t nextStep_ = 0;
-    std::int64_t frame_ = 0;
+    std::int64_t frame_ = 0;  // frames begun
+    std::int64_t frames_ = 0;  // frames of the run
+    bool running_ = false;
+    // How many modal loops held the thread when the innermost running frame began.
+    int frameDepth_ = 0;
+    double realStart_ = 0;
+    std::uint32_t panelsTable_ = 0;
     FrameMessage frameMessage_ = FrameMessage::Post;
     long frameMessagesSent_ = 0;
     std::uint32_t hostViewCounter_ = 0;  // the host's own value at record +0x28

@@ -181,7 +181,9 @@ Json Host::FrameRow(std::int64_t frame, double t)
     for (const SeenMessage& s : window_.TakeSeen()) seen.push_back({Hex(s.message), s.wParam, s.view ? "view" : "main", s.modifiers});
     row["seen"] = seen;
     row["host"] = {{"frameMessages", window_.FrameMessagesSeen()}, {"mouseMoves", window_.MouseMovesSeen()},
-                   {"capture", CaptureName(window_.Main(), window_.View())}};
+                   {"capture", CaptureName(window_.Main(), window_.View())},
+                   {"sysMenuClicks", window_.SysMenuClicks()},
+                   {"enabled", window_.Main() == nullptr || IsWindowEnabled(window_.Main()) != FALSE}};
 
     // Things worth an event once.
     const std::vector<std::uint32_t> tokens = panels_.TakeTokens();
@@ -196,6 +198,7 @@ Json Host::FrameRow(std::int64_t frame, double t)
     }
     for (std::uint32_t off : panels_.TakeOtherCalls()) trace_.Event("panelsCall", {{"offset", Hex(off)}});
     for (const Json& c : window_.TakeHostCommands()) trace_.Event("hostCommand", c);
+    for (const Json& c : window_.TakeSysMenuClicks()) trace_.Event("sysMenuClick", c);
     for (std::size_t i = 0; i < layout_.ViewCount(); ++i) {
         if (Peek<std::uint32_t>(layout_.ViewRecord(i) + 0x28) != hostViewCounter_) {
             ++record28Overwritten_;
