@@ -1,6 +1,8 @@
 #include "Host.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <cstdio>
 #include <set>
@@ -69,6 +71,7 @@ int Host::Run()
     RunFrames();
     Finish();
     trace_.Event("summary", {{"frames", frame_},
+                             {"sysMenuClicks", window_.SysMenuClicks()},
                              {"frameMessagesSent", frameMessagesSent_},
                              {"frameMessagesSeen", window_.FrameMessagesSeen()},
                              {"variableReads", panels_.Counters().reads},
@@ -96,17 +99,7 @@ bool Host::Setup(std::string& error)
     if (!LoadScenario(options_.scenario, scenario_, error)) return false;
     frameMessage_ = scenario_.frameMessage;
     pilotView_.SetFolder(options_.pictures);
-    trace_.Event("start", {{"scenario", scenario_.name},
-                           {"fps", scenario_.fps},
-                           {"duration", scenario_.duration},
-                           {"clock", scenario_.clock == ClockMode::Virtual ? "virtual" : "real"},
-                           {"mainWindow", scenario_.mainWindow == MainWindowMode::Present ? "present"
-                                          : scenario_.mainWindow == MainWindowMode::Late ? "late"
-                                                                                          : "none"},
-                           {"layout", scenario_.layout},
-                           {"root", options_.root},
-                           {"traffic", scenario_.traffic.size()},
-                           {"scenery", scenario_.scenery.size()}});
+    TraceStart();
 
     watchdog_ = std::make_unique<Watchdog>(trace_, scenario_.dialogs, kHangSeconds);
     if (!watchdog_->Start()) {
@@ -120,6 +113,44 @@ bool Host::Setup(std::string& error)
     folder_->Snapshot();
     folder_->HoldLockedFiles(trace_);
 
+    if (!BuildHostMemory(error)) return false;
+    aircraft_.Reset(scenario_.start, scenario_.segments);
+    aircraft_.Advance(0, 0);
+    const AircraftState& a = aircraft_.State();
+    layout_.SetGlobalEye(a.lat, a.lon, a.alt, a.pitch, a.heading, a.bank);
+    const std::uint32_t panels = panels_.Build(&aircraft_);
+
+    if (!OpenWindows(error)) return false;
+    // The controllers are in place before the module opens them at its load.
+    if (!controllers_.Setup(scenario_.dinput8, scenario_.joysticks, trace_, error)) return false;
+    if (!LoadDlls(panels, error)) return false;
+    if (scenario_.mainWindow == MainWindowMode::Late) {
+        if (!window_.CreateLate(error)) return false;
+        input_->SetViewWindow(window_.View());
+        trace_.Event("mainWindowCreated");
+    }
+    Pump();
+    return true;
+}
+
+void Host::TraceStart()
+{
+    trace_.Event("start", {{"scenario", scenario_.name},
+                           {"fps", scenario_.fps},
+                           {"duration", scenario_.duration},
+                           {"clock", scenario_.clock == ClockMode::Virtual ? "virtual" : "real"},
+                           {"mainWindow", scenario_.mainWindow == MainWindowMode::Present ? "present"
+                                          : scenario_.mainWindow == MainWindowMode::Late ? "late"
+                                                                                          : "none"},
+                           {"layout", scenario_.layout},
+                           {"root", options_.root},
+                           {"traffic", scenario_.traffic.size()},
+                           {"scenery", scenario_.scenery.size()}});
+}
+
+// The simulator's memory: the module list, the view records and the scenery.
+bool Host::BuildHostMemory(std::string& error)
+{
     if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, scenario_.viewBlockOffset,
                        !scenario_.timing, error)) {
         return false;
@@ -150,27 +181,28 @@ bool Host::Setup(std::string& error)
                                 {"viewRecords", views},
                                 {"mainView", scenario_.mainView},
                                 {"cameraLocation", Hex(layout_.CameraLocationAddress())}});
+    return true;
+}
 
-    aircraft_.Reset(scenario_.start, scenario_.segments);
-    aircraft_.Advance(0, 0);
-    const AircraftState& a = aircraft_.State();
-    layout_.SetGlobalEye(a.lat, a.lon, a.alt, a.pitch, a.heading, a.bank);
-    const std::uint32_t panels = panels_.Build(&aircraft_);
-
+bool Host::OpenWindows(std::string& error)
+{
     const bool withMain = scenario_.mainWindow == MainWindowMode::Present;
     if (!window_.Create(withMain, error)) return false;
     input_ = std::make_unique<Input>([this] { return Pump(); });
     input_->SetViewWindow(window_.View());
+    input_->SetQueueOnly([this] { return window_.InMenuLoop(); });
     Pump();
     RECT client{};
     if (window_.Main() != nullptr) GetClientRect(window_.Main(), &client);
     trace_.Event("mainClient", {{"width", client.right}, {"height", client.bottom}});
+    return true;
+}
 
-    // The controllers are in place before the module opens them at its load.
-    if (!controllers_.Setup(scenario_.dinput8, scenario_.joysticks, trace_, error)) return false;
-
+// The simulator's own DLLs, then the module with the panels service.
+bool Host::LoadDlls(std::uint32_t panels, std::string& error)
+{
     VirtualClock::Set(scenario_.clockStartMs);
-    std::string module = options_.module.empty() ? options_.root + "\\Modules\\Orbisight.dll" : options_.module;
+    panelsTable_ = panels;
     // The simulator loads its own DLLs, acontain.dll among them, before the modules.
     traffic_ = std::make_unique<TrafficHost>(trace_);
     if (!traffic_->Load(options_.root, scenario_.traffic, scenario_.start)) {
@@ -179,52 +211,98 @@ bool Host::Setup(std::string& error)
     }
     loader_ = std::make_unique<ModuleLoader>(trace_);
     watchdog_->Beat();
-    if (!loader_->Load(module, panels)) {
-        error = "the module did not load: " + module;
+    if (!loader_->Load(ModulePath(), panelsTable_)) {
+        error = "the module did not load: " + ModulePath();
         return false;
     }
-    if (scenario_.clock == ClockMode::Virtual) {
-        const bool patched = loader_->PatchClock(&VirtualClock::TimeGetTime);
-        trace_.Event("clock", {{"mode", "virtual"}, {"patched", patched}, {"startMs", scenario_.clockStartMs}});
-    } else {
-        trace_.Event("clock", {{"mode", "real"}, {"patched", false}});
-    }
-    if (!loader_->PatchImport("kernel32.dll", "VirtualQuery", reinterpret_cast<const void*>(&CountedVirtualQuery))) {
-        trace_.Event("virtualQueryNotCounted");
-    }
-    loader_->Init();
-    if (scenario_.mainWindow == MainWindowMode::Late) {
-        if (!window_.CreateLate(error)) return false;
-        input_->SetViewWindow(window_.View());
-        trace_.Event("mainWindowCreated");
-    }
-    Pump();
+    LoadModule();
     return true;
 }
 
+namespace {
+
+double Seconds()
+{
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+BOOL CALLBACK CountDialog(HWND w, LPARAM param)
+{
+    char name[16] = {};
+    GetClassNameA(w, name, sizeof name);
+    if (IsWindowVisible(w) && std::strcmp(name, "#32770") == 0) ++*reinterpret_cast<int*>(param);
+    return TRUE;
+}
+
+// The modal loops holding the thread: its dialogs and message boxes, and the menu.
+int ModalDepth(const HostWindow& window)
+{
+    int dialogs = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountDialog, reinterpret_cast<LPARAM>(&dialogs));
+    return dialogs + (window.InMenuLoop() ? 1 : 0);
+}
+
+// The dialog a message is for, so that the queue is served as its modal loop would.
+HWND DialogOf(HWND w)
+{
+    if (w == nullptr) return nullptr;
+    HWND root = GetAncestor(w, GA_ROOT);
+    char name[16] = {};
+    GetClassNameA(root, name, sizeof name);
+    return std::strcmp(name, "#32770") == 0 ? root : nullptr;
+}
+
+}  // namespace
+
 void Host::RunFrames()
 {
-    const auto frames = static_cast<std::int64_t>(std::llround(scenario_.duration * scenario_.fps));
-    LARGE_INTEGER frequency, start;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    for (std::int64_t f = 0; f < frames; ++f) {
-        const double t = static_cast<double>(f) / scenario_.fps;
+    frames_ = static_cast<std::int64_t>(std::llround(scenario_.duration * scenario_.fps));
+    realStart_ = Seconds();
+    running_ = true;
+    // While the module's dialog or a menu runs its own loop, the simulator's
+    // frames go on inside it: the timer drives them there.
+    window_.StartFrameTimer(static_cast<UINT>(std::max(1.0, 1000.0 / scenario_.fps)), [this] { ModalTick(); });
+    while (frame_ < frames_) {
+        const double t = static_cast<double>(frame_) / scenario_.fps;
         if (scenario_.clock == ClockMode::Real) {
             // Keep the frames on the wall clock; the queue is served meanwhile.
             for (;;) {
-                LARGE_INTEGER now;
-                QueryPerformanceCounter(&now);
-                const double elapsed = static_cast<double>(now.QuadPart - start.QuadPart) / frequency.QuadPart;
+                const double elapsed = Seconds() - realStart_;
                 if (elapsed >= t) break;
                 const DWORD wait = static_cast<DWORD>((t - elapsed) * 1000.0);
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
                 Pump();
             }
+            if (frame_ >= frames_) break;
         }
-        Frame(f, t, f == 0 ? 0.0 : 1.0 / scenario_.fps);
-        frame_ = f + 1;
+        NextFrame();
     }
+    window_.StopFrameTimer();
+    running_ = false;
+}
+
+void Host::NextFrame()
+{
+    const std::int64_t f = frame_++;
+    const int outer = frameDepth_;
+    frameDepth_ = ModalDepth(window_);
+    Frame(f, static_cast<double>(f) / scenario_.fps, f == 0 ? 0.0 : 1.0 / scenario_.fps);
+    frameDepth_ = outer;
+}
+
+void Host::ModalTick()
+{
+    if (!running_ || frame_ >= frames_) return;
+    // Only a loop opened since the running frame began: the frame's own
+    // serving of the queue is no reason for another.
+    if (ModalDepth(window_) <= frameDepth_) return;
+    if (scenario_.clock == ClockMode::Real && Seconds() - realStart_ < static_cast<double>(frame_) / scenario_.fps) {
+        return;
+    }
+    NextFrame();
 }
 
 void Host::Frame(std::int64_t frame, double t, double dt)
@@ -247,6 +325,8 @@ void Host::Frame(std::int64_t frame, double t, double dt)
     while (nextStep_ < scenario_.steps.size() && scenario_.steps[nextStep_].t <= t + 1e-9) {
         const Step step = scenario_.steps[nextStep_++];
         RunStep(step);
+        // A step opened a modal loop and later frames ran inside it: this one is over.
+        if (frame_ != frame + 1) return;
     }
     writes_.Arm(layout_, scenario_.mainView);
     if (scenario_.timing) {
@@ -307,16 +387,53 @@ int Host::Pump()
 {
     int input = 0;
     MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    // A menu's loop reads the input itself; only the rest is served here then.
+    const UINT take = window_.InMenuLoop() ? (PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE | PM_QS_PAINT) : PM_REMOVE;
+    while (PeekMessageA(&m, nullptr, 0, 0, take)) {
         if ((m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
-            (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) || (m.message == WM_NULL && m.hwnd == nullptr)) {
+            (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+            (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK) || (m.message == WM_NULL && m.hwnd == nullptr)) {
             ++input;
         }
+        if (HWND dialog = DialogOf(m.hwnd); dialog != nullptr && IsDialogMessageA(dialog, &m)) continue;
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
     if (watchdog_) watchdog_->Beat();
     return input;
+}
+
+std::string Host::ModulePath() const
+{
+    return options_.module.empty() ? options_.root + "\\Modules\\Orbisight.dll" : options_.module;
+}
+
+// The loaded library's clock and its init routine.
+void Host::LoadModule()
+{
+    if (scenario_.clock == ClockMode::Virtual) {
+        const bool patched = loader_->PatchClock(&VirtualClock::TimeGetTime);
+        trace_.Event("clock", {{"mode", "virtual"}, {"patched", patched}, {"startMs", scenario_.clockStartMs}});
+    } else {
+        trace_.Event("clock", {{"mode", "real"}, {"patched", false}});
+    }
+    if (!loader_->PatchImport("kernel32.dll", "VirtualQuery", reinterpret_cast<const void*>(&CountedVirtualQuery))) {
+        trace_.Event("virtualQueryNotCounted");
+    }
+    loader_->Init();
+}
+
+void Host::ReloadModule()
+{
+    loader_->Unload();
+    Pump();
+    folder_->ReportChanges(trace_);
+    if (!loader_->Load(ModulePath(), panelsTable_)) {
+        trace_.Event("error", {{"message", "the module did not load again"}});
+        return;
+    }
+    LoadModule();
+    Pump();
 }
 
 void Host::Finish()

@@ -45,9 +45,22 @@ public:
 
 private:
     bool Setup(std::string& error);
+    void TraceStart();
+    bool BuildHostMemory(std::string& error);
+    bool OpenWindows(std::string& error);
+    bool LoadDlls(std::uint32_t panels, std::string& error);
     void RunFrames();
     void Finish();
+    // The simulator's restart in one run: the module unloaded (its files
+    // reported as they are then) and loaded again.
+    void ReloadModule();
+    void LoadModule();
+    std::string ModulePath() const;
 
+    // The next frame of the run, from the main loop or, while a modal loop of
+    // the module (a dialog, a menu) holds the thread, from the host's timer.
+    void NextFrame();
+    void ModalTick();
     // One frame: steps due, the frame message, the trace row.
     void Frame(std::int64_t frame, double t, double dt);
     void SendFrameMessage();
@@ -80,13 +93,23 @@ private:
     std::unique_ptr<TrafficHost> traffic_;
     PilotView pilotView_;
     std::size_t nextStep_ = 0;
-    std::int64_t frame_ = 0;
+    std::int64_t frame_ = 0;  // frames begun
+    std::int64_t frames_ = 0;  // frames of the run
+    bool running_ = false;
+    // How many modal loops held the thread when the innermost running frame began.
+    int frameDepth_ = 0;
+    double realStart_ = 0;
+    std::uint32_t panelsTable_ = 0;
     FrameMessage frameMessage_ = FrameMessage::Post;
     long frameMessagesSent_ = 0;
     std::uint32_t hostViewCounter_ = 0;  // the host's own value at record +0x28
     int record28Overwritten_ = 0;
     int guardWrites_ = 0;
     int cameraWrites_ = 0;
+    // The camera stays where the module last put it: the frame rows show it
+    // from the aircraft of each frame ("camera"), written this frame or not.
+    bool cameraPlaced_ = false;
+    CameraLocation lastCamera_{};
     bool firstReadsReported_ = false;
     std::set<std::uint32_t> unknownTokens_;
     std::uint64_t readsAtFrameStart_ = 0;

@@ -151,10 +151,18 @@ Json Host::FrameRow(std::int64_t frame, double t)
         ++cameraWrites_;
         const CameraLocation c = layout_.ReadCameraLocation();
         row["cam"] = {{"lat", c.latitude}, {"lon", c.longitude}, {"alt", c.altitudeMetres}, {"fields", written},
-                      {"raw", {c.latFraction, c.latInteger, c.lonFraction, c.lonInteger, c.altitude}},
-                      {"rel", CameraFromAircraft(a, c)}};
+                      {"raw", {c.latFraction, c.latInteger, c.lonFraction, c.lonInteger, c.altitude}}};
+        cameraPlaced_ = true;
+        lastCamera_ = c;
     } else {
         row["cam"] = nullptr;
+    }
+    if (cameraPlaced_) {
+        const Json rel = CameraFromAircraft(a, lastCamera_);
+        row["camera"] = {{"lat", lastCamera_.latitude}, {"lon", lastCamera_.longitude}, {"alt", lastCamera_.altitudeMetres},
+                         {"ahead", rel["ahead"]}, {"right", rel["right"]}, {"up", rel["up"]}};
+    } else {
+        row["camera"] = nullptr;
     }
     if (guard) {
         ++guardWrites_;
@@ -182,7 +190,9 @@ Json Host::FrameRow(std::int64_t frame, double t)
     for (const SeenMessage& s : window_.TakeSeen()) seen.push_back({Hex(s.message), s.wParam, s.view ? "view" : "main", s.modifiers});
     row["seen"] = seen;
     row["host"] = {{"frameMessages", window_.FrameMessagesSeen()}, {"mouseMoves", window_.MouseMovesSeen()},
-                   {"capture", CaptureName(window_.Main(), window_.View())}};
+                   {"capture", CaptureName(window_.Main(), window_.View())},
+                   {"sysMenuClicks", window_.SysMenuClicks()},
+                   {"enabled", window_.Main() == nullptr || IsWindowEnabled(window_.Main()) != FALSE}};
 
     // Things worth an event once.
     const std::vector<std::uint32_t> tokens = panels_.TakeTokens();
@@ -197,6 +207,7 @@ Json Host::FrameRow(std::int64_t frame, double t)
     }
     for (std::uint32_t off : panels_.TakeOtherCalls()) trace_.Event("panelsCall", {{"offset", Hex(off)}});
     for (const Json& c : window_.TakeHostCommands()) trace_.Event("hostCommand", c);
+    for (const Json& c : window_.TakeSysMenuClicks()) trace_.Event("sysMenuClick", c);
     for (std::size_t i = 0; i < layout_.ViewCount(); ++i) {
         if (Peek<std::uint32_t>(layout_.ViewRecord(i) + 0x28) != hostViewCounter_) {
             ++record28Overwritten_;

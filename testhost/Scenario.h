@@ -39,7 +39,8 @@ struct DialogRule {
     std::string text;     // substring of any static text; empty matches any
     std::map<int, std::string> controlTexts;  // control id -> text to type
     std::map<int, int> checks;                // control id -> check state
-    int press = 1;                            // command id to send (IDOK 1, IDCANCEL 2...)
+    int press = 1;                            // command id to send (IDOK 1, IDCANCEL 2...); 0: none,
+                                              // the scenario's steps drive the dialog
     int times = -1;                           // how often the rule may match; -1 always
 };
 

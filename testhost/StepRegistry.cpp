@@ -62,6 +62,8 @@ void StepContext::InsertStep(Step step)
     steps.insert(it, std::move(step));
 }
 
+void StepContext::ReloadModule() { host_.ReloadModule(); }
+
 void StepContext::SetFrameMessage(FrameMessage mode) { host_.frameMessage_ = mode; }
 
 void StepContext::UpdateDisplay()

@@ -39,6 +39,8 @@ public:
     void SetFrameMessage(FrameMessage mode);
     // Refreshes the host window's text and horizon for the current frame.
     void UpdateDisplay();
+    // Unloads the module, reports the files as they are then, loads it again.
+    void ReloadModule();
 
 private:
     Host& host_;

@@ -7,9 +7,12 @@
       checks the scenario's "expect" list against the trace; exit 1 on failure
   trace_tool.py plot-data TRACE OUTDIR
       writes the columns the demo plot draws (path, camera, head angles)
+  trace_tool.py sound-files tones DIR | marker FILE
+      makes the tone-coded test sounds of the twelve slots, or the host's marker tone
 """
 import json
 import math
+import os
 import re
 import sys
 
@@ -59,6 +62,7 @@ def check(scenario_path, trace_path):
     # Scenario files may carry // comments, as the host allows.
     scenario = json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
     run = expectations.Run(read_trace(trace_path), scenario)
+    run.folder = os.path.dirname(os.path.abspath(trace_path))  # the run's other outputs (sound.wav)
     failed = 0
     # Whatever a scenario says, these are faults of any run.
     builtin = [
@@ -134,6 +138,10 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "check":
         return check(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "sound-files":
+        from expectations import sound
+        sound.make_files(argv[2], argv[3])
+        return 0
     if len(argv) == 4 and argv[1] == "plot-data":
         return plot_data(argv[2], argv[3])
     print(__doc__, file=sys.stderr)

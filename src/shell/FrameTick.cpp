@@ -11,6 +11,7 @@
 #include "shell/ElapsedTime.h"
 #include "shell/Module.h"
 #include "sound/SoundEffects.h"
+#include "tracker/HeadTracker.h"
 
 namespace orbisight {
 
@@ -144,10 +145,16 @@ void FrameTick(Module& m)
     if (m.settings.InternalViewActive == 0) m.settings.ExternalViewActive = 0;
     if (m.tick.runTime < 2.0) return;
 
-    PollJoysticks(*m.controllers, m.joysticks);
-    DispatchJoystickEdges(m);
+    if (m.joysticks.capturing == 0) {
+        PollJoysticks(*m.controllers, m.joysticks);
+        DispatchJoystickEdges(m);
+    }
 
     ReadFlightState(*m.services, m.tick.variables, m.flight);
+    if (m.trackerDatagrams != nullptr) {
+        UpdateHeadTracker(*m.trackerDatagrams, m.settings, m.flight.frameInterval, m.headTracker);
+        m.settings.HeadTrackerListening = HeadTrackerRunning(m.settings, m.headTracker) ? 1 : 0;
+    }
 
     if (m.flight.heightAboveGroundFeet > 30.0) m.settings.ExternalViewActive = 0;
 
@@ -158,6 +165,7 @@ void FrameTick(Module& m)
     } else {
         TowerAutoOff(m.flight, m.pilot, *m.services);
         CopySettingsToPilot(m.settings, m.pilot);
+        m.pilot.tracker = m.headTracker.offset;
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
             UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);
