@@ -489,6 +489,7 @@ SimHost::SimHost()
     module.dialogs = &dialogs;
     module.menus = &menus;
     module.controllers = &joysticks;
+    module.trackerDatagrams = &trackerDatagrams;
     module.soundDevice = &sound;
 }
 
