@@ -70,6 +70,7 @@ private:
     std::unique_ptr<SimFolder> folder_;
     std::unique_ptr<Watchdog> watchdog_;
     PilotView pilotView_;
+    std::vector<AircraftState> trafficSeen_;  // the traffic aircraft the picture shows
     std::size_t nextStep_ = 0;
     std::int64_t frame_ = 0;
     FrameMessage frameMessage_ = FrameMessage::Post;
