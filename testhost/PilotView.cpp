@@ -14,6 +14,8 @@ namespace testhost {
 
 namespace {
 
+constexpr unsigned kAllCameraFields = 0x1F;
+
 double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 std::string FrameFile(std::int64_t n)
@@ -102,11 +104,11 @@ void PilotView::AfterFrame(const HostLayout& layout, const Scenario& scenario, c
                            const std::vector<AircraftState>& traffic, std::int64_t frame, double t, Json& row,
                            Trace& trace)
 {
-    // The host keeps its outside camera where the module last put it: once
-    // written, the fields are read back every frame.
+    // The host keeps its outside camera where the module last put it (the
+    // trace marks the fields afresh before each frame, so only a frame that
+    // wrote all five moves it).
     bool guard = false;
-    if (layout.CameraFieldsWritten(guard) != 0) camera_.placed = true;
-    if (camera_.placed) {
+    if (layout.CameraFieldsWritten(guard) == kAllCameraFields) {
         const CameraLocation c = layout.ReadCameraLocation();
         camera_ = {true, c.latitude, c.longitude, c.altitudeMetres};
     }
@@ -120,10 +122,11 @@ void PilotView::AfterFrame(const HostLayout& layout, const Scenario& scenario, c
 
     const bool drawn = eye.kind != 0 && !folder_.empty() && raster_.Begin(eye);
     if (drawn) Draw(eye, layout, world, frame, t);
-    WritePictures(eye, drawn, filmFrame, trace);
+    const int filmed = WritePictures(eye, drawn, filmFrame, trace);
+    if (filmed >= 0) row["film"] = filmed;
 }
 
-void PilotView::WritePictures(const Eyepoint& eye, bool drawn, bool filmFrame, Trace& trace)
+int PilotView::WritePictures(const Eyepoint& eye, bool drawn, bool filmFrame, Trace& trace)
 {
     for (const std::string& name : shots_) {
         bool ok = false;
@@ -134,11 +137,12 @@ void PilotView::WritePictures(const Eyepoint& eye, bool drawn, bool filmFrame, T
         trace.Event("shot", {{"name", name}, {"ok", ok}, {"eye", eye.source}, {"fov", Round2(eye.FieldOfViewDegrees())}});
     }
     shots_.clear();
-    if (!filmFrame || !drawn) return;
+    if (!filmFrame || !drawn) return -1;
     if (!folderMade_[1]) folderMade_[1] = MadeFolder(folder_ + "\\film");
-    if (WritePng(folder_ + "\\film\\" + FrameFile(filmFrames_), raster_.Width(), raster_.Height(), raster_.Pixels())) {
-        ++filmFrames_;
+    if (!WritePng(folder_ + "\\film\\" + FrameFile(filmFrames_), raster_.Width(), raster_.Height(), raster_.Pixels())) {
+        return -1;
     }
+    return filmFrames_++;
 }
 
 void PilotView::Draw(const Eyepoint& eye, const HostLayout& layout, const World& world, std::int64_t frame, double t)
