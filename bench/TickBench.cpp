@@ -4,6 +4,7 @@
 #include "shell/FrameTick.h"
 #include "shell/Lifecycle.h"
 #include "simhost/SimScene.h"
+#include "simhost/SimScenery.h"
 
 using namespace orbisight;
 using namespace orbisight::sim;
@@ -66,6 +67,42 @@ void BM_FrameTickEyepointEffects(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FrameTickEyepointEffects)->Arg(0)->Arg(1);
+
+// The walking pilot out of the aircraft in a town of range(0) scenery
+// objects, 60 m apart, each a tree of about 200 nodes (a sphere around a
+// hundred small roofs in spheres of their own): the ray meets the outer
+// sphere of the few objects around the pilot and, inside them, one small
+// sphere or none. The pilot walks to and fro across a house.
+void BM_FrameTickWalking(benchmark::State& state)
+{
+    SimHost host;
+    SimScene scene(host);
+    host.services.recordReads = false;
+    const auto objects = static_cast<std::uint32_t>(state.range(0));
+    SimScenery town(host.memory, objects);
+    town.AddTown(47.0, -122.0, 100.0, objects, 60.0);
+    StartModule(host.module);
+    Settings& s = host.module.settings;
+    s.InternalViewActive = 1;
+    s.ExternalViewActive = 1;
+    PilotController& p = host.module.pilot;
+    host.platform.now = 10000;
+    int i = 0;
+    auto tick = [&] {
+        host.platform.now += 33;
+        const bool forward = (++i / 150) % 2 == 0;
+        p.PilotForward = forward ? 1 : 0;
+        p.PilotBackward = forward ? 0 : 1;
+        FrameTick(host.module);
+    };
+    for (int warm = 0; warm < 200; ++warm) tick();
+    for (auto _ : state) {
+        tick();
+        benchmark::ClobberMemory();
+    }
+    state.counters["objects"] = objects;
+}
+BENCHMARK(BM_FrameTickWalking)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,6 +12,8 @@ file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*/*Test.cpp)
 add_executable(unit_tests ${UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE simhost GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
 target_compile_options(unit_tests PRIVATE -Wall -Wextra)
+# The allocation test counts the C allocation functions through these wrappers.
+target_link_options(unit_tests PRIVATE -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc)
 # Tests that check shipped files (the sample bindings) find them here.
 target_compile_definitions(unit_tests PRIVATE ORBISIGHT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 include(GoogleTest)

@@ -7,26 +7,43 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace orbisight::sim {
 
-HostAddress SimMemory::Map(HostAddress base, std::uint32_t size)
+HostAddress SimMemory::Map(HostAddress base, std::uint32_t size, Access access)
 {
-    blocks_[base] = std::vector<std::uint8_t>(size, 0);
+    const std::uint64_t end = static_cast<std::uint64_t>(base) + size;
+    if (size == 0 || end > 0x100000000ull) return 0;
+    auto next = blocks_.lower_bound(base);
+    if (next != blocks_.end() && next->first < end) return 0;
+    if (next != blocks_.begin()) {
+        auto previous = std::prev(next);
+        if (static_cast<std::uint64_t>(previous->first) + previous->second.bytes.size() > base) return 0;
+    }
+    blocks_[base] = Block{std::vector<std::uint8_t>(size, 0), access};
     return base;
 }
 
 void SimMemory::Unmap(HostAddress base) { blocks_.erase(base); }
 
+bool SimMemory::SetAccess(HostAddress base, Access access)
+{
+    auto it = blocks_.find(base);
+    if (it == blocks_.end()) return false;
+    it->second.access = access;
+    return true;
+}
+
 HostAddress SimMemory::MapString(HostAddress base, const std::string& text)
 {
-    Map(base, static_cast<std::uint32_t>(text.size() + 1));
-    Write(base, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+    if (Map(base, static_cast<std::uint32_t>(text.size() + 1)) == 0) return 0;
+    Poke(base, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
     return base;
 }
 
-std::uint8_t* SimMemory::Find(HostAddress address, std::uint32_t size)
+SimMemory::Block* SimMemory::Find(HostAddress address, std::uint32_t size, std::uint8_t** at)
 {
     // A 32-bit address space ends at 4 GiB: a range that would run past it
     // wraps to address 0 in the host, whatever block is mapped at its start.
@@ -35,38 +52,74 @@ std::uint8_t* SimMemory::Find(HostAddress address, std::uint32_t size)
     if (it == blocks_.begin()) return nullptr;
     --it;
     const std::uint64_t offset = static_cast<std::uint64_t>(address) - it->first;
-    if (offset + size > it->second.size()) return nullptr;
-    return it->second.data() + offset;
+    if (offset + size > it->second.bytes.size()) return nullptr;
+    *at = it->second.bytes.data() + offset;
+    return &it->second;
 }
 
 bool SimMemory::IsReadable(HostAddress address, std::uint32_t size)
 {
-    return address != 0 && Find(address, size == 0 ? 1 : size) != nullptr;
+    std::uint8_t* at = nullptr;
+    const Block* block = address == 0 ? nullptr : Find(address, size == 0 ? 1 : size, &at);
+    return block != nullptr && block->access != Access::None;
+}
+
+bool SimMemory::IsWritable(HostAddress address, std::uint32_t size)
+{
+    std::uint8_t* at = nullptr;
+    const Block* block = address == 0 ? nullptr : Find(address, size == 0 ? 1 : size, &at);
+    return block != nullptr && block->access == Access::ReadWrite;
 }
 
 bool SimMemory::Read(HostAddress address, void* out, std::uint32_t size)
 {
-    std::uint8_t* p = Find(address, size);
-    if (p == nullptr) {
+    std::uint8_t* at = nullptr;
+    const Block* block = Find(address, size, &at);
+    if (block == nullptr) {
         ++faults;
         lastFault = address;
         return false;
     }
-    std::memcpy(out, p, size);
+    if (block->access == Access::None) {
+        ++refused;
+        return false;
+    }
+    if (size != 0) std::memcpy(out, at, size);
     return true;
 }
 
 bool SimMemory::Write(HostAddress address, const void* data, std::uint32_t size)
 {
-    std::uint8_t* p = Find(address, size);
-    if (p == nullptr) {
+    std::uint8_t* at = nullptr;
+    const Block* block = Find(address, size, &at);
+    if (block == nullptr) {
         ++faults;
         lastFault = address;
         return false;
     }
+    if (block->access != Access::ReadWrite) {
+        ++refused;
+        return false;
+    }
     ++writes;
-    if (onWrite) onWrite(address, static_cast<const std::uint8_t*>(data), p, size);
-    std::memcpy(p, data, size);
+    if (onWrite) onWrite(address, static_cast<const std::uint8_t*>(data), at, size);
+    if (size != 0) std::memcpy(at, data, size);
+    return true;
+}
+
+bool SimMemory::Peek(HostAddress address, void* out, std::uint32_t size)
+{
+    std::uint8_t* at = nullptr;
+    if (Find(address, size, &at) == nullptr) return false;
+    if (size != 0) std::memcpy(out, at, size);
+    return true;
+}
+
+bool SimMemory::Poke(HostAddress address, const void* data, std::uint32_t size)
+{
+    std::uint8_t* at = nullptr;
+    if (Find(address, size, &at) == nullptr) return false;
+    if (size != 0) std::memcpy(at, data, size);
     return true;
 }
 
@@ -256,7 +309,11 @@ bool SimPlatform::CopyFileTo(const char* source, const char* target)
 bool SimPlatform::ReplaceFileWith(const char* target, const char* replacement)
 {
     if (fileRoot.empty() || refuseReplace) return false;
-    if (std::rename(LocalPath(replacement).c_str(), LocalPath(target).c_str()) != 0) return false;
+    // As the platform's replacement does, also over an existing target (a
+    // plain rename does not do that under Windows).
+    std::error_code error;
+    std::filesystem::rename(LocalPath(replacement), LocalPath(target), error);
+    if (error) return false;
     replacedFiles.emplace_back(target);
     return true;
 }
@@ -378,6 +435,21 @@ std::string SimRegistry::Text(const std::string& path, const std::string& name) 
     return text.substr(0, text.find('\0'));
 }
 
+bool SimFileDialogs::ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size)
+{
+    Shown s{request.owner, {}, request.initialFolder != nullptr ? request.initialFolder : "",
+            request.title != nullptr ? request.title : "", request.flags,
+            request.defaultExtension != nullptr ? request.defaultExtension : "", request.forSaving};
+    // The filter list ends at its first empty text.
+    for (const char* p = request.filter; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) s.filter.emplace_back(p);
+    shown.push_back(s);
+    const std::string answer = next < answers.size() ? answers[next] : "";
+    ++next;
+    if (answer.empty() || size == 0) return false;
+    std::snprintf(path, size, "%s", answer.c_str());
+    return true;
+}
+
 int ScriptedRandom::Next()
 {
     ++draws;
@@ -394,6 +466,7 @@ SimHost::SimHost()
     module.services = &services;
     module.registry = &registry;
     module.random = &random;
+    module.fileDialogs = &fileDialogs;
     module.dialogs = &dialogs;
     module.menus = &menus;
     module.controllers = &joysticks;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ports/FileDialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
 #include "ports/Platform.h"
@@ -21,31 +22,51 @@
 
 namespace orbisight::sim {
 
-// Blocks of bytes at chosen 32-bit addresses. A read or write outside every
-// block is a fault: it is counted so that tests can prove the module never
-// touches memory it did not check.
+// Blocks of bytes at chosen 32-bit addresses, each readable and writable,
+// read-only or without access. Blocks never overlap, so every address belongs
+// to at most one. A read or write outside every block is a fault: it is
+// counted so that tests can prove the module never touches memory it did not
+// check. A read of a block without access, or a write of a read-only one, is
+// refused (the real host's memory refuses it the same way) and counted apart.
 class SimMemory final : public HostMemory {
 public:
-    // Maps size zeroed bytes at base; returns base.
-    HostAddress Map(HostAddress base, std::uint32_t size);
+    enum class Access { ReadWrite, ReadOnly, None };
+
+    // Maps size zeroed bytes at base; returns base, or 0 (and maps nothing)
+    // for an empty block, one past the end of the address space, or one that
+    // overlaps a block already mapped.
+    HostAddress Map(HostAddress base, std::uint32_t size, Access access = Access::ReadWrite);
     void Unmap(HostAddress base);
+    // Changes the access of the block that starts at base; false when there is none.
+    bool SetAccess(HostAddress base, Access access);
     bool IsReadable(HostAddress address, std::uint32_t size) override;
+    bool IsWritable(HostAddress address, std::uint32_t size) override;
     bool Read(HostAddress address, void* out, std::uint32_t size) override;
     bool Write(HostAddress address, const void* data, std::uint32_t size) override;
+    void NewFrame() override { ++frames; }
 
     // Places a NUL-terminated string in a fresh block and returns its address.
     HostAddress MapString(HostAddress base, const std::string& text);
+    // The bytes of a mapped range, whatever its access (the host's own view); false outside the blocks.
+    bool Peek(HostAddress address, void* out, std::uint32_t size);
+    bool Poke(HostAddress address, const void* data, std::uint32_t size);
 
     int faults = 0;
     HostAddress lastFault = 0;  // where the latest fault was, for the report
+    int refused = 0;            // reads and writes the block's access refused
     int writes = 0;
+    int frames = 0;             // NewFrame calls
     // Sees every write that lands, with the bytes it replaces, before it lands.
     std::function<void(HostAddress address, const std::uint8_t* data, const std::uint8_t* before, std::uint32_t size)>
         onWrite;
 
 private:
-    std::uint8_t* Find(HostAddress address, std::uint32_t size);
-    std::map<HostAddress, std::vector<std::uint8_t>> blocks_;
+    struct Block {
+        std::vector<std::uint8_t> bytes;
+        Access access;
+    };
+    Block* Find(HostAddress address, std::uint32_t size, std::uint8_t** at);
+    std::map<HostAddress, Block> blocks_;
 };
 
 // Host variables by token; every read is recorded in order.
@@ -182,6 +203,27 @@ private:
     RegistryKey nextHandle_ = 0x100;
 };
 
+// The open and save dialogs answered from a script: each dialog takes the next
+// answer, a path, or an empty text for the user's cancel (also once the
+// script has run out). Every request is kept as the user would have seen it.
+class SimFileDialogs final : public FileDialogs {
+public:
+    bool ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size) override;
+
+    struct Shown {
+        WindowHandle owner;
+        std::vector<std::string> filter;  // display text, pattern, ...
+        std::string initialFolder;
+        std::string title;
+        std::uint32_t flags;
+        std::string defaultExtension;
+        bool forSaving;
+    };
+    std::vector<std::string> answers;
+    std::size_t next = 0;
+    std::vector<Shown> shown;
+};
+
 // Draws from a list, then repeats the last value.
 class ScriptedRandom final : public RandomSource {
 public:
@@ -198,6 +240,7 @@ struct SimHost {
     SimPlatform platform;
     SimRegistry registry;
     ScriptedRandom random;
+    SimFileDialogs fileDialogs;
     SimDialogs dialogs;
     SimMenus menus;
     SimJoysticks joysticks;

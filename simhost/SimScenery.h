@@ -29,6 +29,14 @@ public:
     // The address the next model will get.
     HostAddress NextModel() const { return nextModel_; }
 
+    // A town of count objects on a square grid spacing metres apart, centred
+    // on (latitudeDeg, longitudeDeg) at altitudeM: each a bounding sphere
+    // around 100 small roofs 1 m to 4 m up, every roof in a sphere of its own
+    // (about 200 nodes a tree), so that a ray meets the outer sphere of the
+    // few objects around it and, inside those, one small sphere or none. All
+    // models share one block of memory, as a host's heap would hold them.
+    void AddTown(double latitudeDeg, double longitudeDeg, double altitudeM, std::uint32_t count, double spacing);
+
     SimMemory& memory;
     std::uint32_t count = 0;
 

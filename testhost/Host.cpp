@@ -1,6 +1,8 @@
 #include "Host.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <cstdio>
 #include <set>
@@ -15,6 +17,7 @@ namespace testhost {
 namespace {
 
 constexpr UINT kFrameMessage = 0x466;
+constexpr UINT kIgnoredMessage = WM_USER + 0x166;  // nothing in the module or the host takes it
 constexpr double kHangSeconds = 30.0;
 
 Trace* g_crashTrace = nullptr;
@@ -59,6 +62,7 @@ int Host::Run()
     RunFrames();
     Finish();
     trace_.Event("summary", {{"frames", frame_},
+                             {"sysMenuClicks", window_.SysMenuClicks()},
                              {"frameMessagesSent", frameMessagesSent_},
                              {"frameMessagesSeen", window_.FrameMessagesSeen()},
                              {"variableReads", panels_.Counters().reads},
@@ -69,7 +73,8 @@ int Host::Run()
                              {"record28Overwritten", record28Overwritten_},
                              {"inputFailures", input_ ? input_->Failures() : 0},
                              {"dialogsSeen", watchdog_ ? watchdog_->DialogsSeen() : 0},
-                             {"realMs", GetTickCount() - started}});
+                             {"realMs", GetTickCount() - started},
+                             {"timing", scenario_.timing ? timing_.Summary(scenario_.timingFrom) : Json(nullptr)}});
     if (watchdog_) watchdog_->Stop();
     trace_.Close();
     return 0;
@@ -108,7 +113,10 @@ bool Host::Setup(std::string& error)
     folder_->Snapshot();
     folder_->HoldLockedFiles(trace_);
 
-    if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, error)) return false;
+    if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, scenario_.viewBlockOffset,
+                       !scenario_.timing, error)) {
+        return false;
+    }
     for (const std::string& name : scenario_.unlinkedModules) {
         if (!layout_.UnlinkModule(name)) {
             error = "no module " + name + " on the list to leave out";
@@ -116,6 +124,12 @@ bool Host::Setup(std::string& error)
         }
         trace_.Event("moduleUnlinked", {{"name", name}});
     }
+    const std::uint32_t g3d = layout_.Module("G3D.DLL");
+    if (!scenery_.Build(g3d == 0 ? 0 : g3d + kG3dGroundData, scenario_.scenery, scenario_.start.lat,
+                        scenario_.start.lon, error)) {
+        return false;
+    }
+    if (!scenery_.Objects().empty()) trace_.Event("scenery", {{"objects", scenery_.Describe()}});
     Json modules = Json::array();
     for (const HostModule& m : layout_.Modules()) {
         modules.push_back({{"name", m.name}, {"base", Hex(m.base)}, {"entry", Hex(m.entry)}});
@@ -140,26 +154,30 @@ bool Host::Setup(std::string& error)
     if (!window_.Create(withMain, error)) return false;
     input_ = std::make_unique<Input>([this] { return Pump(); });
     input_->SetViewWindow(window_.View());
+    input_->SetQueueOnly([this] { return window_.InMenuLoop(); });
     Pump();
+    RECT client{};
+    if (window_.Main() != nullptr) GetClientRect(window_.Main(), &client);
+    trace_.Event("mainClient", {{"width", client.right}, {"height", client.bottom}});
 
     // The controllers are in place before the module opens them at its load.
     if (!controllers_.Setup(scenario_.dinput8, scenario_.joysticks, trace_, error)) return false;
 
     VirtualClock::Set(scenario_.clockStartMs);
-    std::string module = options_.module.empty() ? options_.root + "\\Modules\\Orbisight.dll" : options_.module;
-    loader_ = std::make_unique<ModuleLoader>(trace_);
-    watchdog_->Beat();
-    if (!loader_->Load(module, panels)) {
-        error = "the module did not load: " + module;
+    panelsTable_ = panels;
+    // The simulator loads its own DLLs, acontain.dll among them, before the modules.
+    traffic_ = std::make_unique<TrafficHost>(trace_);
+    if (!traffic_->Load(options_.root, scenario_.traffic, scenario_.start)) {
+        error = "acontain.dll did not load";
         return false;
     }
-    if (scenario_.clock == ClockMode::Virtual) {
-        const bool patched = loader_->PatchClock(&VirtualClock::TimeGetTime);
-        trace_.Event("clock", {{"mode", "virtual"}, {"patched", patched}, {"startMs", scenario_.clockStartMs}});
-    } else {
-        trace_.Event("clock", {{"mode", "real"}, {"patched", false}});
+    loader_ = std::make_unique<ModuleLoader>(trace_);
+    watchdog_->Beat();
+    if (!loader_->Load(ModulePath(), panelsTable_)) {
+        error = "the module did not load: " + ModulePath();
+        return false;
     }
-    loader_->Init();
+    LoadModule();
     if (scenario_.mainWindow == MainWindowMode::Late) {
         if (!window_.CreateLate(error)) return false;
         input_->SetViewWindow(window_.View());
@@ -169,29 +187,90 @@ bool Host::Setup(std::string& error)
     return true;
 }
 
+namespace {
+
+double Seconds()
+{
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+BOOL CALLBACK CountDialog(HWND w, LPARAM param)
+{
+    char name[16] = {};
+    GetClassNameA(w, name, sizeof name);
+    if (IsWindowVisible(w) && std::strcmp(name, "#32770") == 0) ++*reinterpret_cast<int*>(param);
+    return TRUE;
+}
+
+// The modal loops holding the thread: its dialogs and message boxes, and the menu.
+int ModalDepth(const HostWindow& window)
+{
+    int dialogs = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountDialog, reinterpret_cast<LPARAM>(&dialogs));
+    return dialogs + (window.InMenuLoop() ? 1 : 0);
+}
+
+// The dialog a message is for, so that the queue is served as its modal loop would.
+HWND DialogOf(HWND w)
+{
+    if (w == nullptr) return nullptr;
+    HWND root = GetAncestor(w, GA_ROOT);
+    char name[16] = {};
+    GetClassNameA(root, name, sizeof name);
+    return std::strcmp(name, "#32770") == 0 ? root : nullptr;
+}
+
+}  // namespace
+
 void Host::RunFrames()
 {
-    const auto frames = static_cast<std::int64_t>(std::llround(scenario_.duration * scenario_.fps));
-    LARGE_INTEGER frequency, start;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    for (std::int64_t f = 0; f < frames; ++f) {
-        const double t = static_cast<double>(f) / scenario_.fps;
+    frames_ = static_cast<std::int64_t>(std::llround(scenario_.duration * scenario_.fps));
+    realStart_ = Seconds();
+    running_ = true;
+    // While the module's dialog or a menu runs its own loop, the simulator's
+    // frames go on inside it: the timer drives them there.
+    window_.StartFrameTimer(static_cast<UINT>(std::max(1.0, 1000.0 / scenario_.fps)), [this] { ModalTick(); });
+    while (frame_ < frames_) {
+        const double t = static_cast<double>(frame_) / scenario_.fps;
         if (scenario_.clock == ClockMode::Real) {
             // Keep the frames on the wall clock; the queue is served meanwhile.
             for (;;) {
-                LARGE_INTEGER now;
-                QueryPerformanceCounter(&now);
-                const double elapsed = static_cast<double>(now.QuadPart - start.QuadPart) / frequency.QuadPart;
+                const double elapsed = Seconds() - realStart_;
                 if (elapsed >= t) break;
                 const DWORD wait = static_cast<DWORD>((t - elapsed) * 1000.0);
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
                 Pump();
             }
+            if (frame_ >= frames_) break;
         }
-        Frame(f, t, f == 0 ? 0.0 : 1.0 / scenario_.fps);
-        frame_ = f + 1;
+        NextFrame();
     }
+    window_.StopFrameTimer();
+    running_ = false;
+}
+
+void Host::NextFrame()
+{
+    const std::int64_t f = frame_++;
+    const int outer = frameDepth_;
+    frameDepth_ = ModalDepth(window_);
+    Frame(f, static_cast<double>(f) / scenario_.fps, f == 0 ? 0.0 : 1.0 / scenario_.fps);
+    frameDepth_ = outer;
+}
+
+void Host::ModalTick()
+{
+    if (!running_ || frame_ >= frames_) return;
+    // Only a loop opened since the running frame began: the frame's own
+    // serving of the queue is no reason for another.
+    if (ModalDepth(window_) <= frameDepth_) return;
+    if (scenario_.clock == ClockMode::Real && Seconds() - realStart_ < static_cast<double>(frame_) / scenario_.fps) {
+        return;
+    }
+    NextFrame();
 }
 
 void Host::Frame(std::int64_t frame, double t, double dt)
@@ -202,6 +281,7 @@ void Host::Frame(std::int64_t frame, double t, double dt)
         VirtualClock::Set(scenario_.clockStartMs + static_cast<std::uint32_t>(std::llround(t * 1000.0)));
     }
     aircraft_.Advance(t, dt);
+    traffic_->Advance(t, aircraft_.State());
     layout_.MarkCameraLocation();
     // A value of the host's own inside each view record, which the module
     // must carry through its write-backs.
@@ -212,10 +292,20 @@ void Host::Frame(std::int64_t frame, double t, double dt)
     while (nextStep_ < scenario_.steps.size() && scenario_.steps[nextStep_].t <= t + 1e-9) {
         const Step step = scenario_.steps[nextStep_++];
         RunStep(step);
+        // A step opened a modal loop and later frames ran inside it: this one is over.
+        if (frame_ != frame + 1) return;
     }
     writes_.Arm(layout_, scenario_.mainView);
-    SendFrameMessage();
+    if (scenario_.timing) {
+        Pump();  // what is already queued goes first, outside the measurement
+        protections_.Apply();
+        TimedFrameMessage(t);
+    } else {
+        protections_.Apply();
+        SendFrameMessage();
+    }
     Pump();
+    protections_.Restore(trace_);
 
     Json row = FrameRow(frame, t);
     pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), trafficSeen_, frame, t, row, trace_);
@@ -234,20 +324,79 @@ void Host::SendFrameMessage()
     }
 }
 
+// The frame message and an ignored one right after it, each timed as the
+// simulator pays it: a sent message through SendMessage, a posted one from
+// its removal from the queue to the end of its dispatch.
+void Host::TimedFrameMessage(double t)
+{
+    HWND target = window_.Main() != nullptr ? window_.Main() : window_.View();
+    ++frameMessagesSent_;
+    LONGLONG ticks[2] = {0, 0};
+    const UINT messages[2] = {kFrameMessage, kIgnoredMessage};
+    for (int i = 0; i < 2; ++i) {
+        if (frameMessage_ == FrameMessage::Send) {
+            const LONGLONG start = timing_.Now();
+            SendMessageA(target, messages[i], 0, 0);
+            ticks[i] = timing_.Now() - start;
+        } else {
+            PostMessageA(target, messages[i], 0, 0);
+            const LONGLONG start = timing_.Now();
+            MSG m;
+            if (PeekMessageA(&m, nullptr, messages[i], messages[i], PM_REMOVE)) DispatchMessageA(&m);
+            ticks[i] = timing_.Now() - start;
+        }
+    }
+    timing_.Add(t, ticks[0], ticks[1]);
+}
+
 int Host::Pump()
 {
     int input = 0;
     MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    // A menu's loop reads the input itself; only the rest is served here then.
+    const UINT take = window_.InMenuLoop() ? (PM_REMOVE | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE | PM_QS_PAINT) : PM_REMOVE;
+    while (PeekMessageA(&m, nullptr, 0, 0, take)) {
         if ((m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
-            (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) || (m.message == WM_NULL && m.hwnd == nullptr)) {
+            (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+            (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK) || (m.message == WM_NULL && m.hwnd == nullptr)) {
             ++input;
         }
+        if (HWND dialog = DialogOf(m.hwnd); dialog != nullptr && IsDialogMessageA(dialog, &m)) continue;
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
     if (watchdog_) watchdog_->Beat();
     return input;
+}
+
+std::string Host::ModulePath() const
+{
+    return options_.module.empty() ? options_.root + "\\Modules\\Orbisight.dll" : options_.module;
+}
+
+// The loaded library's clock and its init routine.
+void Host::LoadModule()
+{
+    if (scenario_.clock == ClockMode::Virtual) {
+        const bool patched = loader_->PatchClock(&VirtualClock::TimeGetTime);
+        trace_.Event("clock", {{"mode", "virtual"}, {"patched", patched}, {"startMs", scenario_.clockStartMs}});
+    } else {
+        trace_.Event("clock", {{"mode", "real"}, {"patched", false}});
+    }
+    loader_->Init();
+}
+
+void Host::ReloadModule()
+{
+    loader_->Unload();
+    Pump();
+    folder_->ReportChanges(trace_);
+    if (!loader_->Load(ModulePath(), panelsTable_)) {
+        trace_.Event("error", {{"message", "the module did not load again"}});
+        return;
+    }
+    LoadModule();
+    Pump();
 }
 
 void Host::Finish()

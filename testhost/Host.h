@@ -8,16 +8,20 @@
 #include <string>
 
 #include "Aircraft.h"
+#include "FrameTiming.h"
 #include "Controllers.h"
 #include "HostLayout.h"
 #include "HostWindow.h"
 #include "Input.h"
 #include "ModuleLoader.h"
 #include "Panels.h"
+#include "Protection.h"
 #include "PilotView.h"
 #include "Scenario.h"
+#include "SceneryLayout.h"
 #include "SimFolder.h"
 #include "Trace.h"
+#include "Traffic.h"
 #include "Watchdog.h"
 #include "WriteCheck.h"
 
@@ -43,10 +47,20 @@ private:
     bool Setup(std::string& error);
     void RunFrames();
     void Finish();
+    // The simulator's restart in one run: the module unloaded (its files
+    // reported as they are then) and loaded again.
+    void ReloadModule();
+    void LoadModule();
+    std::string ModulePath() const;
 
+    // The next frame of the run, from the main loop or, while a modal loop of
+    // the module (a dialog, a menu) holds the thread, from the host's timer.
+    void NextFrame();
+    void ModalTick();
     // One frame: steps due, the frame message, the trace row.
     void Frame(std::int64_t frame, double t, double dt);
     void SendFrameMessage();
+    void TimedFrameMessage(double t);
     void RunStep(const Step& step);
     // Takes every message off the queue. Returns the input messages (and
     // messages blanked by a hook) it took.
@@ -60,8 +74,11 @@ private:
     Scenario scenario_;
     Trace trace_;
     HostLayout layout_;
+    SceneryLayout scenery_;
     Aircraft aircraft_;
     WriteCheck writes_;
+    Protections protections_;
+    FrameTiming timing_;
     PanelsService panels_;
     HostWindow window_;
     Controllers controllers_;
@@ -69,16 +86,27 @@ private:
     std::unique_ptr<ModuleLoader> loader_;
     std::unique_ptr<SimFolder> folder_;
     std::unique_ptr<Watchdog> watchdog_;
+    std::unique_ptr<TrafficHost> traffic_;
     PilotView pilotView_;
     std::vector<AircraftState> trafficSeen_;  // the traffic aircraft the picture shows
     std::size_t nextStep_ = 0;
-    std::int64_t frame_ = 0;
+    std::int64_t frame_ = 0;  // frames begun
+    std::int64_t frames_ = 0;  // frames of the run
+    bool running_ = false;
+    // How many modal loops held the thread when the innermost running frame began.
+    int frameDepth_ = 0;
+    double realStart_ = 0;
+    std::uint32_t panelsTable_ = 0;
     FrameMessage frameMessage_ = FrameMessage::Post;
     long frameMessagesSent_ = 0;
     std::uint32_t hostViewCounter_ = 0;  // the host's own value at record +0x28
     int record28Overwritten_ = 0;
     int guardWrites_ = 0;
     int cameraWrites_ = 0;
+    // The camera stays where the module last put it: the frame rows show it
+    // from the aircraft of each frame ("camera"), written this frame or not.
+    bool cameraPlaced_ = false;
+    CameraLocation lastCamera_{};
     bool firstReadsReported_ = false;
     std::set<std::uint32_t> unknownTokens_;
     std::uint64_t readsAtFrameStart_ = 0;

@@ -51,84 +51,107 @@ std::uint32_t HostLayout::Allocate(std::uint32_t size, std::uint32_t extraFlags)
 }
 
 bool HostLayout::Build(const std::vector<std::string>& moduleNames, int layout, const std::vector<ViewSetup>& views,
-                       std::string& error)
+                       std::uint32_t viewBlockOffset, bool watchWrites, std::string& error)
 {
     if (reinterpret_cast<std::uintptr_t>(g_fixedSection) != kFixedSectionBase) {
         error = "the fixed host section is not at 0x47D000";
         return false;
     }
     layout_ = layout;
-
-    // The module list: entries {next, name, u32, base, u32} in the host's heap.
-    std::uint32_t entries = Allocate(0x1000);
-    std::uint32_t names = entries + 0x800;
-    const std::uint32_t namesEnd = entries + 0x1000;
-    std::uint32_t previous = 0;
-    for (std::size_t i = 0; i < moduleNames.size() && i < 64; ++i) {
-        if (names + moduleNames[i].size() + 1 > namesEnd) {
-            error = "too many module names";
-            return false;
-        }
-        HostModule m;
-        m.name = moduleNames[i];
-        m.size = ModuleBlockSize(m.name);
-        m.base = Allocate(m.size);
-        m.entry = entries + static_cast<std::uint32_t>(i) * 24;
-        std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(names)), m.name.c_str(), m.name.size() + 1);
-        Poke<std::uint32_t>(m.entry + 0, 0);
-        Poke<std::uint32_t>(m.entry + 4, names);
-        Poke<std::uint32_t>(m.entry + 8, 1);
-        Poke<std::uint32_t>(m.entry + 12, m.base);
-        Poke<std::uint32_t>(m.entry + 16, m.size);
-        if (previous != 0) Poke<std::uint32_t>(previous, m.entry);
-        previous = m.entry;
-        names += static_cast<std::uint32_t>(m.name.size() + 1);
-        modules_.push_back(m);
-    }
-    static_assert(kModuleEntrySize <= 24, "entries do not overlap");
-    Poke<std::uint32_t>(kModuleListHeadAddress, modules_.empty() ? 0 : modules_.front().entry);
+    if (!BuildModuleList(moduleNames, error)) return false;
 
     // The view manager and its views: one object per view, each pointing at
-    // its record at +0x18.
-    viewManager_ = Allocate(0x1000);
+    // its record at +0x18. The manager holds the array of views at +0x100.
+    const std::uint32_t array = 0x100;
+    viewManager_ = Allocate(array + 4 * static_cast<std::uint32_t>(views.size()) + 0x100);
+    constexpr std::uint32_t kViewStride = kViewObjectSize + 0x200 + kViewExtraBlockSize;
+    viewBlockSize_ = viewBlockOffset + static_cast<std::uint32_t>(views.size()) * kViewStride + 0x1000;
     // Write-watched, so that the host can tell a write of the same bytes from none.
-    viewBlockSize_ = static_cast<std::uint32_t>(views.size()) * (kViewObjectSize + 0x200 + kViewExtraBlockSize) + 0x1000;
-    viewBlock_ = Allocate(viewBlockSize_, MEM_WRITE_WATCH);
+    viewBlock_ = watchWrites ? Allocate(viewBlockSize_, MEM_WRITE_WATCH) : 0;
     if (viewBlock_ == 0) viewBlock_ = Allocate(viewBlockSize_);
-    const std::uint32_t viewBlock = viewBlock_;
-    const std::uint32_t array = viewManager_ + 0x100;
+    if (viewManager_ == 0 || viewBlock_ == 0) {
+        error = "no memory for " + std::to_string(views.size()) + " views";
+        return false;
+    }
     for (std::size_t i = 0; i < views.size(); ++i) {
-        const std::uint32_t object = viewBlock + static_cast<std::uint32_t>(i) * (kViewObjectSize + 0x200 + kViewExtraBlockSize);
-        const std::uint32_t record = object + kViewObjectSize;
-        const std::uint32_t extra = record + 0x200;
-        const ViewSetup& v = views[i];
-        Poke<std::uint32_t>(array + 4 * static_cast<std::uint32_t>(i), object);
-        Poke<std::uint32_t>(object + 0x18, record);
-        Poke<std::int32_t>(record + 0x00, v.width);
-        Poke<std::int32_t>(record + 0x0C, v.height);
-        Poke<std::int32_t>(record + 0x20, v.kind);
-        Poke<std::int32_t>(record + 0x24, v.look);
-        Poke<std::int16_t>(record + 0x2E, static_cast<std::int16_t>(v.zoom * 64));
-        Poke<std::uint8_t>(record + 0x44, 1);
-        Poke<std::uint8_t>(record + 0x45, 0);
-        const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        WriteRotationRows(record, identity);
-        Poke<std::uint32_t>(record + 0x118, extra);
-        for (int a = 0; a < 3; ++a) {
-            Poke<std::int16_t>(record + 0x11C + 2 * a, static_cast<std::int16_t>(std::lround(v.reference[a] * 256)));
-            Poke<std::int16_t>(record + 0x12E + 2 * a, 0);
-        }
-        records_.push_back(record);
-        SetViewSpot(i, v.spotHeading, v.spotDistance, v.spotHeight, v.spotZoom);
+        const std::uint32_t object = viewBlock_ + viewBlockOffset + static_cast<std::uint32_t>(i) * kViewStride;
+        Poke<std::uint32_t>(viewManager_ + array + 4 * static_cast<std::uint32_t>(i), object);
+        records_.push_back(object + kViewObjectSize);
+        SetUpView(object, views[i]);
+        SetViewSpot(i, views[i].spotHeading, views[i].spotDistance, views[i].spotHeight, views[i].spotZoom);
     }
     const std::uint32_t arrayOffset = LayoutArrayOffset(layout);
     if (arrayOffset != 0) {
-        Poke<std::uint32_t>(viewManager_ + arrayOffset, array);
+        Poke<std::uint32_t>(viewManager_ + arrayOffset, viewManager_ + array);
         Poke<std::int32_t>(viewManager_ + arrayOffset + 8, static_cast<std::int32_t>(views.size()));
     }
     Poke<std::uint32_t>(kViewManagerAddress, viewManager_);
     Poke<std::uint32_t>(kViewLayoutAddress, static_cast<std::uint32_t>(layout));
     return true;
+}
+
+// The module list: entries {next, name, u32, base, u32} in the host's heap,
+// each on a page of its own with its name behind it, so that a scenario can
+// take one entry away from the module without the others.
+bool HostLayout::BuildModuleList(const std::vector<std::string>& moduleNames, std::string& error)
+{
+    constexpr std::uint32_t kNameOffset = 0x20;
+    const auto pages = static_cast<std::uint32_t>(moduleNames.size());
+    const std::uint32_t entries = pages == 0 ? 0 : Allocate(pages * 0x1000);
+    if (pages != 0 && entries == 0) {
+        error = "no memory for " + std::to_string(pages) + " module list entries";
+        return false;
+    }
+    std::uint32_t previous = 0;
+    for (std::uint32_t i = 0; i < pages; ++i) {
+        HostModule m;
+        m.name = moduleNames[i];
+        if (m.name.size() + 1 > 0x1000 - kNameOffset) {
+            error = "module name too long: " + m.name.substr(0, 32) + "...";
+            return false;
+        }
+        m.size = ModuleBlockSize(m.name);
+        m.base = Allocate(m.size);
+        if (m.base == 0) {
+            error = "no memory for module " + m.name;
+            return false;
+        }
+        m.entry = entries + i * 0x1000;
+        std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(m.entry + kNameOffset)), m.name.c_str(),
+                    m.name.size() + 1);
+        Poke<std::uint32_t>(m.entry + 0, 0);
+        Poke<std::uint32_t>(m.entry + 4, m.entry + kNameOffset);
+        Poke<std::uint32_t>(m.entry + 8, 1);
+        Poke<std::uint32_t>(m.entry + 12, m.base);
+        Poke<std::uint32_t>(m.entry + 16, m.size);
+        if (previous != 0) Poke<std::uint32_t>(previous, m.entry);
+        previous = m.entry;
+        modules_.push_back(m);
+    }
+    static_assert(kModuleEntrySize <= kNameOffset, "the name follows the entry");
+    Poke<std::uint32_t>(kModuleListHeadAddress, modules_.empty() ? 0 : modules_.front().entry);
+    return true;
+}
+
+void HostLayout::SetUpView(std::uint32_t object, const ViewSetup& v)
+{
+    const std::uint32_t record = object + kViewObjectSize;
+    const std::uint32_t extra = record + 0x200;
+    Poke<std::uint32_t>(object + 0x18, record);
+    Poke<std::int32_t>(record + 0x00, v.width);
+    Poke<std::int32_t>(record + 0x0C, v.height);
+    Poke<std::int32_t>(record + 0x20, v.kind);
+    Poke<std::int32_t>(record + 0x24, v.look);
+    Poke<std::int16_t>(record + 0x2E, static_cast<std::int16_t>(v.zoom * 64));
+    Poke<std::uint8_t>(record + 0x44, 1);
+    Poke<std::uint8_t>(record + 0x45, 0);
+    const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    WriteRotationRows(record, identity);
+    Poke<std::uint32_t>(record + 0x118, extra);
+    for (int a = 0; a < 3; ++a) {
+        Poke<std::int16_t>(record + 0x11C + 2 * a, static_cast<std::int16_t>(std::lround(v.reference[a] * 256)));
+        Poke<std::int16_t>(record + 0x12E + 2 * a, 0);
+    }
 }
 
 std::uint32_t HostLayout::Module(const char* name) const

@@ -54,9 +54,12 @@ struct CameraLocation {
 class HostLayout {
 public:
     // Lays the memory out; false (and a reason) when the fixed section is not
-    // where the simulator has it.
+    // where the simulator has it or the memory cannot be had. Each module's
+    // list entry and name have a page of their own; the first view object
+    // starts viewBlockOffset bytes into its block; watchWrites asks for a
+    // write-watched view block where the system has one.
     bool Build(const std::vector<std::string>& moduleNames, int layout, const std::vector<ViewSetup>& views,
-               std::string& error);
+               std::uint32_t viewBlockOffset, bool watchWrites, std::string& error);
 
     std::uint32_t Module(const char* name) const;  // base or 0
     const std::vector<HostModule>& Modules() const { return modules_; }
@@ -106,6 +109,8 @@ public:
 
 private:
     std::uint32_t Allocate(std::uint32_t size, std::uint32_t extraFlags = 0);
+    bool BuildModuleList(const std::vector<std::string>& moduleNames, std::string& error);
+    void SetUpView(std::uint32_t object, const ViewSetup& view);
 
     std::vector<HostModule> modules_;
     std::vector<std::uint32_t> records_;

@@ -10,7 +10,7 @@ namespace testhost {
 
 namespace {
 
-constexpr int kListLimit = 64;
+constexpr int kListLimit = 1 << 20;  // a bound far beyond any scenario's list
 
 // The entry before `entry` in the list (0 when it is the head), and whether it is on the list at all.
 bool FindInList(std::uint32_t entry, std::uint32_t& previous)

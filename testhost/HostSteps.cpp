@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "DialogFind.h"
 #include "Host.h"
 #include "StepRegistry.h"
 
@@ -64,10 +65,32 @@ void Menu(StepContext& c, const Step& step)
     c.Pump();
 }
 
+// The user's mouse on the menus: a click on an item of the menu bar, or of a
+// popup the menu's loop has open, by the texts along its path.
+void MenuClick(StepContext& c, const Step& step)
+{
+    const auto path = step.args.at("path").get<std::vector<std::string>>();
+    RECT r = {};
+    bool ok = c.Window().MenuItemRect(path, r);
+    const POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    c.TraceLog().Event("menuClick", {{"path", path}, {"found", ok}, {"at", {at.x, at.y}}});
+    if (ok) {
+        ok = c.UserInput().MoveToScreen(at.x, at.y);
+        ok = c.UserInput().Click("left") && ok;
+    }
+    c.TraceLog().Event("menuClicked", {{"path", path}, {"ok", ok}});
+}
+
+void RebuildMenuBar(StepContext& c, const Step&)
+{
+    c.Window().RebuildMenuBar();
+    c.TraceLog().Event("menuBarRebuilt");
+}
+
 void MenuDump(StepContext& c, const Step& step)
 {
     if (!OpenMenuBar(c, step.kind)) return;
-    c.TraceLog().Event("menuBar", {{"items", c.Window().DescribeMenuBar()}});
+    c.TraceLog().Event("menuBar", {{"name", step.args.value("name", "")}, {"items", c.Window().DescribeMenuBar()}});
 }
 
 void Deliver(StepContext& c, const Step& step, bool send)
@@ -136,11 +159,19 @@ void Screenshot(StepContext& c, const Step& step)
     // .done file; the host keeps serving its queue meanwhile.
     const std::string request = signals + "\\shot-" + name + ".request";
     const std::string done = signals + "\\shot-" + name + ".done";
+    // The part of the screen to keep: the host's window, a dialog, or all of it (a menu).
+    const std::string window = step.args.value("window", "host");
+    HWND target = w.Main() != nullptr ? w.Main() : w.View();
+    if (window == "dialog") target = FindDialog(step.args);
     RECT r = {0, 0, 0, 0};
-    GetWindowRect(w.Main() != nullptr ? w.Main() : w.View(), &r);
+    if (target != nullptr) GetWindowRect(target, &r);
     if (std::FILE* f = std::fopen(request.c_str(), "wb")) {
-        // The part of the screen to keep, as ImageMagick's geometry.
-        std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+        // As ImageMagick's geometry; "full" for the whole screen.
+        if (window == "screen" || target == nullptr) {
+            std::fprintf(f, "full\n");
+        } else {
+            std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+        }
         std::fclose(f);
     }
     const DWORD begin = GetTickCount();
@@ -175,6 +206,8 @@ const StepTable kSteps{
     {"view", View},
     {"menu", Menu},
     {"menuDump", MenuDump},
+    {"menuClick", MenuClick},
+    {"rebuildMenuBar", RebuildMenuBar},
     {"post", Post},
     {"send", Send},
     {"peek", Peek},

@@ -24,12 +24,50 @@ double SignedAngle(std::uint32_t word)
     return a;
 }
 
+// A digest of the whole view record but its +0x28, which the host itself
+// changes every frame: two frames with the same digest hold the same record.
+std::uint32_t RecordDigest(std::uint32_t record)
+{
+    std::uint32_t h = 2166136261u;
+    for (std::uint32_t i = 0; i < kViewRecordSize; ++i) {
+        const std::uint8_t b = i >= 0x28 && i < 0x2C ? 0 : Peek<std::uint8_t>(record + i);
+        h = (h ^ b) * 16777619u;
+    }
+    return h;
+}
+
+// The block behind record +0x118 as the walker fills it; only the host's own
+// block is read (the pointer is shown when it is anything else).
+Json PositionBlock(std::uint32_t record)
+{
+    const std::uint32_t block = Peek<std::uint32_t>(record + 0x118);
+    if (block != record + 0x200) return Hex(block);
+    return {{"lat", Peek<double>(block + 0xA0)},          {"lon", Peek<double>(block + 0xA8)},
+            {"altKm", Peek<double>(block + 0xB0)},        {"tileX", Peek<double>(block + 0x128)},
+            {"tileY", Peek<double>(block + 0x130)},       {"tileXWord", Peek<std::int32_t>(block + 0x138)},
+            {"tileYWord", Peek<std::int32_t>(block + 0x13C)}};
+}
+
 // Which of the host's windows holds the mouse capture: "view", "main", "other" or "".
 const char* CaptureName(HWND main, HWND view)
 {
     const HWND capture = GetCapture();
     if (capture == nullptr) return "";
     return capture == view ? "view" : capture == main ? "main" : "other";
+}
+
+// Where the camera is seen from the aircraft in this frame, in metres: ahead
+// along its heading, to its right, and above it.
+Json CameraFromAircraft(const AircraftState& a, const CameraLocation& c)
+{
+    constexpr double kEarthRadius = 6367310.0;
+    constexpr double kRad = std::numbers::pi / 180.0;
+    const double north = (c.latitude - a.lat) * kRad * kEarthRadius;
+    const double east = std::remainder(c.longitude - a.lon, 360.0) * kRad * kEarthRadius * std::cos(a.lat * kRad);
+    const double h = a.heading * kRad;
+    return {{"ahead", Round6(north * std::cos(h) + east * std::sin(h))},
+            {"right", Round6(east * std::cos(h) - north * std::sin(h))},
+            {"up", Round6(c.altitudeMetres - a.alt)}};
 }
 
 }  // namespace
@@ -82,8 +120,11 @@ Json Host::ViewRow(std::uint32_t record)
                      {"alt", HostLayout::DecodeGeoWords(w[4], w[5])},
                      {"angles", {Peek<std::int32_t>(record + 0xD4) / 65535.0 * 360.0,
                                  Peek<std::int32_t>(record + 0xD8) / 65535.0 * 360.0,
-                                 Peek<std::int32_t>(record + 0xDC) / 65535.0 * 360.0}}};
+                                 Peek<std::int32_t>(record + 0xDC) / 65535.0 * 360.0}},
+                     {"zoom", Peek<std::int16_t>(record + 0x34) / 64.0},
+                     {"block", PositionBlock(record)}};
     }
+    v["digest"] = RecordDigest(record);
     return v;
 }
 
@@ -101,6 +142,7 @@ Json Host::FrameRow(std::int64_t frame, double t)
     row["reads"] = panels_.Counters().reads - readsAtFrameStart_;
     row["view"] = ViewRow(layout_.ViewRecord(scenario_.mainView));
     row["written"] = writes_.Row(layout_, scenario_.mainView);
+    row["traffic"] = traffic_->Row();
 
     bool guard = false;
     const unsigned written = layout_.CameraFieldsWritten(guard);
@@ -109,8 +151,17 @@ Json Host::FrameRow(std::int64_t frame, double t)
         const CameraLocation c = layout_.ReadCameraLocation();
         row["cam"] = {{"lat", c.latitude}, {"lon", c.longitude}, {"alt", c.altitudeMetres}, {"fields", written},
                       {"raw", {c.latFraction, c.latInteger, c.lonFraction, c.lonInteger, c.altitude}}};
+        cameraPlaced_ = true;
+        lastCamera_ = c;
     } else {
         row["cam"] = nullptr;
+    }
+    if (cameraPlaced_) {
+        const Json rel = CameraFromAircraft(a, lastCamera_);
+        row["camera"] = {{"lat", lastCamera_.latitude}, {"lon", lastCamera_.longitude}, {"alt", lastCamera_.altitudeMetres},
+                         {"ahead", rel["ahead"]}, {"right", rel["right"]}, {"up", rel["up"]}};
+    } else {
+        row["camera"] = nullptr;
     }
     if (guard) {
         ++guardWrites_;
@@ -138,7 +189,9 @@ Json Host::FrameRow(std::int64_t frame, double t)
     for (const SeenMessage& s : window_.TakeSeen()) seen.push_back({Hex(s.message), s.wParam, s.view ? "view" : "main", s.modifiers});
     row["seen"] = seen;
     row["host"] = {{"frameMessages", window_.FrameMessagesSeen()}, {"mouseMoves", window_.MouseMovesSeen()},
-                   {"capture", CaptureName(window_.Main(), window_.View())}};
+                   {"capture", CaptureName(window_.Main(), window_.View())},
+                   {"sysMenuClicks", window_.SysMenuClicks()},
+                   {"enabled", window_.Main() == nullptr || IsWindowEnabled(window_.Main()) != FALSE}};
 
     // Things worth an event once.
     const std::vector<std::uint32_t> tokens = panels_.TakeTokens();
@@ -153,6 +206,7 @@ Json Host::FrameRow(std::int64_t frame, double t)
     }
     for (std::uint32_t off : panels_.TakeOtherCalls()) trace_.Event("panelsCall", {{"offset", Hex(off)}});
     for (const Json& c : window_.TakeHostCommands()) trace_.Event("hostCommand", c);
+    for (const Json& c : window_.TakeSysMenuClicks()) trace_.Event("sysMenuClick", c);
     for (std::size_t i = 0; i < layout_.ViewCount(); ++i) {
         if (Peek<std::uint32_t>(layout_.ViewRecord(i) + 0x28) != hostViewCounter_) {
             ++record28Overwritten_;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr UINT kFrameMessage = 0x466;
 constexpr int kMainWidth = 800, kMainHeight = 600;
+constexpr UINT_PTR kFrameTimer = 0x4F53;
 
 HostWindow* g_window = nullptr;
 
@@ -201,6 +202,19 @@ void HostWindow::Record(UINT message, WPARAM wParam, LPARAM lParam, bool view)
 
 std::vector<SeenMessage> HostWindow::TakeSeen() { return std::exchange(seen_, {}); }
 std::vector<Json> HostWindow::TakeHostCommands() { return std::exchange(hostCommands_, {}); }
+std::vector<Json> HostWindow::TakeSysMenuClicks() { return std::exchange(sysMenuNotices_, {}); }
+
+void HostWindow::StartFrameTimer(UINT periodMs, std::function<void()> tick)
+{
+    tick_ = std::move(tick);
+    if (main_ != nullptr) SetTimer(main_, kFrameTimer, periodMs, nullptr);
+}
+
+void HostWindow::StopFrameTimer()
+{
+    if (main_ != nullptr) KillTimer(main_, kFrameTimer);
+    tick_ = nullptr;
+}
 
 LRESULT CALLBACK HostWindow::MainProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -215,11 +229,29 @@ LRESULT CALLBACK HostWindow::MainProc(HWND w, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_NCLBUTTONDOWN:
         // The system-menu loop never returns while nobody is there to end it.
-        if (wParam == HTSYSMENU) return 0;
+        if (wParam == HTSYSMENU) {
+            ++self.sysMenuClicks_;
+            if (self.sysMenuNotices_.size() < 256) self.sysMenuNotices_.push_back({{"lParam", Hex(static_cast<std::uint32_t>(lParam))}});
+            return 0;
+        }
+        break;
+    case WM_TIMER:
+        if (wParam == kFrameTimer) {
+            if (self.tick_) self.tick_();
+            return 0;
+        }
+        break;
+    case WM_ENTERMENULOOP:
+        self.menuLoop_ = true;
+        break;
+    case WM_EXITMENULOOP:
+        self.menuLoop_ = false;
         break;
     case WM_SYSCOMMAND:
-        // Likewise the menu-bar loop that Alt or F10 would start.
-        if ((wParam & 0xFFF0) == SC_KEYMENU || (wParam & 0xFFF0) == SC_MOUSEMENU) return 0;
+        // Likewise the menu-bar loop that Alt or F10 would start. A click on
+        // the menu bar opens it: only a scenario's menu steps do that, and
+        // they end it too.
+        if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
         break;
     case WM_SIZE:
         if (self.view_ != nullptr) MoveWindow(self.view_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
@@ -330,6 +362,38 @@ Json HostWindow::DescribeMenuBar() const
     HMENU bar = main_ != nullptr ? GetMenu(main_) : nullptr;
     if (bar == nullptr) return Json::array();
     return DescribeMenu(bar, 0);
+}
+
+void HostWindow::RebuildMenuBar()
+{
+    if (main_ == nullptr) return;
+    HMENU old = GetMenu(main_);
+    menuBar_ = BuildMenuBar();
+    SetMenu(main_, menuBar_);
+    if (old != nullptr) DestroyMenu(old);
+}
+
+bool HostWindow::MenuItemRect(const std::vector<std::string>& path, RECT& rect) const
+{
+    HMENU menu = main_ != nullptr ? GetMenu(main_) : nullptr;
+    for (std::size_t level = 0; menu != nullptr && level < path.size(); ++level) {
+        const int count = GetMenuItemCount(menu);
+        int found = -1;
+        for (int i = 0; i < count && i < 256 && found < 0; ++i) {
+            char text[256] = {};
+            if (GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION) > 0 &&
+                Plain(text) == Plain(path[level].c_str())) {
+                found = i;
+            }
+        }
+        if (found < 0) return false;
+        if (level + 1 == path.size()) {
+            // The bar's items belong to the main window; an open popup's to no window.
+            return GetMenuItemRect(level == 0 ? main_ : nullptr, menu, static_cast<UINT>(found), &rect) != FALSE;
+        }
+        menu = GetSubMenu(menu, found);
+    }
+    return false;
 }
 
 UINT HostWindow::FindMenuCommand(const std::vector<std::string>& path) const

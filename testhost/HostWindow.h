@@ -5,6 +5,7 @@
 // from one it consumed.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,27 @@ public:
     void SetDisplay(const DisplayInfo& info);
     void Repaint();
 
+    // A timer on the main window that calls tick on every period, in whatever
+    // message loop holds the thread (the host's own, a dialog's, a menu's).
+    void StartFrameTimer(UINT periodMs, std::function<void()> tick);
+    void StopFrameTimer();
+    // Between WM_ENTERMENULOOP and WM_EXITMENULOOP of the main window.
+    bool InMenuLoop() const { return menuLoop_; }
+    // WM_NCLBUTTONDOWN with HTSYSMENU, which the main window answers itself.
+    long SysMenuClicks() const { return sysMenuClicks_; }
+    std::vector<Json> TakeSysMenuClicks();
+
     long FrameMessagesSeen() const { return frameMessages_; }
     long MouseMovesSeen() const { return mouseMoves_; }
     std::vector<SeenMessage> TakeSeen();
     std::vector<Json> TakeHostCommands();
+
+    // A fresh menu bar in place of the old one (the old one destroyed), as a
+    // simulator may build its menus anew.
+    void RebuildMenuBar();
+    // The screen rectangle of an item of the menu bar or of an open popup,
+    // by the texts along its path; false when it is not there or not shown.
+    bool MenuItemRect(const std::vector<std::string>& path, RECT& rect) const;
 
     // Dumps the menu bar (every popup, recursively) for the trace.
     Json DescribeMenuBar() const;
@@ -69,6 +87,10 @@ private:
     long mouseMoves_ = 0;
     std::vector<SeenMessage> seen_;
     std::vector<Json> hostCommands_;
+    std::vector<Json> sysMenuNotices_;
+    std::function<void()> tick_;
+    bool menuLoop_ = false;
+    long sysMenuClicks_ = 0;
     DisplayInfo display_;
 };
 

@@ -68,16 +68,26 @@ int Input::ModifierCode(const std::string& name)
     return 0;
 }
 
-bool Input::Send(INPUT& input)
+bool Input::Send(INPUT& input) { return Send(&input, 1); }
+
+bool Input::Send(INPUT* inputs, UINT count)
 {
-    if (SendInput(1, &input, sizeof input) != 1) {
+    if (SendInput(count, inputs, sizeof *inputs) != count) {
         ++failures_;
         return false;
     }
-    // Wait until the event has come through the queue (the server queues it
-    // at once; a few rounds cover a busy machine).
+    if (queueOnly_ && queueOnly_()) {
+        Sleep(5);
+        return true;
+    }
+    // Wait until the events have come through the queue (the server queues
+    // them at once; a few rounds cover a busy machine).
+    int seen = 0;
     for (int round = 0; round < 200; ++round) {
-        if (pump_() > 0) return true;
+        seen += pump_();
+        if (seen >= static_cast<int>(count)) return true;
+        // A modal loop entered by the first event takes the rest itself.
+        if (seen > 0 && round > 20) return true;
         Sleep(1);
     }
     ++failures_;
@@ -122,6 +132,12 @@ bool Input::MoveTo(int x, int y)
     POINT p = {x, y};
     if (view_ != nullptr) ClientToScreen(view_, &p);
     cursor_ = {x, y};
+    return MoveToScreen(p.x, p.y);
+}
+
+bool Input::MoveToScreen(int x, int y)
+{
+    const POINT p = {x, y};
     // A move to where the cursor already is makes no message at all.
     POINT now = {0, 0};
     if (GetCursorPos(&now) && now.x == p.x && now.y == p.y) return true;
@@ -137,7 +153,7 @@ bool Input::MoveTo(int x, int y)
 
 bool Input::MoveBy(int dx, int dy) { return MoveTo(cursor_.x + dx, cursor_.y + dy); }
 
-bool Input::Button(const std::string& button, bool down)
+INPUT Input::ButtonEvent(const std::string& button, bool down)
 {
     INPUT in = {};
     in.type = INPUT_MOUSE;
@@ -149,7 +165,19 @@ bool Input::Button(const std::string& button, bool down)
     } else {
         in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
     }
+    return in;
+}
+
+bool Input::Button(const std::string& button, bool down)
+{
+    INPUT in = ButtonEvent(button, down);
     return Send(in);
+}
+
+bool Input::Click(const std::string& button)
+{
+    INPUT in[2] = {ButtonEvent(button, true), ButtonEvent(button, false)};
+    return Send(in, 2);
 }
 
 bool Input::Wheel(int delta)

@@ -76,6 +76,8 @@ DialogRule ReadDialogRule(const json& j)
         r.press = 1;
     } else if (press.is_string() && press.get<std::string>() == "cancel") {
         r.press = 2;
+    } else if (press.is_string() && press.get<std::string>() == "none") {
+        r.press = 0;
     } else {
         r.press = static_cast<int>(Number(press));
     }
@@ -165,6 +167,79 @@ void ReadFiles(const json& j, std::vector<PlacedFile>& out)
     }
 }
 
+void ReadRun(const json& j, Scenario& s)
+{
+    s.name = j.value("name", "scenario");
+    s.fps = Number(j.value("fps", json(30)));
+    s.duration = Number(j.value("duration", json(5)));
+    s.clock = j.value("clock", "virtual") == "real" ? ClockMode::Real : ClockMode::Virtual;
+    s.clockStartMs = static_cast<std::uint32_t>(Number(j.value("clockStartMs", json(20000))));
+    s.frameMessage = j.value("frameMessage", "post") == "send" ? FrameMessage::Send : FrameMessage::Post;
+    const std::string main = j.value("mainWindow", "present");
+    s.mainWindow = main == "late" ? MainWindowMode::Late : main == "none" ? MainWindowMode::None : MainWindowMode::Present;
+    s.layout = static_cast<int>(Number(j.value("layout", json(3))));
+    s.paintEvery = static_cast<int>(Number(j.value("paintEvery", json(15))));
+    s.timing = j.value("timing", false);
+    s.timingFrom = Number(j.value("timingFrom", json(0.0)));
+    s.viewBlockOffset = static_cast<std::uint32_t>(Number(j.value("viewBlockOffset", json(0))));
+    if (s.viewBlockOffset > 0x10000) throw std::runtime_error("viewBlockOffset out of range");
+    if (s.fps <= 0 || s.fps > 1000) throw std::runtime_error("fps out of range");
+}
+
+void ReadModulesAndViews(const json& j, Scenario& s)
+{
+    s.modules = j.value("modules", std::vector<std::string>{"WINDOW.DLL", "SIM1.DLL", "G3D.DLL", "PANELS.DLL",
+                                                             "GLOBAL.DLL", "TERRAIN.DLL"});
+    s.unlinkedModules = j.value("unlinked", std::vector<std::string>{});
+    if (j.contains("views")) {
+        for (const json& v : j.at("views")) s.views.push_back(ReadView(v));
+    } else {
+        // A 2D panel window first (not a 3D view), then the virtual cockpit.
+        ViewSetup panel;
+        panel.kind = 7;
+        s.views.push_back(panel);
+        s.views.push_back(ViewSetup{});
+    }
+    s.mainView = s.views.empty() ? 0 : s.views.size() - 1;
+    if (j.contains("mainView")) s.mainView = static_cast<std::size_t>(Number(j.at("mainView")));
+}
+
+void ReadAircraft(const json& a, Scenario& s)
+{
+    if (a.contains("start")) ReadState(a.at("start"), s.start);
+    if (!a.contains("segments")) return;
+    for (const json& seg : a.at("segments")) {
+        Segment g;
+        g.until = Number(seg.at("until"));
+        if (seg.contains("set")) ReadFields(seg.at("set"), g.set);
+        if (seg.contains("to")) ReadFields(seg.at("to"), g.to);
+        s.segments.push_back(g);
+    }
+}
+
+// In the order of their times; steps of the same time keep the file's order.
+void ReadSteps(const json& steps, Scenario& s)
+{
+    for (const json& st : steps) {
+        Step step;
+        step.t = Number(st.at("t"));
+        step.kind = st.at("do").get<std::string>();
+        step.args = st;
+        s.steps.push_back(step);
+    }
+    std::stable_sort(s.steps.begin(), s.steps.end(), [](const Step& a, const Step& b) { return a.t < b.t; });
+}
+
+// Lists the parts that use them read for themselves.
+void ReadWorld(const json& j, Scenario& s)
+{
+    if (j.contains("traffic")) s.traffic = j.at("traffic");
+    if (j.contains("scenery")) s.scenery = j.at("scenery");
+    if (j.contains("runways")) s.runways = j.at("runways");
+    if (j.contains("joysticks")) s.joysticks = j.at("joysticks");
+    if (j.contains("dinput8")) s.dinput8 = j.at("dinput8").get<std::string>();
+}
+
 }  // namespace
 
 bool LoadScenario(const std::string& path, Scenario& s, std::string& error)
@@ -179,67 +254,16 @@ bool LoadScenario(const std::string& path, Scenario& s, std::string& error)
         text << in.rdbuf();
         const json j = json::parse(text.str(), nullptr, true, true);
 
-        s.name = j.value("name", "scenario");
-        s.fps = Number(j.value("fps", json(30)));
-        s.duration = Number(j.value("duration", json(5)));
-        s.clock = j.value("clock", "virtual") == "real" ? ClockMode::Real : ClockMode::Virtual;
-        s.clockStartMs = static_cast<std::uint32_t>(Number(j.value("clockStartMs", json(20000))));
-        s.frameMessage = j.value("frameMessage", "post") == "send" ? FrameMessage::Send : FrameMessage::Post;
-        const std::string main = j.value("mainWindow", "present");
-        s.mainWindow = main == "late" ? MainWindowMode::Late : main == "none" ? MainWindowMode::None : MainWindowMode::Present;
-        s.layout = static_cast<int>(Number(j.value("layout", json(3))));
-        s.paintEvery = static_cast<int>(Number(j.value("paintEvery", json(15))));
-        if (s.fps <= 0 || s.fps > 1000) throw std::runtime_error("fps out of range");
-
-        s.modules = j.value("modules", std::vector<std::string>{"WINDOW.DLL", "SIM1.DLL", "G3D.DLL", "PANELS.DLL",
-                                                                 "GLOBAL.DLL", "TERRAIN.DLL"});
-        s.unlinkedModules = j.value("unlinked", std::vector<std::string>{});
-        if (j.contains("views")) {
-            for (const json& v : j.at("views")) s.views.push_back(ReadView(v));
-        } else {
-            // A 2D panel window first (not a 3D view), then the virtual cockpit.
-            ViewSetup panel;
-            panel.kind = 7;
-            s.views.push_back(panel);
-            s.views.push_back(ViewSetup{});
-        }
-        s.mainView = s.views.empty() ? 0 : s.views.size() - 1;
-        if (j.contains("mainView")) s.mainView = static_cast<std::size_t>(Number(j.at("mainView")));
-
+        ReadRun(j, s);
+        ReadModulesAndViews(j, s);
         if (j.contains("registry")) ReadRegistry(j.at("registry"), s.registry);
         if (j.contains("files")) ReadFiles(j.at("files"), s.files);
-
-        if (j.contains("aircraft")) {
-            const json& a = j.at("aircraft");
-            if (a.contains("start")) ReadState(a.at("start"), s.start);
-            if (a.contains("segments")) {
-                for (const json& seg : a.at("segments")) {
-                    Segment g;
-                    g.until = Number(seg.at("until"));
-                    if (seg.contains("set")) ReadFields(seg.at("set"), g.set);
-                    if (seg.contains("to")) ReadFields(seg.at("to"), g.to);
-                    s.segments.push_back(g);
-                }
-            }
-        }
-        if (j.contains("steps")) {
-            for (const json& st : j.at("steps")) {
-                Step step;
-                step.t = Number(st.at("t"));
-                step.kind = st.at("do").get<std::string>();
-                step.args = st;
-                s.steps.push_back(step);
-            }
-        }
-        std::stable_sort(s.steps.begin(), s.steps.end(), [](const Step& a, const Step& b) { return a.t < b.t; });
+        if (j.contains("aircraft")) ReadAircraft(j.at("aircraft"), s);
+        if (j.contains("steps")) ReadSteps(j.at("steps"), s);
         if (j.contains("dialogs")) {
             for (const json& d : j.at("dialogs")) s.dialogs.push_back(ReadDialogRule(d));
         }
-        if (j.contains("traffic")) s.traffic = j.at("traffic");
-        if (j.contains("scenery")) s.scenery = j.at("scenery");
-        if (j.contains("runways")) s.runways = j.at("runways");
-        if (j.contains("joysticks")) s.joysticks = j.at("joysticks");
-        if (j.contains("dinput8")) s.dinput8 = j.at("dinput8").get<std::string>();
+        ReadWorld(j, s);
         return true;
     } catch (const std::exception& e) {
         error = std::string("scenario ") + path + ": " + e.what();

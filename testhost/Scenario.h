@@ -39,7 +39,8 @@ struct DialogRule {
     std::string text;     // substring of any static text; empty matches any
     std::map<int, std::string> controlTexts;  // control id -> text to type
     std::map<int, int> checks;                // control id -> check state
-    int press = 1;                            // command id to send (IDOK 1, IDCANCEL 2...)
+    int press = 1;                            // command id to send (IDOK 1, IDCANCEL 2...); 0: none,
+                                              // the scenario's steps drive the dialog
     int times = -1;                           // how often the rule may match; -1 always
 };
 
@@ -71,6 +72,12 @@ struct Scenario {
     std::vector<Step> steps;  // sorted by time
     std::vector<DialogRule> dialogs;
     int paintEvery = 15;  // frames between repaints of the host's view window
+    // Timing runs measure the frame message against an ignored one, without
+    // the host's write-watch on the view records; the summary's figures start
+    // at timingFrom seconds.
+    bool timing = false;
+    double timingFrom = 0.0;
+    std::uint32_t viewBlockOffset = 0;  // where the first view object starts in its block
     // Later kinds of host content, kept for the parts that read them.
     nlohmann::json traffic = nlohmann::json::array();
     nlohmann::json scenery = nlohmann::json::array();

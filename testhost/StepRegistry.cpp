@@ -49,6 +49,7 @@ PanelsService& StepContext::Panels() { return host_.panels_; }
 Aircraft& StepContext::Plane() { return host_.aircraft_; }
 PilotView& StepContext::Picture() { return host_.pilotView_; }
 SimFolder& StepContext::Folder() { return *host_.folder_; }
+Protections& StepContext::Protect() { return host_.protections_; }
 Controllers& StepContext::Joysticks() { return host_.controllers_; }
 
 int StepContext::Pump() { return host_.Pump(); }
@@ -60,6 +61,8 @@ void StepContext::InsertStep(Step step)
     while (it != steps.end() && it->t <= step.t) ++it;
     steps.insert(it, std::move(step));
 }
+
+void StepContext::ReloadModule() { host_.ReloadModule(); }
 
 void StepContext::SetFrameMessage(FrameMessage mode) { host_.frameMessage_ = mode; }
 

@@ -29,6 +29,7 @@ public:
     Aircraft& Plane();
     PilotView& Picture();
     SimFolder& Folder();
+    Protections& Protect();
     Controllers& Joysticks();
 
     // Takes every message off the queue; returns the input messages it took.
@@ -38,6 +39,8 @@ public:
     void SetFrameMessage(FrameMessage mode);
     // Refreshes the host window's text and horizon for the current frame.
     void UpdateDisplay();
+    // Unloads the module, reports the files as they are then, loads it again.
+    void ReloadModule();
 
 private:
     Host& host_;

@@ -8,6 +8,8 @@ namespace {
 
 constexpr DWORD kRoundMs = 25;
 constexpr DWORD kEscalateMs = 1500;
+// A dialog the steps drive is closed only when they seem to have forgotten it.
+constexpr DWORD kStepsGraceMs = 20000;
 constexpr int kMessageBoxTextId = 0xFFFF;
 
 constexpr UINT kSendTimeoutMs = 1000;
@@ -64,9 +66,10 @@ DialogContents Inspect(HWND dialog)
         const int id = GetDlgCtrlID(child) & 0xFFFF;
         const std::string text = WindowText(child);
         if (_stricmp(cls.c_str(), "Static") == 0) {
+            // A message box has one text of that id; a dialog's labels share it, many of them.
             if (id == kMessageBoxTextId) {
-                c.isMessageBox = true;
-                c.text = text;
+                c.isMessageBox = !c.isMessageBox && c.text.empty();
+                if (c.isMessageBox) c.text = text;
             }
             if (!text.empty()) {
                 c.statics.push_back(text);
@@ -146,6 +149,7 @@ void Watchdog::Round()
     // Forget windows that are gone.
     for (std::size_t i = 0; i < seen_.size();) {
         if (!IsWindow(seen_[i].window)) {
+            trace_.Event("dialogGone", {{"caption", seen_[i].caption}});
             seen_.erase(seen_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -159,7 +163,8 @@ void Watchdog::Handle(HWND dialog)
     for (Seen& s : seen_) {
         if (s.window != dialog) continue;
         // Still there: answered but not closed. Try harder, and say so.
-        if (GetTickCount() - s.firstTick > kEscalateMs * static_cast<DWORD>(s.attempts)) {
+        const DWORD grace = s.steps ? kStepsGraceMs : 0;
+        if (GetTickCount() - s.firstTick > grace + kEscalateMs * static_cast<DWORD>(s.attempts)) {
             ++s.attempts;
             trace_.Event("dialogStuck", {{"caption", WindowText(dialog)}, {"attempt", s.attempts}});
             PostMessageA(dialog, WM_COMMAND, s.attempts == 2 ? IDCANCEL : IDOK, 0);
@@ -168,10 +173,9 @@ void Watchdog::Handle(HWND dialog)
         return;
     }
     if (!IsWindowVisible(dialog)) return;  // not shown yet: look again next round
-    seen_.push_back({dialog, GetTickCount(), 1});
     dialogsSeen_.fetch_add(1);
-
     const DialogContents c = Inspect(dialog);
+    seen_.push_back({dialog, GetTickCount(), 1, false, c.caption});
     int press = c.isMessageBox ? (c.firstButton != 0 ? c.firstButton : IDOK) : IDCANCEL;
     int matched = -1;
     for (std::size_t i = 0; i < rules_.size(); ++i) {
@@ -192,6 +196,10 @@ void Watchdog::Handle(HWND dialog)
                                                             {"buttons", c.buttons},
                                                             {"rule", matched},
                                                             {"press", press}});
+    if (press == 0) {
+        seen_.back().steps = true;
+        return;
+    }
     PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(press), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "Scenario.h"
@@ -34,6 +35,8 @@ private:
         HWND window;
         DWORD firstTick;
         int attempts;
+        bool steps;  // left to the scenario's steps
+        std::string caption;
     };
 
     Trace& trace_;

@@ -20,15 +20,20 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   target_link_libraries(math_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
   target_compile_options(math_tests_win32 PRIVATE -Wall -Wextra)
 
-  # The cockpit eyepoint, the frame tick, the cameras, the camera location and the sound slots over the
-  # simulated host, and the settings' number texts: the numbers the module
+  # The cockpit eyepoint with its presets and mouse, the frame tick, the cameras,
+  # the camera location and the sound slots over the simulated host, and the
+  # settings' and view files' number texts: the numbers the module
   # writes into the host and the registry, as the DLL's compiler and C runtime
-  # compute and format them.
+  # compute and format them; the tick's heap use with the DLL's runtime; and
+  # the host memory adapter against real page protections.
   file(GLOB SIMHOST_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/*.cpp)
   add_executable(core_tests_win32
     ${SIMHOST_WIN32_SOURCES}
     ${CMAKE_SOURCE_DIR}/tests/pilot/EyepointTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/EffectsTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/pilot/ViewPresetsTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/pilot/MouseControlTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/settings/ViewFileTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/shell/FrameTickTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/shell/ElapsedTimeTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/output/ViewOutputTest.cpp
@@ -38,9 +43,13 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/cameras/PadlockTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/settings/SettingsStoreTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/sound/WaveFileTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/sound/SoundEffectsTest.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/sound/SoundEffectsTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/shell/TickAllocationTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/ports/HostMemoryTestWin32.cpp
+    ${CMAKE_SOURCE_DIR}/src/ports/HostMemoryWin32.cpp)
   target_include_directories(core_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
+  target_link_options(core_tests_win32 PRIVATE -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc)
   target_compile_options(core_tests_win32 PRIVATE -Wall -Wextra)
 else()
   message(STATUS "GoogleTest sources not found in ${ORBISIGHT_GTEST_SOURCE}: Windows tests not built")

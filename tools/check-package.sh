@@ -26,12 +26,42 @@ if any(n.startswith("/") or ".." in n.split("/") for n in names):
 dll = open(dll_path, "rb").read()
 if zipfile.ZipFile(zip_path).read("Modules/Orbisight.dll") != dll:
     fail.append("the zip's DLL is not the package's")
+def check_sounds(z):
+    """The twelve sound files: mono PCM at 22050 Hz, small, loops without a click."""
+    import array, io, wave
+    loops = ["Wind 4-9", "Wind 10-X", "Stress", "Walk", "Run", "Ground Noise", "Overspeed Noise"]
+    once = ["Crouch", "Screech1", "Screech2", "Turbulence1", "Turbulence2"]
+    bad = []
+    for name in loops + once:
+        path = f"Orbisight/Sound/{name}.wav"
+        if path not in names:
+            bad.append(f"{path} missing from the zip")
+            continue
+        data = z.read(path)
+        if len(data) >= 100 * 1024:
+            bad.append(f"{path}: {len(data)} bytes")
+        w = wave.open(io.BytesIO(data))
+        if w.getnchannels() != 1 or w.getframerate() != 22050 or w.getsampwidth() not in (1, 2) or w.getcomptype() != "NONE":
+            bad.append(f"{path}: not mono 8/16-bit PCM at 22050 Hz")
+            continue
+        raw = w.readframes(w.getnframes())
+        s = [b - 128 for b in raw] if w.getsampwidth() == 1 else array.array("h", raw).tolist()
+        steps = [abs(s[i + 1] - s[i]) for i in range(len(s) - 1)]
+        typical = max(1.0, (sum(d * d for d in steps) / len(steps)) ** 0.5)
+        if name in loops and abs(s[0] - s[-1]) > 3 * typical:
+            bad.append(f"{path}: the loop jumps by {abs(s[0] - s[-1])} where a step is about {typical:.0f}")
+        if name in once and max(abs(s[0]), abs(s[-1])) > 3 * typical:
+            bad.append(f"{path}: does not start and end in silence")
+    return bad
+
+
 def utf16(text):
     return text.encode("utf-16-le")
 for key, value in [("ProductName", "Orbisight 2004"), ("ProductVersion", version), ("FileVersion", version)]:
     at = dll.find(utf16(key) + b"\0\0")
     if at < 0 or dll.find(utf16(value) + b"\0\0", at, at + 200) < 0:
         fail.append(f"version record: {key} is not {value}")
+fail += check_sounds(zipfile.ZipFile(zip_path))
 if fail:
     sys.exit("\n".join(fail))
 print(f"package ok: {zip_path} ({len(names)} files), version {version}")

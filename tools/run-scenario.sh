@@ -5,6 +5,7 @@
 #   shots/        the screenshots the scenario asked for
 #   view/, film/  the host's drawn views: "shot" pictures and "film" frames
 #   host.log      the host's and Wine's own output
+#   sound.wav     what the run sounded like (scenarios with "sound" only)
 # Usage: tools/run-scenario.sh SCENARIO.json OUTDIR
 # Exit: the host's exit code; 124 on timeout; 77 when the package or the host is not built.
 # Environment: ORBISIGHT_DIST (default dist), ORBISIGHT_TESTHOST (default
@@ -40,6 +41,8 @@ rm -rf "$out/sim" "$out/shots" "$out/view" "$out/film" "$out/signals" "$out/trac
 mkdir -p "$out/sim" "$out/shots" "$out/signals"
 cp -r "$dist"/. "$out/sim/"
 cp "$host" "$out/sim/FS9.EXE"
+# The simulator's own acontain.dll (the aircraft container) as the test host plays it.
+if [ -f "$(dirname "$host")/acontain.dll" ]; then cp "$(dirname "$host")/acontain.dll" "$out/sim/acontain.dll"; fi
 # Game controllers come from our stub dinput8.dll beside the host, which Wine
 # takes over its builtin only when told to; "dinput8": "none" in the scenario
 # runs without any dinput8.dll at all.
@@ -55,10 +58,41 @@ else
   dinput8_override="dinput8=n"
 fi
 mkdir -p "$out/sim/Aircraft" "$out/sim/Scenery" "$out/sim/Sound" "$out/sim/Gauges" "$out/sim/Effects"
+# Sound: a scenario with "sound" runs beside a PulseAudio server of its own
+# with a null sink, whose monitor is recorded to sound.wav. "files" chooses the
+# module's sound folder: "shipped" (the package's), "tones" (a tone of its own
+# for every slot) or "none" (no folder). The host plays marker.wav at a
+# "marker" step. Without "sound" there is no server: DirectSound finds no device.
+sound_files=$(/usr/bin/python3 -c 'import json, re, sys
+text = re.sub(r"^\s*//.*$", "", open(sys.argv[1], encoding="utf-8").read(), flags=re.M)
+s = json.loads(text).get("sound")
+print("" if s is None else s.get("files", "shipped"))' "$scenario")
+rm -f "$out/sound.wav" "$out/pulse.log"
+if [ -n "$sound_files" ]; then
+  command -v pulseaudio >/dev/null && command -v parec >/dev/null && command -v sox >/dev/null ||
+    { echo "pulseaudio, pulseaudio-utils or sox missing" >&2; exit 77; }
+  case "$sound_files" in
+    tones) rm -rf "$out/sim/Orbisight/Sound"
+           /usr/bin/python3 "$top/tools/trace_tool.py" sound-files tones "$out/sim/Orbisight/Sound" ;;
+    none) rm -rf "$out/sim/Orbisight/Sound" ;;
+    shipped) ;;
+    *) echo "unknown sound files $sound_files" >&2; exit 2 ;;
+  esac
+  /usr/bin/python3 "$top/tools/trace_tool.py" sound-files marker "$out/sim/marker.wav"
+fi
 # The run's prefix sits beside the template, on its file system, so that the
 # hard links work wherever OUTDIR is.
 prefix=$(mktemp -d "$top/build/wine/run-XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+pulse_dir=
+parec_pid=
+stop_sound() {
+  if [ -n "$parec_pid" ]; then kill -INT "$parec_pid" 2>/dev/null || true; wait "$parec_pid" 2>/dev/null || true; fi
+  parec_pid=
+  if [ -n "$pulse_dir" ] && [ -f "$pulse_dir/pulse/pid" ]; then kill "$(cat "$pulse_dir/pulse/pid")" 2>/dev/null || true; fi
+  [ -n "$pulse_dir" ] && rm -rf "$pulse_dir"
+  pulse_dir=
+}
+trap 'stop_sound; rm -rf "$prefix"' EXIT
 rmdir "$prefix"
 cp -al "$template" "$prefix" 2>/dev/null || { rm -rf "$prefix"; cp -a "$template" "$prefix"; }
 for f in system.reg user.reg userdef.reg; do
@@ -97,6 +131,21 @@ echo \$? >"$out/signals/rc"
 wineserver -w
 RUN
 
+if [ -n "$sound_files" ]; then
+  # Its own server for each run (parallel runs never hear each other); no idle
+  # suspend, which would drop seconds from the recording, and a short record
+  # latency, or about a second is lost at the stop.
+  pulse_dir=$(mktemp -d /tmp/orbisight-pulse-XXXXXX)
+  chmod 700 "$pulse_dir"
+  export XDG_RUNTIME_DIR=$pulse_dir
+  pulseaudio -D -n --exit-idle-time=-1 --use-pid-file=yes --log-target="file:$out/pulse.log" \
+    --load="module-null-sink sink_name=orbisight" --load="module-native-protocol-unix auth-anonymous=1" ||
+    { echo "pulseaudio did not start (see $out/pulse.log)" >&2; exit 1; }
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  parec -d orbisight.monitor --file-format=wav --latency-msec=20 "$out/sound.wav" &
+  parec_pid=$!
+fi
+
 started=$(date +%s%N)
 set +e
 # A display of its own: the first free one from ORBISIGHT_DISPLAY on (parallel
@@ -119,6 +168,7 @@ else
 fi
 timeout 60 wineserver -w || true
 host_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+stop_sound
 
 # The settings as the registry keeps them after the module's shutdown.
 key='HKLM\SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\9.0\Orbisight'

@@ -10,9 +10,12 @@
   trace_tool.py contact-frames TRACE COUNT
       prints COUNT film frame numbers for a contact sheet: the middle of every
       phase first, the rest spread over the phases by their length
+  trace_tool.py sound-files tones DIR | marker FILE
+      makes the tone-coded test sounds of the twelve slots, or the host's marker tone
 """
 import json
 import math
+import os
 import re
 import sys
 
@@ -62,6 +65,7 @@ def check(scenario_path, trace_path):
     # Scenario files may carry // comments, as the host allows.
     scenario = json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
     run = expectations.Run(read_trace(trace_path), scenario)
+    run.folder = os.path.dirname(os.path.abspath(trace_path))  # the run's other outputs (sound.wav)
     failed = 0
     # Whatever a scenario says, these are faults of any run.
     builtin = [
@@ -164,6 +168,10 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "check":
         return check(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "sound-files":
+        from expectations import sound
+        sound.make_files(argv[2], argv[3])
+        return 0
     if len(argv) == 4 and argv[1] == "plot-data":
         return plot_data(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "contact-frames":

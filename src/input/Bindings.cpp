@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "input/InputNames.h"
+#include "ports/FileReplacement.h"
 #include "ports/Platform.h"
 
 namespace orbisight {
@@ -390,21 +391,25 @@ int WriteBindings(std::FILE* file, const char* section, const BindingList& list)
     return 1;
 }
 
+namespace {
+
+struct BindingsText {
+    const char* section;
+    const BindingList* list;
+};
+
+int WriteBindingsText(std::FILE* file, const void* context)
+{
+    const auto* text = static_cast<const BindingsText*>(context);
+    return WriteBindings(file, text->section, *text->list);
+}
+
+}  // namespace
+
 int WriteBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list)
 {
-    char temporary[512];
-    const int n = std::snprintf(temporary, sizeof temporary, "%s.new", path);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof temporary) return 0;
-    std::FILE* file = platform.OpenFile(temporary, "w");
-    if (file == nullptr) return 0;
-    WriteBindings(file, section, list);
-    bool complete = std::fflush(file) == 0 && std::ferror(file) == 0;
-    complete = std::fclose(file) == 0 && complete;
-    if (!complete || !platform.ReplaceFileWith(path, temporary)) {
-        platform.RemoveFile(temporary);
-        return 0;
-    }
-    return 1;
+    const BindingsText text{section, &list};
+    return ReplaceFileContents(platform, path, WriteBindingsText, &text);
 }
 
 }  // namespace orbisight

@@ -150,7 +150,8 @@ int Setup(Module& m, const char*)
 
 int LoadPreset(Module& m, const char*)
 {
-    LoadViewFile(*m.platform, m.hostMainWindow, ViewFolder{m.lastViewFolder, sizeof m.lastViewFolder}, m.presets);
+    LoadViewFile(*m.fileDialogs, *m.platform, m.hostMainWindow, ViewFolder{m.lastViewFolder, sizeof m.lastViewFolder},
+                 m.presets);
     return 0;
 }
 

@@ -57,19 +57,20 @@ CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
     return f;
 }
 
-void WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, const GeoPosition& p)
+bool WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, const GeoPosition& p)
 {
-    if (at.latitudeFraction == 0) return;
+    if (at.latitudeFraction == 0) return false;
     // The camera block lies at an offset from a base read out of the host's
-    // module list: a corrupt entry or an unloaded module must not turn the
-    // write into an access violation inside the host.
-    if (!memory.IsReadable(at.latitudeFraction, kCameraLocationSpan)) return;
+    // module list: a corrupt entry, an unloaded module or a page the host has
+    // made read-only must not turn the write into an access violation inside
+    // the host, nor leave half a location behind.
+    if (!memory.IsWritable(at.latitudeFraction, kCameraLocationSpan)) return false;
     const CameraLocationFields f = EncodeCameraLocation(p);
-    memory.Put<std::uint32_t>(at.latitudeFraction, f.latitudeFraction);
-    memory.Put<std::int32_t>(at.latitude, f.latitude);
-    memory.Put<std::uint32_t>(at.longitudeFraction, f.longitudeFraction);
-    memory.Put<std::int32_t>(at.longitude, f.longitude);
-    memory.Put<std::int16_t>(at.altitude, f.altitudeMetres);
+    return memory.Put<std::uint32_t>(at.latitudeFraction, f.latitudeFraction) &&
+           memory.Put<std::int32_t>(at.latitude, f.latitude) &&
+           memory.Put<std::uint32_t>(at.longitudeFraction, f.longitudeFraction) &&
+           memory.Put<std::int32_t>(at.longitude, f.longitude) &&
+           memory.Put<std::int16_t>(at.altitude, f.altitudeMetres);
 }
 
 void ExternalCameraStep(Module& m)

@@ -41,8 +41,9 @@ int UpdateViews(Platform& platform, const EyepointContext& context, PilotControl
 CameraLocationAddresses CameraLocationAt(HostAddress cameraBlock);
 // The five field values for a position (latitude, longitude in radians, altitude in feet).
 CameraLocationFields EncodeCameraLocation(const GeoPosition& position);
-// Nothing is written before the addresses are known or while the block is unreadable.
-void WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, const GeoPosition& position);
+// Nothing is written before the addresses are known or while the fields are
+// not writable; true when all five were written.
+bool WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, const GeoPosition& position);
 // The external cameras, every frame: approach point, fly-by or approach
 // camera, traffic tracking, padlock.
 void ExternalCameraStep(Module& module);

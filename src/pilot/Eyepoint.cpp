@@ -16,7 +16,6 @@ namespace {
 
 namespace vr = view_record;
 
-constexpr double kEyeLimit = 120.0;  // feet from the eyepoint origin on each axis
 constexpr double kDefaultWalkSpeed = 5.0;
 constexpr double kSpotDistanceTolerance = 0.2;  // metres
 
@@ -32,8 +31,6 @@ void ApplyTowerRequests(PilotController& c)
         c.leaveTowerRequest = 0;
     }
 }
-
-double ClampEye(double v) { return v < -kEyeLimit ? -kEyeLimit : (v > kEyeLimit ? kEyeLimit : v); }
 
 template <class T>
 bool FieldDiffers(const ViewRecordBytes& a, const ViewRecordBytes& b, std::uint32_t offset)
@@ -218,7 +215,7 @@ int UpdateEyepoint(const EyepointContext& context, PilotController& c, int mode)
     ApplyTowerRequests(c);
     if (c.walkSpeed == 0.0) c.walkSpeed = kDefaultWalkSpeed;
     if (ApplyCockpitCommands(c) != 0) mode = kEyepointDirect;
-    c.eyePosition = Vector3{ClampEye(c.eyePosition.x), ClampEye(c.eyePosition.y), ClampEye(c.eyePosition.z)};
+    c.eyePosition = Vector3{ClampEyeAxis(c.eyePosition.x), ClampEyeAxis(c.eyePosition.y), ClampEyeAxis(c.eyePosition.z)};
 
     // Host-side changes are looked for only in a frame update without a held
     // command. A record of another kind than the copy, though, is adopted in
@@ -238,6 +235,10 @@ int UpdateEyepoint(const EyepointContext& context, PilotController& c, int mode)
     if (kind != kViewKindSpot) WriteCockpitView(c, host, aircraftPitch);
     RecordPut<std::int32_t>(c.viewRecordCopy, vr::kHostOwned, RecordGet<std::int32_t>(host, vr::kHostOwned));
     if (kind == kViewKindSpot && c.useMouseInSpot != 0) WriteSpotCamera(c);
+    // A record the host keeps read-only for a while refuses the write-back; the
+    // host's record then differs from the copy, and the next frame update
+    // adopts it as a change of the host's, so the view goes on from what the
+    // host shows.
     memory.Write(address, c.viewRecordCopy, kViewRecordSize);
 
     c.attitudeChange = c.aircraftAttitude - c.lastAircraftAttitude;

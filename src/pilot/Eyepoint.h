@@ -9,6 +9,14 @@ class RandomSource;
 struct PilotController;
 struct FlightState;
 
+// The eye stays inside a box of this half-width on each axis (feet from the
+// eyepoint origin).
+constexpr double kEyeLimitFeet = 120.0;
+inline double ClampEyeAxis(double feet)
+{
+    return feet < -kEyeLimitFeet ? -kEyeLimitFeet : (feet > kEyeLimitFeet ? kEyeLimitFeet : feet);
+}
+
 constexpr int kEyepointDirect = 0;
 constexpr int kEyepointFrame = 1;
 

@@ -6,6 +6,11 @@ namespace orbisight {
 
 namespace {
 
+// A move that ends within this share of itself short of the goal lands on it:
+// steps planned to add up to a distance (a glide of a set time) would
+// otherwise end a rounding error short and take one more update for the rest.
+constexpr double kArrivalSlack = 1e-9;
+
 Matrix4 IdentityMatrix()
 {
     return {{{1.0f, 0.0f, 0.0f, 0.0f},
@@ -137,8 +142,10 @@ void ApproachLinear(double& value, double goal, double speed, double step)
         return;
     }
     const double direction = goal - value > 0.0 ? 1.0 : -1.0;
-    value += direction * speed * step;
-    if ((direction > 0.0 && value > goal) || (direction < 0.0 && value < goal)) {
+    const double move = speed * step;
+    value += direction * move;
+    const double left = (goal - value) * direction;
+    if (left < 0.0 || left <= move * kArrivalSlack) {
         value = goal;
     }
 }
@@ -159,13 +166,19 @@ void ApproachAngle(double& angle, double goal, double speed, double step)
     if (before == 0.0) {
         return;
     }
+    const double move = speed * step;
     if (before > 0.0) {
-        angle += speed * step;
+        angle += move;
     } else {
-        angle -= speed * step;
+        angle -= move;
     }
     const double after = AngleDifference(goal, angle);
-    if ((before > 0.0 && after < 0.0) || (before < 0.0 && after > 0.0)) {
+    // Landing exactly on the goal's direction keeps the angle's own branch.
+    const bool passed = (before > 0.0 && after < 0.0) || (before < 0.0 && after > 0.0);
+    const double slack = move * kArrivalSlack;
+    const bool shortByRounding =
+        std::fabs(after) <= slack && (after != 0.0 || std::fabs(goal - angle) <= slack);
+    if (passed || shortByRounding) {
         angle = goal;
     }
 }

@@ -50,12 +50,14 @@ double AzimuthAngle(const Vector3& a, const Vector3& b);
 // (pitch, heading, bank); the roll is not extracted, bank is always 0.
 Vector3 MatrixToAngles(const Matrix4& m);
 
-// Moves value toward goal by speed x step, stopping on the goal.
+// Moves value toward goal by speed x step, stopping on the goal; a step that
+// falls short of it by no more than a rounding error ends on it too.
 void ApproachLinear(double& value, double goal, double speed, double step);
 // The same for each axis of a vector, with a speed per axis.
 void ApproachLinear(Vector3& value, const Vector3& goal, const Vector3& speed, double step);
 // Moves an angle (degrees) toward goal the shorter way by speed x step,
-// stopping on the goal. The angle is not wrapped and may leave [0, 360].
+// stopping on the goal (and ending on it from within a rounding error). The
+// angle is not wrapped and may leave [0, 360].
 void ApproachAngle(double& angle, double goal, double speed, double step);
 
 }  // namespace orbisight

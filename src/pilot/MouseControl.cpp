@@ -1,11 +1,40 @@
 #include "pilot/MouseControl.h"
 
+#include "input/InputNames.h"
 #include "input/InputRouter.h"
+#include "pilot/Eyepoint.h"
+#include "pilot/EyepointMath.h"
 #include "pilot/PilotController.h"
+#include "ports/HostMemory.h"
 
 namespace orbisight {
 
 namespace {
+
+constexpr double kLookDegreesPerPixel = 0.15;  // at zoom 1; falls with zoom
+constexpr double kMoveFeetPerPixel = 0.1;
+constexpr double kSpotDegreesPerPixel = 0.3;
+constexpr double kWheelZoomPerNotch = 0.2;  // one notch: x 1.2 forward, x 0.8 back
+constexpr double kLeastZoom = 0.25;
+constexpr double kGreatestZoom = 32.0;
+constexpr double kSpotMetresPerNotch = -2.0;  // a notch forward brings the camera closer
+constexpr double kLeastSpotDistanceM = 1.524;    // 5 feet
+constexpr double kGreatestSpotDistanceM = 121.92;  // 400 feet
+constexpr double kWheelDeltaPerNotch = 120.0;
+
+double Clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
+
+double ZoomedByWheel(double zoom, double notches)
+{
+    return Clamp(zoom + zoom * kWheelZoomPerNotch * notches, kLeastZoom, kGreatestZoom);
+}
+
+void GoalsAreCurrent(PilotController& c)
+{
+    c.eyeTarget = c.eyePosition;
+    c.headTarget = c.headAngles;
+    c.zoomTarget = c.zoom;
+}
 
 int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode)
 {
@@ -25,5 +54,101 @@ int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode)
 
 int ToggleMouseLook(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouseLook); }
 int ToggleMouseMove(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouseMove); }
+
+void ApplyMouseDelta(PilotController& c, std::int32_t kind, double dx, double dy)
+{
+    // Looking divides by the cockpit zoom, which is 0 until the first update
+    // adopted the host's view: then the look has no finite size and nothing turns.
+    const bool lookable = c.zoom > 0.0;
+    const double look = lookable ? kLookDegreesPerPixel / c.zoom : 0.0;
+    if (c.walkingActive != 0) {
+        if (!lookable) return;
+        c.walkBodyAngles.y += dx * look;
+        c.walkHeadPitch += dy * look;
+    } else if (kind == kViewKindVirtualCockpit && c.mouseLook != 0) {
+        if (!lookable) return;
+        c.headAngles.y += dx * look;
+        c.headAngles.x += dy * look;
+        GoalsAreCurrent(c);
+    } else if (kind == kViewKindVirtualCockpit && c.mouseMove != 0) {
+        // Up the screen is forward along the line of sight, pitch included.
+        Vector3 v{dx * kMoveFeetPerPixel, 0.0, -dy * kMoveFeetPerPixel};
+        RotateAboutX(v, c.headAngles.x * kDegreesToRadians);
+        RotateAboutY(v, c.headAngles.y * kDegreesToRadians);
+        c.eyePosition = c.eyePosition + v;
+        GoalsAreCurrent(c);
+    } else if (kind == kViewKindSpot && c.useMouseInSpot != 0) {
+        c.spotHeading += dx * kSpotDegreesPerPixel;
+        c.spotPitch -= dy * kSpotDegreesPerPixel;
+    }
+}
+
+WheelResult ApplyWheel(PilotController& c, std::int32_t kind, double notches, bool shift)
+{
+    if (kind == kViewKindVirtualCockpit) {
+        if (c.wheelZoomEnabled == 0) return WheelResult::Unchanged;
+        c.zoom = ZoomedByWheel(c.zoom, notches);
+        GoalsAreCurrent(c);
+        return WheelResult::UpdateNow;
+    }
+    if (kind == kViewKindSpot) {
+        if (c.useMouseInSpot == 0) return WheelResult::Unchanged;
+        if (shift) {
+            c.spotDistance = Clamp(c.spotDistance + notches * kSpotMetresPerNotch, kLeastSpotDistanceM,
+                                   kGreatestSpotDistanceM);
+        } else {
+            c.spotZoom = ZoomedByWheel(c.spotZoom, notches);
+        }
+        return WheelResult::UpdateNow;
+    }
+    if (kind == kViewKindWalking && c.walkingActive != 0) {
+        c.walkZoom = ZoomedByWheel(c.walkZoom, notches);
+        return WheelResult::NextFrame;
+    }
+    return WheelResult::Unchanged;
+}
+
+double WheelNotches(std::uintptr_t wParam)
+{
+    const auto delta = static_cast<std::int16_t>(static_cast<std::uint16_t>((wParam >> 16) & 0xFFFFu));
+    return delta / kWheelDeltaPerNotch;
+}
+
+int HandleMouseMove(const EyepointContext& context, Platform& platform, PilotController& c, WindowHandle,
+                    std::uintptr_t, std::intptr_t)
+{
+    const HostAddress view = FindPilotView(context.memory, c.host);
+    if (view == 0) return 0;
+    // With neither mode on the host keeps its own mouse movement.
+    if (c.mouseLook == 0 && c.mouseMove == 0) return 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (!platform.CursorPosition(&x, &y)) return 0;
+    // (0, 0) stands for no previous position: the first move after a mode was
+    // switched on only records one, so the view does not jump by the way the
+    // cursor went while the mode was off.
+    if (c.lastCursor[0] != 0 || c.lastCursor[1] != 0) {
+        const std::int32_t kind = context.memory.GetChecked<std::int32_t>(view + kViewKindOffset);
+        ApplyMouseDelta(c, kind, static_cast<double>(x) - c.lastCursor[0], static_cast<double>(y) - c.lastCursor[1]);
+        UpdateEyepoint(context, c, kEyepointDirect);
+    }
+    c.lastCursor[0] = x;
+    c.lastCursor[1] = y;
+    return 1;
+}
+
+int HandleMouseWheel(const EyepointContext& context, Platform& platform, PilotController& c, WindowHandle,
+                     std::uintptr_t wParam, std::intptr_t)
+{
+    const HostAddress view = FindActiveView(context.memory, c.host);
+    if (view == 0) return 0;
+    const std::int32_t kind = context.memory.GetChecked<std::int32_t>(view + kViewKindOffset);
+    const bool shift = platform.IsKeyDown(kVirtualKeyShift);
+    // Every wheel message on a view is the module's, whatever it changes.
+    if (ApplyWheel(c, kind, WheelNotches(wParam), shift) == WheelResult::UpdateNow) {
+        UpdateEyepoint(context, c, kEyepointDirect);
+    }
+    return 1;
+}
 
 }  // namespace orbisight

@@ -19,4 +19,23 @@ int HandleMouseMove(const EyepointContext& context, Platform& platform, PilotCon
 int HandleMouseWheel(const EyepointContext& context, Platform& platform, PilotController& controller,
                      WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);
 
+// One cursor movement of (dx, dy) screen pixels in a view of the kind, with the
+// modes and copies of the settings the controller holds: the head turns (mouse
+// look), the eye slides along the line of sight (mouse move), the spot camera
+// turns, or the walking pilot looks around.
+void ApplyMouseDelta(PilotController& controller, std::int32_t viewKind, double dx, double dy);
+
+// What a wheel movement needs after it changed the controller.
+enum class WheelResult {
+    Unchanged,
+    UpdateNow,  // a cockpit or spot view change: a direct eyepoint update shows it
+    NextFrame,  // the walking pilot shows its zoom at its next frame
+};
+// notches: the wheel delta / 120, a fraction for finer wheels; shift: the
+// Shift key down at the moment of the message.
+WheelResult ApplyWheel(PilotController& controller, std::int32_t viewKind, double notches, bool shift);
+
+// The signed wheel delta in the high word of a wheel message's first parameter, in notches.
+double WheelNotches(std::uintptr_t wParam);
+
 }  // namespace orbisight

@@ -1,5 +1,6 @@
 #pragma once
-// Ten stored eyepoints that the user stores and recalls with one key each.
+// Ten stored eyepoints that the user stores and recalls with one key each, and
+// the half-second glide to a recalled cockpit eyepoint.
 #include <cstdint>
 
 #include "cameras/VectorMath.h"
@@ -29,13 +30,21 @@ struct PresetTable {
     ViewPreset slots[kPresetSlotCount];
 };
 
-// Stores the current eyepoint (or the walking pilot's place) in slot 0 to 9.
+bool PresetIsEmpty(const ViewPreset& preset);
+
+// Stores where the eyepoint is heading (its goals, so that a store during a
+// glide stores the glide's end), or the walking pilot's place while it walks,
+// in slot 0 to 9; another slot is ignored.
 void StorePreset(const Settings& settings, const PilotController& controller, PresetTable& presets, int slot);
-// Goes to the eyepoint stored in slot 0 to 9; an empty slot changes nothing.
+// Goes to the eyepoint stored in slot 0 to 9: a cockpit preset's goals (and,
+// with SmoothView off, the eyepoint itself) and its transition, or the walking
+// pilot at a walking preset's place. An empty slot changes nothing.
 void RecallPreset(const PresetTable& presets, const EyepointContext& context, Settings& settings,
                   PilotController& controller, int slot);
 // The speeds that bring every component to its goal in half a second, then a
 // direct eyepoint update.
 void StartTransition(const EyepointContext& context, PilotController& controller);
+// The speeds alone: each component's distance to its goal, angles the shorter way.
+void SetTransitionSpeeds(PilotController& controller);
 
 }  // namespace orbisight

@@ -79,23 +79,23 @@ void PutRecord(HostMemory& memory, HostAddress view, ViewRecordBytes& record)
 bool StepOut(PilotController& c, HostServices& services, const ViewRecordBytes& host)
 {
     const WalkerEntryVariables v = ReadWalkerEntryVariables(services);
-    if (!std::isfinite(v.latitude) || !std::isfinite(v.longitude) || !std::isfinite(v.headingDeg) ||
-        !std::isfinite(v.groundAltitude)) {
+    if (!std::isfinite(v.latitudeMetres) || !std::isfinite(v.longitudeRaw) || !std::isfinite(v.headingDeg) ||
+        !std::isfinite(v.groundAltitudeRaw)) {
         return false;
     }
     const bool preset = c.walkingPresetPending != 0;
     if (!preset) {
         Vector3 o{-kWalkStepOutM, 0.0, kWalkStepOutM};
         RotateAboutY(o, v.headingDeg * kDegreesToRadians);
-        const WalkGeoPoint aircraft{v.latitude / kWalkMetresPerDegreeLatitude,
-                                    v.longitude / kLongitudeUnitsPerTurn * 360.0, 0.0};
+        const WalkGeoPoint aircraft{v.latitudeMetres / kWalkMetresPerDegreeLatitude,
+                                    v.longitudeRaw / kLongitudeUnitsPerTurn * 360.0, 0.0};
         const WalkGeoPoint at = OffsetGeoPosition(aircraft, o);
         c.walkPosition.latitudeDeg = at.latitudeDeg;
         c.walkPosition.longitudeDeg = at.longitudeDeg;
     }
     std::memcpy(c.savedViewRecord, host, kViewRecordSize);
     c.walkingStarted = 1;
-    c.walkGroundAltitude = v.groundAltitude / kGroundAltitudeScale;
+    c.walkGroundAltitude = v.groundAltitudeRaw / kGroundAltitudeScale;
     if (!preset) {
         c.walkPosition.altitudeM = c.walkGroundAltitude;
         c.walkBodyAngles = Vector3{0.0, v.headingDeg, 0.0};
@@ -237,7 +237,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
     PutRecord(memory, view, record);
 
     const HostAddress block = RecordGet<std::uint32_t>(record, wr::kPositionBlock);
-    if (block != 0 && memory.IsReadable(block + wr::kBlockLatitude, wr::kBlockSpan - wr::kBlockLatitude)) {
+    if (block != 0 && memory.IsWritable(block + wr::kBlockLatitude, wr::kBlockSpan - wr::kBlockLatitude)) {
         const double tileX = (eye.longitudeDeg + 180.0) / 360.0 * 0.75;
         const double tileY = (1.0 - (eye.latitudeDeg + 90.0) / 180.0) * 0.5;
         memory.Put<double>(block + wr::kBlockLatitude, eye.latitudeDeg);
@@ -250,12 +250,12 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
     }
 
     const HostModuleTable& host = c.host;
-    if (host.globalEyePosition != 0 && memory.IsReadable(host.globalEyePosition, sizeof eyeWords)) {
+    if (host.globalEyePosition != 0 && memory.IsWritable(host.globalEyePosition, sizeof eyeWords)) {
         memory.Write(host.globalEyePosition, eyeWords.words, sizeof eyeWords);
     }
     if (host.globalEyeOrientation != 0) {
         const GeoAngleWords angles = EncodeGeoAngles(c.walkBodyAngles.x, heading, c.walkBodyAngles.z);
-        if (memory.IsReadable(host.globalEyeOrientation, sizeof angles)) {
+        if (memory.IsWritable(host.globalEyeOrientation, sizeof angles)) {
             memory.Write(host.globalEyeOrientation, angles.words, sizeof angles);
         }
     }
@@ -267,7 +267,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
                                           RotationMatrixX(-(c.walkHeadPitch * kDegreesToRadians))),
                            ScaleMatrix(1.0, width / height, 0.5 / c.walkZoom));
         // A view of no height or a zoom of 0 gives no projection at all.
-        if (Finite(projection) && memory.IsReadable(host.g3dProjection, sizeof projection)) {
+        if (Finite(projection) && memory.IsWritable(host.g3dProjection, sizeof projection)) {
             memory.Write(host.g3dProjection, &projection, sizeof projection);
         }
     }

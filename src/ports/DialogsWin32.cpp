@@ -164,7 +164,9 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return FALSE;
     default:
         if (captures && IsCapturedRelease(message)) {
-            open->handler->InputReleased(open->controls, message, wParam);
+            // The capture belongs to whatever the dialog keeps under "KEY".
+            auto* handler = static_cast<DialogHandler*>(GetPropA(dialog, kCaptureProperty));
+            if (handler != nullptr) handler->InputReleased(open->controls, message, wParam);
             return TRUE;
         }
         return FALSE;

@@ -26,25 +26,27 @@ void* Object(HostAddress address) { return reinterpret_cast<void*>(static_cast<s
 constexpr std::uint32_t kReadVariableOffset = 0xA0;
 constexpr std::uint32_t kSendKeyEventOffset = 0x90;
 
-template <class Fn>
-Fn PanelsEntry(const volatile std::uint32_t* slot, std::uint32_t offset)
-{
-    const std::uint32_t table = *slot;
-    if (table == 0) return nullptr;
-    const std::uint32_t entry = *reinterpret_cast<const std::uint32_t*>(static_cast<std::uintptr_t>(table + offset));
-    return reinterpret_cast<Fn>(static_cast<std::uintptr_t>(entry));
-}
-
 }  // namespace
+
+// The table is the host's: it is read like any other host memory, and a
+// function is called only where there is code to run.
+HostAddress Win32HostServices::PanelsEntry(std::uint32_t offset)
+{
+    const std::uint32_t table = *panelsSlot_;
+    if (table == 0) return 0;
+    const HostAddress entry = memory_.Get<std::uint32_t>(table + offset);
+    if (entry == 0 || !memory_.IsReadable(entry, 1)) return 0;
+    return entry;
+}
 
 void Win32HostServices::ReadVariable(SimVariable& variable)
 {
-    if (auto fn = PanelsEntry<ReadVariableFn>(panelsSlot_, kReadVariableOffset)) fn(&variable);
+    if (const HostAddress fn = PanelsEntry(kReadVariableOffset)) At<ReadVariableFn>(fn)(&variable);
 }
 
 void Win32HostServices::SendKeyEvent(std::uint32_t event, std::uint32_t parameter)
 {
-    if (auto fn = PanelsEntry<SendKeyEventFn>(panelsSlot_, kSendKeyEventOffset)) fn(event, parameter);
+    if (const HostAddress fn = PanelsEntry(kSendKeyEventOffset)) At<SendKeyEventFn>(fn)(event, parameter);
 }
 
 HostAddress Win32HostServices::FindExport(const char* moduleName, const char* exportName)

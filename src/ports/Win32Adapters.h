@@ -2,6 +2,7 @@
 // The ports as the real Windows process answers them. Compiled into the DLL only.
 #include <windows.h>
 
+#include "ports/FileDialogs.h"
 #include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
@@ -11,18 +12,44 @@
 
 namespace orbisight {
 
-// Direct access to the host's memory: the module lives in its address space.
+// The host's memory: the module lives in its address space. The answers
+// about its regions are kept for one frame.
 class Win32HostMemory final : public HostMemory {
 public:
     bool IsReadable(HostAddress address, std::uint32_t size) override;
+    bool IsWritable(HostAddress address, std::uint32_t size) override;
     bool Read(HostAddress address, void* out, std::uint32_t size) override;
     bool Write(HostAddress address, const void* data, std::uint32_t size) override;
+    void NewFrame() override;
+    // The handler that turns a fault inside a copy into a failed result:
+    // installed at start-up, removed at shutdown.
+    bool Start();
+    void Stop();
+    // VirtualQuery calls so far.
+    std::uint32_t Queries() const { return queries_; }
+
+private:
+    struct Region {
+        std::uint64_t base;
+        std::uint64_t end;
+        std::uint8_t access;
+    };
+    static constexpr int kRegionSlots = 32;
+    const Region& RegionAt(std::uint64_t at);
+    bool Allows(HostAddress address, std::uint32_t size, std::uint8_t access);
+
+    Region regions_[kRegionSlots] = {};
+    int regionCount_ = 0;
+    int nextSlot_ = 0;
+    std::uint32_t queries_ = 0;
+    void* handler_ = nullptr;
 };
 
 // The panels service table that the host writes into the first ImportTable pair.
 class Win32HostServices final : public HostServices {
 public:
-    explicit Win32HostServices(const volatile std::uint32_t* panelsSlot) : panelsSlot_(panelsSlot) {}
+    Win32HostServices(const volatile std::uint32_t* panelsSlot, HostMemory& memory)
+        : panelsSlot_(panelsSlot), memory_(memory) {}
     void ReadVariable(SimVariable& variable) override;
     void SendKeyEvent(std::uint32_t event, std::uint32_t parameter) override;
     HostAddress FindExport(const char* moduleName, const char* exportName) override;
@@ -31,7 +58,12 @@ public:
     std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) override;
 
 private:
+    // The panels function at offset in the host's table; 0 when the table or
+    // the function is not there.
+    HostAddress PanelsEntry(std::uint32_t offset);
+
     const volatile std::uint32_t* panelsSlot_;
+    HostMemory& memory_;
 };
 
 class Win32Registry final : public Registry {
@@ -42,6 +74,16 @@ public:
                     std::uint32_t* type) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
     void CloseKey(RegistryKey key) override;
+};
+
+// The common open and save dialogs of comdlg32.
+class Win32FileDialogs final : public FileDialogs {
+public:
+    explicit Win32FileDialogs(HINSTANCE* instance) : instance_(instance) {}
+    bool ChooseFile(const FileDialogRequest& request, char* path, std::uint32_t size) override;
+
+private:
+    HINSTANCE* instance_;
 };
 
 // DirectInput 8, loaded by Start rather than imported.

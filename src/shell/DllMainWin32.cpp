@@ -71,8 +71,9 @@ LRESULT CALLBACK GetMessageHookWin32(int code, WPARAM wParam, LPARAM lParam)
 
 Win32Platform g_platform(&g_instance, CallWndProcHookWin32, GetMessageHookWin32);
 Win32HostMemory g_memory;
-Win32HostServices g_services(&ImportTable[0].pointer);
+Win32HostServices g_services(&ImportTable[0].pointer, g_memory);
 Win32Registry g_registry;
+Win32FileDialogs g_fileDialogs(&g_instance);
 LinearRandom g_random;
 DirectInputJoysticks g_joysticks;
 Win32Dialogs g_dialogs(&g_instance);
@@ -90,15 +91,18 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.services = &g_services;
         g_module.registry = &g_registry;
         g_module.random = &g_random;
+        g_module.fileDialogs = &g_fileDialogs;
         g_module.controllers = &g_joysticks;
         g_module.dialogs = &g_dialogs;
         g_module.menus = &g_menus;
         g_module.soundDevice = DirectSoundDevice();
         g_module.moduleInstance = reinterpret_cast<std::uintptr_t>(instance);
+        g_memory.Start();
         StartModule(g_module);
         break;
     case DLL_PROCESS_DETACH:
         StopModule(g_module);
+        g_memory.Stop();
         break;
     default:
         break;

@@ -6,20 +6,33 @@ namespace {
 
 constexpr std::uint32_t kModuleEntrySize = 20;
 
-// Compares a NUL-terminated host string with a name, ignoring ASCII case,
-// reading one byte at a time so that a name at the end of a mapping is safe.
+constexpr std::uint32_t kLongestName = 16;  // the names looked for, with their terminator
+
+bool SameLetter(char c, char n)
+{
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (n >= 'a' && n <= 'z') n = static_cast<char>(n - 'a' + 'A');
+    return c == n;
+}
+
+// Compares a NUL-terminated host string with a name, ignoring ASCII case. The
+// bytes the name needs are read in one go; a host string at the very end of a
+// mapping is read up to there one byte at a time.
 bool HostNameEquals(HostMemory& memory, HostAddress address, const char* name)
 {
     if (address == 0) return false;
-    for (std::uint32_t i = 0;; ++i) {
-        if (!memory.IsReadable(address + i, 1)) return false;
-        char c = memory.Get<char>(address + i);
-        char n = name[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (n >= 'a' && n <= 'z') n = static_cast<char>(n - 'a' + 'A');
-        if (c != n) return false;
-        if (c == '\0') return true;
+    std::uint32_t size = 1;
+    while (name[size - 1] != '\0' && size < kLongestName) ++size;
+    char text[kLongestName];
+    const bool whole = memory.IsReadable(address, size) && memory.Read(address, text, size);
+    for (std::uint32_t i = 0; i < size; ++i) {
+        if (!whole) {
+            if (!memory.IsReadable(address + i, 1)) return false;
+            text[i] = memory.Get<char>(address + i);
+        }
+        if (!SameLetter(text[i], name[i])) return false;
     }
+    return true;
 }
 
 }  // namespace

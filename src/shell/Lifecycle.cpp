@@ -74,6 +74,7 @@ int StartModule(Module& m)
     if (m.getMessageHook == 0) m.platform->ShowMessage("Orbisight: Unable to set hook");
 
     m.pilot = PilotController{};
+    m.presets = PresetTable{};
 
     std::snprintf(m.bindingsFile, sizeof m.bindingsFile, "%s\\Orbisight2004.cfg", m.baseFolder);
     LoadBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);

@@ -13,6 +13,7 @@
 #include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
 #include "pilot/ViewPresets.h"
+#include "ports/FileDialogs.h"
 #include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
 #include "ports/HostServices.h"
@@ -36,6 +37,7 @@ struct Module {
     HostServices* services;
     Registry* registry;
     RandomSource* random;
+    FileDialogs* fileDialogs;
     Dialogs* dialogs;
     Menus* menus;
     Joysticks* controllers;
@@ -58,7 +60,7 @@ struct Module {
     BindingList keyBindings;
     BindingsFileState bindingsFileState;
     JoystickState joysticks;
-    PresetTable presets;
+    PresetTable presets;  // empty at every start; kept only in view files
     SoundState sound;
     FlyByState flyBy;
     ApproachState approach;

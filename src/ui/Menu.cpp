@@ -16,25 +16,25 @@
 namespace orbisight {
 
 const MenuEntry kMenuEntries[kMenuEntryCount] = {
-    {30720, "Activate Fly-by", &Settings::FlyByActive},
-    {30721, "Activate Approach View", &Settings::ApproachActive},
+    {kMenuFlyById, "Activate Fly-by", &Settings::FlyByActive},
+    {kMenuApproachViewId, "Activate Approach View", &Settings::ApproachActive},
     {0, nullptr, nullptr},
-    {30723, "Internal pilot view", &Settings::InternalViewActive},
-    {30724, "External pilot view", &Settings::ExternalViewActive},
+    {kMenuInternalViewId, "Internal pilot view", &Settings::InternalViewActive},
+    {kMenuExternalViewId, "External pilot view", &Settings::ExternalViewActive},
     {0, nullptr, nullptr},
-    {30725, "Traffic track view", &Settings::TrafficViewActive},
-    {30726, "Scenery padlock view", &Settings::LookAtViewActive},
+    {kMenuTrafficViewId, "Traffic track view", &Settings::TrafficViewActive},
+    {kMenuLookAtViewId, "Scenery padlock view", &Settings::LookAtViewActive},
     {0, nullptr, nullptr},
-    {30727, "Enable wheel zoom in VC", &Settings::EnableWheelZoom},
-    {30728, "Use mouse in Spot view", &Settings::UseMouseInSpot},
-    {30729, "Sound on", &Settings::SoundOn},
+    {kMenuWheelZoomId, "Enable wheel zoom in VC", &Settings::EnableWheelZoom},
+    {kMenuMouseInSpotId, "Use mouse in Spot view", &Settings::UseMouseInSpot},
+    {kMenuSoundId, "Sound on", &Settings::SoundOn},
     {0, nullptr, nullptr},
-    {30731, "Save view config...", nullptr},
-    {30730, "Load view config...", nullptr},
+    {kMenuSaveViewsId, "Save view config...", nullptr},
+    {kMenuLoadViewsId, "Load view config...", nullptr},
     {0, nullptr, nullptr},
-    {30722, "Setup...", nullptr},
-    {30734, "Keys...", nullptr},
-    {30733, "About...", nullptr},
+    {kMenuSetupId, "Setup...", nullptr},
+    {kMenuKeysId, "Keys...", nullptr},
+    {kMenuAboutId, "About...", nullptr},
 };
 
 namespace {
@@ -79,13 +79,13 @@ int RunCommand(Module& m, const char* name)
     return 1;
 }
 
-int FlipSound(Module& m)
+int FlipSound(Settings& settings, SoundState& sound)
 {
-    m.settings.SoundOn = 1 - m.settings.SoundOn;
-    if (m.settings.SoundOn != 0) {
-        ResumeAllSounds(m.sound, m.settings.SoundOn);
+    settings.SoundOn = 1 - settings.SoundOn;
+    if (settings.SoundOn != 0) {
+        ResumeAllSounds(sound, settings.SoundOn);
     } else {
-        StopAllSounds(m.sound, m.settings.SoundOn);
+        StopAllSounds(sound, settings.SoundOn);
     }
     return 1;
 }
@@ -115,20 +115,20 @@ void BuildModuleMenu(Menus& menus, WindowHandle hostMainWindow, const Settings& 
 int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
 {
     switch (id) {
-    case 30720: return RunCommand(m, "ToggleFlyBy");
-    case 30721: return RunCommand(m, "ToggleApproachView");
-    case 30722: SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock); return 1;
-    case 30723: return RunCommand(m, "ToggleInternalView");
-    case 30724: return RunCommand(m, "ToggleExternalView");
-    case 30725: return RunCommand(m, "ToggleTrafficView");
-    case 30726: return RunCommand(m, "ToggleLookAtView");
-    case 30727: return RunCommand(m, "ToggleWheelZoom");
-    case 30728: return RunCommand(m, "ToggleUseMouseInSpot");
-    case 30729: return FlipSound(m);
-    case 30730: LoadViewFile(*m.platform, window, LastViewFolder(m), m.presets); return 0;
-    case 30731: SaveViewFile(*m.platform, window, LastViewFolder(m), m.presets); return 0;
-    case 30733: AboutDialog(*m.dialogs, window); return 1;
-    case 30734: {
+    case kMenuFlyById: return RunCommand(m, "ToggleFlyBy");
+    case kMenuApproachViewId: return RunCommand(m, "ToggleApproachView");
+    case kMenuSetupId: SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock); return 1;
+    case kMenuInternalViewId: return RunCommand(m, "ToggleInternalView");
+    case kMenuExternalViewId: return RunCommand(m, "ToggleExternalView");
+    case kMenuTrafficViewId: return RunCommand(m, "ToggleTrafficView");
+    case kMenuLookAtViewId: return RunCommand(m, "ToggleLookAtView");
+    case kMenuWheelZoomId: return RunCommand(m, "ToggleWheelZoom");
+    case kMenuMouseInSpotId: return RunCommand(m, "ToggleUseMouseInSpot");
+    case kMenuSoundId: return FlipSound(m.settings, m.sound);
+    case kMenuLoadViewsId: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case kMenuSaveViewsId: SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case kMenuAboutId: AboutDialog(*m.dialogs, window); return 1;
+    case kMenuKeysId: {
         const KeyDialogContext keys{*m.dialogs,    *m.platform,     *m.controllers,
                                     m.joysticks, m.hostMainWindow, m.keyBindings};
         KeyAssignmentDialog(keys, m.hostMainWindow);

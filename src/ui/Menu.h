@@ -16,7 +16,21 @@ struct MenuState {
     MenuHandle hostSubMenu;
 };
 
-constexpr std::uint32_t kMenuFirstId = 30720;
+// The popup's command ids, as the host's WM_COMMAND carries them.
+constexpr std::uint32_t kMenuFlyById = 30720;
+constexpr std::uint32_t kMenuApproachViewId = 30721;
+constexpr std::uint32_t kMenuSetupId = 30722;
+constexpr std::uint32_t kMenuInternalViewId = 30723;
+constexpr std::uint32_t kMenuExternalViewId = 30724;
+constexpr std::uint32_t kMenuTrafficViewId = 30725;
+constexpr std::uint32_t kMenuLookAtViewId = 30726;
+constexpr std::uint32_t kMenuWheelZoomId = 30727;
+constexpr std::uint32_t kMenuMouseInSpotId = 30728;
+constexpr std::uint32_t kMenuSoundId = 30729;
+constexpr std::uint32_t kMenuLoadViewsId = 30730;
+constexpr std::uint32_t kMenuSaveViewsId = 30731;
+constexpr std::uint32_t kMenuAboutId = 30733;
+constexpr std::uint32_t kMenuKeysId = 30734;
 constexpr std::uint32_t kMenuTowerModeId = 30735;  // handled, though no entry carries it
 constexpr int kMenuEntryCount = 19;
 constexpr int kHostSubMenuPosition = 3;  // the fourth menu of the host's bar

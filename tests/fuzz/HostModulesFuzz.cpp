@@ -20,7 +20,10 @@
 //   u8  n, then n times { u8 variable (index into kTokens), f64 value }
 //   if bit 15: u8 n, then n times { u8 setting (index into the saved
 //       settings), f64 value, stored in the registry as its text }
-//   u8  blocks (up to 16), each { u32 base, u16 size, u16 length, length bytes }
+//   u8  blocks (up to 16), each { u32 base, u16 size, u16 length, length bytes }:
+//       length's top two bits give the block's access (1 read-only, 2 none,
+//       else read-write), the rest how many bytes follow; a block that is empty
+//       or overlaps one before it is left out
 //   per frame: u8 action: bit 0 a direct eyepoint update after the tick,
 //       bit 1 the host writes { u32 address, u32 value } (if mapped),
 //       bit 2 the host frees block { u8 index }, bits 3-7 the frame's length
@@ -165,14 +168,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < blocks; ++i) {
         const auto base = in.Take<std::uint32_t>();
         const auto blockSize = in.Take<std::uint16_t>();
-        std::size_t length = in.Take<std::uint16_t>();
+        const auto lengthWord = in.Take<std::uint16_t>();
+        const SimMemory::Access access = (lengthWord >> 14) == 1   ? SimMemory::Access::ReadOnly
+                                         : (lengthWord >> 14) == 2 ? SimMemory::Access::None
+                                                                   : SimMemory::Access::ReadWrite;
+        std::size_t length = lengthWord & 0x3FFF;
         if (length > blockSize) length = blockSize;
         const std::uint8_t* content = in.Bytes(length);
-        memory.Map(base, blockSize);
-        if (length != 0) memory.Write(base, content, static_cast<std::uint32_t>(length));
+        if (memory.Map(base, blockSize, access) == 0) continue;
+        if (length != 0) memory.Poke(base, content, static_cast<std::uint32_t>(length));
         bases.push_back(base);
     }
     memory.faults = 0;
+    memory.refused = 0;
     memory.writes = 0;
     // The module writes a view record whole: the rotation it computed must be finite.
     memory.onWrite = [&memory](HostAddress address, const std::uint8_t* bytes, const std::uint8_t* before,
@@ -213,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((action & 2) != 0) {
             const auto address = in.Take<std::uint32_t>();
             const auto value = in.Take<std::uint32_t>();
-            if (memory.IsReadable(address, 4)) memory.Put<std::uint32_t>(address, value);
+            memory.Poke(address, &value, 4);
         }
         if ((action & 4) != 0) {
             const auto index = in.Take<std::uint8_t>();

@@ -308,8 +308,8 @@ TEST(RouteInput, MouseMovesAndTheWheelAreNotMatchedAgainstBindings)
 {
     // Codes equal to the message numbers must not make bindings fire.
     Router r("ToggleFlyBy=CODE_512 ToggleBuffeting=CODE_522 ToggleHeadLatency=MOUSE_WHEEL_UP\n");
-    EXPECT_EQ(0, r.Send(kMsgMouseMove, 512));
-    EXPECT_EQ(0, r.Send(kMsgMouseWheel, 120u << 16));
+    EXPECT_EQ(0, r.Send(kMsgMouseMove, 512));          // no mouse mode on: the host's
+    EXPECT_EQ(1, r.Send(kMsgMouseWheel, 120u << 16));  // the wheel handler's, on any view
     EXPECT_EQ(0, r.m.settings.FlyByActive);
     EXPECT_EQ(0, r.m.settings.BuffetTurbOn);
     EXPECT_EQ(0, r.m.settings.ViewTurbOn);

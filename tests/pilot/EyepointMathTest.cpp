@@ -295,6 +295,16 @@ TEST(ApproachLinear, StepsAndSnapsOntoTheGoal)
             EXPECT_EQ(expected, value) << c.start << " -> " << c.goal;
         }
     }
+    // Steps planned to add up to the distance end on the goal, not a rounding
+    // error short of it (ten steps of 0.1 add up to 0.9999999999999999).
+    double value = 0.0;
+    double angle = 0.0;
+    for (int i = 0; i < 10; ++i) {
+        ApproachLinear(value, 1.0, 1.0, 0.1);
+        ApproachAngle(angle, 1.0, 1.0, 0.1);
+    }
+    EXPECT_EQ(1.0, value);
+    EXPECT_EQ(1.0, angle);
 }
 
 TEST(ApproachAngle, GoesTheShorterWayWithoutWrapping)

@@ -82,8 +82,8 @@ TEST(ScanHostModules, HostileLists)
     {  // an entry that would run past the end of the address space ends the walk
         ModuleList list;
         const HostAddress a = list.Entry("G3D.DLL", 0x20000000);
-        list.memory.Map(0xFFFFFF00, 0xFFFF);  // a block the simulation lets hang over the top
-        list.Link(a, 0xFFFFFFF8);  // its base field would be at 0x4
+        list.memory.Map(0xFFFFFF00, 0x100);  // the last bytes of the address space
+        list.Link(a, 0xFFFFFFF8);  // its 20 bytes would run on to 0xC
         list.Head(a);
         HostModuleTable t{};
         ScanHostModules(list.memory, t);

@@ -3,30 +3,115 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "shell/FrameTick.h"
 #include "shell/Lifecycle.h"
 #include "simhost/SimScene.h"
+#include "simhost/SimScenery.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
+
+void* Counted(void* p)
+{
+    ++g_allocations;
+    return p;
+}
+
+void* AlignedBlock(std::size_t size, std::align_val_t alignment)
+{
+    const auto a = static_cast<std::size_t>(alignment);
+#ifdef _WIN32
+    return _aligned_malloc(size == 0 ? 1 : size, a);
+#else
+    return std::aligned_alloc(a, (size + a - 1) / a * a + (size == 0 ? a : 0));
+#endif
+}
+
+void FreeAligned(void* p)
+{
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
+}
+}  // namespace
+
+// Every way to the heap is counted: the C allocation functions (the link wraps
+// them), and each form of operator new.
+extern "C" {
+void* __real_malloc(std::size_t size);
+void* __real_calloc(std::size_t count, std::size_t size);
+void* __real_realloc(void* p, std::size_t size);
+void* __wrap_malloc(std::size_t size) { return Counted(__real_malloc(size)); }
+void* __wrap_calloc(std::size_t count, std::size_t size) { return Counted(__real_calloc(count, size)); }
+void* __wrap_realloc(void* p, std::size_t size) { return Counted(__real_realloc(p, size)); }
 }
 
 void* operator new(std::size_t size)
 {
     ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void* p = __real_malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(__real_malloc(size == 0 ? 1 : size)); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    ++g_allocations;
+    if (void* p = AlignedBlock(size, alignment)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return Counted(AlignedBlock(size, alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return Counted(AlignedBlock(size, alignment));
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }
 
 using namespace orbisight;
 using namespace orbisight::sim;
+
+// The counter sees each path, or a tick's allocation could slip by it.
+TEST(FrameTickAllocations, EveryAllocationPathIsCounted)
+{
+    struct alignas(64) Wide {
+        char bytes[64];
+    };
+    const long before = g_allocations.load();
+    void* volatile a = std::malloc(8);
+    void* volatile b = std::calloc(2, 8);
+    void* volatile c = std::realloc(nullptr, 8);
+    int* volatile d = new (std::nothrow) int(1);
+    Wide* volatile e = new Wide;
+    int* volatile f = new int[3];
+    EXPECT_EQ(before + 6, g_allocations.load());
+    std::free(a);
+    std::free(b);
+    std::free(c);
+    delete d;
+    delete e;
+    delete[] f;
+}
 
 TEST(FrameTickAllocations, NoHeapAllocationPerTick)
 {
@@ -90,4 +175,38 @@ TEST(FrameTickAllocations, NoHeapAllocationWithTheEyepointEffects)
     EXPECT_EQ(before, g_allocations.load());
     EXPECT_EQ(4, host.module.pilot.viewKind);
     EXPECT_NE(0.0, host.module.pilot.latencyAngles.y);
+}
+
+// The walking pilot over scenery: stepping out, walking to and fro through a
+// town of objects (the probe under it every frame), stepping back in.
+TEST(FrameTickAllocations, NoHeapAllocationWhileWalking)
+{
+    SimHost host;
+    SimScene scene(host);
+    SimScenery town(host.memory, 64);
+    town.AddTown(47.0, -122.0, 100.0, 64, 60.0);
+    StartModule(host.module);
+    host.module.settings.InternalViewActive = 1;
+    host.services.tokensRead.reserve(1 << 16);
+    PilotController& p = host.module.pilot;
+    auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            host.platform.now += 33;
+            FrameTick(host.module);
+        }
+    };
+    host.platform.now = 10000;
+    run(300);  // past the warm-up and the start of the sounds
+    const long before = g_allocations.load();
+    host.module.settings.ExternalViewActive = 1;
+    p.PilotForward = 1;
+    run(300);
+    p.PilotForward = 0;
+    p.PilotBackward = 1;
+    run(300);
+    EXPECT_EQ(kViewKindWalking, scene.ViewKind());
+    host.module.settings.ExternalViewActive = 0;
+    run(10);
+    EXPECT_EQ(before, g_allocations.load());
+    EXPECT_EQ(kViewKindVirtualCockpit, scene.ViewKind());
 }

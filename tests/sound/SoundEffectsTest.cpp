@@ -276,3 +276,19 @@ TEST_F(SoundFixture, ARestoreThatFailsOutrightStopsTrying)
     EXPECT_EQ(1, Buffer(kSoundStress).restores);
     EXPECT_EQ(1, Play(kSoundWalk, 1));  // the other buffers are fine
 }
+
+#ifdef ORBISIGHT_SOURCE_DIR
+// The package's own files, as make package leaves them in dist/.
+TEST(ShippedSounds, EverySlotLoads)
+{
+    const std::string dist = std::string(ORBISIGHT_SOURCE_DIR) + "/dist";
+    SimHost host;
+    host.platform.fileRoot = dist;
+    if (!host.platform.FileExists("\\Orbisight\\Sound\\Walk.wav")) GTEST_SKIP() << "no package in " << dist;
+    UpdateSounds(host.module.sound, &host.sound, host.platform, 0x1000, ".");
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        EXPECT_EQ(1, host.module.sound.soundEffects[slot].loaded) << kSoundFileNames[slot];
+        EXPECT_EQ(22050u, host.sound.Of(host.module.sound.soundEffects[slot].sound).format.samplesPerSecond);
+    }
+}
+#endif

@@ -1,0 +1,107 @@
+#include "pilot/ViewPresets.h"
+
+#include <cmath>
+
+#include "pilot/Eyepoint.h"
+#include "pilot/EyepointMath.h"
+#include "pilot/PilotController.h"
+#include "settings/Settings.h"
+
+namespace orbisight {
+
+namespace {
+
+// The host's zoom field holds 64ths in 16 signed bits.
+constexpr double kLargestRecordZoom = 32767.0 / 64.0;
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kPresetSlotCount; }
+
+// A preset's zoom of 0 or less (an empty field of a view file) says nothing the
+// view can show, so the current zoom stays; a zoom beyond what the host's field
+// holds is held at its largest.
+double ZoomGoal(double preset, double current)
+{
+    if (!(preset > 0.0)) return current;
+    return preset > kLargestRecordZoom ? kLargestRecordZoom : preset;
+}
+
+void RecallCockpit(const ViewPreset& p, PilotController& c, Settings& settings)
+{
+    settings.ExternalViewActive = 0;  // the walking pilot ends at its next frame
+    // The eyepoint keeps its eye inside its box; a goal outside it would carry
+    // the written eye past the box during the glide.
+    c.eyeTarget = Vector3{ClampEyeAxis(p.position.x), ClampEyeAxis(p.position.y), ClampEyeAxis(p.position.z)};
+    c.headTarget = p.angles;
+    c.zoomTarget = ZoomGoal(p.zoom, c.zoom);
+    if (settings.SmoothView == 0) {
+        c.eyePosition = c.eyeTarget;
+        c.headAngles = c.headTarget;
+        c.zoom = c.zoomTarget;
+    }
+}
+
+void RecallWalking(const ViewPreset& p, PilotController& c, Settings& settings)
+{
+    settings.ExternalViewActive = 1;
+    c.walkingPresetPending = 1;
+    c.walkPosition = WalkGeoPoint{p.position.x, p.position.y, p.position.z};
+    c.walkBodyAngles = p.angles;
+    c.walkZoom = p.zoom;
+}
+
+Vector3 Wrapped(const Vector3& angles)
+{
+    return {WrapAngle360(angles.x), WrapAngle360(angles.y), WrapAngle360(angles.z)};
+}
+
+}  // namespace
+
+bool PresetIsEmpty(const ViewPreset& p) { return p.position.x == 0.0 && p.position.y == 0.0 && p.position.z == 0.0; }
+
+void StorePreset(const Settings& settings, const PilotController& c, PresetTable& presets, int slot)
+{
+    if (!ValidSlot(slot)) return;
+    ViewPreset& p = presets.slots[slot];
+    if (settings.ExternalViewActive != 0) {
+        const WalkGeoPoint& at = c.walkPosition;
+        p = ViewPreset{kPresetWalking, {at.latitudeDeg, at.longitudeDeg, at.altitudeM}, c.walkBodyAngles,
+                       c.walkZoom};
+    } else {
+        p = ViewPreset{kPresetCockpit, c.eyeTarget, c.headTarget, c.zoomTarget};
+    }
+}
+
+void RecallPreset(const PresetTable& presets, const EyepointContext& context, Settings& settings, PilotController& c,
+                  int slot)
+{
+    if (!ValidSlot(slot)) return;
+    const ViewPreset& p = presets.slots[slot];
+    if (PresetIsEmpty(p)) return;
+    if (p.kind == kPresetCockpit) {
+        RecallCockpit(p, c, settings);
+        StartTransition(context, c);
+    } else if (p.kind == kPresetWalking) {
+        // The walking pilot places itself there at its next frame.
+        RecallWalking(p, c, settings);
+    }
+}
+
+void SetTransitionSpeeds(PilotController& c)
+{
+    c.headAngles = Wrapped(c.headAngles);
+    c.headTarget = Wrapped(c.headTarget);
+    c.eyeSpeed = {std::fabs(c.eyeTarget.x - c.eyePosition.x), std::fabs(c.eyeTarget.y - c.eyePosition.y),
+                  std::fabs(c.eyeTarget.z - c.eyePosition.z)};
+    c.headSpeed = {std::fabs(AngleDifference(c.headTarget.x, c.headAngles.x)),
+                   std::fabs(AngleDifference(c.headTarget.y, c.headAngles.y)),
+                   std::fabs(AngleDifference(c.headTarget.z, c.headAngles.z))};
+    c.zoomSpeed = std::fabs(c.zoomTarget - c.zoom);
+}
+
+void StartTransition(const EyepointContext& context, PilotController& c)
+{
+    SetTransitionSpeeds(c);
+    UpdateEyepoint(context, c, kEyepointDirect);
+}
+
+}  // namespace orbisight

@@ -1,0 +1,125 @@
+#include "SceneryLayout.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "HostLayout.h"
+#include "simhost/SceneryImage.h"
+
+namespace testhost {
+
+namespace {
+
+namespace si = scenery_image;
+
+constexpr std::uint32_t kObjectEntrySize = 104;
+constexpr std::uint32_t kEntryModelData = 0x60;
+// The host's own scale of its eye position: metres per degree of latitude.
+constexpr double kMetresPerDegree = 111130.52399516014;
+
+std::uint32_t Commit(std::uint32_t size)
+{
+    void* p = VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+// Address space that is reserved but never committed: reading it faults.
+std::uint32_t Unreadable()
+{
+    void* p = VirtualAlloc(nullptr, 0x10000, MEM_RESERVE, PAGE_NOACCESS);
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+}  // namespace
+
+bool SceneryLayout::Build(std::uint32_t groundData, const nlohmann::json& items, double latitude, double longitude,
+                          std::string& error)
+{
+    if (items.empty()) return true;
+    if (groundData == 0) {
+        error = "scenery without a G3D.DLL block";
+        return false;
+    }
+    const auto count = static_cast<std::uint32_t>(items.size());
+    const std::uint32_t entries = Commit(count * kObjectEntrySize);
+    const std::uint32_t unreadable = Unreadable();
+    if (entries == 0 || unreadable == 0) {
+        error = "no memory for the scenery";
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const nlohmann::json& item = items[i];
+        PlacedObject o;
+        o.north = item.value("north", 0.0);
+        o.east = item.value("east", 0.0);
+        const double lat = latitude + o.north / kMetresPerDegree;
+        const double lon = longitude + o.east / (kMetresPerDegree * std::cos(latitude * std::numbers::pi / 180.0));
+        const si::Placement placement{static_cast<float>(lat), static_cast<float>(lon),
+                                      static_cast<float>(item.value("alt", 0.0))};
+        o.latitude = placement.latitudeDeg;
+        o.longitude = placement.longitudeDeg;
+        o.altitude = placement.altitudeM;
+
+        si::Shape shape;
+        si::ModelOptions options;
+        options.unreadable = unreadable;
+        options.zeroCollisionFirst = item.value("zeroCollisionFirst", false);
+        if (item.value("unreadable", false)) {
+            o.kind = "unreadable";
+            o.model = unreadable + 0x100;
+        } else if (item.contains("fault")) {
+            o.kind = item.at("fault").get<std::string>();
+            if (!si::ParseFault(o.kind, options.fault)) {
+                error = "unknown scenery fault " + o.kind;
+                return false;
+            }
+        } else {
+            o.kind = item.value("shape", "roof");
+            if (!si::ParseShapeKind(o.kind, shape.kind)) {
+                error = "unknown scenery shape " + o.kind;
+                return false;
+            }
+            shape.width = item.value("width", shape.width);
+            shape.depth = item.value("depth", shape.depth);
+            shape.height = item.value("height", shape.height);
+            shape.height2 = item.value("height2", shape.height2);
+            o.width = shape.width;
+            o.depth = shape.depth;
+            o.height = shape.height;
+            o.height2 = shape.height2;
+        }
+        if (o.model == 0) {
+            // The model's address must be known before its bytes are made:
+            // the unreadable group's offset is counted from it.
+            std::vector<std::uint8_t> bytes = si::ModelData(0, placement, shape, options);
+            o.model = Commit(static_cast<std::uint32_t>(bytes.size()));
+            if (o.model == 0) {
+                error = "no memory for a scenery model";
+                return false;
+            }
+            bytes = si::ModelData(o.model, placement, shape, options);
+            std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(o.model)), bytes.data(), bytes.size());
+        }
+        Poke<std::uint32_t>(entries + i * kObjectEntrySize + kEntryModelData, o.model);
+        objects_.push_back(o);
+    }
+    Poke<std::int32_t>(groundData + 0x00, static_cast<std::int32_t>(count));
+    Poke<std::uint32_t>(groundData + 0x0C, entries);
+    return true;
+}
+
+Json SceneryLayout::Describe() const
+{
+    Json list = Json::array();
+    for (const PlacedObject& o : objects_) {
+        list.push_back({{"kind", o.kind},     {"lat", o.latitude},  {"lon", o.longitude}, {"alt", o.altitude},
+                        {"north", o.north},   {"east", o.east},     {"width", o.width},   {"depth", o.depth},
+                        {"height", o.height}, {"height2", o.height2}, {"model", Hex(o.model)}});
+    }
+    return list;
+}
+
+}  // namespace testhost

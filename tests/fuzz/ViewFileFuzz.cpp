@@ -1,0 +1,150 @@
+// Arbitrary bytes as a view preset file. The reader must never overflow or
+// hang, reading through the file wrapper must give what reading from memory
+// gives, every value it keeps must be finite, and what it read, written and
+// read again must write the same text (the fixed point of the file form),
+// with no value moved by more than the four decimals' rounding.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pilot/ViewPresets.h"
+#include "ports/Platform.h"
+#include "settings/ViewFile.h"
+
+using namespace orbisight;
+
+namespace {
+
+// A platform whose only file is the fuzz input.
+class InputFile final : public Platform {
+public:
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+
+    std::FILE* OpenFile(const char*, const char*) override
+    {
+        return fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+    }
+    std::uint32_t ModuleFileName(char*, std::uint32_t) override { return 0; }
+    WindowHandle FindTopLevelWindow(const char*) override { return 0; }
+    void ShowMessage(const char*) override {}
+    std::uint32_t CurrentThreadId() override { return 0; }
+    HookHandle InstallHook(HookKind, std::uint32_t) override { return 0; }
+    void RemoveHook(HookHandle) override {}
+    std::intptr_t CallNextHook(HookHandle, int, std::uintptr_t, std::intptr_t) override { return 0; }
+    std::uint32_t TimeMilliseconds() override { return 0; }
+    std::uint32_t WindowClassName(WindowHandle, char*, std::uint32_t) override { return 0; }
+    bool IsKeyDown(int) override { return false; }
+    void CaptureMouse(WindowHandle) override {}
+    void ReleaseMouse() override {}
+    bool CursorPosition(std::int32_t*, std::int32_t*) override { return false; }
+    bool ReplaceFileWith(const char*, const char*) override { return false; }
+    void RemoveFile(const char*) override {}
+};
+
+void Fail(const char* what, int slot)
+{
+    std::fprintf(stderr, "%s (slot %d)\n", what, slot);
+    std::abort();
+}
+
+void Values(const ViewPreset& p, double (&v)[7])
+{
+    const double all[7] = {p.position.x, p.position.y, p.position.z, p.angles.x, p.angles.y, p.angles.z, p.zoom};
+    std::memcpy(v, all, sizeof v);
+}
+
+bool Identical(const PresetTable& a, const PresetTable& b)
+{
+    for (int s = 0; s < kPresetSlotCount; ++s) {
+        double x[7], y[7];
+        Values(a.slots[s], x);
+        Values(b.slots[s], y);
+        if (a.slots[s].kind != b.slots[s].kind || std::memcmp(x, y, sizeof x) != 0) return false;
+    }
+    return true;
+}
+
+std::size_t Write(const PresetTable& table, char** text)
+{
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(text, &size);
+    if (WriteViewLines(stream, table) != 1) Fail("the lines were not written", -1);
+    std::fclose(stream);
+    return size;
+}
+
+// Ten lines of at most the reader's length, each ended by a line feed.
+void CheckForm(const char* text, std::size_t size)
+{
+    int lines = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] != '\n') continue;
+        if (i - start + 1 > kViewLineLimit) Fail("a written line is longer than the reader takes", lines);
+        ++lines;
+        start = i + 1;
+    }
+    if (lines != kPresetSlotCount || start != size) Fail("not ten whole lines", lines);
+}
+
+PresetTable g_memory, g_file, g_again, g_third;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    g_memory = PresetTable{};
+    ParseViewFile(reinterpret_cast<const char*>(data), size, g_memory);
+    for (int s = 0; s < kPresetSlotCount; ++s) {
+        double v[7];
+        Values(g_memory.slots[s], v);
+        for (double x : v) {
+            if (!std::isfinite(x)) Fail("a slot holds a value that is not finite", s);
+        }
+    }
+
+    if (size > 0) {
+        InputFile platform;
+        platform.data = data;
+        platform.size = size;
+        g_file = PresetTable{};
+        if (ReadViewFile(platform, "views.obv", g_file) != 1) Fail("the file did not open", -1);
+        if (!Identical(g_memory, g_file)) Fail("reading the file differs from reading memory", -1);
+    }
+
+    char* text = nullptr;
+    const std::size_t length = Write(g_memory, &text);
+    CheckForm(text, length);
+    g_again = PresetTable{};
+    ParseViewFile(text, length, g_again);
+    for (int s = 0; s < kPresetSlotCount; ++s) {
+        double x[7], y[7];
+        Values(g_memory.slots[s], x);
+        Values(g_again.slots[s], y);
+        if (g_memory.slots[s].kind != g_again.slots[s].kind) Fail("the kind changed on the way through the file", s);
+        for (int i = 0; i < 7; ++i) {
+            // Four decimals round by at most half their last place.
+            if (std::fabs(x[i] - y[i]) > 0.00005 * (1 + 1e-9) + std::fabs(x[i]) * 1e-15) {
+                std::fprintf(stderr, "%.17g became %.17g\n", x[i], y[i]);
+                Fail("a value moved by more than its rounding", s);
+            }
+        }
+    }
+
+    char* second = nullptr;
+    const std::size_t secondLength = Write(g_again, &second);
+    if (secondLength != length || std::memcmp(text, second, length) != 0) {
+        std::fprintf(stderr, "first:\n%.*s\nsecond:\n%.*s\n", static_cast<int>(length), text,
+                     static_cast<int>(secondLength), second);
+        Fail("read, written and read again, the file's text changed", -1);
+    }
+    g_third = PresetTable{};
+    ParseViewFile(second, secondLength, g_third);
+    if (!Identical(g_again, g_third)) Fail("the written text reads back to other values", -1);
+    std::free(text);
+    std::free(second);
+    return 0;
+}

@@ -1,0 +1,140 @@
+"""What the run sounded like: the recording (sound.wav beside the trace) by band.
+
+A run that records (a scenario with "sound") plays, at a "marker" step, a short
+tone of its own; the recording is laid over the run's timeline by that tone's
+onset. With "files": "tones" each sound slot of the module plays a tone of its
+own frequency (TONES), so a band tells which slot sounded:
+
+    {"sound": "Ground Noise", "from": 6, "to": 8, "min": 0.05}
+    {"sound": "any", "from": 5, "to": 9, "max": 0.003}
+    {"sound": [40, 4500], "from": 5, "to": 7, "min": 0.02}
+    {"sound": "Wind 4-9", "from": 7, "to": 8, "louderThan": {"from": 5, "to": 6}, "ratio": 1.2}
+
+Levels are RMS of the band in the window, full scale 1.0; "from"/"to" are
+seconds of the run. The bands are cut by sox; the windows are summed here.
+"""
+import array
+import json
+import os
+import subprocess
+
+from expectations import expectation
+
+# Slot file name -> the tone (Hz) its test file holds. Whole numbers of cycles
+# in the two seconds of a file, so every tone loops without a click.
+TONES = {
+    "Wind 4-9": 300, "Wind 10-X": 500, "Stress": 700, "Walk": 900, "Run": 1100, "Crouch": 1300,
+    "Ground Noise": 1600, "Overspeed Noise": 2000, "Screech1": 2500, "Screech2": 3000,
+    "Turbulence1": 3600, "Turbulence2": 4300,
+}
+MARKER_HZ = 6000
+MARKER_SECONDS = 0.25
+BAND_HALF_WIDTH = 60   # Hz either side of a tone
+RATE = 16000           # the analysis rate
+WINDOW = 0.01          # seconds per RMS window
+
+
+def make_files(kind, path):
+    """tones DIR: the twelve test files; marker FILE: the host's marker tone."""
+    fmt = ["-r", "22050", "-c", "1", "-b", "16", "-e", "signed-integer"]
+    if kind == "marker":
+        subprocess.run(["sox", "-D", "-n"] + fmt + [path, "synth", str(MARKER_SECONDS), "sine",
+                                                     str(MARKER_HZ), "fade", "h", "0.005", str(MARKER_SECONDS), "0.005", "gain", "-3"], check=True)
+        return
+    os.makedirs(path, exist_ok=True)
+    for name, hz in TONES.items():
+        subprocess.run(["sox", "-D", "-n"] + fmt + [os.path.join(path, name + ".wav"), "synth", "2", "sine", str(hz),
+                                                     "gain", "-6"], check=True)
+
+
+class Recording:
+    """The band levels of one recording, cut once per band."""
+
+    def __init__(self, path):
+        self.path = path
+        self.bands = {}
+
+    def windows(self, lo, hi):
+        key = (lo, hi)
+        if key not in self.bands:
+            raw = subprocess.run(["sox", "-V1", self.path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1",
+                                  "-r", str(RATE), "-", "remix", "-", "sinc", "-t", "20", "%d-%d" % (lo, hi)],
+                                 check=True, stdout=subprocess.PIPE).stdout
+            samples = array.array("h", raw[:len(raw) // 2 * 2])
+            n = int(RATE * WINDOW)
+            self.bands[key] = [sum(s * s for s in samples[i:i + n]) / n for i in range(0, len(samples) - n + 1, n)]
+        return self.bands[key]
+
+    def level(self, lo, hi, start, end):
+        w = self.windows(lo, hi)
+        a, b = max(0, int(start / WINDOW)), min(len(w), int(end / WINDOW))
+        if b <= a:
+            return None
+        return (sum(w[a:b]) / (b - a)) ** 0.5 / 32768.0
+
+
+def _recording(run):
+    if getattr(run, "recording", None) is None:
+        path = os.path.join(getattr(run, "folder", "."), "sound.wav")
+        if not os.path.exists(path):
+            return None, "no recording (%s)" % path
+        run.recording = Recording(path)
+        run.offset = _marker_offset(run)
+    if run.offset is None:
+        return None, "the marker tone is not in the recording"
+    return run.recording, ""
+
+
+def _marker_offset(run):
+    """Recording time minus run time, from the marker's onset."""
+    marks = [r for r in run.events if r.get("event") == "marker" and r.get("ok")]
+    if not marks:
+        return None
+    w = run.recording.windows(MARKER_HZ - 200, MARKER_HZ + 200)
+    if not w:
+        return None
+    peak = max(w)
+    if peak ** 0.5 / 32768.0 < 0.01:
+        return None
+    rise = next(i for i, v in enumerate(w) if v >= 0.25 * peak)
+    if rise > 0:
+        return rise * WINDOW - marks[0]["t"]
+    # The recording began inside the marker: its end tells where it began.
+    fall = next((i for i in range(rise, len(w)) if w[i] < 0.25 * peak), len(w))
+    return fall * WINDOW - MARKER_SECONDS - marks[0]["t"]
+
+
+def _bands(which):
+    if isinstance(which, list):
+        return [tuple(which)]
+    if which == "any":
+        return [(hz - BAND_HALF_WIDTH, hz + BAND_HALF_WIDTH) for hz in TONES.values()]
+    hz = TONES[which]
+    return [(hz - BAND_HALF_WIDTH, hz + BAND_HALF_WIDTH)]
+
+
+def _level(rec, run, which, start, end):
+    levels = [rec.level(lo, hi, start + run.offset, end + run.offset) for lo, hi in _bands(which)]
+    return None if None in levels else max(levels)
+
+
+@expectation("sound")
+def check_sound(e, run):
+    rec, why = _recording(run)
+    name = "sound %s %s-%s s" % (json.dumps(e["sound"]), e.get("from"), e.get("to"))
+    if rec is None:
+        return False, name + ": " + why
+    level = _level(rec, run, e["sound"], e["from"], e["to"])
+    if level is None:
+        return False, name + ": outside the recording"
+    msg = "%s: %.4f (marker at %+.3f s)" % (name, level, run.offset)
+    if "louderThan" in e:
+        other = e["louderThan"]
+        base = _level(rec, run, e["sound"], other["from"], other["to"])
+        if base is None:
+            return False, msg + ", the other window is outside the recording"
+        ratio = e.get("ratio", 1.0)
+        return level >= ratio * base, msg + " against %.4f at %s-%s s, want %.2f times" % (
+            base, other["from"], other["to"], ratio)
+    ok = ("min" not in e or level >= e["min"]) and ("max" not in e or level <= e["max"])
+    return ok, msg + "".join(", want %s %s" % (k, e[k]) for k in ("min", "max") if k in e)
