@@ -109,6 +109,13 @@ def plot_data(trace_path, outdir):
         return 1
     lat0, lon0 = frames[0]["ac"]["lat"], frames[0]["ac"]["lon"]
     cams = 0
+    poses = [r for r in rows if r.get("event") == "pose"]
+    with open(outdir + "/tracker.dat", "w") as k:
+        k.write("# t yaw pitch roll (the head tracker's poses as sent, degrees)\n")
+        for r in poses:
+            k.write("%.4f %.4f %.4f %.4f\n" % (r["t"], r["pose"][3], r["pose"][4], r["pose"][5]))
+        if not poses:
+            k.write("nan nan nan nan\n")
     with open(outdir + "/path.dat", "w") as p, open(outdir + "/camera.dat", "w") as c, \
             open(outdir + "/head.dat", "w") as h:
         p.write("# t east north alt\n")
