@@ -168,6 +168,8 @@ def walk_data(trace_path, outdir):
         f.write("# east north (one outline per block)\n")
         b.write("# east north: where a broken object would stand (its sound part, a roof 40 m wide, 3 m up)\n")
         for o, e, n in placed:
+            if o["kind"] == "town":
+                continue
             sound = o["kind"] in shapes
             w, d = (o["width"] / 2.0, o["depth"] / 2.0) if sound else (20.0, 20.0)
             out = f if sound else b
