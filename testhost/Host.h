@@ -45,6 +45,10 @@ public:
 
 private:
     bool Setup(std::string& error);
+    void TraceStart();
+    bool BuildHostMemory(std::string& error);
+    bool OpenWindows(std::string& error);
+    bool LoadDlls(std::uint32_t panels, std::string& error);
     void RunFrames();
     void Finish();
     // The simulator's restart in one run: the module unloaded (its files
