@@ -20,20 +20,25 @@ gnuplot -e "dir='$out'" "$top/tools/demo-plot.gp"
 if [ -f "$out/shots/cockpit.png" ]; then cp "$out/shots/cockpit.png" "$out/screenshot.png"; fi
 
 # The film: every frame the host drew, at the rate it drew them (the flight's
-# 30 frames a second over the scenario's "every"), and a contact sheet of a
-# dozen frames spread over it.
+# frame rate over the scenario's "every"), and a contact sheet of a dozen
+# frames, every phase of the flight among them. ORBISIGHT_PICTURES=0 flies the
+# demo without drawing (no film, no sheet).
 film=$(find "$out/film" -name '*.png' 2>/dev/null | wc -l)
 rm -f "$out/view.mp4" "$out/contact.png"
 if [ "$film" -gt 0 ]; then
-  every=$(/usr/bin/python3 -c 'import json,sys
+  rate=$(/usr/bin/python3 -c 'import json,sys
+fps, every = 30, 2
 for l in open(sys.argv[1]):
     r = json.loads(l)
-    if r.get("event") == "film" and r.get("ok"): print(r["every"]); break' "$out/trace.jsonl")
-  rate=$(( 30 / ${every:-2} ))
+    if r.get("event") == "start": fps = r.get("fps", fps)
+    if r.get("event") == "film" and r.get("ok"): every = r["every"]; break
+print(max(1, round(fps / every)))' "$out/trace.jsonl")
   ffmpeg -loglevel error -y -framerate "$rate" -i "$out/film/%06d.png" -c:v libx264 -pix_fmt yuv420p \
     -vf "scale=trunc(iw/2)*2:trunc(ih/2)*2" "$out/view.mp4"
   picks=()
-  for i in $(seq 0 11); do picks+=("$out/film/$(printf '%06d' $(( (film - 1) * i / 11 ))).png"); done
+  for n in $(/usr/bin/python3 "$top/tools/trace_tool.py" contact-frames "$out/trace.jsonl" 12); do
+    picks+=("$out/film/$(printf '%06d' "$n").png")
+  done
   /usr/bin/montage "${picks[@]}" -tile 4x3 -geometry 400x280+4+4 -background '#202428' "$out/contact.png"
 fi
 
