@@ -71,6 +71,9 @@ private:
     int Pump();
 
     Json FrameRow(std::int64_t frame, double t);
+    void CameraRows(const AircraftState& aircraft, Json& row);
+    Json EyeRow();
+    void TraceFrameEvents();
     Json ViewRow(std::uint32_t record);
     void UpdateDisplay(std::int64_t frame, double t);
 
@@ -114,6 +117,7 @@ private:
     bool firstReadsReported_ = false;
     std::set<std::uint32_t> unknownTokens_;
     std::uint64_t readsAtFrameStart_ = 0;
+    long queriesAtFrameStart_ = 0;
     double lastPaint_ = -1;
 };
 
