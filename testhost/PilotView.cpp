@@ -122,6 +122,7 @@ void PilotView::AfterFrame(const HostLayout& layout, const Scenario& scenario, c
 
     const bool drawn = eye.kind != 0 && !folder_.empty() && raster_.Begin(eye);
     if (drawn) Draw(eye, layout, world, frame, t);
+    drawnOnce_ = drawnOnce_ || drawn;
     const int filmed = WritePictures(eye, drawn, filmFrame, trace);
     if (filmed >= 0) row["film"] = filmed;
 }
