@@ -71,6 +71,9 @@ private:
     int Pump();
 
     Json FrameRow(std::int64_t frame, double t);
+    void CameraRows(const AircraftState& aircraft, Json& row);
+    Json EyeRow();
+    void TraceFrameEvents();
     Json ViewRow(std::uint32_t record);
     void UpdateDisplay(std::int64_t frame, double t);
 
