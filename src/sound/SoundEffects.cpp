@@ -67,17 +67,28 @@ void SetUp3D(SoundEffect& e, SoundDevice& device)
     device.Set3DParams(e.sound, e.params3d, false);
 }
 
+// The first call asks at once; after a failure the clock decides (its wrap is
+// harmless: only the difference counts).
+bool DeviceTryDue(SoundState& s, std::uint32_t now)
+{
+    if (s.deviceTried != 0 && now - s.deviceTriedAt < kDeviceRetryMilliseconds) return false;
+    s.deviceTried = 1;
+    s.deviceTriedAt = now;
+    return true;
+}
+
 }  // namespace
 
-int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHandle mainWindow, const char* baseFolder)
+int UpdateSounds(SoundState& s, SoundDevice* device, Platform& platform, WindowHandle mainWindow,
+                 const char* baseFolder)
 {
     s.restoreAttemptsLeft = kRestoreAttemptsPerFrame;
-    if (s.soundDevice == nullptr && device != nullptr &&
+    if (s.soundDevice == nullptr && device != nullptr && DeviceTryDue(s, platform.TimeMilliseconds()) &&
         device->Open(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
         s.soundDevice = device;
         s.soundListener = device->OpenListener() ? 1 : 0;
         for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-            LoadSoundEffect(s, files, baseFolder, slot, kSoundFileNames[slot]);
+            LoadSoundEffect(s, platform, baseFolder, slot, kSoundFileNames[slot]);
         }
     }
     if (s.soundDevice != nullptr && s.soundListener != 0) {
