@@ -67,19 +67,31 @@ void SetUp3D(SoundEffect& e, SoundDevice& device)
     device.Set3DParams(e.sound, e.params3d, false);
 }
 
+// One attempt at the device when one is due; the slots are loaded once it opens.
+void OpenSoundDevice(SoundState& s, SoundDevice& device, Platform& files, WindowHandle mainWindow,
+                     const char* baseFolder)
+{
+    if (s.framesToDeviceRetry > 0) {
+        --s.framesToDeviceRetry;
+        return;
+    }
+    if (!device.Open(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
+        s.framesToDeviceRetry = kDeviceRetryFrames - 1;
+        return;
+    }
+    s.soundDevice = &device;
+    s.soundListener = device.OpenListener() ? 1 : 0;
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        LoadSoundEffect(s, files, baseFolder, slot, kSoundFileNames[slot]);
+    }
+}
+
 }  // namespace
 
 int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHandle mainWindow, const char* baseFolder)
 {
     s.restoreAttemptsLeft = kRestoreAttemptsPerFrame;
-    if (s.soundDevice == nullptr && device != nullptr &&
-        device->Open(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
-        s.soundDevice = device;
-        s.soundListener = device->OpenListener() ? 1 : 0;
-        for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-            LoadSoundEffect(s, files, baseFolder, slot, kSoundFileNames[slot]);
-        }
-    }
+    if (s.soundDevice == nullptr && device != nullptr) OpenSoundDevice(s, *device, files, mainWindow, baseFolder);
     if (s.soundDevice != nullptr && s.soundListener != 0) {
         for (int slot = 0; slot < kSoundSlotCount; ++slot) PlaceSoundSource(s, slot);
         s.soundDevice->CommitDeferredSettings();

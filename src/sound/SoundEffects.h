@@ -45,6 +45,11 @@ struct SoundEffect {
 // nothing much; the next frame tries again.
 constexpr std::int32_t kRestoreAttemptsPerFrame = 4;
 
+// A device that will not open is asked again only every this many frames:
+// under Wine without a sound server one failed attempt costs the frame about
+// 2.5 ms, and more on a busy machine.
+constexpr std::int32_t kDeviceRetryFrames = 30;
+
 struct SoundState {
     SoundEffect soundEffects[kSoundSlotCount];
     // Each slot's buffer with the file it is refilled from after a loss.
@@ -52,6 +57,7 @@ struct SoundState {
     SoundDevice* soundDevice;    // the device once it opened; until then every frame tries again
     std::int32_t soundListener;  // 1 when the device gave its 3D listener
     std::int32_t restoreAttemptsLeft;
+    std::int32_t framesToDeviceRetry;  // frames left before the next attempt to open the device
 };
 
 extern const char* const kSoundFileNames[kSoundSlotCount];
@@ -64,10 +70,10 @@ constexpr int kPrimaryBitsPerSample = 8;
 // soundOn is the SoundOn setting: with it off a slot records what is asked of
 // it and stays silent.
 
-// Opens device on the first call that can (its window the host's main window),
-// then loads the twelve slots from baseFolder's sound folder through files;
-// places every slot's source on each call. Always 1. device may be nullptr
-// (no sound at all).
+// Opens device on the first call that can (its window the host's main window;
+// after a failure again every kDeviceRetryFrames calls), then loads the twelve
+// slots from baseFolder's sound folder through files; places every slot's
+// source on each call. Always 1. device may be nullptr (no sound at all).
 int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& files, WindowHandle mainWindow,
                  const char* baseFolder);
 // Reads one slot's file into a new buffer; 1 when the slot is now loaded.

@@ -43,8 +43,9 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsEverySlot)
 {
     PlaceAll();
     device.openFailures = 2;
-    Frame();
-    Frame();
+    // A failed attempt waits out the retry frames before the next one.
+    for (int frame = 0; frame < 2 * kDeviceRetryFrames; ++frame) Frame();
+    EXPECT_EQ(2, device.opens);
     EXPECT_EQ(nullptr, s.soundDevice);
     EXPECT_EQ(0, s.soundEffects[kSoundWind4to9].loaded);
     EXPECT_EQ(0, device.commits);
