@@ -89,17 +89,7 @@ bool Host::Setup(std::string& error)
     if (!LoadScenario(options_.scenario, scenario_, error)) return false;
     frameMessage_ = scenario_.frameMessage;
     pilotView_.SetFolder(options_.pictures);
-    trace_.Event("start", {{"scenario", scenario_.name},
-                           {"fps", scenario_.fps},
-                           {"duration", scenario_.duration},
-                           {"clock", scenario_.clock == ClockMode::Virtual ? "virtual" : "real"},
-                           {"mainWindow", scenario_.mainWindow == MainWindowMode::Present ? "present"
-                                          : scenario_.mainWindow == MainWindowMode::Late ? "late"
-                                                                                          : "none"},
-                           {"layout", scenario_.layout},
-                           {"root", options_.root},
-                           {"traffic", scenario_.traffic.size()},
-                           {"scenery", scenario_.scenery.size()}});
+    TraceStart();
 
     watchdog_ = std::make_unique<Watchdog>(trace_, scenario_.dialogs, kHangSeconds);
     if (!watchdog_->Start()) {
@@ -113,6 +103,44 @@ bool Host::Setup(std::string& error)
     folder_->Snapshot();
     folder_->HoldLockedFiles(trace_);
 
+    if (!BuildHostMemory(error)) return false;
+    aircraft_.Reset(scenario_.start, scenario_.segments);
+    aircraft_.Advance(0, 0);
+    const AircraftState& a = aircraft_.State();
+    layout_.SetGlobalEye(a.lat, a.lon, a.alt, a.pitch, a.heading, a.bank);
+    const std::uint32_t panels = panels_.Build(&aircraft_);
+
+    if (!OpenWindows(error)) return false;
+    // The controllers are in place before the module opens them at its load.
+    if (!controllers_.Setup(scenario_.dinput8, scenario_.joysticks, trace_, error)) return false;
+    if (!LoadDlls(panels, error)) return false;
+    if (scenario_.mainWindow == MainWindowMode::Late) {
+        if (!window_.CreateLate(error)) return false;
+        input_->SetViewWindow(window_.View());
+        trace_.Event("mainWindowCreated");
+    }
+    Pump();
+    return true;
+}
+
+void Host::TraceStart()
+{
+    trace_.Event("start", {{"scenario", scenario_.name},
+                           {"fps", scenario_.fps},
+                           {"duration", scenario_.duration},
+                           {"clock", scenario_.clock == ClockMode::Virtual ? "virtual" : "real"},
+                           {"mainWindow", scenario_.mainWindow == MainWindowMode::Present ? "present"
+                                          : scenario_.mainWindow == MainWindowMode::Late ? "late"
+                                                                                          : "none"},
+                           {"layout", scenario_.layout},
+                           {"root", options_.root},
+                           {"traffic", scenario_.traffic.size()},
+                           {"scenery", scenario_.scenery.size()}});
+}
+
+// The simulator's memory: the module list, the view records and the scenery.
+bool Host::BuildHostMemory(std::string& error)
+{
     if (!layout_.Build(scenario_.modules, scenario_.layout, scenario_.views, scenario_.viewBlockOffset,
                        !scenario_.timing, error)) {
         return false;
@@ -143,13 +171,11 @@ bool Host::Setup(std::string& error)
                                 {"viewRecords", views},
                                 {"mainView", scenario_.mainView},
                                 {"cameraLocation", Hex(layout_.CameraLocationAddress())}});
+    return true;
+}
 
-    aircraft_.Reset(scenario_.start, scenario_.segments);
-    aircraft_.Advance(0, 0);
-    const AircraftState& a = aircraft_.State();
-    layout_.SetGlobalEye(a.lat, a.lon, a.alt, a.pitch, a.heading, a.bank);
-    const std::uint32_t panels = panels_.Build(&aircraft_);
-
+bool Host::OpenWindows(std::string& error)
+{
     const bool withMain = scenario_.mainWindow == MainWindowMode::Present;
     if (!window_.Create(withMain, error)) return false;
     input_ = std::make_unique<Input>([this] { return Pump(); });
@@ -159,10 +185,12 @@ bool Host::Setup(std::string& error)
     RECT client{};
     if (window_.Main() != nullptr) GetClientRect(window_.Main(), &client);
     trace_.Event("mainClient", {{"width", client.right}, {"height", client.bottom}});
+    return true;
+}
 
-    // The controllers are in place before the module opens them at its load.
-    if (!controllers_.Setup(scenario_.dinput8, scenario_.joysticks, trace_, error)) return false;
-
+// The simulator's own DLLs, then the module with the panels service.
+bool Host::LoadDlls(std::uint32_t panels, std::string& error)
+{
     VirtualClock::Set(scenario_.clockStartMs);
     panelsTable_ = panels;
     // The simulator loads its own DLLs, acontain.dll among them, before the modules.
@@ -178,12 +206,6 @@ bool Host::Setup(std::string& error)
         return false;
     }
     LoadModule();
-    if (scenario_.mainWindow == MainWindowMode::Late) {
-        if (!window_.CreateLate(error)) return false;
-        input_->SetViewWindow(window_.View());
-        trace_.Event("mainWindowCreated");
-    }
-    Pump();
     return true;
 }
 

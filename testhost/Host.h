@@ -45,6 +45,10 @@ public:
 
 private:
     bool Setup(std::string& error);
+    void TraceStart();
+    bool BuildHostMemory(std::string& error);
+    bool OpenWindows(std::string& error);
+    bool LoadDlls(std::uint32_t panels, std::string& error);
     void RunFrames();
     void Finish();
     // The simulator's restart in one run: the module unloaded (its files
@@ -102,6 +106,10 @@ private:
     int record28Overwritten_ = 0;
     int guardWrites_ = 0;
     int cameraWrites_ = 0;
+    // The camera stays where the module last put it: the frame rows show it
+    // from the aircraft of each frame ("camera"), written this frame or not.
+    bool cameraPlaced_ = false;
+    CameraLocation lastCamera_{};
     bool firstReadsReported_ = false;
     std::set<std::uint32_t> unknownTokens_;
     std::uint64_t readsAtFrameStart_ = 0;

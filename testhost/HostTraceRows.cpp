@@ -150,10 +150,18 @@ Json Host::FrameRow(std::int64_t frame, double t)
         ++cameraWrites_;
         const CameraLocation c = layout_.ReadCameraLocation();
         row["cam"] = {{"lat", c.latitude}, {"lon", c.longitude}, {"alt", c.altitudeMetres}, {"fields", written},
-                      {"raw", {c.latFraction, c.latInteger, c.lonFraction, c.lonInteger, c.altitude}},
-                      {"rel", CameraFromAircraft(a, c)}};
+                      {"raw", {c.latFraction, c.latInteger, c.lonFraction, c.lonInteger, c.altitude}}};
+        cameraPlaced_ = true;
+        lastCamera_ = c;
     } else {
         row["cam"] = nullptr;
+    }
+    if (cameraPlaced_) {
+        const Json rel = CameraFromAircraft(a, lastCamera_);
+        row["camera"] = {{"lat", lastCamera_.latitude}, {"lon", lastCamera_.longitude}, {"alt", lastCamera_.altitudeMetres},
+                         {"ahead", rel["ahead"]}, {"right", rel["right"]}, {"up", rel["up"]}};
+    } else {
+        row["camera"] = nullptr;
     }
     if (guard) {
         ++guardWrites_;

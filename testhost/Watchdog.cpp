@@ -52,6 +52,7 @@ struct DialogContents {
     std::string text;  // the message box's text, or all static texts joined
     Json statics = Json::array();
     Json buttons = Json::array();
+    Json fields = Json::array();  // edit boxes and combo boxes, which rules may type into
     int firstButton = 0;
     bool isMessageBox = false;
 };
@@ -76,6 +77,9 @@ DialogContents Inspect(HWND dialog)
                 if (!joined.empty()) joined += "\n";
                 joined += text;
             }
+        } else if (_stricmp(cls.c_str(), "Edit") == 0 || _stricmp(cls.c_str(), "ComboBox") == 0 ||
+                   _stricmp(cls.c_str(), "ComboBoxEx32") == 0) {
+            c.fields.push_back({{"id", id}, {"class", cls}, {"text", text}});
         } else if (_stricmp(cls.c_str(), "Button") == 0) {
             const LONG style = GetWindowLongA(child, GWL_STYLE) & 0x0F;
             if (style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON) {
@@ -194,6 +198,7 @@ void Watchdog::Handle(HWND dialog)
                                                             {"text", c.text},
                                                             {"statics", c.statics},
                                                             {"buttons", c.buttons},
+                                                            {"fields", c.fields},
                                                             {"rule", matched},
                                                             {"press", press}});
     if (press == 0) {

@@ -65,6 +65,16 @@ else
   echo "the recorded run failed (exit $sound_rc); see $out/sound-run/host.log" >&2
 fi
 
+# The menu and the dialogs, opened in the host as the user would.
+ui=ok
+if bash "$top/tools/run-scenario.sh" "$top/demo/ui.json" "$out/ui" >/dev/null 2>&1; then
+  for shot in menu setup-dialog key-assignments about; do
+    if [ -f "$out/ui/shots/$shot.png" ]; then cp "$out/ui/shots/$shot.png" "$out/$shot.png"; else ui=missing; fi
+  done
+else
+  ui=failed
+fi
+
 frames=$(grep -c '"type":"frame"' "$out/trace.jsonl" || true)
 echo
 echo "Demo flight done in $(( $(date +%s) - started )) s ($(( flown - started )) s in the host): $frames frames, $cameras camera locations written, $film film frames."
@@ -77,6 +87,11 @@ if [ -f "$out/screenshot.png" ]; then
   echo "  screenshot  $out/screenshot.png"
 else
   echo "  screenshot  (none was taken; see $out/host.log)"
+fi
+if [ "$ui" = ok ]; then
+  echo "  menu, dialogs  $out/menu.png, setup-dialog.png, key-assignments.png, about.png"
+else
+  echo "  menu, dialogs  (the run $ui; see $out/ui/host.log)"
 fi
 if [ -f "$out/view.mp4" ]; then
   echo "  film        $out/view.mp4 (the pilot's view, drawn by the host)"

@@ -23,6 +23,9 @@ struct JoystickSlot {
 struct JoystickState {
     JoystickSlot slots[kJoystickSlotCount];
     std::int32_t openCount;  // 0 to 4, filled from slot 0 on
+    // Non-zero while the key capture dialog reads the buttons itself: the frame
+    // tick, which runs inside the dialog's loop, leaves their changes to it.
+    std::int32_t capturing;
 };
 
 // A button change: kMsgJoystickButtonDown or kMsgJoystickButtonUp and the button's code.

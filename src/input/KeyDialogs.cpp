@@ -297,7 +297,12 @@ int CommandPickerDialog(const KeyDialogContext& context, WindowHandle owner)
 int KeyCaptureDialog(const KeyDialogContext& context, WindowHandle owner, KeyBinding& binding)
 {
     KeyCaptureHandler handler(context, binding);
+    // The frames go on inside the dialog; were they to poll the controllers,
+    // the dialog would never see a button's release.
+    const std::int32_t capturing = context.joysticks.capturing;
+    context.joysticks.capturing = 1;
     const int result = context.dialogs.Run(IDD_CAPTURE, owner, handler);
+    context.joysticks.capturing = capturing;
     return result > 0 ? 1 : 0;
 }
 

@@ -17,51 +17,45 @@ T At(const std::uint8_t* bytes, std::uint32_t offset)
     return value;
 }
 
-// Host bytes for one probe, read a window at a time: a node's few bytes
-// usually lie in the window read for the one before it, so readability is
-// checked once per window rather than once per node. Host memory does not
-// change while the probe runs (it runs on the host's own thread).
+// Host bytes for one probe, node bytes read a small window at a time: a
+// node's few bytes usually lie in the window read for the one before it, so
+// most nodes cost neither a readability check nor a read. Host memory does
+// not change while the probe runs (it runs on the host's own thread, inside
+// one frame).
 class ProbeReader {
 public:
-    static constexpr std::uint32_t kWindowSize = 512;
+    static constexpr std::uint32_t kWindowSize = 160;
 
     explicit ProbeReader(HostMemory& memory) : memory_(memory) {}
+
+    bool Readable(HostAddress address, std::uint32_t size) { return memory_.IsReadable(address, size); }
 
     // size bytes at address (size <= kWindowSize), valid until the next call;
     // null when they cannot all be read.
     const std::uint8_t* Fetch(HostAddress address, std::uint32_t size)
     {
-        if (length_ != 0 && address >= start_ && address - start_ <= length_ && length_ - (address - start_) >= size) {
+        if (length_ != 0 && address >= start_ && address - start_ < length_ && length_ - (address - start_) >= size) {
             return bytes_ + (address - start_);
         }
         length_ = 0;
-        const std::uint64_t room = 0x100000000ull - address;
-        if (address == 0 || size > kWindowSize || size > room) return nullptr;
-        // Near the end of a block the full window fails: try halves of it
-        // down to the bytes asked for.
-        std::uint32_t window = room < kWindowSize ? static_cast<std::uint32_t>(room) : kWindowSize;
-        for (; window > size; window /= 2) {
-            if (Load(address, window)) return bytes_;
-        }
-        return Load(address, size) ? bytes_ : nullptr;
+        if (address == 0 || size > kWindowSize) return nullptr;
+        // Near the end of a block the whole window cannot be read: then only
+        // the bytes asked for.
+        const std::uint32_t length = memory_.IsReadable(address, kWindowSize) ? kWindowSize : size;
+        if (length == size && !memory_.IsReadable(address, size)) return nullptr;
+        if (!memory_.Read(address, bytes_, length)) return nullptr;
+        start_ = address;
+        length_ = length;
+        return bytes_;
     }
 
-    // Reads outside the window (triangle blocks), checked.
+    // Any number of bytes, checked.
     bool ReadChecked(HostAddress address, void* out, std::uint32_t size)
     {
         return memory_.IsReadable(address, size) && memory_.Read(address, out, size);
     }
-    HostMemory& Memory() { return memory_; }
 
 private:
-    bool Load(HostAddress address, std::uint32_t size)
-    {
-        if (!memory_.IsReadable(address, size) || !memory_.Read(address, bytes_, size)) return false;
-        start_ = address;
-        length_ = size;
-        return true;
-    }
-
     HostMemory& memory_;
     HostAddress start_ = 0;
     std::uint32_t length_ = 0;
@@ -76,9 +70,10 @@ struct ProbeBudget {
 // The collision section of a model, or 0 when the model has none or cannot be read.
 HostAddress FindCollisionData(ProbeReader& reader, HostAddress modelData)
 {
-    const std::uint8_t* header = reader.Fetch(modelData, sc::kModelDataSize);
-    if (header == nullptr || std::memcmp(header + sc::kDirectoryTag, sc::kDirectoryName, 4) != 0) return 0;
-    const std::int32_t count = At<std::int32_t>(header, sc::kDirectoryCount);
+    if (!reader.Readable(modelData, sc::kModelDataSize)) return 0;
+    const std::uint8_t* header = reader.Fetch(modelData + sc::kDirectoryTag, 8);
+    if (header == nullptr || std::memcmp(header, sc::kDirectoryName, 4) != 0) return 0;
+    const std::int32_t count = At<std::int32_t>(header, sc::kDirectoryCount - sc::kDirectoryTag);
     if (count <= 0 || count > kProbeDirectoryLimit) return 0;
     for (std::int32_t i = 0; i < count; ++i) {
         const HostAddress entry = modelData + sc::kDirectoryEntries + sc::kDirectoryEntrySize * static_cast<std::uint32_t>(i);
@@ -101,11 +96,11 @@ bool TestTriangles(ProbeReader& reader, HostAddress first, std::int32_t count, c
 {
     constexpr std::int32_t kChunk = 32;
     std::uint8_t bytes[kChunk * sc::kTriangleSize];
-    if (!reader.Memory().IsReadable(first, static_cast<std::uint32_t>(count) * sc::kTriangleSize)) return false;
+    if (!reader.Readable(first, static_cast<std::uint32_t>(count) * sc::kTriangleSize)) return false;
     for (std::int32_t done = 0; done < count; done += kChunk) {
         const std::int32_t n = count - done < kChunk ? count - done : kChunk;
         const HostAddress at = first + static_cast<std::uint32_t>(done) * sc::kTriangleSize;
-        if (!reader.Memory().Read(at, bytes, static_cast<std::uint32_t>(n) * sc::kTriangleSize)) return false;
+        if (!reader.ReadChecked(at, bytes, static_cast<std::uint32_t>(n) * sc::kTriangleSize)) return false;
         for (std::int32_t i = 0; i < n; ++i) {
             const std::uint8_t* t = bytes + static_cast<std::uint32_t>(i) * sc::kTriangleSize;
             const Triangle triangle{FloatVector(t, 0), FloatVector(t, 12), FloatVector(t, 24), FloatVector(t, 36)};
@@ -153,9 +148,8 @@ bool WalkCollisionData(ProbeReader& reader, HostAddress node, const WalkLocalFra
             n = reader.Fetch(node, sc::kPlacementSize);
             if (n == nullptr) return false;
             const double latitude = At<float>(n, 2), longitude = At<float>(n, 6), altitude = At<float>(n, 0x0A);
-            points.placementOrigin = ToWalkLocal(
-                frame, GeoToCartesian(latitude * kDegreesToRadians, longitude * kDegreesToRadians,
-                                      altitude + kWalkEarthRadiusM));
+            points.placementOrigin = PlaceInWalkFrame(frame, latitude * kDegreesToRadians,
+                                                      longitude * kDegreesToRadians, altitude + kWalkEarthRadiusM);
             node += sc::kPlacementSize;
         } else if (tag == sc::kNodeSphere) {
             n = reader.Fetch(node, sc::kSphereSize);
@@ -237,7 +231,7 @@ void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SurfaceProbe& 
             if (whole) {
                 modelData = At<std::uint32_t>(entries, static_cast<std::uint32_t>(i) * sc::kObjectEntrySize +
                                                            sc::kObjectModelData);
-            } else if (memory.IsReadable(entry, sc::kObjectEntrySize)) {
+            } else if (reader.Readable(entry, sc::kObjectEntrySize)) {
                 modelData = memory.Get<std::uint32_t>(entry + sc::kObjectModelData);
             }
             if (modelData != 0) ProbeObject(reader, modelData, frame, probe, budget);

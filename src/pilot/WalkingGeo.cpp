@@ -18,12 +18,21 @@ void RotateXBy(Vector3& v, double c, double s)
     v.z = s * y + c * z;
 }
 
-void RotateYBy(Vector3& v, double c, double s)
+struct SineCosine {
+    double sin, cos;
+};
+
+// Below 0.1 radians the series to the ninth and tenth powers leave out less
+// than 1e-18 of the value; beyond, the library's functions.
+SineCosine SineCosineOf(double x)
 {
-    const double x = v.x;
-    const double z = v.z;
-    v.x = c * x + s * z;
-    v.z = c * z - s * x;
+    if (!(std::fabs(x) < 0.1)) return SineCosine{std::sin(x), std::cos(x)};
+    const double x2 = x * x;
+    const double sine =
+        x + x * x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0))));
+    const double cosine =
+        1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0 + x2 * (-1.0 / 3628800.0)))));
+    return SineCosine{sine, cosine};
 }
 
 void PutValueWords(double v, std::uint32_t* words)
@@ -46,33 +55,41 @@ Vector3 GeoToCartesian(double latitudeRad, double longitudeRad, double radiusM)
 
 WalkLocalFrame MakeWalkLocalFrame(const WalkGeoPoint& at)
 {
-    const double latitude = at.latitudeDeg * kDegreesToRadians;
-    const double longitude = at.longitudeDeg * kDegreesToRadians;
     WalkLocalFrame f{};
-    f.centre = GeoToCartesian(latitude, longitude, at.altitudeM + kWalkEarthRadiusM);
-    f.cosLongitude = std::cos(longitude);
-    f.sinLongitude = std::sin(longitude);
-    f.cosLatitude = std::cos(-latitude);
-    f.sinLatitude = std::sin(-latitude);
+    f.latitudeRad = at.latitudeDeg * kDegreesToRadians;
+    f.longitudeRad = at.longitudeDeg * kDegreesToRadians;
+    f.radiusM = at.altitudeM + kWalkEarthRadiusM;
+    f.cosLatitude = std::cos(f.latitudeRad);
+    f.sinLatitude = std::sin(f.latitudeRad);
     f.cosQuarter = std::cos(kWalkQuarterTurn);
     f.sinQuarter = std::sin(kWalkQuarterTurn);
     return f;
 }
 
-Vector3 ToWalkLocal(const WalkLocalFrame& f, const Vector3& earthCentred)
+// The difference of the two earth-centred points, turned by the frame's
+// longitude, then by minus its latitude, then by the quarter turn. The turn
+// by the longitude needs only the difference of the longitudes, and the
+// point's latitude is the frame's plus a difference: for the nearby points
+// the probe places (every scenery object of a frame) both differences are
+// small, and their sine and cosine come from a short series, exact to the
+// last bit, instead of the library's functions.
+Vector3 PlaceInWalkFrame(const WalkLocalFrame& f, double latitudeRad, double longitudeRad, double radiusM)
 {
-    Vector3 d = earthCentred - f.centre;
-    RotateYBy(d, f.cosLongitude, f.sinLongitude);
-    RotateXBy(d, f.cosLatitude, f.sinLatitude);
+    const SineCosine dLongitude = SineCosineOf(longitudeRad - f.longitudeRad);
+    const SineCosine dLatitude = SineCosineOf(latitudeRad - f.latitudeRad);
+    const double cosLatitude = f.cosLatitude * dLatitude.cos - f.sinLatitude * dLatitude.sin;
+    const double sinLatitude = f.sinLatitude * dLatitude.cos + f.cosLatitude * dLatitude.sin;
+    Vector3 d{radiusM * cosLatitude * dLongitude.sin, radiusM * sinLatitude - f.radiusM * f.sinLatitude,
+              f.radiusM * f.cosLatitude - radiusM * cosLatitude * dLongitude.cos};
+    RotateXBy(d, f.cosLatitude, -f.sinLatitude);
     RotateXBy(d, f.cosQuarter, f.sinQuarter);
     return d;
 }
 
 Vector3 GeoToLocal(const WalkGeoPoint& a, const WalkGeoPoint& b)
 {
-    const Vector3 pa = GeoToCartesian(a.latitudeDeg * kDegreesToRadians, a.longitudeDeg * kDegreesToRadians,
-                                      a.altitudeM + kWalkEarthRadiusM);
-    return ToWalkLocal(MakeWalkLocalFrame(b), pa);
+    return PlaceInWalkFrame(MakeWalkLocalFrame(b), a.latitudeDeg * kDegreesToRadians,
+                            a.longitudeDeg * kDegreesToRadians, a.altitudeM + kWalkEarthRadiusM);
 }
 
 WalkGeoPoint OffsetGeoPosition(const WalkGeoPoint& position, const Vector3& offset)

@@ -34,14 +34,14 @@ Vector3 GeoToCartesian(double latitudeRad, double longitudeRad, double radiusM);
 // with its trigonometry done once: the probe puts every scenery object of a
 // frame into the same frame.
 struct WalkLocalFrame {
-    Vector3 centre;  // earth-centred
-    double cosLongitude, sinLongitude;
-    double cosLatitude, sinLatitude;  // of minus the latitude
+    double latitudeRad, longitudeRad, radiusM;
+    double cosLatitude, sinLatitude;
     double cosQuarter, sinQuarter;
 };
 WalkLocalFrame MakeWalkLocalFrame(const WalkGeoPoint& at);
-// The position of an earth-centred point in that frame.
-Vector3 ToWalkLocal(const WalkLocalFrame& frame, const Vector3& earthCentred);
+// The position in that frame of the point at latitude and longitude (radians)
+// and distance radiusM from the earth's centre.
+Vector3 PlaceInWalkFrame(const WalkLocalFrame& frame, double latitudeRad, double longitudeRad, double radiusM);
 // The position of geographic point a in the local frame of point b. Each
 // point's distance from the centre is its altitude plus the earth's radius.
 Vector3 GeoToLocal(const WalkGeoPoint& a, const WalkGeoPoint& b);

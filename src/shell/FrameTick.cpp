@@ -144,8 +144,10 @@ void FrameTick(Module& m)
     if (m.settings.InternalViewActive == 0) m.settings.ExternalViewActive = 0;
     if (m.tick.runTime < 2.0) return;
 
-    PollJoysticks(*m.controllers, m.joysticks);
-    DispatchJoystickEdges(m);
+    if (m.joysticks.capturing == 0) {
+        PollJoysticks(*m.controllers, m.joysticks);
+        DispatchJoystickEdges(m);
+    }
 
     ReadFlightState(*m.services, m.tick.variables, m.flight);
 

@@ -12,13 +12,15 @@
 #include "pilot/ViewPresets.h"
 #include "ports/Platform.h"
 #include "settings/ViewFile.h"
+#include "simhost/SimHost.h"
 
 using namespace orbisight;
 
 namespace {
 
-// A platform whose only file is the fuzz input.
-class InputFile final : public Platform {
+// A platform whose only file is the fuzz input; the rest is the simulated
+// host's, so that new platform calls need nothing here.
+class InputFile final : public sim::SimPlatform {
 public:
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
@@ -27,19 +29,8 @@ public:
     {
         return fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     }
-    std::uint32_t ModuleFileName(char*, std::uint32_t) override { return 0; }
-    WindowHandle FindTopLevelWindow(const char*) override { return 0; }
-    void ShowMessage(const char*) override {}
-    std::uint32_t CurrentThreadId() override { return 0; }
-    HookHandle InstallHook(HookKind, std::uint32_t) override { return 0; }
-    void RemoveHook(HookHandle) override {}
-    std::intptr_t CallNextHook(HookHandle, int, std::uintptr_t, std::intptr_t) override { return 0; }
-    std::uint32_t TimeMilliseconds() override { return 0; }
-    std::uint32_t WindowClassName(WindowHandle, char*, std::uint32_t) override { return 0; }
-    bool IsKeyDown(int) override { return false; }
-    void CaptureMouse(WindowHandle) override {}
-    void ReleaseMouse() override {}
-    bool CursorPosition(std::int32_t*, std::int32_t*) override { return false; }
+    bool FileExists(const char*) override { return true; }
+    bool CopyFileTo(const char*, const char*) override { return false; }
     bool ReplaceFileWith(const char*, const char*) override { return false; }
     void RemoveFile(const char*) override {}
 };

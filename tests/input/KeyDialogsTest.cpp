@@ -7,6 +7,8 @@
 #include "input/Commands.h"
 #include "input/InputNames.h"
 #include "input/KeyDialogs.h"
+#include "settings/Settings.h"
+#include "shell/FrameTick.h"
 #include "shell/Messages.h"
 #include "simhost/SimHost.h"
 #include "ui/Resources.h"
@@ -354,4 +356,56 @@ TEST(KeyDialogs, CaptureStep)
         EXPECT_EQ(k.code, b.code) << k.message;
         EXPECT_EQ(k.flags, b.flags) << k.message;
     }
+}
+
+// The simulator's frames go on inside the capture dialog and poll the
+// controllers too; the button's release must still reach the dialog, also for
+// a button that was already held when it opened.
+TEST(KeyDialogs, JoystickButtonCapturedWhileFramesTick)
+{
+    KeysFixture f;
+    Module& m = f.host.module;
+    SetDefaultSettings(m.settings);
+    f.host.joysticks.Attach(1);
+    ASSERT_EQ(0, OpenJoysticks(f.host.joysticks, m.joysticks));
+    ASSERT_EQ(1, m.joysticks.openCount);
+    const auto frame = [&] {
+        f.host.platform.now += 40;
+        FrameTick(m);
+    };
+    f.host.platform.now = 100000;
+    for (int i = 0; i < 60; ++i) frame();  // past the warm-up: the frames poll the controllers
+    f.host.joysticks[0].Press(2);          // button 3, held before the dialog opens
+    frame();
+
+    int captured = -1;
+    f.Script([&](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {0});
+        d.Press(IDC_KEY_MODIFY);
+        d.Press(IDC_KEY_CLOSE);
+    });
+    f.Script([&](SimDialog& d) {
+        // The timer runs between frames; whatever the dialog's timer finds it posts to itself.
+        const auto deliver = [&] {
+            d.Tick();
+            auto& posted = f.host.platform.posted;
+            for (std::size_t i = 0; i < posted.size() && !d.controls.ended; ++i) {
+                if (posted[i].window == d.controls.window) d.Release(posted[i].message, posted[i].wParam);
+            }
+            posted.clear();
+        };
+        frame();
+        deliver();
+        EXPECT_FALSE(d.controls.ended) << "a held button reports no press";
+        f.host.joysticks[0].Lift(2);
+        frame();
+        frame();
+        deliver();
+        captured = d.controls.ended ? d.controls.endCode : -1;
+    });
+    EXPECT_EQ(1, f.Open());
+    EXPECT_EQ(1, captured);
+    EXPECT_EQ(312, m.keyBindings.items[0].code);
+    EXPECT_EQ(0u, m.keyBindings.items[0].flags);
+    EXPECT_EQ(0, m.joysticks.capturing) << "the frames read the controllers again";
 }

@@ -56,6 +56,44 @@ TEST(WalkingGeo, LocalFrameAxesAndHeight)
     EXPECT_NEAR(east.z, 0.0, 1e-3);
 }
 
+// The frame places points by the differences of their angles from its own;
+// it must agree with the construction it stands for: the difference of the
+// two earth-centred points, turned by the frame's longitude, by minus its
+// latitude and by the quarter turn. Near points (the short series), far ones
+// and one across the date line (the library's functions).
+TEST(WalkingGeo, PlacingInTheFrameIsTheRotatedDifferenceOfTheTwoPoints)
+{
+    const WalkGeoPoint b{47.45, -122.31, 0.0};
+    const WalkGeoPoint across{-10.0, 179.9995, 5.0};
+    struct Case {
+        WalkGeoPoint frame, point;
+    };
+    for (const Case& k : {Case{b, {47.4512, -122.3071, 150.0}}, Case{b, {47.0, -121.0, 0.0}}, Case{b, {-33.9, 151.2, 0.0}},
+                          Case{across, {-10.0005, -179.9995, 30.0}}, Case{b, b}}) {
+        const double phiA = k.point.latitudeDeg * kDegreesToRadians, lambdaA = k.point.longitudeDeg * kDegreesToRadians;
+        const double phiB = k.frame.latitudeDeg * kDegreesToRadians, lambdaB = k.frame.longitudeDeg * kDegreesToRadians;
+        Vector3 d = GeoToCartesian(phiA, lambdaA, k.point.altitudeM + kWalkEarthRadiusM) -
+                    GeoToCartesian(phiB, lambdaB, k.frame.altitudeM + kWalkEarthRadiusM);
+        auto turnY = [](Vector3& v, double r) {
+            const double x = v.x, z = v.z;
+            v.x = std::cos(r) * x + std::sin(r) * z;
+            v.z = -std::sin(r) * x + std::cos(r) * z;
+        };
+        auto turnX = [](Vector3& v, double r) {
+            const double y = v.y, z = v.z;
+            v.y = std::cos(r) * y - std::sin(r) * z;
+            v.z = std::sin(r) * y + std::cos(r) * z;
+        };
+        turnY(d, lambdaB);
+        turnX(d, -phiB);
+        turnX(d, kWalkQuarterTurn);
+        const Vector3 placed = GeoToLocal(k.point, k.frame);
+        EXPECT_NEAR(placed.x, d.x, 1e-6) << k.point.latitudeDeg;
+        EXPECT_NEAR(placed.y, d.y, 1e-6) << k.point.latitudeDeg;
+        EXPECT_NEAR(placed.z, d.z, 1e-6) << k.point.latitudeDeg;
+    }
+}
+
 TEST(WalkingGeo, CartesianPointOfTheSphere)
 {
     const double phi = 0.7, lambda = -2.1, r = 6367310.0;
