@@ -470,6 +470,7 @@ SimHost::SimHost()
     module.dialogs = &dialogs;
     module.menus = &menus;
     module.controllers = &joysticks;
+    module.trackerDatagrams = &trackerDatagrams;
     module.soundDevice = &sound;
 }
 

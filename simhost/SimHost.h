@@ -16,6 +16,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "shell/Module.h"
+#include "simhost/SimDatagrams.h"
 #include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"
 #include "simhost/SimSound.h"
@@ -244,6 +245,7 @@ struct SimHost {
     SimDialogs dialogs;
     SimMenus menus;
     SimJoysticks joysticks;
+    SimDatagrams trackerDatagrams;
     RecordingSoundDevice sound;
     Module module{};
 

@@ -33,6 +33,55 @@ std::uint32_t Unreadable()
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
+// What the item asks for: a model that cannot be read, one with a fault, or a shape.
+bool ReadShape(const nlohmann::json& item, PlacedObject& o, si::Shape& shape, si::ModelOptions& options,
+               std::string& error)
+{
+    if (item.value("unreadable", false)) {
+        o.kind = "unreadable";
+        o.model = options.unreadable + 0x100;
+        return true;
+    }
+    if (item.contains("fault")) {
+        o.kind = item.at("fault").get<std::string>();
+        if (!si::ParseFault(o.kind, options.fault)) {
+            error = "unknown scenery fault " + o.kind;
+            return false;
+        }
+        return true;
+    }
+    o.kind = item.value("shape", "roof");
+    if (!si::ParseShapeKind(o.kind, shape.kind)) {
+        error = "unknown scenery shape " + o.kind;
+        return false;
+    }
+    shape.width = item.value("width", shape.width);
+    shape.depth = item.value("depth", shape.depth);
+    shape.height = item.value("height", shape.height);
+    shape.height2 = item.value("height2", shape.height2);
+    o.width = shape.width;
+    o.depth = shape.depth;
+    o.height = shape.height;
+    o.height2 = shape.height2;
+    return true;
+}
+
+bool MakeModel(const si::Placement& placement, const si::Shape& shape, const si::ModelOptions& options,
+               PlacedObject& o, std::string& error)
+{
+    // The model's address must be known before its bytes are made: the
+    // unreadable group's offset is counted from it.
+    std::vector<std::uint8_t> bytes = si::ModelData(0, placement, shape, options);
+    o.model = Commit(static_cast<std::uint32_t>(bytes.size()));
+    if (o.model == 0) {
+        error = "no memory for a scenery model";
+        return false;
+    }
+    bytes = si::ModelData(o.model, placement, shape, options);
+    std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(o.model)), bytes.data(), bytes.size());
+    return true;
+}
+
 }  // namespace
 
 bool SceneryLayout::Build(std::uint32_t groundData, const nlohmann::json& items, double latitude, double longitude,
@@ -67,42 +116,8 @@ bool SceneryLayout::Build(std::uint32_t groundData, const nlohmann::json& items,
         si::ModelOptions options;
         options.unreadable = unreadable;
         options.zeroCollisionFirst = item.value("zeroCollisionFirst", false);
-        if (item.value("unreadable", false)) {
-            o.kind = "unreadable";
-            o.model = unreadable + 0x100;
-        } else if (item.contains("fault")) {
-            o.kind = item.at("fault").get<std::string>();
-            if (!si::ParseFault(o.kind, options.fault)) {
-                error = "unknown scenery fault " + o.kind;
-                return false;
-            }
-        } else {
-            o.kind = item.value("shape", "roof");
-            if (!si::ParseShapeKind(o.kind, shape.kind)) {
-                error = "unknown scenery shape " + o.kind;
-                return false;
-            }
-            shape.width = item.value("width", shape.width);
-            shape.depth = item.value("depth", shape.depth);
-            shape.height = item.value("height", shape.height);
-            shape.height2 = item.value("height2", shape.height2);
-            o.width = shape.width;
-            o.depth = shape.depth;
-            o.height = shape.height;
-            o.height2 = shape.height2;
-        }
-        if (o.model == 0) {
-            // The model's address must be known before its bytes are made:
-            // the unreadable group's offset is counted from it.
-            std::vector<std::uint8_t> bytes = si::ModelData(0, placement, shape, options);
-            o.model = Commit(static_cast<std::uint32_t>(bytes.size()));
-            if (o.model == 0) {
-                error = "no memory for a scenery model";
-                return false;
-            }
-            bytes = si::ModelData(o.model, placement, shape, options);
-            std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(o.model)), bytes.data(), bytes.size());
-        }
+        if (!ReadShape(item, o, shape, options, error)) return false;
+        if (o.model == 0 && !MakeModel(placement, shape, options, o, error)) return false;
         Poke<std::uint32_t>(entries + i * kObjectEntrySize + kEntryModelData, o.model);
         objects_.push_back(o);
     }

@@ -51,6 +51,7 @@ constexpr double kTwoPi = 6.283185307179586;
 // Component by component.
 inline Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3 operator*(const Vector3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
 
 // No component is an infinity or a NaN.
 bool IsFinite(const Vector3& v);

@@ -69,6 +69,8 @@ const CommandInfo commandTable[kCommandCount + 1] = {
     {"CockpitView7", 52, "Go to  cockpit view 7"},
     {"CockpitView8", 53, "Go to  cockpit view 8"},
     {"CockpitView9", 54, "Go to  cockpit view 9"},
+    {"ToggleHeadTracker", 55, "Toggle head tracker"},
+    {"CentreHeadTracker", 56, "Centre head tracker"},
     {"", 0, ""},
 };
 
@@ -217,6 +219,18 @@ int NearestTraffic(Module& m, const char*)
     return 1;
 }
 
+int HeadTracker(Module& m, const char*)
+{
+    Flip(m.settings.HeadTrackerOn);
+    return 1;
+}
+
+int CentreTracker(Module& m, const char*)
+{
+    CentreHeadTracker(m.headTracker);
+    return 1;
+}
+
 struct Dispatch {
     const char* literal;
     int (*action)(Module& m, const char* name);
@@ -247,6 +261,8 @@ constexpr Dispatch kDispatch[] = {
     {"SetApproachPosition", ApproachPoint},
     {"NextTraffic", NextTraffic},
     {"NearestTraffic", NearestTraffic},
+    {"ToggleHeadTracker", HeadTracker},
+    {"CentreHeadTracker", CentreTracker},
 };
 
 }  // namespace

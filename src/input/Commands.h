@@ -13,7 +13,7 @@ struct CommandInfo {
     char description[64];
 };
 
-constexpr int kCommandCount = 54;
+constexpr int kCommandCount = 56;
 // kCommandCount rows, then an all-zero end row.
 extern const CommandInfo commandTable[kCommandCount + 1];
 

@@ -100,6 +100,10 @@ void SynchroniseSpotCamera(PilotController& c, const ViewRecordBytes& host)
 // goals become the adopted values, so a running transition ends here.
 void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircraftPitch)
 {
+    // What the last cockpit write added for the head tracker is the user's own
+    // head, not the pilot's: it is taken off what the record holds.
+    const bool trackerInCopy = RecordGet<std::int32_t>(c.viewRecordCopy, vr::kKind) == kViewKindVirtualCockpit;
+    const TrackerOffset written = trackerInCopy ? c.trackerWritten : TrackerOffset{};
     std::memcpy(c.viewRecordCopy, host, kViewRecordSize);
 
     Matrix4 m{};
@@ -112,8 +116,9 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
     if (c.towerMode != 0) m = MatrixMultiply(m, RotationMatrixX(aircraftPitch * kDegreesToRadians));
     Vector3 angles = MatrixToAngles(m);
     angles.y += 45.0 * RecordGet<std::int32_t>(host, vr::kLookDirection);
+    angles = angles - written.angles;
 
-    c.eyePosition = Vector3{EyeAxis(host, 0), EyeAxis(host, 1), EyeAxis(host, 2)};
+    c.eyePosition = Vector3{EyeAxis(host, 0), EyeAxis(host, 1), EyeAxis(host, 2)} - written.eye;
     // A rotation the host holds as NaNs (a record being rebuilt) gives no
     // direction to adopt: the head keeps its own.
     if (IsFinite(angles)) {
@@ -151,9 +156,10 @@ bool RotationIsFinite(const Matrix4& m)
 
 void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double aircraftPitch)
 {
-    const double pitch = c.headAngles.x + c.latencyAngles.x + c.turbulenceAngles.x + c.overspeedAngles.x;
-    const double heading = c.headAngles.y + c.latencyAngles.y + c.turbulenceAngles.y + c.overspeedAngles.y;
-    const double bank = c.headAngles.z + c.latencyAngles.z + c.turbulenceAngles.z + c.overspeedAngles.z;
+    const Vector3& tracked = c.tracker.angles;
+    const double pitch = c.headAngles.x + tracked.x + c.latencyAngles.x + c.turbulenceAngles.x + c.overspeedAngles.x;
+    const double heading = c.headAngles.y + tracked.y + c.latencyAngles.y + c.turbulenceAngles.y + c.overspeedAngles.y;
+    const double bank = c.headAngles.z + tracked.z + c.latencyAngles.z + c.turbulenceAngles.z + c.overspeedAngles.z;
     const Matrix4 p = RotationMatrixX(pitch * kDegreesToRadians);
     const Matrix4 h = RotationMatrixY(heading * kDegreesToRadians);
     const Matrix4 b = RotationMatrixZ(bank * kDegreesToRadians);
@@ -172,14 +178,18 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
             }
         }
     }
-    const double eye[3] = {c.eyePosition.x, c.eyePosition.y, c.eyePosition.z};
+    // The tracked eye stays within the cockpit's bound, as the pilot's own does.
+    const Vector3 trackedEye{ClampEyeAxis(c.eyePosition.x + c.tracker.eye.x), ClampEyeAxis(c.eyePosition.y + c.tracker.eye.y),
+                              ClampEyeAxis(c.eyePosition.z + c.tracker.eye.z)};
+    const double eye[3] = {trackedEye.x, trackedEye.y, trackedEye.z};
     for (std::uint32_t axis = 0; axis < 3; ++axis) {
         RecordPut<std::int16_t>(copy, vr::kEyeOffset + 2 * axis,
                                 TruncateToInt16Bits(eye[axis] * 256.0 - ReferenceAxis(host, axis)));
     }
     PutZoom(copy, vr::kZoom, c.zoom);
-    // The head's own heading, without the effect offsets.
-    RecordPut<std::int16_t>(copy, vr::kHeadHeading, TruncateToInt16Bits(c.headAngles.y / 360.0 * 65536.0));
+    // The head's heading, the tracked part with it, without the effect offsets.
+    RecordPut<std::int16_t>(copy, vr::kHeadHeading, TruncateToInt16Bits((c.headAngles.y + tracked.y) / 360.0 * 65536.0));
+    c.trackerWritten = TrackerOffset{tracked, trackedEye - c.eyePosition};
 }
 
 void WriteSpotCamera(PilotController& c)

@@ -7,6 +7,7 @@
 #include "cameras/VectorMath.h"
 #include "pilot/WalkingGeo.h"
 #include "shell/HostInterface.h"
+#include "tracker/HeadTracker.h"
 
 namespace orbisight {
 
@@ -135,6 +136,11 @@ struct PilotController {
     std::int32_t leaveTowerRequest;
     Vector3 savedEyePosition;
     double towerHeight;
+
+    // The head tracker's part of the head, refreshed every tick, and the part
+    // the last cockpit write added (taken off again when the host's view is adopted).
+    TrackerOffset tracker;
+    TrackerOffset trackerWritten;
 };
 
 // Where a camera stage turns the pilot's head, in degrees: pitch (positive

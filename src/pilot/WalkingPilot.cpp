@@ -212,7 +212,10 @@ bool Finite(const Matrix4& m)
 // behind the record, the host's global eye and its projection.
 void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
 {
-    const double heading = c.walkBodyAngles.y;
+    // The head tracker turns, pitches and tilts the walker's head on top of the keys.
+    const double heading = c.walkBodyAngles.y + c.tracker.angles.y;
+    const double headPitch = c.walkHeadPitch + c.tracker.angles.x;
+    const double tilt = c.walkTilt + c.tracker.angles.z;
     const double eyeHeight = c.PilotCrouch != 0 ? kWalkCrouchEyeHeightM : c.walkEyeHeight;
     const WalkGeoPoint eye{c.walkPosition.latitudeDeg, c.walkPosition.longitudeDeg,
                            c.walkPosition.altitudeM + c.walkBob + eyeHeight};
@@ -224,16 +227,16 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
     RecordPut<std::int32_t>(record, vr::kLookDirection, 0);
     RecordPut<std::int16_t>(record, vr::kSpotZoom, TruncateToInt16Bits(c.walkZoom * 64.0));
     const Matrix4 f = MatrixMultiply(MatrixMultiply(RotationMatrixY(heading * kDegreesToRadians),
-                                                    RotationMatrixX(c.walkHeadPitch * kDegreesToRadians)),
-                                     RotationMatrixZ(c.walkTilt * kDegreesToRadians));
+                                                    RotationMatrixX(headPitch * kDegreesToRadians)),
+                                     RotationMatrixZ(tilt * kDegreesToRadians));
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) RecordPut<float>(record, vr::RotationAt(row, column), f.m[row][column]);
     }
     PutWords(record, wr::kEyePosition, eyeWords);
     PutWords(record, wr::kEyePositionCopy, eyeWords);
-    RecordPut<std::int32_t>(record, wr::kHeadPitch, AngleField(c.walkHeadPitch));
+    RecordPut<std::int32_t>(record, wr::kHeadPitch, AngleField(headPitch));
     RecordPut<std::int32_t>(record, wr::kHeading, AngleField(heading));
-    RecordPut<std::int32_t>(record, wr::kTilt, AngleField(c.walkTilt));
+    RecordPut<std::int32_t>(record, wr::kTilt, AngleField(tilt));
     PutRecord(memory, view, record);
 
     const HostAddress block = RecordGet<std::uint32_t>(record, wr::kPositionBlock);
@@ -264,7 +267,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
         const double height = RecordGet<std::int32_t>(record, wr::kHeight);
         const Matrix4 projection =
             MatrixMultiply(MatrixMultiply(RotationMatrixY(-(heading * kDegreesToRadians)),
-                                          RotationMatrixX(-(c.walkHeadPitch * kDegreesToRadians))),
+                                          RotationMatrixX(-(headPitch * kDegreesToRadians))),
                            ScaleMatrix(1.0, width / height, 0.5 / c.walkZoom));
         // A view of no height or a zoom of 0 gives no projection at all.
         if (Finite(projection) && memory.IsWritable(host.g3dProjection, sizeof projection)) {

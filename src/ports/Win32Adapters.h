@@ -2,6 +2,7 @@
 // The ports as the real Windows process answers them. Compiled into the DLL only.
 #include <windows.h>
 
+#include "ports/Datagrams.h"
 #include "ports/FileDialogs.h"
 #include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
@@ -103,6 +104,23 @@ public:
 private:
     HMODULE library_ = nullptr;
     void* input_ = nullptr;  // the IDirectInput8A object
+};
+
+// A UDP socket through Winsock 2, loaded at the first Listen rather than
+// imported, so that a system whose network stack is broken still loads the module.
+class WinsockDatagrams final : public Datagrams {
+public:
+    bool Listen(std::uint16_t port, bool fromNetwork) override;
+    std::int32_t Receive(std::uint8_t* buffer, std::uint32_t size) override;
+    void Close() override;
+
+private:
+    bool Start();
+
+    HMODULE library_ = nullptr;
+    bool started_ = false;
+    std::uintptr_t socket_ = ~static_cast<std::uintptr_t>(0);
+    void* calls_[8] = {};
 };
 
 // Modal dialogs from the module's own templates (user32, comctl32's list view).

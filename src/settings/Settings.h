@@ -42,6 +42,24 @@ struct Settings {
     std::int32_t ViewTurbSoundOn;
     std::int32_t LookAtViewActive;  // not saved
     double TowerHeight;
+
+    // The head tracker, saved beside the thirty under names of its own.
+    std::int32_t HeadTrackerOn;
+    std::int32_t HeadTrackerPort;
+    std::int32_t HeadTrackerFromNetwork;  // listen on every interface, not only this machine's
+    double HeadTrackerScaleX;
+    double HeadTrackerScaleY;
+    double HeadTrackerScaleZ;
+    double HeadTrackerScaleYaw;
+    double HeadTrackerScalePitch;
+    double HeadTrackerScaleRoll;
+    std::int32_t HeadTrackerInvertX;
+    std::int32_t HeadTrackerInvertY;
+    std::int32_t HeadTrackerInvertZ;
+    std::int32_t HeadTrackerInvertYaw;
+    std::int32_t HeadTrackerInvertPitch;
+    std::int32_t HeadTrackerInvertRoll;
+    std::int32_t HeadTrackerListening;  // not saved: on, and its port could be opened
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";
@@ -78,5 +96,8 @@ struct SavedSetting {
 };
 constexpr int kSavedSettingCount = 30;
 extern const SavedSetting kSavedSettings[kSavedSettingCount];
+// The head tracker's, saved and loaded after the thirty.
+constexpr int kTrackerSettingCount = 15;
+extern const SavedSetting kTrackerSettings[kTrackerSettingCount];
 
 }  // namespace orbisight

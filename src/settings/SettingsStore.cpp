@@ -28,6 +28,14 @@ const SavedSetting kSavedSettings[kSavedSettingCount] = {
     ORBI_DEC(TowerHeight),       ORBI_INT(GroundTurbSoundOn), ORBI_INT(ViewTurbSoundOn),
 };
 
+const SavedSetting kTrackerSettings[kTrackerSettingCount] = {
+    ORBI_INT(HeadTrackerOn),         ORBI_INT(HeadTrackerPort),        ORBI_INT(HeadTrackerFromNetwork),
+    ORBI_DEC(HeadTrackerScaleX),     ORBI_DEC(HeadTrackerScaleY),      ORBI_DEC(HeadTrackerScaleZ),
+    ORBI_DEC(HeadTrackerScaleYaw),   ORBI_DEC(HeadTrackerScalePitch),  ORBI_DEC(HeadTrackerScaleRoll),
+    ORBI_INT(HeadTrackerInvertX),    ORBI_INT(HeadTrackerInvertY),     ORBI_INT(HeadTrackerInvertZ),
+    ORBI_INT(HeadTrackerInvertYaw),  ORBI_INT(HeadTrackerInvertPitch), ORBI_INT(HeadTrackerInvertRoll),
+};
+
 #undef ORBI_INT
 #undef ORBI_DEC
 
@@ -64,6 +72,15 @@ void SetDefaultSettings(Settings& s)
     s.GroundTurbSoundOn = 0;
     s.ViewTurbSoundOn = 0;
     s.TowerHeight = 100.0;
+    s.HeadTrackerOn = 0;
+    s.HeadTrackerPort = 4242;
+    s.HeadTrackerFromNetwork = 0;
+    s.HeadTrackerScaleX = 1.0;
+    s.HeadTrackerScaleY = 1.0;
+    s.HeadTrackerScaleZ = 1.0;
+    s.HeadTrackerScaleYaw = 1.0;
+    s.HeadTrackerScalePitch = 1.0;
+    s.HeadTrackerScaleRoll = 1.0;
 }
 
 namespace {
@@ -198,10 +215,12 @@ int WriteRegistryString(Registry& registry, const RegistryValue& value)
     return ok ? 1 : 0;
 }
 
-void LoadSettings(Registry& registry, Settings& settings)
+namespace {
+
+void LoadFields(Registry& registry, Settings& settings, const SavedSetting* fields, int count)
 {
-    SetDefaultSettings(settings);
-    for (const SavedSetting& field : kSavedSettings) {
+    for (int i = 0; i < count; ++i) {
+        const SavedSetting& field = fields[i];
         RegistryValue value;
         PrepareValue(value, field.name);
         if (!ReadRegistryString(registry, value)) continue;
@@ -213,9 +232,10 @@ void LoadSettings(Registry& registry, Settings& settings)
     }
 }
 
-void SaveSettings(Registry& registry, const Settings& settings)
+void SaveFields(Registry& registry, const Settings& settings, const SavedSetting* fields, int count)
 {
-    for (const SavedSetting& field : kSavedSettings) {
+    for (int i = 0; i < count; ++i) {
+        const SavedSetting& field = fields[i];
         RegistryValue value;
         PrepareValue(value, field.name);
         if (field.isInteger) {
@@ -225,6 +245,21 @@ void SaveSettings(Registry& registry, const Settings& settings)
         }
         WriteRegistryString(registry, value);
     }
+}
+
+}  // namespace
+
+void LoadSettings(Registry& registry, Settings& settings)
+{
+    SetDefaultSettings(settings);
+    LoadFields(registry, settings, kSavedSettings, kSavedSettingCount);
+    LoadFields(registry, settings, kTrackerSettings, kTrackerSettingCount);
+}
+
+void SaveSettings(Registry& registry, const Settings& settings)
+{
+    SaveFields(registry, settings, kSavedSettings, kSavedSettingCount);
+    SaveFields(registry, settings, kTrackerSettings, kTrackerSettingCount);
 }
 
 }  // namespace orbisight

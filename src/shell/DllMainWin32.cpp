@@ -76,6 +76,7 @@ Win32Registry g_registry;
 Win32FileDialogs g_fileDialogs(&g_instance);
 LinearRandom g_random;
 DirectInputJoysticks g_joysticks;
+WinsockDatagrams g_trackerDatagrams;
 Win32Dialogs g_dialogs(&g_instance);
 Win32Menus g_menus;
 
@@ -93,6 +94,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         g_module.random = &g_random;
         g_module.fileDialogs = &g_fileDialogs;
         g_module.controllers = &g_joysticks;
+        g_module.trackerDatagrams = &g_trackerDatagrams;
         g_module.dialogs = &g_dialogs;
         g_module.menus = &g_menus;
         g_module.soundDevice = DirectSoundDevice();

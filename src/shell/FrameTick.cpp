@@ -11,6 +11,7 @@
 #include "shell/ElapsedTime.h"
 #include "shell/Module.h"
 #include "sound/SoundEffects.h"
+#include "tracker/HeadTracker.h"
 
 namespace orbisight {
 
@@ -150,6 +151,10 @@ void FrameTick(Module& m)
     }
 
     ReadFlightState(*m.services, m.tick.variables, m.flight);
+    if (m.trackerDatagrams != nullptr) {
+        UpdateHeadTracker(*m.trackerDatagrams, m.settings, m.flight.frameInterval, m.headTracker);
+        m.settings.HeadTrackerListening = HeadTrackerRunning(m.settings, m.headTracker) ? 1 : 0;
+    }
 
     if (m.flight.heightAboveGroundFeet > 30.0) m.settings.ExternalViewActive = 0;
 
@@ -160,6 +165,7 @@ void FrameTick(Module& m)
     } else {
         TowerAutoOff(m.flight, m.pilot, *m.services);
         CopySettingsToPilot(m.settings, m.pilot);
+        m.pilot.tracker = m.headTracker.offset;
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
             UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);

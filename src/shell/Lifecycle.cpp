@@ -93,6 +93,7 @@ void StopModule(Module& m)
     ReleaseJoystickButtons(m.joysticks);
     DispatchJoystickEdges(m);
     CloseJoysticks(*m.controllers, m.joysticks);
+    if (m.trackerDatagrams != nullptr) CloseHeadTracker(*m.trackerDatagrams, m.headTracker);
     SaveSettings(*m.registry, m.settings);
     if (m.callWndProcHook != 0) {
         m.platform->RemoveHook(m.callWndProcHook);

@@ -13,6 +13,7 @@
 #include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
 #include "pilot/ViewPresets.h"
+#include "ports/Datagrams.h"
 #include "ports/FileDialogs.h"
 #include "ports/Dialogs.h"
 #include "ports/HostMemory.h"
@@ -24,6 +25,7 @@
 #include "settings/Settings.h"
 #include "shell/FrameTick.h"
 #include "sound/SoundEffects.h"
+#include "tracker/HeadTracker.h"
 #include "ui/Menu.h"
 
 namespace orbisight {
@@ -41,6 +43,7 @@ struct Module {
     Dialogs* dialogs;
     Menus* menus;
     Joysticks* controllers;
+    Datagrams* trackerDatagrams;
     SoundDevice* soundDevice;
 
     // Lifecycle.
@@ -68,6 +71,7 @@ struct Module {
     PadlockState padlock;
     OutputState output;
     MenuState menu;
+    HeadTrackerState headTracker;
 };
 
 // The ports and records an eyepoint update outside the frame tick works with.

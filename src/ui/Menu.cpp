@@ -28,6 +28,7 @@ const MenuEntry kMenuEntries[kMenuEntryCount] = {
     {kMenuWheelZoomId, "Enable wheel zoom in VC", &Settings::EnableWheelZoom},
     {kMenuMouseInSpotId, "Use mouse in Spot view", &Settings::UseMouseInSpot},
     {kMenuSoundId, "Sound on", &Settings::SoundOn},
+    {kMenuHeadTrackerId, "Head tracker", &Settings::HeadTrackerListening},
     {0, nullptr, nullptr},
     {kMenuSaveViewsId, "Save view config...", nullptr},
     {kMenuLoadViewsId, "Load view config...", nullptr},
@@ -135,6 +136,7 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
         return 0;
     }
     case kMenuTowerModeId: return RunCommand(m, "ToggleTowerMode");
+    case kMenuHeadTrackerId: return RunCommand(m, "ToggleHeadTracker");
     default: return 0;
     }
 }

@@ -32,7 +32,8 @@ constexpr std::uint32_t kMenuSaveViewsId = 30731;
 constexpr std::uint32_t kMenuAboutId = 30733;
 constexpr std::uint32_t kMenuKeysId = 30734;
 constexpr std::uint32_t kMenuTowerModeId = 30735;  // handled, though no entry carries it
-constexpr int kMenuEntryCount = 19;
+constexpr std::uint32_t kMenuHeadTrackerId = 30736;  // checked while the tracker listens
+constexpr int kMenuEntryCount = 20;
 constexpr int kHostSubMenuPosition = 3;  // the fourth menu of the host's bar
 constexpr const char* kModuleMenuText = "Orbi&sight 2004";
 

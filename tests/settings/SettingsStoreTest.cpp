@@ -14,7 +14,7 @@ namespace {
 const std::string kKey = kSettingsKeyPath;
 }
 
-TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesThirtyTexts)
+TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesEveryText)
 {
     SimRegistry registry;
     Settings s{};
@@ -32,7 +32,13 @@ TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesThirtyTexts)
 
     SaveSettings(registry, s);
     ASSERT_EQ(1u, registry.keys.size());
-    EXPECT_EQ(30u, registry.keys.begin()->second.size());
+    // The thirty of old and the head tracker's fifteen.
+    EXPECT_EQ(45u, registry.keys.begin()->second.size());
+    EXPECT_EQ("0", registry.Text(kKey, "HeadTrackerOn"));
+    EXPECT_EQ("4242", registry.Text(kKey, "HeadTrackerPort"));
+    EXPECT_EQ("0", registry.Text(kKey, "HeadTrackerFromNetwork"));
+    EXPECT_EQ("1.000000", registry.Text(kKey, "HeadTrackerScaleRoll"));
+    EXPECT_EQ("0", registry.Text(kKey, "HeadTrackerInvertPitch"));
     EXPECT_EQ("10", registry.Text(kKey, "FlyByDuration"));
     EXPECT_EQ("0.600000", registry.Text(kKey, "ViewTurbRate"));
     EXPECT_EQ("100.000000", registry.Text(kKey, "TowerHeight"));

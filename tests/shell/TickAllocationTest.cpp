@@ -177,6 +177,31 @@ TEST(FrameTickAllocations, NoHeapAllocationWithTheEyepointEffects)
     EXPECT_NE(0.0, host.module.pilot.latencyAngles.y);
 }
 
+// The head tracker's datagrams are taken into the module's own buffer.
+TEST(FrameTickAllocations, NoHeapAllocationWithTheHeadTrackerReceiving)
+{
+    SimHost host;
+    SimScene scene(host);
+    StartModule(host.module);
+    host.module.settings.InternalViewActive = 1;
+    host.module.settings.HeadTrackerOn = 1;
+    host.services.tokensRead.reserve(1 << 16);
+    host.platform.now = 10000;
+    for (int i = 0; i < 300; ++i) {
+        host.platform.now += 33;
+        FrameTick(host.module);
+    }
+    ASSERT_TRUE(host.trackerDatagrams.listening);
+    for (int i = 0; i < 3000; ++i) host.trackerDatagrams.SendPose({0, 0, 0, i * 0.01, 0, 0});
+    const long before = g_allocations.load();
+    for (int i = 0; i < 300; ++i) {
+        host.platform.now += 33;
+        FrameTick(host.module);
+    }
+    EXPECT_EQ(before, g_allocations.load());
+    EXPECT_EQ(3000u, host.module.headTracker.accepted);
+}
+
 // The walking pilot over scenery: stepping out, walking to and fro through a
 // town of objects (the probe under it every frame), stepping back in.
 TEST(FrameTickAllocations, NoHeapAllocationWhileWalking)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/FrameTick.h"
 #include "shell/HostInterface.h"
 #include "shell/Lifecycle.h"
 #include "shell/Messages.h"
@@ -52,7 +53,7 @@ struct MenuFixture {
 
 }  // namespace
 
-TEST(Menu, FirstOpeningAppendsTheNineteenEntriesWithTheirMarks)
+TEST(Menu, FirstOpeningAppendsItsEntriesWithTheirMarks)
 {
     MenuFixture f;
     f.host.module.settings.ApproachActive = 1;
@@ -68,8 +69,8 @@ TEST(Menu, FirstOpeningAppendsTheNineteenEntriesWithTheirMarks)
     const char* expected[kMenuEntryCount] = {
         "30720 Activate Fly-by", "30721 Activate Approach View +", "-", "30723 Internal pilot view",
         "30724 External pilot view", "-", "30725 Traffic track view", "30726 Scenery padlock view", "-",
-        "30727 Enable wheel zoom in VC", "30728 Use mouse in Spot view", "30729 Sound on +", "-",
-        "30731 Save view config...", "30730 Load view config...", "-", "30722 Setup...", "30734 Keys...",
+        "30727 Enable wheel zoom in VC", "30728 Use mouse in Spot view", "30729 Sound on +",
+        "30736 Head tracker", "-", "30731 Save view config...", "30730 Load view config...", "-", "30722 Setup...", "30734 Keys...",
         "30733 About...",
     };
     const auto& popup = f.Popup();
@@ -209,7 +210,7 @@ TEST(Menu, ResultsAndDialogsOfTheOtherEntries)
     const Case cases[] = {
         {30722, 1, IDD_SETUP, kOther}, {30733, 1, IDD_ABOUT, kOther}, {30734, 0, IDD_KEYS, kMain},
         {30725, 1, 0, 0}, {30726, 1, 0, 0}, {30735, 1, 0, 0}, {30730, 0, 0, 0}, {30731, 0, 0, 0},
-        {30732, 0, 0, 0}, {30719, 0, 0, 0}, {30736, 0, 0, 0}, {100, 0, 0, 0},
+        {30732, 0, 0, 0}, {30719, 0, 0, 0}, {30736, 1, 0, 0}, {30737, 0, 0, 0}, {100, 0, 0, 0},
     };
     for (const Case& k : cases) {
         MenuFixture f;
@@ -226,5 +227,29 @@ TEST(Menu, ResultsAndDialogsOfTheOtherEntries)
             EXPECT_EQ(k.owner, f.host.dialogs.openings[0].owner) << k.id;
             EXPECT_NE(-1, f.host.dialogs.openings[0].endCode) << k.id;
         }
+    }
+}
+
+// The head tracker's mark says whether it listens, not only whether it was
+// asked to: a port another program holds leaves it unchecked.
+TEST(Menu, HeadTrackerIsCheckedOnlyWhileItListens)
+{
+    for (const bool taken : {false, true}) {
+        MenuFixture f;
+        SimScene scene(f.host);
+        f.host.trackerDatagrams.portTaken = taken;
+        f.host.module.tick.runTime = 3.0;
+        f.Open();
+        EXPECT_FALSE(f.Checked(kMenuHeadTrackerId));
+        EXPECT_EQ(1, f.Choose(kMenuHeadTrackerId));
+        EXPECT_EQ(1, f.host.module.settings.HeadTrackerOn);
+        FrameTick(f.host.module);
+        f.Open();
+        EXPECT_EQ(!taken, f.Checked(kMenuHeadTrackerId)) << "port taken: " << taken;
+        EXPECT_EQ(1, f.Choose(kMenuHeadTrackerId));
+        FrameTick(f.host.module);
+        f.Open();
+        EXPECT_FALSE(f.Checked(kMenuHeadTrackerId));
+        EXPECT_FALSE(f.host.trackerDatagrams.listening);
     }
 }

@@ -1,0 +1,173 @@
+#include "tracker/HeadTracker.h"
+
+#include <cmath>
+
+#include "pilot/Eyepoint.h"
+#include "ports/Datagrams.h"
+#include "settings/Settings.h"
+
+namespace orbisight {
+
+namespace {
+
+constexpr double kCentimetresPerFoot = 30.48;
+
+double LittleEndianDouble(const std::uint8_t* bytes)
+{
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = bits << 8 | bytes[i];
+    double value;
+    static_assert(sizeof value == sizeof bits, "an IEEE double is eight bytes");
+    __builtin_memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool Within(double value, double limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
+
+double Clamp(double value, double limit) { return value < -limit ? -limit : (value > limit ? limit : value); }
+
+// One axis: its part beyond the centre, scaled, its sign flipped when inverted.
+double Axis(double value, double centre, double scale, std::int32_t invert)
+{
+    const double v = (value - centre) * scale;
+    return invert != 0 ? -v : v;
+}
+
+void StopListening(Datagrams& port, HeadTrackerState& state)
+{
+    if (state.listening != 0) port.Close();
+    state.listening = 0;
+}
+
+std::uint16_t PortOf(const Settings& s)
+{
+    return s.HeadTrackerPort >= 1 && s.HeadTrackerPort <= 65535 ? static_cast<std::uint16_t>(s.HeadTrackerPort)
+                                                                 : kDefaultTrackerPort;
+}
+
+// Listens while the tracker is on, on the port and interfaces the settings name;
+// a change of either starts listening anew. A failed try is repeated only after a while.
+void KeepListening(Datagrams& port, const Settings& s, double frameSeconds, HeadTrackerState& state)
+{
+    if (s.HeadTrackerOn == 0) {
+        StopListening(port, state);
+        state.retryIn = 0.0;
+        return;
+    }
+    const std::uint16_t wanted = PortOf(s);
+    const std::int32_t fromNetwork = s.HeadTrackerFromNetwork != 0 ? 1 : 0;
+    if (state.listening != 0 && (state.listeningPort != wanted || state.listeningFromNetwork != fromNetwork)) {
+        StopListening(port, state);
+        state.retryIn = 0.0;
+    }
+    if (state.listening != 0) return;
+    state.retryIn -= frameSeconds;
+    if (state.retryIn > 0.0) return;
+    if (port.Listen(wanted, fromNetwork != 0)) {
+        state.listening = 1;
+        state.listeningPort = wanted;
+        state.listeningFromNetwork = fromNetwork;
+        state.silence = kTrackerSilenceSeconds;  // nothing heard yet
+    } else {
+        state.retryIn = kTrackerRetrySeconds;
+    }
+}
+
+// Takes what has arrived, the newest valid pose winning. true when one came.
+bool TakeDatagrams(Datagrams& port, HeadTrackerState& state)
+{
+    bool fresh = false;
+    std::uint8_t buffer[kTrackerDatagramSize];
+    for (int i = 0; i < kTrackerDatagramsPerFrame; ++i) {
+        const std::int32_t length = port.Receive(buffer, sizeof buffer);
+        if (length < 0) break;
+        TrackerPose pose;
+        if (DecodeTrackerDatagram(buffer, length, pose)) {
+            state.pose = pose;
+            if (state.havePose == 0) state.centre = TrackerPose{};
+            state.havePose = 1;
+            fresh = true;
+            ++state.accepted;
+        } else {
+            ++state.ignored;
+        }
+    }
+    return fresh;
+}
+
+// The part glides toward 1 while poses arrive and toward 0 once they stop.
+void Glide(double& level, bool applied, double frameSeconds)
+{
+    const double step = frameSeconds / kTrackerFadeSeconds;
+    level = applied ? level + step : level - step;
+    if (!(level > 0.0)) level = 0.0;
+    if (level > 1.0) level = 1.0;
+}
+
+}  // namespace
+
+bool DecodeTrackerDatagram(const std::uint8_t* bytes, std::int32_t length, TrackerPose& pose)
+{
+    if (length != static_cast<std::int32_t>(kTrackerDatagramSize)) return false;
+    double v[6];
+    for (int i = 0; i < 6; ++i) v[i] = LittleEndianDouble(bytes + 8 * i);
+    for (int i = 0; i < 3; ++i) {
+        if (!Within(v[i], kTrackerPositionLimit) || !Within(v[i + 3], kTrackerAngleLimit)) return false;
+    }
+    pose = TrackerPose{v[0], v[1], v[2], v[3], v[4], v[5]};
+    return true;
+}
+
+TrackerOffset TrackerOffsetOf(const TrackerPose& p, const TrackerPose& c, const Settings& s, double level)
+{
+    const double x = Axis(p.x, c.x, s.HeadTrackerScaleX, s.HeadTrackerInvertX);
+    const double y = Axis(p.y, c.y, s.HeadTrackerScaleY, s.HeadTrackerInvertY);
+    const double z = Axis(p.z, c.z, s.HeadTrackerScaleZ, s.HeadTrackerInvertZ);
+    const double yaw = Axis(p.yaw, c.yaw, s.HeadTrackerScaleYaw, s.HeadTrackerInvertYaw);
+    const double pitch = Axis(p.pitch, c.pitch, s.HeadTrackerScalePitch, s.HeadTrackerInvertPitch);
+    const double roll = Axis(p.roll, c.roll, s.HeadTrackerScaleRoll, s.HeadTrackerInvertRoll);
+    // The pilot's head pitches down for positive values and banks to the left:
+    // the tracker's up and clockwise are the other way round. A scale from the
+    // registry may be anything, so each part stays within a half turn and the
+    // cockpit's bound of the eye.
+    TrackerOffset o;
+    o.angles = Vector3{Clamp(-pitch, kTrackerAngleLimit), Clamp(yaw, kTrackerAngleLimit),
+                       Clamp(-roll, kTrackerAngleLimit)} *
+               level;
+    o.eye = Vector3{ClampEyeAxis(x / kCentimetresPerFoot), ClampEyeAxis(y / kCentimetresPerFoot),
+                    ClampEyeAxis(z / kCentimetresPerFoot)} *
+            level;
+    if (!IsFinite(o.angles) || !IsFinite(o.eye)) return TrackerOffset{};
+    return o;
+}
+
+void UpdateHeadTracker(Datagrams& port, const Settings& s, double frameSeconds, HeadTrackerState& state)
+{
+    if (!(frameSeconds >= 0.0)) frameSeconds = 0.0;
+    KeepListening(port, s, frameSeconds, state);
+    if (state.listening != 0 && TakeDatagrams(port, state)) {
+        state.silence = 0.0;
+    } else if (state.silence < kTrackerSilenceSeconds + kTrackerFadeSeconds) {
+        state.silence += frameSeconds;
+    }
+    const bool applied = state.listening != 0 && state.havePose != 0 && state.silence <= kTrackerSilenceSeconds;
+    Glide(state.level, applied, frameSeconds);
+    state.offset = state.havePose != 0 ? TrackerOffsetOf(state.pose, state.centre, s, state.level) : TrackerOffset{};
+}
+
+void CentreHeadTracker(HeadTrackerState& state)
+{
+    if (state.havePose != 0) state.centre = state.pose;
+}
+
+bool HeadTrackerRunning(const Settings& s, const HeadTrackerState& state)
+{
+    return s.HeadTrackerOn != 0 && state.listening != 0;
+}
+
+void CloseHeadTracker(Datagrams& port, HeadTrackerState& state)
+{
+    StopListening(port, state);
+}
+
+}  // namespace orbisight
