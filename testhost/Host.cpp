@@ -330,7 +330,7 @@ void Host::Frame(std::int64_t frame, double t, double dt)
     protections_.Restore(trace_);
 
     Json row = FrameRow(frame, t);
-    pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), frame, t, row, trace_);
+    pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), trafficSeen_, frame, t, row, trace_);
     trace_.Frame(row);
     if (scenario_.paintEvery > 0 && frame % scenario_.paintEvery == 0) UpdateDisplay(frame, t);
 }

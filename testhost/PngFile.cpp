@@ -54,7 +54,7 @@ bool WritePng(const std::string& path, int width, int height, const std::uint32_
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 3) != Z_OK) return false;
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) return false;
     packed.resize(packedSize);
 
     std::FILE* f = std::fopen(path.c_str(), "wb");

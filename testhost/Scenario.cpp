@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "FreePort.h"
+
 namespace testhost {
 
 namespace {
@@ -95,6 +97,8 @@ void ReadRegistry(const json& j, std::vector<RegistrySeed>& out)
             s.name = name;
             s.type = "sz";
             s.text = value.is_string() ? value.get<std::string>() : value.dump();
+            // "free": a UDP port nobody holds, for the head tracker's runs.
+            if (s.text == "free") s.text = std::to_string(FreeUdpPort());
             out.push_back(s);
         }
         return;

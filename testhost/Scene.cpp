@@ -320,18 +320,8 @@ void DrawScene(Raster& r, const SceneInput& in)
         }
     }
     DrawScenery(r, in.groundData);
-    if (in.traffic != nullptr && in.traffic->is_array()) {
-        for (const json& t : *in.traffic) {
-            if (!t.is_object() || !t.contains("lat") || !t.contains("lon")) continue;
-            AircraftState s;
-            s.lat = t.at("lat").get<double>();
-            s.lon = t.at("lon").get<double>();
-            s.alt = t.value("alt", a.ground + 1.5);
-            s.heading = t.value("heading", 0.0);
-            s.pitch = t.value("pitch", 0.0);
-            s.bank = t.value("bank", 0.0);
-            DrawAircraft(r, AircraftFrame(s), 0xD8D2C0, 0x2F5FA8);
-        }
+    if (in.traffic != nullptr) {
+        for (const AircraftState& t : *in.traffic) DrawAircraft(r, AircraftFrame(t), 0xD8D2C0, 0x2F5FA8);
     }
     if (r.Eye().insideAircraft) {
         DrawCockpit(r, AircraftFrame(a), in.referenceEyeM);

@@ -8,11 +8,20 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/out/demo
 started=$(date +%s)
+# The sound: the same flight once more, beside the main run, on the wall clock
+# and without the film (which would hold the frames back), recorded.
+mkdir -p "$out"
+rm -f "$out/sound.wav" "$out/spectrogram.png"
+/usr/bin/python3 "$top/tools/trace_tool.py" sound-pass "$top/demo/flight.json" "$out/sound-pass.json"
+ORBISIGHT_DISPLAY=${ORBISIGHT_SOUND_DISPLAY:-230} bash "$top/tools/run-scenario.sh" "$out/sound-pass.json" "$out/sound-run" \
+  >"$out/sound-pass.log" 2>&1 &
+sound_pid=$!
 set +e
 bash "$top/tools/run-scenario.sh" "$top/demo/flight.json" "$out"
 rc=$?
 set -e
 if [ $rc -ne 0 ]; then
+  kill "$sound_pid" 2>/dev/null || true
   echo "the demo run failed (exit $rc); see $out/host.log and $out/trace.jsonl" >&2
   exit $rc
 fi
@@ -22,30 +31,32 @@ gnuplot -e "dir='$out'" "$top/tools/demo-plot.gp"
 if [ -f "$out/shots/cockpit.png" ]; then cp "$out/shots/cockpit.png" "$out/screenshot.png"; fi
 
 # The film: every frame the host drew, at the rate it drew them (the flight's
-# 30 frames a second over the scenario's "every"), and a contact sheet of a
-# dozen frames spread over it.
+# frame rate over the scenario's "every"), and a contact sheet of a dozen
+# frames, every phase of the flight among them. ORBISIGHT_PICTURES=0 flies the
+# demo without drawing (no film, no sheet).
 film=$(find "$out/film" -name '*.png' 2>/dev/null | wc -l)
 rm -f "$out/view.mp4" "$out/contact.png"
 if [ "$film" -gt 0 ]; then
-  every=$(/usr/bin/python3 -c 'import json,sys
+  rate=$(/usr/bin/python3 -c 'import json,sys
+fps, every = 30, 2
 for l in open(sys.argv[1]):
     r = json.loads(l)
-    if r.get("event") == "film" and r.get("ok"): print(r["every"]); break' "$out/trace.jsonl")
-  rate=$(( 30 / ${every:-2} ))
+    if r.get("event") == "start": fps = r.get("fps", fps)
+    if r.get("event") == "film" and r.get("ok"): every = r["every"]; break
+print(max(1, round(fps / every)))' "$out/trace.jsonl")
   ffmpeg -loglevel error -y -framerate "$rate" -i "$out/film/%06d.png" -c:v libx264 -pix_fmt yuv420p \
     -vf "scale=trunc(iw/2)*2:trunc(ih/2)*2" "$out/view.mp4"
   picks=()
-  for i in $(seq 0 11); do picks+=("$out/film/$(printf '%06d' $(( (film - 1) * i / 11 ))).png"); done
+  for n in $(/usr/bin/python3 "$top/tools/trace_tool.py" contact-frames "$out/trace.jsonl" 12); do
+    picks+=("$out/film/$(printf '%06d' "$n").png")
+  done
   /usr/bin/montage "${picks[@]}" -tile 4x3 -geometry 400x280+4+4 -background '#202428' "$out/contact.png"
 fi
 
-# The sound: the same flight once more on the wall clock, without the film
-# (which would hold the frames back), recorded; its spectrogram goes under the
-# timeline of the picture, from the run's time 0 to its end.
-rm -f "$out/sound.wav" "$out/spectrogram.png"
-/usr/bin/python3 "$top/tools/trace_tool.py" sound-pass "$top/demo/flight.json" "$out/sound-pass.json"
+# The recorded run's spectrogram goes under the timeline of the picture, from
+# the run's time 0 to its end.
 set +e
-bash "$top/tools/run-scenario.sh" "$out/sound-pass.json" "$out/sound-run"
+wait "$sound_pid"
 sound_rc=$?
 set -e
 if [ $sound_rc -eq 0 ] && [ -f "$out/sound-run/sound.wav" ] &&

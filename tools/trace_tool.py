@@ -7,6 +7,9 @@
       checks the scenario's "expect" list against the trace; exit 1 on failure
   trace_tool.py plot-data TRACE OUTDIR
       writes the columns the demo plot draws (path, camera, head angles)
+  trace_tool.py contact-frames TRACE COUNT
+      prints COUNT film frame numbers for a contact sheet: the middle of every
+      phase first, the rest spread over the phases by their length
   trace_tool.py sound-files tones DIR | marker FILE
       makes the tone-coded test sounds of the twelve slots, or the host's marker tone
   trace_tool.py sound-pass SCENARIO OUT
@@ -139,7 +142,7 @@ def plot_data(trace_path, outdir):
 def sound_pass(scenario_path, out_path):
     with open(scenario_path, encoding="utf-8") as f:
         scenario = json.loads(re.sub(r"^\s*//.*$", "", f.read(), flags=re.M))
-    pictures = {"film", "screenshot", "watch", "phase", "mark", "menuDump"}
+    pictures = {"film", "screenshot", "shot", "watch", "phase", "mark", "menuDump"}
     scenario["steps"] = [s for s in scenario.get("steps", []) if s.get("do") not in pictures]
     scenario["steps"].append({"t": 2.5, "do": "marker"})
     scenario["steps"].sort(key=lambda s: s["t"])
@@ -148,6 +151,33 @@ def sound_pass(scenario_path, out_path):
     scenario["name"] = scenario.get("name", "run") + "-sound"
     with open(out_path, "w", encoding="utf-8") as f:
         json.dump(scenario, f, indent=1)
+    return 0
+
+
+def contact_frames(trace_path, count):
+    rows = read_trace(trace_path)
+    filmed = [(r["t"], r["film"]) for r in rows if r.get("type") == "frame" and "film" in r]
+    if not filmed:
+        return 0
+    end = filmed[-1][0]
+    starts = sorted(r["t"] for r in rows if r.get("event") == "phase")
+    if not starts or starts[0] > filmed[0][0]:
+        starts.insert(0, filmed[0][0])
+    phases = [(a, b) for a, b in zip(starts, starts[1:] + [end]) if b > a]
+    # Every phase one frame; the frames left over go to the longest phases
+    # (by length per frame already given), so each phase shows and the sheet
+    # follows the flight's time.
+    given = [1] * len(phases)
+    for _ in range(max(0, count - len(phases))):
+        i = max(range(len(phases)), key=lambda k: (phases[k][1] - phases[k][0]) / (given[k] + 1))
+        given[i] += 1
+    picks = []
+    for (a, b), n in zip(phases, given):
+        for k in range(n):
+            t = a + (b - a) * (k + 0.5) / n
+            picks.append(min(filmed, key=lambda f: abs(f[0] - t))[1])
+    for p in sorted(set(picks))[:count]:
+        print(p)
     return 0
 
 
@@ -176,6 +206,8 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "plot-data":
         return plot_data(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "contact-frames":
+        return contact_frames(argv[2], int(argv[3]))
     print(__doc__, file=sys.stderr)
     return 2
 
