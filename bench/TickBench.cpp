@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/FlightState.h"
 #include "shell/FrameTick.h"
+#include "shell/HostInterface.h"
 #include "shell/Lifecycle.h"
 #include "simhost/SimScene.h"
 #include "simhost/SimScenery.h"
@@ -15,6 +17,28 @@ using namespace orbisight;
 using namespace orbisight::sim;
 
 namespace {
+
+// The floor under every tick: the fifteen variables read and the 340-byte
+// view record read and written back, nothing else. Each tick case is set
+// against it.
+void BM_BareIoTick(benchmark::State& state)
+{
+    SimHost host;
+    SimScene scene(host);
+    host.services.recordReads = false;
+    FlightVariableRecords records{};
+    std::uint8_t record[kViewRecordSize];
+    for (auto _ : state) {
+        for (int i = 0; i < kFlightVariableCount; ++i) {
+            records.records[i].token = kFlightVariables[i].token;
+            host.services.ReadVariable(records.records[i]);
+        }
+        host.memory.Read(SimScene::kViewRecord, record, kViewRecordSize);
+        host.memory.Write(SimScene::kViewRecord, record, kViewRecordSize);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareIoTick);
 
 // Internal view on in a virtual-cockpit view, past the warm-up.
 void BM_FrameTickVirtualCockpit(benchmark::State& state)

@@ -117,6 +117,7 @@ private:
     bool firstReadsReported_ = false;
     std::set<std::uint32_t> unknownTokens_;
     std::uint64_t readsAtFrameStart_ = 0;
+    long queriesAtFrameStart_ = 0;
     double lastPaint_ = -1;
 };
 

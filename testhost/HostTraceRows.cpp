@@ -142,6 +142,7 @@ Json Host::FrameRow(std::int64_t frame, double t)
     row["reads"] = panels_.Counters().reads - readsAtFrameStart_;
     row["view"] = ViewRow(layout_.ViewRecord(scenario_.mainView));
     row["written"] = writes_.Row(layout_, scenario_.mainView);
+    if (scenario_.timing) row["timing"] = timing_.Latest();
     row["traffic"] = traffic_->Row();
 
     CameraRows(a, row);

@@ -196,7 +196,10 @@ void ReadModulesAndViews(const json& j, Scenario& s)
                                                              "GLOBAL.DLL", "TERRAIN.DLL"});
     s.unlinkedModules = j.value("unlinked", std::vector<std::string>{});
     if (j.contains("views")) {
-        for (const json& v : j.at("views")) s.views.push_back(ReadView(v));
+        // "repeat": N stands for N views alike, for hosts with very many.
+        for (const json& v : j.at("views")) {
+            s.views.insert(s.views.end(), static_cast<std::size_t>(Number(v.value("repeat", json(1)))), ReadView(v));
+        }
     } else {
         // A 2D panel window first (not a 3D view), then the virtual cockpit.
         ViewSetup panel;

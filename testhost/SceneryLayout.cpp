@@ -92,15 +92,26 @@ bool SceneryLayout::Build(std::uint32_t groundData, const nlohmann::json& items,
         error = "scenery without a G3D.DLL block";
         return false;
     }
-    const auto count = static_cast<std::uint32_t>(items.size());
+    std::uint32_t count = 0;
+    for (const nlohmann::json& item : items) {
+        count += item.contains("town") ? item.at("town").value("count", 0u) : 1u;
+    }
     const std::uint32_t entries = Commit(count * kObjectEntrySize);
     const std::uint32_t unreadable = Unreadable();
     if (entries == 0 || unreadable == 0) {
         error = "no memory for the scenery";
         return false;
     }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const nlohmann::json& item = items[i];
+    std::uint32_t entry = 0;
+    for (const nlohmann::json& item : items) {
+        if (item.contains("town")) {
+            entry = AddTown(item, entries, entry, latitude, longitude);
+            if (entry == 0) {
+                error = "no memory for a town";
+                return false;
+            }
+            continue;
+        }
         PlacedObject o;
         o.north = item.value("north", 0.0);
         o.east = item.value("east", 0.0);
@@ -118,12 +129,49 @@ bool SceneryLayout::Build(std::uint32_t groundData, const nlohmann::json& items,
         options.zeroCollisionFirst = item.value("zeroCollisionFirst", false);
         if (!ReadShape(item, o, shape, options, error)) return false;
         if (o.model == 0 && !MakeModel(placement, shape, options, o, error)) return false;
-        Poke<std::uint32_t>(entries + i * kObjectEntrySize + kEntryModelData, o.model);
+        Poke<std::uint32_t>(entries + entry++ * kObjectEntrySize + kEntryModelData, o.model);
         objects_.push_back(o);
     }
     Poke<std::int32_t>(groundData + 0x00, static_cast<std::int32_t>(count));
     Poke<std::uint32_t>(groundData + 0x0C, entries);
     return true;
+}
+
+std::uint32_t SceneryLayout::AddTown(const nlohmann::json& item, std::uint32_t entries, std::uint32_t entry,
+                                     double latitude, double longitude)
+{
+    const nlohmann::json& town = item.at("town");
+    const std::uint32_t n = town.value("count", 0u);
+    const double spacing = town.value("spacing", 60.0);
+    const auto side = static_cast<std::uint32_t>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const double cosLatitude = std::cos(latitude * std::numbers::pi / 180.0);
+    std::vector<std::vector<std::uint8_t>> models;
+    std::uint32_t total = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const double east = item.value("east", 0.0) + (static_cast<double>(i % side) - (side - 1) / 2.0) * spacing;
+        const double north = item.value("north", 0.0) + (static_cast<double>(i / side) - (side - 1) / 2.0) * spacing;
+        const si::Placement p{static_cast<float>(latitude + north / kMetresPerDegree),
+                              static_cast<float>(longitude + east / (kMetresPerDegree * cosLatitude)),
+                              static_cast<float>(item.value("alt", 0.0))};
+        models.push_back(si::TownModel(p, static_cast<int>(i)));
+        total += (static_cast<std::uint32_t>(models.back().size()) + 15u) & ~15u;
+    }
+    // All houses in one allocation, as a heap holds them.
+    std::uint32_t at = Commit(total);
+    if (at == 0) return 0;
+    for (const auto& m : models) {
+        std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(at)), m.data(), m.size());
+        Poke<std::uint32_t>(entries + entry++ * kObjectEntrySize + kEntryModelData, at);
+        at += (static_cast<std::uint32_t>(m.size()) + 15u) & ~15u;
+    }
+    PlacedObject o;
+    o.kind = "town";
+    o.north = item.value("north", 0.0);
+    o.east = item.value("east", 0.0);
+    o.width = o.depth = spacing * side;
+    o.height = n;
+    objects_.push_back(o);
+    return entry;
 }
 
 Json SceneryLayout::Describe() const

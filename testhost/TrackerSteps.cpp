@@ -75,7 +75,8 @@ std::vector<unsigned char> PoseBytes(const double (&pose)[6])
 }
 
 // {"do": "pose", "pose": [x, y, z, yaw, pitch, roll]} sends one pose; with
-// "until": T2 it sends one every frame until T2, gliding to "to" when given.
+// "until": T2 it sends one every frame until T2, gliding to "to" when given
+// (traced once, or every one with "traceEach").
 void Pose(StepContext& c, const Step& step)
 {
     const Json& a = step.args;
@@ -101,7 +102,7 @@ void Pose(StepContext& c, const Step& step)
         again.t = next;
         again.args["t"] = next;
         again.args["start"] = start;
-        again.args["trace"] = false;
+        again.args["trace"] = a.value("traceEach", false);
         c.InsertStep(again);
     }
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The main job: fly demo/flight.json in the test host under Wine and write
-# out/demo/: the trace, a picture of the flight, a screenshot of the host, and
-# the host's film of what the pilot sees (view.mp4) with its contact sheet, and
-# the sound of a second, wall-clock run of the flight (sound.wav), whose
-# spectrogram the picture shows under its timeline.
+# out/demo/: the trace, a picture of the flight, a screenshot of the host, the
+# host's film of what the pilot sees (view.mp4) with its contact sheet, the
+# walking pilot's tour (demo/walk.json) with its picture, and the sound of a
+# second, wall-clock run of the flight (sound.wav), whose spectrogram the
+# picture shows under its timeline.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/out/demo
@@ -29,6 +30,20 @@ flown=$(date +%s)
 cameras=$(/usr/bin/python3 "$top/tools/trace_tool.py" plot-data "$out/trace.jsonl" "$out")
 gnuplot -e "dir='$out'" "$top/tools/demo-plot.gp"
 if [ -f "$out/shots/cockpit.png" ]; then cp "$out/shots/cockpit.png" "$out/screenshot.png"; fi
+
+# The walking pilot's tour round the parked aircraft and over the scenery
+# objects, with its picture (walk.png).
+set +e
+bash "$top/tools/run-scenario.sh" "$top/demo/walk.json" "$out/walk"
+rc=$?
+set -e
+if [ $rc -ne 0 ]; then
+  echo "the demo walk failed (exit $rc); see $out/walk/host.log and $out/walk/trace.jsonl" >&2
+  exit $rc
+fi
+walked=$(/usr/bin/python3 "$top/tools/trace_tool.py" walk-data "$out/walk/trace.jsonl" "$out/walk")
+gnuplot -e "dir='$out/walk'" "$top/tools/walk-plot.gp"
+cp "$out/walk/walk.png" "$out/walk.png"
 
 # The film: every frame the host drew, at the rate it drew them (the flight's
 # frame rate over the scenario's "every"), and a contact sheet of a dozen
@@ -91,6 +106,7 @@ echo
 echo "Demo flight done in $(( $(date +%s) - started )) s ($(( flown - started )) s in the host): $frames frames, $cameras camera locations written, $film film frames."
 echo "  trace       $out/trace.jsonl"
 echo "  picture     $out/demo.png"
+echo "  walk        $out/walk.png (the walking pilot's path and eye over $walked frames)"
 if [ -f "$out/sound.wav" ]; then
   echo "  sound       $out/sound.wav (recorded from the wall-clock run in $out/sound-run/)"
 fi

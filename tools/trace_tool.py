@@ -7,6 +7,9 @@
       checks the scenario's "expect" list against the trace; exit 1 on failure
   trace_tool.py plot-data TRACE OUTDIR
       writes the columns the demo plot draws (path, camera, head angles)
+  trace_tool.py walk-data TRACE OUTDIR
+      writes the columns the walk plot draws (the walker's path and eye, the
+      scenery's outlines and the surface height under the walker)
   trace_tool.py contact-frames TRACE COUNT
       prints COUNT film frame numbers for a contact sheet: the middle of every
       phase first, the rest spread over the phases by their length
@@ -114,6 +117,13 @@ def plot_data(trace_path, outdir):
         return 1
     lat0, lon0 = frames[0]["ac"]["lat"], frames[0]["ac"]["lon"]
     cams = 0
+    poses = [r for r in rows if r.get("event") == "pose"]
+    with open(outdir + "/tracker.dat", "w") as k:
+        k.write("# t yaw pitch roll (the head tracker's poses as sent, degrees)\n")
+        for r in poses:
+            k.write("%.4f %.4f %.4f %.4f\n" % (r["t"], r["pose"][3], r["pose"][4], r["pose"][5]))
+        if not poses:
+            k.write("nan nan nan nan\n")
     with open(outdir + "/path.dat", "w") as p, open(outdir + "/camera.dat", "w") as c, \
             open(outdir + "/head.dat", "w") as h:
         p.write("# t east north alt\n")
@@ -152,6 +162,75 @@ def sound_pass(scenario_path, out_path):
     with open(out_path, "w", encoding="utf-8") as f:
         json.dump(scenario, f, indent=1)
     return 0
+
+
+WALK_METRES_PER_DEGREE = 111130.52399516014
+
+
+def object_metres(o, lat0, lon0):
+    """An object's placement in metres east and north of (lat0, lon0)."""
+    east = (o["lon"] - lon0) * WALK_METRES_PER_DEGREE * math.cos(math.radians(lat0))
+    north = (o["lat"] - lat0) * WALK_METRES_PER_DEGREE
+    return east, north
+
+
+def surface_of(o, x, z):
+    """The height above the placement of the object's top surface over (x, z)
+    metres from its placement point, or None off it (broken objects hold none)."""
+    w, d = o["width"] / 2.0, o["depth"] / 2.0
+    if o["kind"] not in ("roof", "deck", "box", "levels") or abs(x) > w or abs(z) > d:
+        return None
+    if o["kind"] == "deck":
+        return o["height"] + (o["height2"] - o["height"]) * (z + d) / (2 * d)
+    if o["kind"] == "levels":
+        return max(o["height"], o["height2"]) if z >= 0 else o["height"]
+    return o["height"]
+
+
+def walk_data(trace_path, outdir):
+    rows = read_trace(trace_path)
+    frames = [r for r in rows if r.get("type") == "frame"]
+    objects = next((r["objects"] for r in rows if r.get("event") == "scenery"), [])
+    if not frames:
+        return 1
+    lat0, lon0 = frames[0]["ac"]["lat"], frames[0]["ac"]["lon"]
+    placed = [(o, ) + object_metres(o, lat0, lon0) for o in objects]
+    shapes = ("roof", "deck", "box", "levels")
+    with open(outdir + "/objects.dat", "w") as f, open(outdir + "/broken.dat", "w") as b, \
+            open(outdir + "/labels.dat", "w") as lab:
+        f.write("# east north (one outline per block)\n")
+        b.write("# east north: where a broken object would stand (its sound part, a roof 40 m wide, 3 m up)\n")
+        for o, e, n in placed:
+            if o["kind"] == "town":
+                continue
+            sound = o["kind"] in shapes
+            w, d = (o["width"] / 2.0, o["depth"] / 2.0) if sound else (20.0, 20.0)
+            out = f if sound else b
+            for x, z in ((-w, -d), (w, -d), (w, d), (-w, d), (-w, -d)):
+                out.write("%.3f %.3f\n" % (e + x, n + z))
+            out.write("\n\n")
+            if sound:
+                lab.write('%.3f %.3f "%s %g m"\n' % (e, n + d + 1.0, o["kind"], max(o["height"], o["height2"])))
+            else:
+                lab.write('%.3f %.3f "broken tree (%s): passed over"\n' % (e, n - 3.0, o["kind"]))
+    walked = 0
+    with open(outdir + "/walk.dat", "w") as f:
+        f.write("# t east north eye_alt surface_alt\n")
+        for r in frames:
+            v = r.get("view") or {}
+            eye = r.get("eye")
+            if v.get("kind") != 1250 or not eye:
+                continue
+            e, n = local_metres(eye["lat"], eye["lon"], lat0, lon0)
+            surface = r["ac"]["ground"]
+            for o, oe, on in placed:
+                h = surface_of(o, e - oe, n - on)
+                if h is not None:
+                    surface = max(surface, o["alt"] + h)
+            f.write("%.4f %.3f %.3f %.4f %.4f\n" % (r["t"], e, n, eye["alt"], surface))
+            walked += 1
+    print(walked)
+    return 0 if walked else 1
 
 
 def contact_frames(trace_path, count):
@@ -206,6 +285,8 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "plot-data":
         return plot_data(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "walk-data":
+        return walk_data(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "contact-frames":
         return contact_frames(argv[2], int(argv[3]))
     print(__doc__, file=sys.stderr)
