@@ -342,6 +342,7 @@ void Host::Frame(std::int64_t frame, double t, double dt)
 
     Json row = FrameRow(frame, t);
     row["queries"] = g_virtualQueries - queriesAtFrameStart_;
+    traffic_->Positions(trafficSeen_);
     pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), trafficSeen_, frame, t, row, trace_);
     trace_.Frame(row);
     if (scenario_.paintEvery > 0 && frame % scenario_.paintEvery == 0) UpdateDisplay(frame, t);

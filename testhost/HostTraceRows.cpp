@@ -240,6 +240,12 @@ void Host::UpdateDisplay(std::int64_t frame, double t)
     const std::uint32_t record = layout_.ViewRecord(scenario_.mainView);
     const Json v = ViewRow(record);
     DisplayInfo d;
+    if (const Raster* picture = pilotView_.LastPicture()) {
+        const std::uint32_t* p = picture->Pixels();
+        d.picture.assign(p, p + static_cast<std::size_t>(picture->Width()) * picture->Height());
+        d.pictureWidth = picture->Width();
+        d.pictureHeight = picture->Height();
+    }
     const double headPitch = v.contains("rot") ? v["rot"]["pitch"].get<double>() : 0.0;
     d.horizonPitch = a.pitch + headPitch;
     d.horizonBank = a.bank;

@@ -122,6 +122,7 @@ void PilotView::AfterFrame(const HostLayout& layout, const Scenario& scenario, c
 
     const bool drawn = eye.kind != 0 && !folder_.empty() && raster_.Begin(eye);
     if (drawn) Draw(eye, layout, world, frame, t);
+    drawnOnce_ = drawnOnce_ || drawn;
     const int filmed = WritePictures(eye, drawn, filmFrame, trace);
     if (filmed >= 0) row["film"] = filmed;
 }
@@ -173,7 +174,9 @@ void PilotView::Draw(const Eyepoint& eye, const HostLayout& layout, const World&
         if (!WorldPoint(w, world, at)) continue;
         const ScreenPoint p = Project(eye, at);
         if (!p.onScreen) continue;
-        raster_.Text(static_cast<int>(p.x) - 3, static_cast<int>(p.y) - 8, "+ " + w.name, 0xFFE040, false, 14);
+        const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+        raster_.Mark(x, y, 0xFFE040);
+        raster_.Text(x + 9, y - 20, w.name, 0xFFE040, false, 14);
     }
 
     char line[160];

@@ -46,6 +46,8 @@ public:
     void AfterFrame(const HostLayout& layout, const Scenario& scenario, const AircraftState& aircraft,
                     const std::vector<AircraftState>& traffic, std::int64_t frame, double t, Json& row, Trace& trace);
     void Finish(Trace& trace);
+    // The last picture drawn, or null before the first.
+    const Raster* LastPicture() const { return drawnOnce_ ? &raster_ : nullptr; }
 
 private:
     struct World {
@@ -69,6 +71,7 @@ private:
     OutsideCamera camera_;
     Raster raster_;
     bool folderMade_[2] = {false, false};
+    bool drawnOnce_ = false;
 };
 
 }  // namespace testhost

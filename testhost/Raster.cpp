@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace testhost {
 
@@ -228,6 +229,18 @@ void Raster::Line(Vec3 a, Vec3 b, Colour colour, bool depthTest)
             depth_[at] = z;
         }
         pixels_[at] = colour;
+    }
+}
+
+void Raster::Mark(int x, int y, Colour colour)
+{
+    if (pixels_ == nullptr) return;
+    constexpr int kHalf = 6;
+    for (int d = -kHalf; d <= kHalf; ++d) {
+        for (const auto& [px, py] : {std::pair{x + d, y - kHalf}, std::pair{x + d, y + kHalf},
+                                     std::pair{x - kHalf, y + d}, std::pair{x + kHalf, y + d}}) {
+            if (px >= 0 && py >= 0 && px < width_ && py < height_) pixels_[static_cast<std::size_t>(py) * width_ + px] = colour;
+        }
     }
 }
 

@@ -16,8 +16,9 @@
   trace_tool.py sound-files tones DIR | marker FILE
       makes the tone-coded test sounds of the twelve slots, or the host's marker tone
   trace_tool.py sound-pass SCENARIO OUT
-      writes the scenario as a recorded run on the wall clock with the package's sounds
-      (its film and pictures left out, so that the frames keep up with the clock)
+      writes the scenario as a recorded run on the wall clock with the package's sounds,
+      the ground rumble on and a steady wind (its film and pictures left out, so that
+      the frames keep up with the clock)
   trace_tool.py sound-offset TRACE
       prints where the run's time 0 lies in its recording (sound.wav beside TRACE), in seconds
 """
@@ -158,6 +159,10 @@ def sound_pass(scenario_path, out_path):
     scenario["steps"].sort(key=lambda s: s["t"])
     scenario["clock"] = "real"
     scenario["sound"] = {"files": "shipped"}
+    # The ground rumble is off by default; a steady wind is heard wherever the
+    # view is outside the cockpit.
+    scenario.setdefault("registry", {})["GroundTurbSoundOn"] = "1"
+    scenario.setdefault("aircraft", {}).setdefault("start", {}).setdefault("wind", 8)
     scenario["name"] = scenario.get("name", "run") + "-sound"
     with open(out_path, "w", encoding="utf-8") as f:
         json.dump(scenario, f, indent=1)
