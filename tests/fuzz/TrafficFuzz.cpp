@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "cameras/Traffic.h"
 #include "pilot/PilotController.h"
 #include "settings/Settings.h"
@@ -45,43 +46,14 @@ using orbisight::sim::SimContainer;
 using orbisight::sim::SimHost;
 using orbisight::sim::SimMemory;
 
+using fuzz::Fail;
+using fuzz::Input;
+
 namespace {
 
 constexpr int kMaxAircraft = 64;
 constexpr int kMaxWrites = 32;
 constexpr int kMaxFrames = 8;
-
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    template <class T>
-    T Take()
-    {
-        T value{};
-        const std::size_t n = size_ - at_ < sizeof value ? size_ - at_ : sizeof value;
-        std::memcpy(&value, data_ + at_, n);
-        at_ += n;
-        return value;
-    }
-    std::string Text(std::size_t n)
-    {
-        if (n > size_ - at_) n = size_ - at_;
-        std::string s(reinterpret_cast<const char*>(data_ + at_), n);
-        at_ += n;
-        return s;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
 
 // The host's services as the module sees them, with the checks on every call
 // into the host: a call through a null or unreadable address would take the
