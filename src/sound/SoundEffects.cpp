@@ -67,31 +67,30 @@ void SetUp3D(SoundEffect& e, SoundDevice& device)
     device.Set3DParams(e.sound, e.params3d, false);
 }
 
-// One attempt at the device when one is due; the slots are loaded once it opens.
-void OpenSoundDevice(SoundState& s, SoundDevice& device, Platform& files, WindowHandle mainWindow,
-                     const char* baseFolder)
+// The first call asks at once; after a failure the clock decides (its wrap is
+// harmless: only the difference counts).
+bool DeviceTryDue(SoundState& s, std::uint32_t now)
 {
-    if (s.framesToDeviceRetry > 0) {
-        --s.framesToDeviceRetry;
-        return;
-    }
-    if (!device.Open(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
-        s.framesToDeviceRetry = kDeviceRetryFrames - 1;
-        return;
-    }
-    s.soundDevice = &device;
-    s.soundListener = device.OpenListener() ? 1 : 0;
-    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-        LoadSoundEffect(s, files, baseFolder, slot, kSoundFileNames[slot]);
-    }
+    if (s.deviceTried != 0 && now - s.deviceTriedAt < kDeviceRetryMilliseconds) return false;
+    s.deviceTried = 1;
+    s.deviceTriedAt = now;
+    return true;
 }
 
 }  // namespace
 
-int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHandle mainWindow, const char* baseFolder)
+int UpdateSounds(SoundState& s, SoundDevice* device, Platform& platform, WindowHandle mainWindow,
+                 const char* baseFolder)
 {
     s.restoreAttemptsLeft = kRestoreAttemptsPerFrame;
-    if (s.soundDevice == nullptr && device != nullptr) OpenSoundDevice(s, *device, files, mainWindow, baseFolder);
+    if (s.soundDevice == nullptr && device != nullptr && DeviceTryDue(s, platform.TimeMilliseconds()) &&
+        device->Open(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
+        s.soundDevice = device;
+        s.soundListener = device->OpenListener() ? 1 : 0;
+        for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+            LoadSoundEffect(s, platform, baseFolder, slot, kSoundFileNames[slot]);
+        }
+    }
     if (s.soundDevice != nullptr && s.soundListener != 0) {
         for (int slot = 0; slot < kSoundSlotCount; ++slot) PlaceSoundSource(s, slot);
         s.soundDevice->CommitDeferredSettings();

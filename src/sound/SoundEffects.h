@@ -45,19 +45,20 @@ struct SoundEffect {
 // nothing much; the next frame tries again.
 constexpr std::int32_t kRestoreAttemptsPerFrame = 4;
 
-// A device that will not open is asked again only every this many frames:
-// under Wine without a sound server one failed attempt costs the frame about
-// 2.5 ms, and more on a busy machine.
-constexpr std::int32_t kDeviceRetryFrames = 30;
+// Without a device, asking for one again costs more than all the rest of a
+// frame's work many times over (a millisecond and more where there is no sound
+// card or sound server), so it is asked for again only this often, not every frame.
+constexpr std::uint32_t kDeviceRetryMilliseconds = 5000;
 
 struct SoundState {
     SoundEffect soundEffects[kSoundSlotCount];
     // Each slot's buffer with the file it is refilled from after a loss.
     SoundBuffer soundBuffers[kSoundSlotCount];
-    SoundDevice* soundDevice;    // the device once it opened; until then every frame tries again
+    SoundDevice* soundDevice;    // the device once it opened; until then tried again every few seconds
     std::int32_t soundListener;  // 1 when the device gave its 3D listener
     std::int32_t restoreAttemptsLeft;
-    std::int32_t framesToDeviceRetry;  // frames left before the next attempt to open the device
+    std::int32_t deviceTried;        // 1 once the device was asked for
+    std::uint32_t deviceTriedAt;     // when it was last asked for, in the platform's milliseconds
 };
 
 extern const char* const kSoundFileNames[kSoundSlotCount];
@@ -71,10 +72,11 @@ constexpr int kPrimaryBitsPerSample = 8;
 // it and stays silent.
 
 // Opens device on the first call that can (its window the host's main window;
-// after a failure again every kDeviceRetryFrames calls), then loads the twelve
-// slots from baseFolder's sound folder through files; places every slot's
-// source on each call. Always 1. device may be nullptr (no sound at all).
-int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& files, WindowHandle mainWindow,
+// after a failure, the next try waits kDeviceRetryMilliseconds by the
+// platform's clock), then loads the twelve slots from baseFolder's sound
+// folder through platform; places every slot's source on each call. Always 1.
+// device may be nullptr (no sound at all).
+int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& platform, WindowHandle mainWindow,
                  const char* baseFolder);
 // Reads one slot's file into a new buffer; 1 when the slot is now loaded.
 int LoadSoundEffect(SoundState& sound, Platform& files, const char* baseFolder, int slot, const char* fileName);

@@ -43,14 +43,22 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsEverySlot)
 {
     PlaceAll();
     device.openFailures = 2;
-    // A failed attempt waits out the retry frames before the next one.
-    for (int frame = 0; frame < 2 * kDeviceRetryFrames; ++frame) Frame();
+    // Asking for a device that is not there is dear: after a failure the
+    // frames in between leave it alone, across the clock's wrap too.
+    host.platform.now = 0xFFFFF000u;
+    Frame();
+    host.platform.now += kDeviceRetryMilliseconds - 1;
+    Frame();
+    EXPECT_EQ(1, device.opens);
+    host.platform.now += 1;
+    Frame();
     EXPECT_EQ(2, device.opens);
     EXPECT_EQ(nullptr, s.soundDevice);
     EXPECT_EQ(0, s.soundEffects[kSoundWind4to9].loaded);
     EXPECT_EQ(0, device.commits);
     EXPECT_EQ(0, Play(kSoundWind4to9, 1));
 
+    host.platform.now += kDeviceRetryMilliseconds;
     Frame();
     EXPECT_EQ(3, device.opens);
     EXPECT_EQ(0x1000u, device.window);
