@@ -4,9 +4,10 @@
   bench.py scenarios OUTDIR
       writes the generated heavy scenarios (thousands of scenery objects, hundreds
       of traffic aircraft) into OUTDIR
-  bench.py table NATIVE.json RUNDIR...
+  bench.py table NATIVE.json RUNS RUN...
       prints the native benchmarks against the bare-I/O tick, and the DLL's cost
-      per frame in the test host from each run's trace summary
+      per frame in the test host from the trace summaries of RUN.1 to RUN.RUNS
+      (the quietest of them, with the spread of their medians)
 """
 import json
 import math
@@ -90,7 +91,7 @@ def summary(rundir):
     return found
 
 
-def print_table(native_json, rundirs):
+def print_table(native_json, runs, names):
     rows = native_rows(native_json)
     base = next((t for n, t in rows if n == "BM_BareIoTick"), None)
     print("Native frame tick over the simulated host (Google Benchmark)")
@@ -100,19 +101,24 @@ def print_table(native_json, rundirs):
         print("  %-40s %10.0f ns %10s" % (name, t, ratio))
     print()
     print("The DLL in the test host under Wine: the frame message less an ignored message sent after it")
-    print("  %-24s %8s %10s %10s %12s %12s %10s %9s" % ("scenario", "frames", "median us", "p99 us", "% of 60 fps",
-                                                        "frame msg us", "ignored us", "queries"))
-    for d in rundirs:
-        s = summary(d)
+    print("  (the quietest of %d runs; spread: the lowest and highest of their medians)" % runs)
+    print("  %-18s %7s %10s %13s %10s %12s %12s %10s %8s" % (
+        "scenario", "frames", "median us", "spread", "p99 us", "% of 60 fps", "frame msg us", "ignored us",
+        "queries"))
+    for d in names:
+        found = [s for s in (summary("%s.%d" % (d, i)) for i in range(1, runs + 1)) if s and s.get("timing")]
         name = os.path.basename(d.rstrip("/"))
-        t = s.get("timing") if s else None
-        if not t:
-            print("  %-24s %8s" % (name, "no run"))
+        if not found:
+            print("  %-18s %7s" % (name, "no run"))
             continue
+        medians = [s["timing"]["moduleUs"]["median"] for s in found]
+        s = min(found, key=lambda x: x["timing"]["moduleUs"]["median"])
+        t = s["timing"]
         m = t["moduleUs"]
-        print("  %-24s %8d %10.1f %10.1f %11.2f%% %12.1f %10.1f %9s" % (
-            name, t["frames"], m["median"], m["p99"], 100.0 * m["median"] / FRAME_60FPS_US,
-            t["frameMessageUs"]["median"], t["ignoredMessageUs"]["median"], s.get("queriesMedian")))
+        print("  %-18s %7d %10.1f %13s %10.1f %11.2f%% %12.1f %10.1f %8s" % (
+            name, t["frames"], m["median"], "%.1f-%.1f" % (min(medians), max(medians)), m["p99"],
+            100.0 * m["median"] / FRAME_60FPS_US, t["frameMessageUs"]["median"], t["ignoredMessageUs"]["median"],
+            s.get("queriesMedian")))
     print("  (queries: the module's VirtualQuery calls in the median frame)")
     return 0
 
@@ -120,8 +126,8 @@ def print_table(native_json, rundirs):
 def main(argv):
     if len(argv) == 3 and argv[1] == "scenarios":
         return write_scenarios(argv[2])
-    if len(argv) >= 3 and argv[1] == "table":
-        return print_table(argv[2], argv[3:])
+    if len(argv) >= 4 and argv[1] == "table":
+        return print_table(argv[2], int(argv[3]), argv[4:])
     print(__doc__, file=sys.stderr)
     return 2
 

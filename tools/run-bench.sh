@@ -5,6 +5,9 @@
 # disturb each other's timing), and one table of it all.
 # The runs have a sound device (a PulseAudio null sink, when PulseAudio is
 # installed), as a simulator machine has; "cockpit-no-sound" runs without one.
+# Each scenario runs ORBISIGHT_BENCH_RUNS times (default 3); the table gives
+# the quietest run (the machine's other work only ever adds time) and the
+# spread of the runs' medians.
 # Environment: ORBISIGHT_DIST (the package whose DLL is timed, default dist).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,9 +17,13 @@ mkdir -p "$out/scenarios"
   --benchmark_out_format=json >"$out/native.txt" 2>&1 || echo "the native benchmarks failed (see $out/native.txt)" >&2
 /usr/bin/python3 "$top/tools/bench.py" scenarios "$out/scenarios"
 
+runs=${ORBISIGHT_BENCH_RUNS:-3}
 run() {  # NAME SCENARIO
-  rm -rf "${out:?}/$1"
-  bash "$top/tools/run-scenario.sh" "$2" "$out/$1" >/dev/null 2>&1 || echo "bench run $1 failed (see $out/$1/host.log)" >&2
+  for i in $(seq "$runs"); do
+    rm -rf "${out:?}/$1.$i"
+    bash "$top/tools/run-scenario.sh" "$2" "$out/$1.$i" >/dev/null 2>&1 ||
+      echo "bench run $1.$i failed (see $out/$1.$i/host.log)" >&2
+  done
 }
 
 # The runs without a sound device first, while no sound server is up.
@@ -39,6 +46,4 @@ for s in "$top"/bench/scenarios/*.json "$out"/scenarios/*.json; do
   names+=("$name")
 done
 [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
-dirs=()
-for n in "${names[@]}"; do dirs+=("$out/$n"); done
-/usr/bin/python3 "$top/tools/bench.py" table "$out/native.json" "${dirs[@]}"
+/usr/bin/python3 "$top/tools/bench.py" table "$out/native.json" "$runs" "${names[@]/#/$out/}"
