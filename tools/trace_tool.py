@@ -11,10 +11,17 @@
       writes the columns the walk plot draws (the walker's path and eye, the
       scenery's outlines and the surface height under the walker)
   trace_tool.py contact-frames TRACE COUNT
-      prints COUNT film frame numbers for a contact sheet: the middle of every
-      phase first, the rest spread over the phases by their length
+      prints COUNT film frame numbers for a contact sheet (more when the flight
+      has more phases): the middle of every phase first, the rest spread over
+      the phases by their length
   trace_tool.py sound-files tones DIR | marker FILE
       makes the tone-coded test sounds of the twelve slots, or the host's marker tone
+  trace_tool.py sound-pass SCENARIO OUT
+      writes the scenario as a recorded run on the wall clock with the package's sounds,
+      the ground rumble on and a steady wind (its film and pictures left out, so that
+      the frames keep up with the clock)
+  trace_tool.py sound-offset TRACE
+      prints where the run's time 0 lies in its recording (sound.wav beside TRACE), in seconds
 """
 import json
 import math
@@ -144,6 +151,25 @@ def plot_data(trace_path, outdir):
     return 0
 
 
+def sound_pass(scenario_path, out_path):
+    with open(scenario_path, encoding="utf-8") as f:
+        scenario = json.loads(re.sub(r"^\s*//.*$", "", f.read(), flags=re.M))
+    pictures = {"film", "screenshot", "shot", "watch", "phase", "mark", "menuDump"}
+    scenario["steps"] = [s for s in scenario.get("steps", []) if s.get("do") not in pictures]
+    scenario["steps"].append({"t": 2.5, "do": "marker"})
+    scenario["steps"].sort(key=lambda s: s["t"])
+    scenario["clock"] = "real"
+    scenario["sound"] = {"files": "shipped"}
+    # The ground rumble is off by default; a steady wind is heard wherever the
+    # view is outside the cockpit.
+    scenario.setdefault("registry", {})["GroundTurbSoundOn"] = "1"
+    scenario.setdefault("aircraft", {}).setdefault("start", {}).setdefault("wind", 8)
+    scenario["name"] = scenario.get("name", "run") + "-sound"
+    with open(out_path, "w", encoding="utf-8") as f:
+        json.dump(scenario, f, indent=1)
+    return 0
+
+
 WALK_METRES_PER_DEGREE = 111130.52399516014
 
 
@@ -226,6 +252,7 @@ def contact_frames(trace_path, count):
     # Every phase one frame; the frames left over go to the longest phases
     # (by length per frame already given), so each phase shows and the sheet
     # follows the flight's time.
+    count = max(count, len(phases))  # never leave a phase out
     given = [1] * len(phases)
     for _ in range(max(0, count - len(phases))):
         i = max(range(len(phases)), key=lambda k: (phases[k][1] - phases[k][0]) / (given[k] + 1))
@@ -250,6 +277,18 @@ def main(argv):
     if len(argv) == 4 and argv[1] == "sound-files":
         from expectations import sound
         sound.make_files(argv[2], argv[3])
+        return 0
+    if len(argv) == 4 and argv[1] == "sound-pass":
+        return sound_pass(argv[2], argv[3])
+    if len(argv) == 3 and argv[1] == "sound-offset":
+        from expectations import sound
+        run = expectations.Run(read_trace(argv[2]))
+        run.folder = os.path.dirname(os.path.abspath(argv[2]))
+        rec, why = sound.recording_of(run)
+        if rec is None:
+            print(why, file=sys.stderr)
+            return 1
+        print("%.3f" % run.offset)
         return 0
     if len(argv) == 4 and argv[1] == "plot-data":
         return plot_data(argv[2], argv[3])
