@@ -232,6 +232,22 @@ void Raster::Line(Vec3 a, Vec3 b, Colour colour, bool depthTest)
     }
 }
 
+void Raster::Spot(double x, double y, double depth, Colour colour)
+{
+    if (pixels_ == nullptr || !(depth > 0)) return;
+    const float z = static_cast<float>(1.0 / depth);
+    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
+    for (int py = cy - 1; py <= cy + 1; ++py) {
+        for (int px = cx - 1; px <= cx + 1; ++px) {
+            if (px < 0 || py < 0 || px >= width_ || py >= height_) continue;
+            const std::size_t at = static_cast<std::size_t>(py) * width_ + px;
+            if (z <= depth_[at]) continue;
+            depth_[at] = z;
+            pixels_[at] = colour;
+        }
+    }
+}
+
 void Raster::Mark(int x, int y, Colour colour)
 {
     if (pixels_ == nullptr) return;

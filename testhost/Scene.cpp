@@ -16,6 +16,8 @@ constexpr double kGridSpacingM = 100.0;
 constexpr double kGridReachM = 3000.0;
 constexpr double kFineSpacingM = 10.0;
 constexpr double kFineReachM = 150.0;
+constexpr double kTrafficScale = 3.0;
+constexpr double kAircraftSpanM = 11.0;  // the drawn aircraft's wings
 
 // The object list and the collision nodes the surface probe reads.
 constexpr std::uint32_t kObjectEntrySize = 104;
@@ -100,6 +102,15 @@ void DrawAircraft(Raster& r, const Frame& f, Colour body, Colour tail)
     Box(r, f, {0, 1.3, -4.7}, {0.08, 1.0, 0.6}, tail);      // fin
     for (double x : {-1.4, 1.4}) Box(r, f, {x, -1.15, 0.4}, {0.12, 0.35, 0.3}, 0x202020);  // wheels
     Box(r, f, {0, -1.15, 3.2}, {0.1, 0.35, 0.25}, 0x202020);
+}
+
+// An aircraft far enough to be thinner than a pixel (its wings and fuselage
+// then miss every pixel centre) still shows, as a dot.
+void DrawBlip(Raster& r, Vec3 at, double spanM)
+{
+    const ScreenPoint p = Project(r.Eye(), at);
+    if (!p.ahead || spanM * r.Eye().Focal() / p.depth > 12.0) return;
+    r.Spot(p.x, p.y, p.depth, 0x303438);
 }
 
 // Panel, glare shield and window posts, fixed to the aircraft about the
@@ -321,12 +332,20 @@ void DrawScene(Raster& r, const SceneInput& in)
     }
     DrawScenery(r, in.groundData);
     if (in.traffic != nullptr) {
-        for (const AircraftState& t : *in.traffic) DrawAircraft(r, AircraftFrame(t), 0xD8D2C0, 0x2F5FA8);
+        for (const AircraftState& t : *in.traffic) {
+            // The traffic as airliners, three times the user's light aircraft,
+            // so that they show at the kilometres traffic tracking works over.
+            Frame f = AircraftFrame(t);
+            for (Vec3& axis : f.axes.r) axis = axis * kTrafficScale;
+            DrawAircraft(r, f, 0xD8D2C0, 0x2F5FA8);
+            DrawBlip(r, f.origin, kAircraftSpanM * kTrafficScale);
+        }
     }
     if (r.Eye().insideAircraft) {
         DrawCockpit(r, AircraftFrame(a), in.referenceEyeM);
     } else {
         DrawAircraft(r, AircraftFrame(a), 0xF2F2F2, 0xB83A2E);
+        DrawBlip(r, AircraftPoint(a), kAircraftSpanM);
     }
 }
 

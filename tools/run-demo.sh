@@ -47,7 +47,7 @@ cp "$out/walk/walk.png" "$out/walk.png"
 
 # The film: every frame the host drew, at the rate it drew them (the flight's
 # frame rate over the scenario's "every"), and a contact sheet of a dozen
-# frames, every phase of the flight among them. ORBISIGHT_PICTURES=0 flies the
+# frames (or one a phase when there are more), every phase among them. ORBISIGHT_PICTURES=0 flies the
 # demo without drawing (no film, no sheet).
 film=$(find "$out/film" -name '*.png' 2>/dev/null | wc -l)
 rm -f "$out/view.mp4" "$out/contact.png"
@@ -65,7 +65,7 @@ print(max(1, round(fps / every)))' "$out/trace.jsonl")
   for n in $(/usr/bin/python3 "$top/tools/trace_tool.py" contact-frames "$out/trace.jsonl" 12); do
     picks+=("$out/film/$(printf '%06d' "$n").png")
   done
-  /usr/bin/montage "${picks[@]}" -tile 4x3 -geometry 400x280+4+4 -background '#202428' "$out/contact.png"
+  /usr/bin/montage "${picks[@]}" -tile 4x -geometry 400x280+4+4 -background '#202428' "$out/contact.png"
 fi
 
 # The recorded run's spectrogram goes under the timeline of the picture, from

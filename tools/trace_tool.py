@@ -11,8 +11,9 @@
       writes the columns the walk plot draws (the walker's path and eye, the
       scenery's outlines and the surface height under the walker)
   trace_tool.py contact-frames TRACE COUNT
-      prints COUNT film frame numbers for a contact sheet: the middle of every
-      phase first, the rest spread over the phases by their length
+      prints COUNT film frame numbers for a contact sheet (more when the flight
+      has more phases): the middle of every phase first, the rest spread over
+      the phases by their length
   trace_tool.py sound-files tones DIR | marker FILE
       makes the tone-coded test sounds of the twelve slots, or the host's marker tone
   trace_tool.py sound-pass SCENARIO OUT
@@ -251,6 +252,7 @@ def contact_frames(trace_path, count):
     # Every phase one frame; the frames left over go to the longest phases
     # (by length per frame already given), so each phase shows and the sheet
     # follows the flight's time.
+    count = max(count, len(phases))  # never leave a phase out
     given = [1] * len(phases)
     for _ in range(max(0, count - len(phases))):
         i = max(range(len(phases)), key=lambda k: (phases[k][1] - phases[k][0]) / (given[k] + 1))
