@@ -9,6 +9,8 @@ namespace testhost {
 
 namespace {
 
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -59,7 +61,6 @@ bool WritePng(const std::string& path, int width, int height, const std::uint32_
 
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::fwrite(kSignature, 1, sizeof kSignature, f);
     std::vector<std::uint8_t> header;
     Put32(header, static_cast<std::uint32_t>(width));

@@ -17,6 +17,10 @@ constexpr double kGridReachM = 3000.0;
 constexpr double kFineSpacingM = 10.0;
 constexpr double kFineReachM = 150.0;
 constexpr double kTrafficScale = 3.0;
+// The corners of each face of a box (corner i has x, y, z high for bits 0, 1,
+// 2) and of a beam (corners 0 to 3 round one end, 4 to 7 round the other).
+constexpr int kBoxFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+constexpr int kBeamFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
 constexpr double kAircraftSpanM = 11.0;  // the drawn aircraft's wings
 
 // The object list and the collision nodes the surface probe reads.
@@ -64,8 +68,7 @@ void Box(Raster& r, const Frame& f, Vec3 centre, Vec3 half, Colour colour)
         v[i] = {centre.x + ((i & 1) ? half.x : -half.x), centre.y + ((i & 2) ? half.y : -half.y),
                 centre.z + ((i & 4) ? half.z : -half.z)};
     }
-    static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-    for (const auto& q : kFaces) {
+    for (const auto& q : kBoxFaces) {
         Face(r, f, v[q[0]], v[q[1]], v[q[2]], colour);
         Face(r, f, v[q[0]], v[q[2]], v[q[3]], colour);
     }
@@ -79,8 +82,7 @@ void Beam(Raster& r, const Frame& f, Vec3 p, Vec3 q, double width, Colour colour
     u = Unit(u) * (width / 2);
     const Vec3 w = Unit(Cross(d, u)) * (width / 2);
     const Vec3 c[8] = {p - u - w, p + u - w, p + u + w, p - u + w, q - u - w, q + u - w, q + u + w, q - u + w};
-    static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    for (const auto& k : kFaces) {
+    for (const auto& k : kBeamFaces) {
         Face(r, f, c[k[0]], c[k[1]], c[k[2]], colour);
         Face(r, f, c[k[0]], c[k[2]], c[k[3]], colour);
     }

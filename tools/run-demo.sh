@@ -62,7 +62,7 @@ print(max(1, round(fps / every)))' "$out/trace.jsonl")
   ffmpeg -loglevel error -y -framerate "$rate" -i "$out/film/%06d.png" -c:v libx264 -pix_fmt yuv420p \
     -vf "scale=trunc(iw/2)*2:trunc(ih/2)*2" "$out/view.mp4"
   picks=()
-  for n in $(/usr/bin/python3 "$top/tools/trace_tool.py" contact-frames "$out/trace.jsonl" 12); do
+  for n in $(/usr/bin/python3 "$top/tools/trace_tool.py" contact-frames "$out/trace.jsonl" 12 4); do
     picks+=("$out/film/$(printf '%06d' "$n").png")
   done
   /usr/bin/montage "${picks[@]}" -tile 4x -geometry 400x280+4+4 -background '#202428' "$out/contact.png"

@@ -10,10 +10,10 @@
   trace_tool.py walk-data TRACE OUTDIR
       writes the columns the walk plot draws (the walker's path and eye, the
       scenery's outlines and the surface height under the walker)
-  trace_tool.py contact-frames TRACE COUNT
+  trace_tool.py contact-frames TRACE COUNT [COLUMNS]
       prints COUNT film frame numbers for a contact sheet (more when the flight
-      has more phases): the middle of every phase first, the rest spread over
-      the phases by their length
+      has more phases, up to full rows of COLUMNS): the middle of every phase
+      first, the rest spread over the phases by their length
   trace_tool.py sound-files tones DIR | marker FILE
       makes the tone-coded test sounds of the twelve slots, or the host's marker tone
   trace_tool.py sound-pass SCENARIO OUT
@@ -239,7 +239,7 @@ def walk_data(trace_path, outdir):
     return 0 if walked else 1
 
 
-def contact_frames(trace_path, count):
+def contact_frames(trace_path, count, columns=1):
     rows = read_trace(trace_path)
     filmed = [(r["t"], r["film"]) for r in rows if r.get("type") == "frame" and "film" in r]
     if not filmed:
@@ -253,6 +253,7 @@ def contact_frames(trace_path, count):
     # (by length per frame already given), so each phase shows and the sheet
     # follows the flight's time.
     count = max(count, len(phases))  # never leave a phase out
+    count = -(-count // columns) * columns  # and fill the sheet's last row
     given = [1] * len(phases)
     for _ in range(max(0, count - len(phases))):
         i = max(range(len(phases)), key=lambda k: (phases[k][1] - phases[k][0]) / (given[k] + 1))
@@ -294,8 +295,8 @@ def main(argv):
         return plot_data(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "walk-data":
         return walk_data(argv[2], argv[3])
-    if len(argv) == 4 and argv[1] == "contact-frames":
-        return contact_frames(argv[2], int(argv[3]))
+    if len(argv) in (4, 5) and argv[1] == "contact-frames":
+        return contact_frames(argv[2], int(argv[3]), int(argv[4]) if len(argv) == 5 else 1)
     print(__doc__, file=sys.stderr)
     return 2
 
