@@ -292,8 +292,12 @@ WalkerEntryVariables ReadWalkerEntryVariables(HostServices& services)
 
 int UpdateWalkingPilot(const EyepointContext& context, PilotController& c)
 {
+    return UpdateWalkingPilotAt(context, c, FindActiveView(context.memory, c.host));
+}
+
+int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& c, HostAddress view)
+{
     HostMemory& memory = context.memory;
-    const HostAddress view = FindActiveView(memory, c.host);
     if (view == 0) return 0;
     // Also while the mode is off; a NaN left by anything is replaced too.
     if (!(c.walkEyeHeight >= kWalkMinimumEyeHeightM)) c.walkEyeHeight = kWalkMinimumEyeHeightM;
