@@ -2,7 +2,7 @@
 #   make test     install what is missing, build both targets, run every test
 #   make demo     the main job: package, run the sample flight in the test host
 #   make package  the install package in dist/
-#   make bench    the frame-tick benchmarks
+#   make bench    the frame-tick benchmarks and the DLL's time per frame in the test host
 #   make fuzz     the fuzz targets, for a bounded time
 #   make soak     a million frames over a hostile simulated host
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -39,8 +39,8 @@ e2e: native package
 demo: package
 	bash tools/run-demo.sh
 
-bench: native
-	$(NATIVE)/bench/tick_bench
+bench: native package
+	bash tools/run-bench.sh
 
 # One million frames over a hostile simulated host (not part of `make test`).
 soak: native

@@ -1,15 +1,44 @@
 // The frame tick over the simulated host: what one host frame costs the module.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "shell/FlightState.h"
 #include "shell/FrameTick.h"
+#include "shell/HostInterface.h"
 #include "shell/Lifecycle.h"
 #include "simhost/SimScene.h"
 #include "simhost/SimScenery.h"
+#include "simhost/SimTraffic.h"
 
 using namespace orbisight;
 using namespace orbisight::sim;
 
 namespace {
+
+// The floor under every tick: the fifteen variables read and the 340-byte
+// view record read and written back, nothing else. Each tick case is set
+// against it.
+void BM_BareIoTick(benchmark::State& state)
+{
+    SimHost host;
+    SimScene scene(host);
+    host.services.recordReads = false;
+    FlightVariableRecords records{};
+    std::uint8_t record[kViewRecordSize];
+    for (auto _ : state) {
+        for (int i = 0; i < kFlightVariableCount; ++i) {
+            records.records[i].token = kFlightVariables[i].token;
+            host.services.ReadVariable(records.records[i]);
+        }
+        host.memory.Read(SimScene::kViewRecord, record, kViewRecordSize);
+        host.memory.Write(SimScene::kViewRecord, record, kViewRecordSize);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareIoTick);
 
 // Internal view on in a virtual-cockpit view, past the warm-up.
 void BM_FrameTickVirtualCockpit(benchmark::State& state)
@@ -103,6 +132,44 @@ void BM_FrameTickWalking(benchmark::State& state)
     state.counters["objects"] = objects;
 }
 BENCHMARK(BM_FrameTickWalking)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// Traffic tracking on in the virtual cockpit with range(0) AI aircraft in the
+// host's container, scattered 1 to 21 km around the user at 5000 to 8600 ft:
+// each tick lists, measures and sorts them all and turns the head.
+void BM_FrameTickTraffic(benchmark::State& state)
+{
+    SimHost host;
+    SimScene scene(host);
+    SimContainer container(host);
+    host.services.recordReads = false;
+    StartModule(host.module);
+    host.module.settings.InternalViewActive = 1;
+    host.module.settings.TrafficViewActive = 1;
+    scene.SetAircraft(47.0, -122.0, 1000.0, 0.0, 30.0, 0.0);
+    scene.SetGround(100.0, false);
+    scene.SetBodyVelocity(0, 0, 200);
+    const GeoPosition user = {47.0 * kDegreesToRadians, -122.0 * kDegreesToRadians, 3280.84};
+    std::vector<SimAircraft> aircraft;
+    for (int i = 0; i < state.range(0); ++i) {
+        const double bearing = i * 137.5 * kDegreesToRadians;
+        const double distance = 1000.0 + (i * 7919) % 20000;
+        const GeoPosition p = OffsetToGeo(user, {distance * std::sin(bearing), 0.0, distance * std::cos(bearing)});
+        aircraft.push_back({"AI " + std::to_string(i), p.latitude, p.longitude, 5000.0 + (i % 37) * 100.0});
+    }
+    container.SetAircraft(aircraft);
+    host.platform.now = 10000;
+    for (int i = 0; i < 200; ++i) {
+        host.platform.now += 33;
+        FrameTick(host.module);
+    }
+    for (auto _ : state) {
+        host.platform.now += 33;
+        FrameTick(host.module);
+        benchmark::ClobberMemory();
+    }
+    state.counters["aircraft"] = static_cast<double>(host.module.traffic.targetCount);
+}
+BENCHMARK(BM_FrameTickTraffic)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

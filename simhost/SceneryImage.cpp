@@ -322,4 +322,25 @@ std::vector<std::uint8_t> ModelData(std::uint32_t base, const Placement& placeme
     return WrapModel(directory, w.bytes);
 }
 
+std::vector<std::uint8_t> TownModel(const Placement& placement, int seed)
+{
+    NodeWriter w;
+    w.Placement(placement);
+    const std::size_t outer = w.Sphere({0.0f, 2.5f, 0.0f}, 40.0f);
+    for (int i = 0; i < 100; ++i) {
+        const float x = -27.0f + 6.0f * static_cast<float>(i % 10);
+        const float z = -27.0f + 6.0f * static_cast<float>(i / 10);
+        const float y = 1.0f + static_cast<float>((i + seed) % 4);
+        const std::size_t part = w.Sphere({x, y, z}, 1.5f);
+        Shape roof;
+        roof.width = roof.depth = 2.0f;
+        roof.height = 0.0f;
+        w.Triangles(ShapeFaces(roof));
+        w.EndSphere(part);
+    }
+    w.EndSphere(outer);
+    w.End();
+    return WrapModel({{{'B', 'L', 'C', 'K'}, -1}}, w.bytes);
+}
+
 }  // namespace scenery_image

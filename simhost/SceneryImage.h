@@ -75,6 +75,13 @@ struct ModelOptions {
 std::vector<std::uint8_t> ModelData(std::uint32_t base, const Placement& placement, const Shape& shape,
                                     const ModelOptions& options = {});
 
+// A house of a town, for the costs of a probe over many objects: a sphere
+// 40 m across around a 10 x 10 grid of 2 m x 2 m roofs 6 m apart, each in a
+// sphere of its own, 1 m to 4 m up (varied by seed): about 200 nodes. A ray
+// meets the outer sphere of the few houses around it and, inside those, one
+// small sphere or none.
+std::vector<std::uint8_t> TownModel(const Placement& placement, int seed);
+
 // Writing node sequences by hand (for tests of single node kinds). Offsets
 // are from the start of the sequence.
 class NodeWriter {

@@ -26,7 +26,11 @@ HostAddress SimMemory::Map(HostAddress base, std::uint32_t size, Access access)
     return base;
 }
 
-void SimMemory::Unmap(HostAddress base) { blocks_.erase(base); }
+void SimMemory::Unmap(HostAddress base)
+{
+    for (auto& recent : recent_) recent = nullptr;
+    blocks_.erase(base);
+}
 
 bool SimMemory::SetAccess(HostAddress base, Access access)
 {
@@ -48,11 +52,26 @@ SimMemory::Block* SimMemory::Find(HostAddress address, std::uint32_t size, std::
     // A 32-bit address space ends at 4 GiB: a range that would run past it
     // wraps to address 0 in the host, whatever block is mapped at its start.
     if (static_cast<std::uint64_t>(address) + size > 0x100000000ull) return nullptr;
+    // Accesses come in runs over a few records (a list walk goes from an item
+    // to its table, its data, its state): try the blocks found last first.
+    // The most recent first; a block found moves to the front.
+    for (int i = 0; i < kRecentBlocks && recent_[i] != nullptr; ++i) {
+        auto* recent = recent_[i];
+        if (address < recent->first) continue;
+        const std::uint64_t offset = static_cast<std::uint64_t>(address) - recent->first;
+        if (offset + size > recent->second.bytes.size()) continue;
+        std::copy_backward(recent_, recent_ + i, recent_ + i + 1);
+        recent_[0] = recent;
+        *at = recent->second.bytes.data() + offset;
+        return &recent->second;
+    }
     auto it = blocks_.upper_bound(address);
     if (it == blocks_.begin()) return nullptr;
     --it;
     const std::uint64_t offset = static_cast<std::uint64_t>(address) - it->first;
     if (offset + size > it->second.bytes.size()) return nullptr;
+    std::copy_backward(recent_, recent_ + kRecentBlocks - 1, recent_ + kRecentBlocks);
+    recent_[0] = &*it;
     *at = it->second.bytes.data() + offset;
     return &it->second;
 }

@@ -68,6 +68,9 @@ private:
     };
     Block* Find(HostAddress address, std::uint32_t size, std::uint8_t** at);
     std::map<HostAddress, Block> blocks_;
+    // The blocks the latest lookups found; nodes of the map stay put until erased.
+    static constexpr int kRecentBlocks = 8;
+    std::pair<const HostAddress, Block>* recent_[kRecentBlocks] = {};
 };
 
 // Host variables by token; every read is recorded in order.

@@ -37,33 +37,6 @@ void SimScenery::AddEntry(HostAddress modelData)
     memory.Put<std::int32_t>(kGroundData + scenery::kObjectCount, static_cast<std::int32_t>(count));
 }
 
-namespace {
-
-// One town house: a sphere around a 10 x 10 grid of 2 m x 2 m roofs, 6 m apart.
-std::vector<std::uint8_t> TownModel(const scenery_image::Placement& placement, int seed)
-{
-    namespace si = scenery_image;
-    si::NodeWriter w;
-    w.Placement(placement);
-    const std::size_t outer = w.Sphere({0.0f, 2.5f, 0.0f}, 40.0f);
-    for (int i = 0; i < 100; ++i) {
-        const float x = -27.0f + 6.0f * static_cast<float>(i % 10);
-        const float z = -27.0f + 6.0f * static_cast<float>(i / 10);
-        const float y = 1.0f + static_cast<float>((i + seed) % 4);
-        const std::size_t part = w.Sphere({x, y, z}, 1.5f);
-        si::Shape roof;
-        roof.width = roof.depth = 2.0f;
-        roof.height = 0.0f;
-        w.Triangles(si::ShapeFaces(roof));
-        w.EndSphere(part);
-    }
-    w.EndSphere(outer);
-    w.End();
-    return si::WrapModel({{{'B', 'L', 'C', 'K'}, -1}}, w.bytes);
-}
-
-}  // namespace
-
 void SimScenery::AddTown(double latitudeDeg, double longitudeDeg, double altitudeM, std::uint32_t n, double spacing)
 {
     const auto side = static_cast<std::uint32_t>(std::ceil(std::sqrt(static_cast<double>(n))));
@@ -77,7 +50,7 @@ void SimScenery::AddTown(double latitudeDeg, double longitudeDeg, double altitud
             static_cast<float>(latitudeDeg + north / metresPerDegree),
             static_cast<float>(longitudeDeg + east / (metresPerDegree * std::cos(latitudeDeg * 0.017453292519943295))),
             static_cast<float>(altitudeM)};
-        models.push_back(TownModel(p, static_cast<int>(i)));
+        models.push_back(scenery_image::TownModel(p, static_cast<int>(i)));
         total += (static_cast<std::uint32_t>(models.back().size()) + 15u) & ~15u;
     }
     HostAddress at = memory.Map(nextModel_, total);

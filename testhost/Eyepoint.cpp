@@ -9,7 +9,14 @@ namespace {
 
 constexpr std::int32_t kKindCockpit = 1;
 constexpr std::int32_t kKindVirtualCockpit = 2;
+constexpr std::int32_t kKindOutsideCamera = 3;
 constexpr std::int32_t kKindWalking = 1250;
+
+// The view record's fields the host's eye is taken from.
+constexpr std::uint32_t kWidth = 0x00, kHeight = 0x0C, kKind = 0x20, kLook = 0x24, kCockpitZoom = 0x2E,
+                        kOutsideZoom = 0x34, kSpotHeading = 0x3C, kSpotDistance = 0x40, kSpotHeight = 0x48,
+                        kRows = 0x50, kWalkHeadPitch = 0xD4, kWalkTilt = 0xDC, kReferenceEye = 0x11C,
+                        kEyeOffset = 0x12E;
 
 double SignedTurn(std::uint32_t word)
 {
@@ -18,7 +25,12 @@ double SignedTurn(std::uint32_t word)
     return a;
 }
 
-double ZoomOr1(double zoom) { return zoom > 0.01 ? zoom : 1.0; }
+// A zoom field (x 64); a zoom of (nearly) nothing is taken as 1.
+double ZoomField(std::uint32_t address)
+{
+    const double zoom = Peek<std::int16_t>(address) / 64.0;
+    return zoom > 0.01 ? zoom : 1.0;
+}
 
 // Axes that look from `from` at `to`, upright in the local frame at `from`.
 Mat3 LookAt(Vec3 from, Vec3 to)
@@ -33,11 +45,72 @@ Mat3 LookAt(Vec3 from, Vec3 to)
 
 void ReadViewSize(std::uint32_t record, Eyepoint& eye)
 {
-    const std::int32_t w = Peek<std::int32_t>(record + 0x00), h = Peek<std::int32_t>(record + 0x0C);
+    const std::int32_t w = Peek<std::int32_t>(record + kWidth), h = Peek<std::int32_t>(record + kHeight);
     if (w > 0 && w <= 4096 && h > 0 && h <= 4096) {
         eye.width = w;
         eye.height = h;
     }
+}
+
+// The cockpit: the reference eyepoint plus the eye offset (feet x 256 in the
+// aircraft's frame), turned by the record's rotation rows and by the host's
+// own look direction (steps of 45 degrees), zoom from the cockpit zoom field.
+void CockpitEye(std::uint32_t record, const AircraftState& aircraft, Eyepoint& eye)
+{
+    Vec3 offset;
+    double* axis[3] = {&offset.x, &offset.y, &offset.z};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const int reference = Peek<std::int16_t>(record + kReferenceEye + 2 * i);
+        const int moved = Peek<std::int16_t>(record + kEyeOffset + 2 * i);
+        *axis[i] = (reference + moved) / 256.0 * kFeetToM;
+    }
+    Mat3 rows;
+    for (std::uint32_t r = 0; r < 3; ++r) {
+        const std::uint32_t at = record + kRows + 0x10 * r;
+        rows.r[r] = {Peek<float>(at), Peek<float>(at + 4), Peek<float>(at + 8)};
+    }
+    const Mat3 look = HeadingTurn(45.0 * Peek<std::int32_t>(record + kLook));
+    const Mat3 planeAxes = AircraftAxes(aircraft);
+    eye.source = "cockpit";
+    eye.insideAircraft = true;
+    eye.at = AircraftPoint(aircraft) + Apply(offset, planeAxes);
+    eye.axes = Then(Then(rows, look), planeAxes);
+    eye.zoom = ZoomField(record + kCockpitZoom);
+}
+
+// The walking pilot: GLOBAL.DLL's eye position and body angles; the head's
+// pitch and tilt from the record, the zoom from the outside zoom field.
+bool WalkingEye(const HostLayout& layout, std::uint32_t record, Eyepoint& eye)
+{
+    const std::uint32_t pos = layout.GlobalEyePosition(), ori = layout.GlobalEyeOrientation();
+    if (pos == 0 || ori == 0) return false;
+    std::uint32_t w[6];
+    for (std::uint32_t i = 0; i < 6; ++i) w[i] = Peek<std::uint32_t>(pos + 4 * i);
+    const double lat = HostLayout::DecodeGeoWords(w[0], w[1]) / 111130.52399516014;
+    const double lon = HostLayout::DecodeGeoWords(w[2], w[3]) / 11930464.711111;
+    const double alt = HostLayout::DecodeGeoWords(w[4], w[5]);
+    // Body angles in the order pitch, bank, heading.
+    const double bodyPitch = SignedTurn(Peek<std::uint32_t>(ori + 0));
+    const double bodyBank = SignedTurn(Peek<std::uint32_t>(ori + 4));
+    const double heading = SignedTurn(Peek<std::uint32_t>(ori + 8));
+    const double headPitch = Peek<std::int32_t>(record + kWalkHeadPitch) / 65535.0 * 360.0;
+    const double tilt = Peek<std::int32_t>(record + kWalkTilt) / 65535.0 * 360.0;
+    eye.source = "walking";
+    eye.at = EarthPoint(lat, lon, alt);
+    eye.axes = Then(Attitude(bodyPitch + headPitch, heading, bodyBank + tilt), LocalFrame(lat, lon));
+    eye.zoom = ZoomField(record + kOutsideZoom);
+    return true;
+}
+
+// The spot view: behind the aircraft at the spot heading (turned from the
+// aircraft's tail), its horizontal distance and height, metres x 256.
+Vec3 SpotPoint(std::uint32_t record, const AircraftState& aircraft)
+{
+    const double bearing = aircraft.heading + Peek<std::uint16_t>(record + kSpotHeading) / 65536.0 * 360.0 + 180.0;
+    const double distance = Peek<std::int32_t>(record + kSpotDistance) / 256.0;
+    const double height = Peek<std::int32_t>(record + kSpotHeight) / 256.0;
+    const Vec3 local{distance * std::sin(bearing * kDegToRad), height, distance * std::cos(bearing * kDegToRad)};
+    return AircraftPoint(aircraft) + Apply(local, LocalFrame(aircraft.lat, aircraft.lon));
 }
 
 }  // namespace
@@ -58,73 +131,27 @@ Eyepoint TakeEyepoint(const HostLayout& layout, std::size_t view, const Aircraft
     const std::uint32_t record = layout.ViewRecord(view);
     if (record == 0) return eye;
     ReadViewSize(record, eye);
-    eye.kind = Peek<std::int32_t>(record + 0x20);
-    const Vec3 plane = AircraftPoint(aircraft);
-    const Mat3 planeAxes = AircraftAxes(aircraft);
-
+    eye.kind = Peek<std::int32_t>(record + kKind);
     if (eye.kind == kKindCockpit || eye.kind == kKindVirtualCockpit) {
-        // The reference eyepoint plus the eye offset, feet in the aircraft's
-        // frame; the rotation rows turn the eye within it, and the host's own
-        // look direction (steps of 45 degrees) turns it further.
-        Vec3 offset;
-        double* axis[3] = {&offset.x, &offset.y, &offset.z};
-        for (std::uint32_t i = 0; i < 3; ++i) {
-            const int reference = Peek<std::int16_t>(record + 0x11C + 2 * i);
-            const int moved = Peek<std::int16_t>(record + 0x12E + 2 * i);
-            *axis[i] = (reference + moved) / 256.0 * kFeetToM;
-        }
-        Mat3 rows;
-        for (std::uint32_t r = 0; r < 3; ++r) {
-            rows.r[r] = {Peek<float>(record + 0x50 + 0x10 * r), Peek<float>(record + 0x54 + 0x10 * r),
-                         Peek<float>(record + 0x58 + 0x10 * r)};
-        }
-        const Mat3 look = HeadingTurn(45.0 * Peek<std::int32_t>(record + 0x24));
-        eye.source = "cockpit";
-        eye.insideAircraft = true;
-        eye.at = plane + Apply(offset, planeAxes);
-        eye.axes = Then(Then(rows, look), planeAxes);
-        eye.zoom = ZoomOr1(Peek<std::int16_t>(record + 0x2E) / 64.0);
+        CockpitEye(record, aircraft, eye);
         return eye;
     }
-
     if (eye.kind == kKindWalking) {
-        // GLOBAL.DLL's eye: the position and the body's angles; the head's
-        // pitch and tilt come from the record, the zoom from the spot zoom.
-        const std::uint32_t pos = layout.GlobalEyePosition(), ori = layout.GlobalEyeOrientation();
-        if (pos == 0 || ori == 0) return eye;
-        std::uint32_t w[6];
-        for (std::uint32_t i = 0; i < 6; ++i) w[i] = Peek<std::uint32_t>(pos + 4 * i);
-        const double lat = HostLayout::DecodeGeoWords(w[0], w[1]) / 111130.52399516014;
-        const double lon = HostLayout::DecodeGeoWords(w[2], w[3]) / 11930464.711111;
-        const double alt = HostLayout::DecodeGeoWords(w[4], w[5]);
-        const double bodyPitch = SignedTurn(Peek<std::uint32_t>(ori + 0));
-        const double bodyBank = SignedTurn(Peek<std::uint32_t>(ori + 4));
-        const double heading = SignedTurn(Peek<std::uint32_t>(ori + 8));
-        const double headPitch = Peek<std::int32_t>(record + 0xD4) / 65535.0 * 360.0;
-        const double tilt = Peek<std::int32_t>(record + 0xDC) / 65535.0 * 360.0;
-        eye.source = "walking";
-        eye.at = EarthPoint(lat, lon, alt);
-        eye.axes = Then(Attitude(bodyPitch + headPitch, heading, bodyBank + tilt), LocalFrame(lat, lon));
-        eye.zoom = ZoomOr1(Peek<std::int16_t>(record + 0x34) / 64.0);
+        if (!WalkingEye(layout, record, eye)) eye.kind = 0;
         return eye;
     }
-
-    // Outside: the module's camera location once it placed one (the host
-    // keeps its outside camera where it was last put), else the spot camera
-    // behind the aircraft; either looks at the aircraft.
-    eye.zoom = ZoomOr1(Peek<std::int16_t>(record + 0x34) / 64.0);
-    if (camera.placed) {
+    // Outside, looking at the aircraft: the outside camera stands where the
+    // module last put the camera location (at the spot point until it did);
+    // every other view is the spot view.
+    eye.zoom = ZoomField(record + kOutsideZoom);
+    if (eye.kind == kKindOutsideCamera && camera.placed) {
         eye.source = "camera";
         eye.at = EarthPoint(camera.lat, camera.lon, camera.altM);
     } else {
-        const double bearing = aircraft.heading + Peek<std::uint16_t>(record + 0x3C) / 65536.0 * 360.0 + 180.0;
-        const double distance = Peek<std::int32_t>(record + 0x40) / 256.0;
-        const double height = Peek<std::int32_t>(record + 0x48) / 256.0;
-        const Vec3 local{distance * std::sin(bearing * kDegToRad), height, distance * std::cos(bearing * kDegToRad)};
         eye.source = "spot";
-        eye.at = plane + Apply(local, LocalFrame(aircraft.lat, aircraft.lon));
+        eye.at = SpotPoint(record, aircraft);
     }
-    eye.axes = LookAt(eye.at, plane);
+    eye.axes = LookAt(eye.at, AircraftPoint(aircraft));
     return eye;
 }
 

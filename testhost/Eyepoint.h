@@ -1,7 +1,16 @@
 #pragma once
 // Where the simulator would put its eye this frame, taken from what the module
-// left in the host: the active view record in the cockpit, GLOBAL.DLL's eye
-// for the walking pilot, the camera location (or the spot camera) outside.
+// left in the host:
+//   kinds 1, 2  the cockpit: the aircraft's reference point + (reference
+//               eyepoint + eye offset), turned by the record's rotation rows and
+//               the look direction; zoom from the cockpit zoom field
+//   kind 1250   the walking pilot: GLOBAL.DLL's eye position and body angles,
+//               the head's pitch and tilt from the record; the outside zoom
+//   kind 3      the host's outside camera: at the camera location the module
+//               last wrote (at the spot point until it wrote one), looking at
+//               the aircraft; the outside zoom
+//   other       the spot view: the spot heading, distance and height from the
+//               aircraft, looking at it; the outside zoom
 #include <cstdint>
 #include <string>
 
@@ -26,9 +35,12 @@ struct Eyepoint {
     bool insideAircraft = false;  // the cockpit: draw the cockpit frame, not the aircraft
     std::int32_t width = 800, height = 560;  // the view's size in pixels (record +0x00, +0x0C)
 
-    // Focal length in pixels: the view is `zoom` widths deep, i.e. the screen's
-    // half width spans atan(0.5 / zoom) either side of the centre, as the
-    // projection the module writes for the host (scale 1, w/h, 0.5/zoom).
+    // Focal length in pixels: zoom z puts the screen's edges atan(0.5 / z)
+    // either side of the centre (zoom 1 is 53.13 degrees wide, zoom 0.5 is 90).
+    // It is the rule of the projection the module itself writes for the
+    // host's walking view, scale (1, w / h, 0.5 / zoom): a point at x right and
+    // z ahead lands 2 zoom x / z half widths from the centre, i.e. zoom * width
+    // * x / z pixels.
     double Focal() const { return zoom * width; }
     double FieldOfViewDegrees() const;
 };

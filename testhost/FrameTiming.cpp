@@ -46,6 +46,12 @@ void FrameTiming::Add(double t, LONGLONG frameTicks, LONGLONG ignoredTicks)
     samples_.push_back({t, frameTicks * microsecondsPerTick_, ignoredTicks * microsecondsPerTick_});
 }
 
+Json FrameTiming::Latest() const
+{
+    if (samples_.empty()) return nullptr;
+    return {{"frameUs", Round2(samples_.back().frameUs)}, {"ignoredUs", Round2(samples_.back().ignoredUs)}};
+}
+
 Json FrameTiming::Summary(double from) const
 {
     std::vector<double> frame, ignored;

@@ -23,6 +23,8 @@ public:
     // seconds are left out.
     Json Summary(double from) const;
     LONGLONG Now() const;
+    // The latest pair, microseconds, for the frame's trace row.
+    Json Latest() const;
 
 private:
     struct Sample {

@@ -22,6 +22,15 @@ constexpr double kHangSeconds = 30.0;
 
 Trace* g_crashTrace = nullptr;
 
+// The module's questions about the host's memory, counted through its import.
+long g_virtualQueries = 0;
+
+SIZE_T WINAPI CountedVirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T size)
+{
+    ++g_virtualQueries;
+    return VirtualQuery(address, info, size);
+}
+
 LONG WINAPI RecordCrash(EXCEPTION_POINTERS* info)
 {
     if (g_crashTrace != nullptr) {
@@ -74,6 +83,7 @@ int Host::Run()
                              {"inputFailures", input_ ? input_->Failures() : 0},
                              {"dialogsSeen", watchdog_ ? watchdog_->DialogsSeen() : 0},
                              {"realMs", GetTickCount() - started},
+                             {"virtualQueries", g_virtualQueries},
                              {"timing", scenario_.timing ? timing_.Summary(scenario_.timingFrom) : Json(nullptr)}});
     if (watchdog_) watchdog_->Stop();
     trace_.Close();
@@ -310,6 +320,7 @@ void Host::Frame(std::int64_t frame, double t, double dt)
     ++hostViewCounter_;
     for (std::size_t i = 0; i < layout_.ViewCount(); ++i) Poke<std::uint32_t>(layout_.ViewRecord(i) + 0x28, hostViewCounter_);
     readsAtFrameStart_ = panels_.Counters().reads;
+    queriesAtFrameStart_ = g_virtualQueries;
 
     while (nextStep_ < scenario_.steps.size() && scenario_.steps[nextStep_].t <= t + 1e-9) {
         const Step step = scenario_.steps[nextStep_++];
@@ -330,7 +341,9 @@ void Host::Frame(std::int64_t frame, double t, double dt)
     protections_.Restore(trace_);
 
     Json row = FrameRow(frame, t);
-    pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), frame, t, row, trace_);
+    row["queries"] = g_virtualQueries - queriesAtFrameStart_;
+    traffic_->Positions(trafficSeen_);
+    pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), trafficSeen_, frame, t, row, trace_);
     trace_.Frame(row);
     if (scenario_.paintEvery > 0 && frame % scenario_.paintEvery == 0) UpdateDisplay(frame, t);
 }
@@ -404,6 +417,9 @@ void Host::LoadModule()
         trace_.Event("clock", {{"mode", "virtual"}, {"patched", patched}, {"startMs", scenario_.clockStartMs}});
     } else {
         trace_.Event("clock", {{"mode", "real"}, {"patched", false}});
+    }
+    if (!loader_->PatchImport("kernel32.dll", "VirtualQuery", reinterpret_cast<const void*>(&CountedVirtualQuery))) {
+        trace_.Event("virtualQueryNotCounted");
     }
     loader_->Init();
 }

@@ -71,6 +71,9 @@ private:
     int Pump();
 
     Json FrameRow(std::int64_t frame, double t);
+    void CameraRows(const AircraftState& aircraft, Json& row);
+    Json EyeRow();
+    void TraceFrameEvents();
     Json ViewRow(std::uint32_t record);
     void UpdateDisplay(std::int64_t frame, double t);
 
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<Watchdog> watchdog_;
     std::unique_ptr<TrafficHost> traffic_;
     PilotView pilotView_;
+    std::vector<AircraftState> trafficSeen_;  // the traffic aircraft the picture shows
     std::size_t nextStep_ = 0;
     std::int64_t frame_ = 0;  // frames begun
     std::int64_t frames_ = 0;  // frames of the run
@@ -113,6 +117,7 @@ private:
     bool firstReadsReported_ = false;
     std::set<std::uint32_t> unknownTokens_;
     std::uint64_t readsAtFrameStart_ = 0;
+    long queriesAtFrameStart_ = 0;
     double lastPaint_ = -1;
 };
 

@@ -142,8 +142,31 @@ Json Host::FrameRow(std::int64_t frame, double t)
     row["reads"] = panels_.Counters().reads - readsAtFrameStart_;
     row["view"] = ViewRow(layout_.ViewRecord(scenario_.mainView));
     row["written"] = writes_.Row(layout_, scenario_.mainView);
+    if (scenario_.timing) row["timing"] = timing_.Latest();
     row["traffic"] = traffic_->Row();
 
+    CameraRows(a, row);
+    if (layout_.GlobalEyePosition() != 0) row["eye"] = EyeRow();
+
+    Json keys = Json::array();
+    for (const KeyEvent& k : panels_.TakeKeyEvents()) keys.push_back({Hex(k.event), k.parameter});
+    row["keys"] = keys;
+    Json seen = Json::array();
+    for (const SeenMessage& s : window_.TakeSeen()) seen.push_back({Hex(s.message), s.wParam, s.view ? "view" : "main", s.modifiers});
+    row["seen"] = seen;
+    row["host"] = {{"frameMessages", window_.FrameMessagesSeen()}, {"mouseMoves", window_.MouseMovesSeen()},
+                   {"capture", CaptureName(window_.Main(), window_.View())},
+                   {"sysMenuClicks", window_.SysMenuClicks()},
+                   {"enabled", window_.Main() == nullptr || IsWindowEnabled(window_.Main()) != FALSE}};
+
+    TraceFrameEvents();
+    return row;
+}
+
+// The camera location: "cam" when the module wrote it in this frame, and
+// "camera", where it last put it, seen from this frame's aircraft.
+void Host::CameraRows(const AircraftState& a, Json& row)
+{
     bool guard = false;
     const unsigned written = layout_.CameraFieldsWritten(guard);
     if (written != 0) {
@@ -167,33 +190,28 @@ Json Host::FrameRow(std::int64_t frame, double t)
         ++guardWrites_;
         if (guardWrites_ <= 5) trace_.Event("cameraGuardWritten");
     }
+}
 
-    if (const std::uint32_t pos = layout_.GlobalEyePosition()) {
-        std::uint32_t w[6], o[3];
-        for (int i = 0; i < 6; ++i) w[i] = Peek<std::uint32_t>(pos + 4 * i);
-        for (int i = 0; i < 3; ++i) o[i] = Peek<std::uint32_t>(layout_.GlobalEyeOrientation() + 4 * i);
-        row["eye"] = {{"pos", {w[0], w[1], w[2], w[3], w[4], w[5]}},
-                      {"ori", {o[0], o[1], o[2]}},
-                      {"lat", HostLayout::DecodeGeoWords(w[0], w[1]) / 111130.52399516014},
-                      {"lon", HostLayout::DecodeGeoWords(w[2], w[3]) / 11930464.711111},
-                      {"alt", Round6(HostLayout::DecodeGeoWords(w[4], w[5]))},
-                      {"pitch", Round6(SignedAngle(o[0]))},
-                      {"bank", Round6(SignedAngle(o[1]))},
-                      {"heading", Round6(SignedAngle(o[2]))}};
-    }
+// GLOBAL.DLL's eye position and orientation, raw and decoded.
+Json Host::EyeRow()
+{
+    const std::uint32_t pos = layout_.GlobalEyePosition();
+    std::uint32_t w[6], o[3];
+    for (int i = 0; i < 6; ++i) w[i] = Peek<std::uint32_t>(pos + 4 * i);
+    for (int i = 0; i < 3; ++i) o[i] = Peek<std::uint32_t>(layout_.GlobalEyeOrientation() + 4 * i);
+    return {{"pos", {w[0], w[1], w[2], w[3], w[4], w[5]}},
+            {"ori", {o[0], o[1], o[2]}},
+            {"lat", HostLayout::DecodeGeoWords(w[0], w[1]) / 111130.52399516014},
+            {"lon", HostLayout::DecodeGeoWords(w[2], w[3]) / 11930464.711111},
+            {"alt", Round6(HostLayout::DecodeGeoWords(w[4], w[5]))},
+            {"pitch", Round6(SignedAngle(o[0]))},
+            {"bank", Round6(SignedAngle(o[1]))},
+            {"heading", Round6(SignedAngle(o[2]))}};
+}
 
-    Json keys = Json::array();
-    for (const KeyEvent& k : panels_.TakeKeyEvents()) keys.push_back({Hex(k.event), k.parameter});
-    row["keys"] = keys;
-    Json seen = Json::array();
-    for (const SeenMessage& s : window_.TakeSeen()) seen.push_back({Hex(s.message), s.wParam, s.view ? "view" : "main", s.modifiers});
-    row["seen"] = seen;
-    row["host"] = {{"frameMessages", window_.FrameMessagesSeen()}, {"mouseMoves", window_.MouseMovesSeen()},
-                   {"capture", CaptureName(window_.Main(), window_.View())},
-                   {"sysMenuClicks", window_.SysMenuClicks()},
-                   {"enabled", window_.Main() == nullptr || IsWindowEnabled(window_.Main()) != FALSE}};
-
-    // Things worth an event once.
+// Things worth an event once.
+void Host::TraceFrameEvents()
+{
     const std::vector<std::uint32_t> tokens = panels_.TakeTokens();
     if (!firstReadsReported_ && !tokens.empty()) {
         firstReadsReported_ = true;
@@ -214,7 +232,6 @@ Json Host::FrameRow(std::int64_t frame, double t)
             Poke<std::uint32_t>(layout_.ViewRecord(i) + 0x28, hostViewCounter_);
         }
     }
-    return row;
 }
 
 void Host::UpdateDisplay(std::int64_t frame, double t)
@@ -223,6 +240,12 @@ void Host::UpdateDisplay(std::int64_t frame, double t)
     const std::uint32_t record = layout_.ViewRecord(scenario_.mainView);
     const Json v = ViewRow(record);
     DisplayInfo d;
+    if (const Raster* picture = pilotView_.LastPicture()) {
+        const std::uint32_t* p = picture->Pixels();
+        d.picture.assign(p, p + static_cast<std::size_t>(picture->Width()) * picture->Height());
+        d.pictureWidth = picture->Width();
+        d.pictureHeight = picture->Height();
+    }
     const double headPitch = v.contains("rot") ? v["rot"]["pitch"].get<double>() : 0.0;
     d.horizonPitch = a.pitch + headPitch;
     d.horizonBank = a.bank;

@@ -295,20 +295,26 @@ void HostWindow::Repaint()
     if (view_ != nullptr) InvalidateRect(view_, nullptr, FALSE);
 }
 
-void HostWindow::Paint(HWND w)
+void HostWindow::PaintPicture(HDC dc, int width, int height) const
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w, &ps);
-    RECT r;
-    GetClientRect(w, &r);
-    const int width = r.right, height = r.bottom;
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ old = SelectObject(mem, bitmap);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = display_.pictureWidth;
+    info.bmiHeader.biHeight = -display_.pictureHeight;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, 0, 0, width, height, 0, 0, display_.pictureWidth, display_.pictureHeight, display_.picture.data(),
+                  &info, DIB_RGB_COLORS, SRCCOPY);
+}
 
+void HostWindow::PaintHorizon(HDC dc, int width, int height) const
+{
+    const RECT r = {0, 0, width, height};
     // Sky, then the ground below a horizon that follows pitch and bank.
     HBRUSH sky = CreateSolidBrush(RGB(96, 150, 220));
-    FillRect(mem, &r, sky);
+    FillRect(dc, &r, sky);
     DeleteObject(sky);
     const double pixelsPerDegree = height / 50.0;
     const double b = display_.horizonBank * std::numbers::pi / 180.0;
@@ -323,27 +329,45 @@ void HostWindow::Paint(HWND w)
         {static_cast<LONG>(cx - dx * reach - dy * reach), static_cast<LONG>(cy - dy * reach + dx * reach)},
     };
     HBRUSH earth = CreateSolidBrush(RGB(110, 150, 70));
-    HGDIOBJ oldBrush = SelectObject(mem, earth);
-    HGDIOBJ oldPen = SelectObject(mem, GetStockObject(NULL_PEN));
-    Polygon(mem, ground, 4);
-    SelectObject(mem, oldPen);
-    SelectObject(mem, oldBrush);
+    HGDIOBJ oldBrush = SelectObject(dc, earth);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Polygon(dc, ground, 4);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
     DeleteObject(earth);
 
     // A fixed cross in the middle: where the eye looks.
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 220, 0));
-    oldPen = SelectObject(mem, pen);
-    MoveToEx(mem, width / 2 - 30, height / 2, nullptr);
-    LineTo(mem, width / 2 + 30, height / 2);
-    MoveToEx(mem, width / 2, height / 2 - 12, nullptr);
-    LineTo(mem, width / 2, height / 2 + 12);
-    SelectObject(mem, oldPen);
+    oldPen = SelectObject(dc, pen);
+    MoveToEx(dc, width / 2 - 30, height / 2, nullptr);
+    LineTo(dc, width / 2 + 30, height / 2);
+    MoveToEx(dc, width / 2, height / 2 - 12, nullptr);
+    LineTo(dc, width / 2, height / 2 + 12);
+    SelectObject(dc, oldPen);
     DeleteObject(pen);
+}
+
+void HostWindow::Paint(HWND w)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    RECT r;
+    GetClientRect(w, &r);
+    const int width = r.right, height = r.bottom;
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+
+    if (!display_.picture.empty()) {
+        PaintPicture(mem, width, height);
+    } else {
+        PaintHorizon(mem, width, height);
+    }
 
     SetBkMode(mem, TRANSPARENT);
     SetTextColor(mem, RGB(255, 255, 255));
     HGDIOBJ oldFont = SelectObject(mem, GetStockObject(ANSI_FIXED_FONT));
-    int y = 6;
+    int y = display_.picture.empty() ? 6 : 44;  // below the picture's caption
     for (const std::string& line : display_.lines) {
         TextOutA(mem, 8, y, line.c_str(), static_cast<int>(line.size()));
         y += 15;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct DisplayInfo {
     double horizonPitch = 0;  // degrees, positive: the horizon moves up (looking down)
     double horizonBank = 0;
     std::vector<std::string> lines;
+    // The host's last drawn view (rows top to bottom, 0x00RRGGBB), painted in
+    // place of the plain horizon when a scenario draws one.
+    std::vector<std::uint32_t> picture;
+    int pictureWidth = 0, pictureHeight = 0;
 };
 
 struct SeenMessage {
@@ -78,6 +83,8 @@ private:
     bool CreateView(HWND parent, std::string& error);
     void Record(UINT message, WPARAM wParam, LPARAM lParam, bool view);
     void Paint(HWND w);
+    void PaintHorizon(HDC dc, int width, int height) const;
+    void PaintPicture(HDC dc, int width, int height) const;
     HMENU BuildMenuBar();
 
     HWND main_ = nullptr;

@@ -44,6 +44,11 @@ bool ModuleLoader::Load(const std::string& path, std::uint32_t panelsTable)
 
 bool ModuleLoader::PatchClock(ClockFn clock)
 {
+    return PatchImport("winmm.dll", "timeGetTime", reinterpret_cast<const void*>(clock));
+}
+
+bool ModuleLoader::PatchImport(const char* dll, const char* name, const void* function)
+{
     if (module_ == nullptr) return false;
     auto* base = reinterpret_cast<std::uint8_t*>(module_);
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
@@ -52,17 +57,17 @@ bool ModuleLoader::PatchClock(ClockFn clock)
     if (dir.VirtualAddress == 0) return false;
     int patched = 0;
     for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name != 0; ++d) {
-        if (_stricmp(reinterpret_cast<const char*>(base + d->Name), "winmm.dll") != 0) continue;
+        if (_stricmp(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
         if (d->OriginalFirstThunk == 0) continue;  // no names to go by
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + d->OriginalFirstThunk);
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + d->FirstThunk);
         for (; names->u1.AddressOfData != 0; ++names, ++slots) {
             if (names->u1.Ordinal & IMAGE_ORDINAL_FLAG32) continue;
             auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "timeGetTime") != 0) continue;
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), name) != 0) continue;
             DWORD old = 0;
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            slots->u1.Function = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(clock));
+            slots->u1.Function = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(function));
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
             ++patched;
         }

@@ -22,6 +22,8 @@ public:
     // Points the module's own import of winmm's timeGetTime at clock. The
     // module file stays as shipped; only its import table in memory changes.
     bool PatchClock(ClockFn clock);
+    // Points the module's import of dll!name at function; false when it has none.
+    bool PatchImport(const char* dll, const char* name, const void* function);
     void Init();
     // Deinit, FreeLibrary, and whether the library really went away.
     void Unload();

@@ -25,6 +25,11 @@ std::string FrameFile(std::int64_t n)
     return name;
 }
 
+bool MadeFolder(const std::string& path)
+{
+    return CreateDirectoryA(path.c_str(), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 }  // namespace
 
 void PilotView::Film(int every, Trace& trace)
@@ -44,8 +49,9 @@ void PilotView::Finish(Trace& trace)
     filmEvery_ = 0;
 }
 
-bool PilotView::WorldPoint(const Watch& w, const Scenario& scenario, const AircraftState& aircraft, Vec3& at) const
+bool PilotView::WorldPoint(const Watch& w, const World& world, Vec3& at) const
 {
+    const AircraftState& aircraft = world.aircraft;
     switch (w.kind) {
     case Watch::Kind::Point:
         at = EarthPoint(w.lat, w.lon, w.altM);
@@ -56,20 +62,17 @@ bool PilotView::WorldPoint(const Watch& w, const Scenario& scenario, const Aircr
     case Watch::Kind::Offset:
         at = AircraftPoint(aircraft) + Apply(w.offsetM, LocalFrame(aircraft.lat, aircraft.lon));
         return true;
-    case Watch::Kind::Traffic: {
-        if (!scenario.traffic.is_array() || w.index >= scenario.traffic.size()) return false;
-        const auto& t = scenario.traffic[w.index];
-        if (!t.is_object() || !t.contains("lat") || !t.contains("lon")) return false;
-        at = EarthPoint(t.at("lat").get<double>(), t.at("lon").get<double>(), t.value("alt", aircraft.ground + 1.5));
+    case Watch::Kind::Traffic:
+        if (w.index >= world.traffic.size()) return false;
+        at = AircraftPoint(world.traffic[w.index]);
         return true;
-    }
     case Watch::Kind::Runway:
-        return RunwayEnd(scenario.runways, w.index, w.farEnd, aircraft.ground, at);
+        return RunwayEnd(world.scenario.runways, w.index, w.farEnd, aircraft.ground, at);
     }
     return false;
 }
 
-Json PilotView::ScreenRow(const Eyepoint& eye, const Scenario& scenario, const AircraftState& aircraft) const
+Json PilotView::ScreenRow(const Eyepoint& eye, const World& world) const
 {
     Json s;
     s["eye"] = eye.source;
@@ -79,7 +82,7 @@ Json PilotView::ScreenRow(const Eyepoint& eye, const Scenario& scenario, const A
     Json points = Json::object();
     for (const Watch& w : watches_) {
         Vec3 at;
-        if (!WorldPoint(w, scenario, aircraft, at)) {
+        if (!WorldPoint(w, world, at)) {
             points[w.name] = nullptr;
             continue;
         }
@@ -98,8 +101,12 @@ Json PilotView::ScreenRow(const Eyepoint& eye, const Scenario& scenario, const A
 }
 
 void PilotView::AfterFrame(const HostLayout& layout, const Scenario& scenario, const AircraftState& aircraft,
-                           std::int64_t frame, double t, Json& row, Trace& trace)
+                           const std::vector<AircraftState>& traffic, std::int64_t frame, double t, Json& row,
+                           Trace& trace)
 {
+    // The host keeps its outside camera where the module last put it (the
+    // trace marks the fields afresh before each frame, so only a frame that
+    // wrote all five moves it).
     bool guard = false;
     if (layout.CameraFieldsWritten(guard) == kAllCameraFields) {
         const CameraLocation c = layout.ReadCameraLocation();
@@ -108,34 +115,41 @@ void PilotView::AfterFrame(const HostLayout& layout, const Scenario& scenario, c
     const bool filmFrame = filmEvery_ > 0 && frame % filmEvery_ == 0;
     if (watches_.empty() && shots_.empty() && !filmFrame) return;
 
+    const World world{scenario, aircraft, traffic};
     const Eyepoint eye = TakeEyepoint(layout, scenario.mainView, aircraft, camera_);
-    if (!watches_.empty()) row["screen"] = ScreenRow(eye, scenario, aircraft);
+    if (!watches_.empty()) row["screen"] = ScreenRow(eye, world);
     if (shots_.empty() && !filmFrame) return;
 
     const bool drawn = eye.kind != 0 && !folder_.empty() && raster_.Begin(eye);
-    if (drawn) Draw(eye, layout, scenario, aircraft, frame, t);
+    if (drawn) Draw(eye, layout, world, frame, t);
+    drawnOnce_ = drawnOnce_ || drawn;
+    const int filmed = WritePictures(eye, drawn, filmFrame, trace);
+    if (filmed >= 0) row["film"] = filmed;
+}
+
+int PilotView::WritePictures(const Eyepoint& eye, bool drawn, bool filmFrame, Trace& trace)
+{
     for (const std::string& name : shots_) {
         bool ok = false;
-        std::string path;
         if (drawn) {
-            if (!folderMade_[0]) folderMade_[0] = CreateDirectoryA((folder_ + "\\view").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
-            path = folder_ + "\\view\\" + name + ".png";
-            ok = WritePng(path, raster_.Width(), raster_.Height(), raster_.Pixels());
+            if (!folderMade_[0]) folderMade_[0] = MadeFolder(folder_ + "\\view");
+            ok = WritePng(folder_ + "\\view\\" + name + ".png", raster_.Width(), raster_.Height(), raster_.Pixels());
         }
         trace.Event("shot", {{"name", name}, {"ok", ok}, {"eye", eye.source}, {"fov", Round2(eye.FieldOfViewDegrees())}});
     }
     shots_.clear();
-    if (filmFrame && drawn) {
-        if (!folderMade_[1]) folderMade_[1] = CreateDirectoryA((folder_ + "\\film").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
-        if (WritePng(folder_ + "\\film\\" + FrameFile(filmFrames_), raster_.Width(), raster_.Height(), raster_.Pixels())) {
-            ++filmFrames_;
-        }
+    if (!filmFrame || !drawn) return -1;
+    if (!folderMade_[1]) folderMade_[1] = MadeFolder(folder_ + "\\film");
+    if (!WritePng(folder_ + "\\film\\" + FrameFile(filmFrames_), raster_.Width(), raster_.Height(), raster_.Pixels())) {
+        return -1;
     }
+    return filmFrames_++;
 }
 
-void PilotView::Draw(const Eyepoint& eye, const HostLayout& layout, const Scenario& scenario, const AircraftState& aircraft,
-                     std::int64_t frame, double t)
+void PilotView::Draw(const Eyepoint& eye, const HostLayout& layout, const World& world, std::int64_t frame, double t)
 {
+    const Scenario& scenario = world.scenario;
+    const AircraftState& aircraft = world.aircraft;
     double eyeLat, eyeLon, eyeAlt;
     EarthToGeo(eye.at, eyeLat, eyeLon, eyeAlt);
     raster_.Backdrop(eyeAlt - aircraft.ground);
@@ -145,7 +159,7 @@ void PilotView::Draw(const Eyepoint& eye, const HostLayout& layout, const Scenar
     in.gridLat = scenario.start.lat;
     in.gridLon = scenario.start.lon;
     in.runways = &scenario.runways;
-    in.traffic = &scenario.traffic;
+    in.traffic = &world.traffic;
     if (const std::uint32_t g3d = layout.Module("G3D.DLL")) in.groundData = g3d + kG3dGroundData;
     if (const std::uint32_t record = layout.ViewRecord(scenario.mainView)) {
         in.referenceEyeM = {Peek<std::int16_t>(record + 0x11C) / 256.0 * kFeetToM,
@@ -154,13 +168,15 @@ void PilotView::Draw(const Eyepoint& eye, const HostLayout& layout, const Scenar
     }
     DrawScene(raster_, in);
 
-    // The watched points, as small squares.
+    // The watched points, marked and named.
     for (const Watch& w : watches_) {
         Vec3 at;
-        if (!WorldPoint(w, scenario, aircraft, at)) continue;
+        if (!WorldPoint(w, world, at)) continue;
         const ScreenPoint p = Project(eye, at);
         if (!p.onScreen) continue;
-        raster_.Text(static_cast<int>(p.x) - 3, static_cast<int>(p.y) - 8, "+ " + w.name, 0xFFE040, false, 14);
+        const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+        raster_.Mark(x, y, 0xFFE040);
+        raster_.Text(x + 9, y - 20, w.name, 0xFFE040, false, 14);
     }
 
     char line[160];

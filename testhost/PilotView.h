@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Aircraft.h"
 #include "Eyepoint.h"
 #include "Raster.h"
 #include "Trace.h"
@@ -16,7 +17,6 @@ namespace testhost {
 
 class HostLayout;
 struct Scenario;
-struct AircraftState;
 
 struct Watch {
     enum class Kind { Point, Aircraft, Offset, Traffic, Runway };
@@ -40,16 +40,26 @@ public:
     void AddWatch(const Watch& w) { watches_.push_back(w); }
 
     // After the module's frame: keeps the outside camera where the module put
-    // it, adds the screen positions to the frame row, draws what was asked.
+    // it, adds the screen positions ("screen") and the film frame's number
+    // ("film") to the frame row, draws what was asked.
+    // `traffic`: where the host's traffic aircraft are this frame.
     void AfterFrame(const HostLayout& layout, const Scenario& scenario, const AircraftState& aircraft,
-                    std::int64_t frame, double t, Json& row, Trace& trace);
+                    const std::vector<AircraftState>& traffic, std::int64_t frame, double t, Json& row, Trace& trace);
     void Finish(Trace& trace);
+    // The last picture drawn, or null before the first.
+    const Raster* LastPicture() const { return drawnOnce_ ? &raster_ : nullptr; }
 
 private:
-    bool WorldPoint(const Watch& w, const Scenario& scenario, const AircraftState& aircraft, Vec3& at) const;
-    void Draw(const Eyepoint& eye, const HostLayout& layout, const Scenario& scenario, const AircraftState& aircraft,
-              std::int64_t frame, double t);
-    Json ScreenRow(const Eyepoint& eye, const Scenario& scenario, const AircraftState& aircraft) const;
+    struct World {
+        const Scenario& scenario;
+        const AircraftState& aircraft;
+        const std::vector<AircraftState>& traffic;
+    };
+    bool WorldPoint(const Watch& w, const World& world, Vec3& at) const;
+    void Draw(const Eyepoint& eye, const HostLayout& layout, const World& world, std::int64_t frame, double t);
+    Json ScreenRow(const Eyepoint& eye, const World& world) const;
+    // The film frame's number, or -1 when none was written.
+    int WritePictures(const Eyepoint& eye, bool drawn, bool filmFrame, Trace& trace);
 
     std::string folder_;
     std::vector<std::string> shots_;
@@ -61,6 +71,7 @@ private:
     OutsideCamera camera_;
     Raster raster_;
     bool folderMade_[2] = {false, false};
+    bool drawnOnce_ = false;
 };
 
 }  // namespace testhost

@@ -9,6 +9,8 @@ namespace testhost {
 
 namespace {
 
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -54,12 +56,11 @@ bool WritePng(const std::string& path, int width, int height, const std::uint32_
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 3) != Z_OK) return false;
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) return false;
     packed.resize(packedSize);
 
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::fwrite(kSignature, 1, sizeof kSignature, f);
     std::vector<std::uint8_t> header;
     Put32(header, static_cast<std::uint32_t>(width));

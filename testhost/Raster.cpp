@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace testhost {
 
@@ -17,6 +18,26 @@ Colour Mix(Colour a, Colour b, double t)
         return static_cast<Colour>(std::lround(x)) << shift;
     };
     return channel(16) | channel(8) | channel(0);
+}
+
+// Cuts the segment's parameter range [t0, t1] to the part inside 0..w, 0..h
+// (Liang and Barsky's clip); false when none of it is.
+bool ClipToBox(double x0, double y0, double x1, double y1, int w, int h, double& t0, double& t1)
+{
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0, w - x0, y0, h - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+        if (t0 > t1) return false;
+    }
+    return std::isfinite(t0) && std::isfinite(t1);
 }
 
 }  // namespace
@@ -129,36 +150,50 @@ void Raster::FillClipped(const Clip* v, int n, Colour colour, bool depthTest)
 {
     const double f = eye_.Focal(), cx = width_ / 2.0, cy = height_ / 2.0;
     double sx[4], sy[4], iz[4];
+    double top = 1e300, bottom = -1e300;
     for (int i = 0; i < n; ++i) {
         iz[i] = 1.0 / v[i].z;
         sx[i] = cx + f * v[i].x * iz[i];
         sy[i] = cy - f * v[i].y * iz[i];
+        top = std::min(top, sy[i]);
+        bottom = std::max(bottom, sy[i]);
     }
-    for (int k = 1; k + 1 < n; ++k) {
-        const int i0 = 0, i1 = k, i2 = k + 1;
-        const double area = (sx[i1] - sx[i0]) * (sy[i2] - sy[i0]) - (sy[i1] - sy[i0]) * (sx[i2] - sx[i0]);
-        if (std::fabs(area) < 1e-12) continue;
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({sx[i0], sx[i1], sx[i2]}))));
-        const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(std::max({sx[i0], sx[i1], sx[i2]}))));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({sy[i0], sy[i1], sy[i2]}))));
-        const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(std::max({sy[i0], sy[i1], sy[i2]}))));
-        for (int py = y0; py <= y1; ++py) {
-            const double y = py + 0.5;
-            for (int px = x0; px <= x1; ++px) {
-                const double x = px + 0.5;
-                // Barycentric weights; either winding draws (double-sided).
-                const double w0 = ((sx[i1] - x) * (sy[i2] - y) - (sy[i1] - y) * (sx[i2] - x)) / area;
-                const double w1 = ((sx[i2] - x) * (sy[i0] - y) - (sy[i2] - y) * (sx[i0] - x)) / area;
-                const double w2 = 1.0 - w0 - w1;
-                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-                const std::size_t at = static_cast<std::size_t>(py) * width_ + px;
-                const float z = static_cast<float>(w0 * iz[i0] + w1 * iz[i1] + w2 * iz[i2]);
-                if (depthTest) {
-                    if (z <= depth_[at]) continue;
-                    depth_[at] = z;
-                }
-                pixels_[at] = colour;
+    // 1 / depth is affine in screen space: iz = a x + b y + c, from the
+    // polygon's first three corners (it is flat, so any three will do).
+    const double det = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
+    if (std::fabs(det) < 1e-9) return;  // seen edge on
+    const double a = ((iz[1] - iz[0]) * (sy[2] - sy[0]) - (iz[2] - iz[0]) * (sy[1] - sy[0])) / det;
+    const double b = ((sx[1] - sx[0]) * (iz[2] - iz[0]) - (sx[2] - sx[0]) * (iz[1] - iz[0])) / det;
+    const double c = iz[0] - a * sx[0] - b * sy[0];
+    const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+    const int y1 = std::min(height_ - 1, static_cast<int>(std::floor(bottom - 0.5)));
+    for (int py = y0; py <= y1; ++py) {
+        // The convex polygon's span on this row of pixel centres.
+        const double y = py + 0.5;
+        double left = 1e300, right = -1e300;
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            if ((sy[i] <= y && y <= sy[j]) || (sy[j] <= y && y <= sy[i])) {
+                const double x = sy[j] == sy[i] ? sx[i] : sx[i] + (y - sy[i]) * (sx[j] - sx[i]) / (sy[j] - sy[i]);
+                left = std::min(left, std::min(x, sy[j] == sy[i] ? sx[j] : x));
+                right = std::max(right, std::max(x, sy[j] == sy[i] ? sx[j] : x));
             }
+        }
+        const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
+        const int x1 = std::min(width_ - 1, static_cast<int>(std::floor(right - 0.5)));
+        if (x0 > x1) continue;
+        std::uint32_t* row = pixels_ + static_cast<std::size_t>(py) * width_;
+        if (!depthTest) {
+            std::fill(row + x0, row + x1 + 1, colour);
+            continue;
+        }
+        float* depth = depth_.data() + static_cast<std::size_t>(py) * width_;
+        double z = a * (x0 + 0.5) + b * y + c;
+        for (int px = x0; px <= x1; ++px, z += a) {
+            const float zf = static_cast<float>(z);
+            if (zf <= depth[px]) continue;
+            depth[px] = zf;
+            row[px] = colour;
         }
     }
 }
@@ -176,14 +211,16 @@ void Raster::Line(Vec3 a, Vec3 b, Colour colour, bool depthTest)
     }
     const double f = eye_.Focal(), cx = width_ / 2.0, cy = height_ / 2.0;
     const double x0 = cx + f * p.x / p.z, y0 = cy - f * p.y / p.z, x1 = cx + f * q.x / q.z, y1 = cy - f * q.y / q.z;
-    // Off-screen spans are cut to the screen before stepping.
-    const double steps = std::min(4096.0, std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))));
-    if (!(steps >= 0)) return;
+    // Only the part on the screen is stepped.
+    double t0 = 0, t1 = 1;
+    if (!ClipToBox(x0, y0, x1, y1, width_, height_, t0, t1)) return;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double steps = std::ceil(std::max(std::fabs(dx), std::fabs(dy)) * (t1 - t0));
     const double iz0 = 1.0 / p.z, iz1 = 1.0 / q.z;
     for (int i = 0; i <= static_cast<int>(steps); ++i) {
-        const double t = steps > 0 ? i / steps : 0.0;
-        const int px = static_cast<int>(std::floor(x0 + (x1 - x0) * t));
-        const int py = static_cast<int>(std::floor(y0 + (y1 - y0) * t));
+        const double t = t0 + (steps > 0 ? i / steps : 0.0) * (t1 - t0);
+        const int px = static_cast<int>(std::floor(x0 + dx * t));
+        const int py = static_cast<int>(std::floor(y0 + dy * t));
         if (px < 0 || py < 0 || px >= width_ || py >= height_) continue;
         const std::size_t at = static_cast<std::size_t>(py) * width_ + px;
         if (depthTest) {
@@ -192,6 +229,34 @@ void Raster::Line(Vec3 a, Vec3 b, Colour colour, bool depthTest)
             depth_[at] = z;
         }
         pixels_[at] = colour;
+    }
+}
+
+void Raster::Spot(double x, double y, double depth, Colour colour)
+{
+    if (pixels_ == nullptr || !(depth > 0)) return;
+    const float z = static_cast<float>(1.0 / depth);
+    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
+    for (int py = cy - 1; py <= cy + 1; ++py) {
+        for (int px = cx - 1; px <= cx + 1; ++px) {
+            if (px < 0 || py < 0 || px >= width_ || py >= height_) continue;
+            const std::size_t at = static_cast<std::size_t>(py) * width_ + px;
+            if (z <= depth_[at]) continue;
+            depth_[at] = z;
+            pixels_[at] = colour;
+        }
+    }
+}
+
+void Raster::Mark(int x, int y, Colour colour)
+{
+    if (pixels_ == nullptr) return;
+    constexpr int kHalf = 6;
+    for (int d = -kHalf; d <= kHalf; ++d) {
+        for (const auto& [px, py] : {std::pair{x + d, y - kHalf}, std::pair{x + d, y + kHalf},
+                                     std::pair{x - kHalf, y + d}, std::pair{x + kHalf, y + d}}) {
+            if (px >= 0 && py >= 0 && px < width_ && py < height_) pixels_[static_cast<std::size_t>(py) * width_ + px] = colour;
+        }
     }
 }
 

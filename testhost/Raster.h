@@ -32,6 +32,10 @@ public:
     // and leaves the depth buffer alone (ground markings, drawn in order).
     void Triangle(Vec3 a, Vec3 b, Vec3 c, Colour colour, bool depthTest = true);
     void Line(Vec3 a, Vec3 b, Colour colour, bool depthTest = false);
+    // A 3 x 3 dot about a screen point `depth` metres ahead, behind nearer things.
+    void Spot(double x, double y, double depth, Colour colour);
+    // A small open square about a pixel (a watched point's mark).
+    void Mark(int x, int y, Colour colour);
     // Text in pixels from the top-left, on a dark band when `band` is set.
     void Text(int x, int y, const std::string& text, Colour colour, bool band, int height = 16);
 

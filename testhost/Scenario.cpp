@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "FreePort.h"
+
 namespace testhost {
 
 namespace {
@@ -95,6 +97,8 @@ void ReadRegistry(const json& j, std::vector<RegistrySeed>& out)
             s.name = name;
             s.type = "sz";
             s.text = value.is_string() ? value.get<std::string>() : value.dump();
+            // "free": a UDP port nobody holds, for the head tracker's runs.
+            if (s.text == "free") s.text = std::to_string(FreeUdpPort());
             out.push_back(s);
         }
         return;
@@ -192,7 +196,10 @@ void ReadModulesAndViews(const json& j, Scenario& s)
                                                              "GLOBAL.DLL", "TERRAIN.DLL"});
     s.unlinkedModules = j.value("unlinked", std::vector<std::string>{});
     if (j.contains("views")) {
-        for (const json& v : j.at("views")) s.views.push_back(ReadView(v));
+        // "repeat": N stands for N views alike, for hosts with very many.
+        for (const json& v : j.at("views")) {
+            s.views.insert(s.views.end(), static_cast<std::size_t>(Number(v.value("repeat", json(1)))), ReadView(v));
+        }
     } else {
         // A 2D panel window first (not a 3D view), then the virtual cockpit.
         ViewSetup panel;

@@ -16,6 +16,12 @@ constexpr double kGridSpacingM = 100.0;
 constexpr double kGridReachM = 3000.0;
 constexpr double kFineSpacingM = 10.0;
 constexpr double kFineReachM = 150.0;
+constexpr double kTrafficScale = 3.0;
+// The corners of each face of a box (corner i has x, y, z high for bits 0, 1,
+// 2) and of a beam (corners 0 to 3 round one end, 4 to 7 round the other).
+constexpr int kBoxFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+constexpr int kBeamFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+constexpr double kAircraftSpanM = 11.0;  // the drawn aircraft's wings
 
 // The object list and the collision nodes the surface probe reads.
 constexpr std::uint32_t kObjectEntrySize = 104;
@@ -62,8 +68,7 @@ void Box(Raster& r, const Frame& f, Vec3 centre, Vec3 half, Colour colour)
         v[i] = {centre.x + ((i & 1) ? half.x : -half.x), centre.y + ((i & 2) ? half.y : -half.y),
                 centre.z + ((i & 4) ? half.z : -half.z)};
     }
-    static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-    for (const auto& q : kFaces) {
+    for (const auto& q : kBoxFaces) {
         Face(r, f, v[q[0]], v[q[1]], v[q[2]], colour);
         Face(r, f, v[q[0]], v[q[2]], v[q[3]], colour);
     }
@@ -77,8 +82,7 @@ void Beam(Raster& r, const Frame& f, Vec3 p, Vec3 q, double width, Colour colour
     u = Unit(u) * (width / 2);
     const Vec3 w = Unit(Cross(d, u)) * (width / 2);
     const Vec3 c[8] = {p - u - w, p + u - w, p + u + w, p - u + w, q - u - w, q + u - w, q + u + w, q - u + w};
-    static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    for (const auto& k : kFaces) {
+    for (const auto& k : kBeamFaces) {
         Face(r, f, c[k[0]], c[k[1]], c[k[2]], colour);
         Face(r, f, c[k[0]], c[k[2]], c[k[3]], colour);
     }
@@ -100,6 +104,15 @@ void DrawAircraft(Raster& r, const Frame& f, Colour body, Colour tail)
     Box(r, f, {0, 1.3, -4.7}, {0.08, 1.0, 0.6}, tail);      // fin
     for (double x : {-1.4, 1.4}) Box(r, f, {x, -1.15, 0.4}, {0.12, 0.35, 0.3}, 0x202020);  // wheels
     Box(r, f, {0, -1.15, 3.2}, {0.1, 0.35, 0.25}, 0x202020);
+}
+
+// An aircraft far enough to be thinner than a pixel (its wings and fuselage
+// then miss every pixel centre) still shows, as a dot.
+void DrawBlip(Raster& r, Vec3 at, double spanM)
+{
+    const ScreenPoint p = Project(r.Eye(), at);
+    if (!p.ahead || spanM * r.Eye().Focal() / p.depth > 12.0) return;
+    r.Spot(p.x, p.y, p.depth, 0x303438);
 }
 
 // Panel, glare shield and window posts, fixed to the aircraft about the
@@ -320,23 +333,21 @@ void DrawScene(Raster& r, const SceneInput& in)
         }
     }
     DrawScenery(r, in.groundData);
-    if (in.traffic != nullptr && in.traffic->is_array()) {
-        for (const json& t : *in.traffic) {
-            if (!t.is_object() || !t.contains("lat") || !t.contains("lon")) continue;
-            AircraftState s;
-            s.lat = t.at("lat").get<double>();
-            s.lon = t.at("lon").get<double>();
-            s.alt = t.value("alt", a.ground + 1.5);
-            s.heading = t.value("heading", 0.0);
-            s.pitch = t.value("pitch", 0.0);
-            s.bank = t.value("bank", 0.0);
-            DrawAircraft(r, AircraftFrame(s), 0xD8D2C0, 0x2F5FA8);
+    if (in.traffic != nullptr) {
+        for (const AircraftState& t : *in.traffic) {
+            // The traffic as airliners, three times the user's light aircraft,
+            // so that they show at the kilometres traffic tracking works over.
+            Frame f = AircraftFrame(t);
+            for (Vec3& axis : f.axes.r) axis = axis * kTrafficScale;
+            DrawAircraft(r, f, 0xD8D2C0, 0x2F5FA8);
+            DrawBlip(r, f.origin, kAircraftSpanM * kTrafficScale);
         }
     }
     if (r.Eye().insideAircraft) {
         DrawCockpit(r, AircraftFrame(a), in.referenceEyeM);
     } else {
         DrawAircraft(r, AircraftFrame(a), 0xF2F2F2, 0xB83A2E);
+        DrawBlip(r, AircraftPoint(a), kAircraftSpanM);
     }
 }
 

@@ -4,6 +4,7 @@
 // module's surface probe walks in G3D.DLL's data, the traffic, the user's
 // aircraft (from outside) and the cockpit frame (from inside).
 #include <cstdint>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,7 @@ struct SceneInput {
     const AircraftState* aircraft = nullptr;
     double gridLat = 0, gridLon = 0;   // the grid's anchor (the start of the flight)
     const nlohmann::json* runways = nullptr;
-    const nlohmann::json* traffic = nullptr;
+    const std::vector<AircraftState>* traffic = nullptr;  // where the host's traffic is this frame
     std::uint32_t groundData = 0;      // G3D.DLL's list of loaded scenery objects, or 0
     Vec3 referenceEyeM;                // the cockpit's reference eyepoint, metres in the aircraft's frame
 };

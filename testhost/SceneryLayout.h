@@ -29,7 +29,9 @@ public:
     // Each item: {"shape": "roof"|"deck"|"box"|"levels", "width", "depth",
     // "height", "height2", "zeroCollisionFirst"} or {"fault": NAME} or
     // {"unreadable": true} (an entry whose model data cannot be read), placed
-    // "north" and "east" metres from (latitude, longitude) at "alt" metres.
+    // "north" and "east" metres from (latitude, longitude) at "alt" metres;
+    // or {"town": {"count", "spacing"}}: count houses of about 200 nodes each
+    // on a square grid centred there, in one allocation (for the costs).
     // False (and a reason) for an item it does not know.
     bool Build(std::uint32_t groundData, const nlohmann::json& items, double latitude, double longitude,
                std::string& error);
@@ -37,6 +39,10 @@ public:
     Json Describe() const;
 
 private:
+    // The town's entries from entry on; the next entry, or 0 without memory.
+    std::uint32_t AddTown(const nlohmann::json& item, std::uint32_t entries, std::uint32_t entry, double latitude,
+                          double longitude);
+
     std::vector<PlacedObject> objects_;
 };
 

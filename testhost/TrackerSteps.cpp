@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FreePort.h"
 #include "StepRegistry.h"
 
 namespace testhost {
@@ -29,6 +30,16 @@ struct Sockets {
     }
 };
 Sockets g_sockets;
+
+// The port the scenario gave the module ("HeadTrackerPort"), else the module's default.
+int ModulePort(StepContext& c, const Json& args)
+{
+    if (args.contains("port")) return args.at("port").get<int>();
+    for (const RegistrySeed& seed : c.ScenarioData().registry) {
+        if (seed.name == "HeadTrackerPort") return std::atoi(seed.text.c_str());
+    }
+    return 4242;
+}
 
 sockaddr_in Loopback(int port)
 {
@@ -64,11 +75,12 @@ std::vector<unsigned char> PoseBytes(const double (&pose)[6])
 }
 
 // {"do": "pose", "pose": [x, y, z, yaw, pitch, roll]} sends one pose; with
-// "until": T2 it sends one every frame until T2, gliding to "to" when given.
+// "until": T2 it sends one every frame until T2, gliding to "to" when given
+// (traced once, or every one with "traceEach").
 void Pose(StepContext& c, const Step& step)
 {
     const Json& a = step.args;
-    const int port = a.value("port", 4242);
+    const int port = ModulePort(c, a);
     double pose[6] = {};
     const Json from = a.value("pose", Json::array());
     const Json to = a.value("to", from);
@@ -90,7 +102,7 @@ void Pose(StepContext& c, const Step& step)
         again.t = next;
         again.args["t"] = next;
         again.args["start"] = start;
-        again.args["trace"] = false;
+        again.args["trace"] = a.value("traceEach", false);
         c.InsertStep(again);
     }
 }
@@ -111,14 +123,14 @@ void Datagram(StepContext& c, const Step& step)
     } else {
         bytes.assign(a.value("size", 48), static_cast<unsigned char>(a.value("fill", 0)));
     }
-    const int sent = SendTo(a.value("port", 4242), bytes, a.value("count", 1));
+    const int sent = SendTo(ModulePort(c, a), bytes, a.value("count", 1));
     c.TraceLog().Event("datagram", {{"size", bytes.size()}, {"sent", sent}});
 }
 
 // {"do": "takePort", "port": P}: another program listens on the port first.
 void TakePort(StepContext& c, const Step& step)
 {
-    const int port = step.args.value("port", 4242);
+    const int port = ModulePort(c, step.args);
     bool ok = g_sockets.Start();
     if (ok) {
         g_sockets.holder = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -128,6 +140,26 @@ void TakePort(StepContext& c, const Step& step)
     }
     c.TraceLog().Event("takePort", {{"port", port}, {"ok", ok}});
 }
+
+}  // namespace
+
+int FreeUdpPort()
+{
+    if (!g_sockets.Start()) return 0;
+    const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (s == INVALID_SOCKET) return 0;
+    sockaddr_in at = Loopback(0);
+    int size = sizeof at;
+    int port = 0;
+    if (bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&at), &size) == 0) {
+        port = ntohs(at.sin_port);
+    }
+    closesocket(s);
+    return port;
+}
+
+namespace {
 
 const StepTable kSteps{{"pose", Pose}, {"datagram", Datagram}, {"takePort", TakePort}};
 

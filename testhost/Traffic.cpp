@@ -106,6 +106,7 @@ void TrafficHost::Advance(double t, const AircraftState& user)
         shapeApplied_ = true;
     }
     entries_.clear();
+    headings_.clear();
     for (const Plane& p : planes_) {
         if (t < p.from || t >= p.until) continue;
         // Linear between the track's keys, held before the first and after the last.
@@ -130,9 +131,33 @@ void TrafficHost::Advance(double t, const AircraftState& user)
         e.nameAtEdge = p.edge;
         std::snprintf(e.name, sizeof e.name, "%s", p.name.c_str());
         entries_.push_back(e);
+        headings_.push_back(LegHeading(p.track, next));
         if (static_cast<int>(entries_.size()) == acontain::kMaxAircraft) break;
     }
     setAircraft_(static_cast<std::int32_t>(entries_.size()), entries_.data());
+}
+
+double TrafficHost::LegHeading(const std::vector<Key>& track, std::vector<Key>::const_iterator next)
+{
+    if (track.size() < 2) return 0.0;
+    if (next == track.begin()) ++next;
+    if (next == track.end()) --next;
+    const Key& a = *(next - 1);
+    if (next->east == a.east && next->north == a.north) return 0.0;
+    return std::atan2(next->east - a.east, next->north - a.north) / kDegrees;
+}
+
+void TrafficHost::Positions(std::vector<AircraftState>& out) const
+{
+    out.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        AircraftState s;
+        s.lat = entries_[i].latitudeRad / kDegrees;
+        s.lon = entries_[i].longitudeRad / kDegrees;
+        s.alt = entries_[i].altitudeFeet / kFeetPerMetre;
+        s.heading = headings_[i];
+        out.push_back(s);
+    }
 }
 
 Json TrafficHost::Row()

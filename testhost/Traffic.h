@@ -37,6 +37,9 @@ public:
     void Advance(double t, const AircraftState& user);
     // After the frame: what the module called, and where the aircraft were.
     Json Row();
+    // Where the container's aircraft are now (heading: along their track's
+    // leg), for the host's picture.
+    void Positions(std::vector<AircraftState>& out) const;
 
 private:
     struct Key {
@@ -51,6 +54,8 @@ private:
         bool edge = false, follow = false;
         std::vector<Key> track;
     };
+
+    static double LegHeading(const std::vector<Key>& track, std::vector<Key>::const_iterator next);
 
     Trace& trace_;
     HMODULE dll_ = nullptr;
@@ -71,6 +76,7 @@ private:
     bool shapeApplied_ = false;
     std::vector<Plane> planes_;
     std::vector<acontain::AircraftEntry> entries_;
+    std::vector<double> headings_;  // degrees, one per entry
     AircraftState start_;
 };
 

@@ -44,7 +44,8 @@ plot dir."/head.dat" using 1:(ylo):($9 > 0 ? ylo + band : ylo) with filledcurves
      dir."/head.dat" using 1:2 with lines lw 2 lc rgb "#1f8f3f" title "head heading (record +0x90)", \
      dir."/head.dat" using 1:3 with lines lw 1 lc rgb "#7f3fbf" title "view rotation heading", \
      dir."/head.dat" using 1:4 with lines lw 1 lc rgb "#bf7f00" title "view rotation pitch (+ down)", \
-     dir."/head.dat" using 1:8 with lines lw 1 lc rgb "#3f9fbf" title "view rotation bank"
+     dir."/head.dat" using 1:8 with lines lw 1 lc rgb "#3f9fbf" title "view rotation bank", \
+     dir."/tracker.dat" using 1:2 with lines dt 2 lw 1.5 lc rgb "#d03030" title "head tracker yaw sent"
 
 set origin 0.42, 0.0
 set size 0.58, 0.30

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # The main job: fly demo/flight.json in the test host under Wine and write
-# out/demo/: the trace, a picture of the flight, a screenshot of the host, and
-# the host's film of what the pilot sees (view.mp4) with its contact sheet.
+# out/demo/: the trace, a picture of the flight, a screenshot of the host, the
+# host's film of what the pilot sees (view.mp4) with its contact sheet, the
+# walking pilot's tour (demo/walk.json) with its picture, and the sound of a
+# second, wall-clock run of the flight (sound.wav), whose spectrogram the
+# picture shows under its timeline.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/out/demo
 started=$(date +%s)
+# The sound: the same flight once more, beside the main run, on the wall clock
+# and without the film (which would hold the frames back), recorded.
+mkdir -p "$out"
+rm -f "$out/sound.wav" "$out/spectrogram.png"
+/usr/bin/python3 "$top/tools/trace_tool.py" sound-pass "$top/demo/flight.json" "$out/sound-pass.json"
+ORBISIGHT_DISPLAY=${ORBISIGHT_SOUND_DISPLAY:-230} bash "$top/tools/run-scenario.sh" "$out/sound-pass.json" "$out/sound-run" \
+  >"$out/sound-pass.log" 2>&1 &
+sound_pid=$!
 set +e
 bash "$top/tools/run-scenario.sh" "$top/demo/flight.json" "$out"
 rc=$?
 set -e
 if [ $rc -ne 0 ]; then
+  kill "$sound_pid" 2>/dev/null || true
   echo "the demo run failed (exit $rc); see $out/host.log and $out/trace.jsonl" >&2
   exit $rc
 fi
@@ -19,22 +31,64 @@ cameras=$(/usr/bin/python3 "$top/tools/trace_tool.py" plot-data "$out/trace.json
 gnuplot -e "dir='$out'" "$top/tools/demo-plot.gp"
 if [ -f "$out/shots/cockpit.png" ]; then cp "$out/shots/cockpit.png" "$out/screenshot.png"; fi
 
+# The walking pilot's tour round the parked aircraft and over the scenery
+# objects, with its picture (walk.png).
+set +e
+bash "$top/tools/run-scenario.sh" "$top/demo/walk.json" "$out/walk"
+rc=$?
+set -e
+if [ $rc -ne 0 ]; then
+  echo "the demo walk failed (exit $rc); see $out/walk/host.log and $out/walk/trace.jsonl" >&2
+  exit $rc
+fi
+walked=$(/usr/bin/python3 "$top/tools/trace_tool.py" walk-data "$out/walk/trace.jsonl" "$out/walk")
+gnuplot -e "dir='$out/walk'" "$top/tools/walk-plot.gp"
+cp "$out/walk/walk.png" "$out/walk.png"
+
 # The film: every frame the host drew, at the rate it drew them (the flight's
-# 30 frames a second over the scenario's "every"), and a contact sheet of a
-# dozen frames spread over it.
+# frame rate over the scenario's "every"), and a contact sheet of a dozen
+# frames (or one a phase when there are more), every phase among them. ORBISIGHT_PICTURES=0 flies the
+# demo without drawing (no film, no sheet).
 film=$(find "$out/film" -name '*.png' 2>/dev/null | wc -l)
 rm -f "$out/view.mp4" "$out/contact.png"
 if [ "$film" -gt 0 ]; then
-  every=$(/usr/bin/python3 -c 'import json,sys
+  rate=$(/usr/bin/python3 -c 'import json,sys
+fps, every = 30, 2
 for l in open(sys.argv[1]):
     r = json.loads(l)
-    if r.get("event") == "film" and r.get("ok"): print(r["every"]); break' "$out/trace.jsonl")
-  rate=$(( 30 / ${every:-2} ))
+    if r.get("event") == "start": fps = r.get("fps", fps)
+    if r.get("event") == "film" and r.get("ok"): every = r["every"]; break
+print(max(1, round(fps / every)))' "$out/trace.jsonl")
   ffmpeg -loglevel error -y -framerate "$rate" -i "$out/film/%06d.png" -c:v libx264 -pix_fmt yuv420p \
     -vf "scale=trunc(iw/2)*2:trunc(ih/2)*2" "$out/view.mp4"
   picks=()
-  for i in $(seq 0 11); do picks+=("$out/film/$(printf '%06d' $(( (film - 1) * i / 11 ))).png"); done
-  /usr/bin/montage "${picks[@]}" -tile 4x3 -geometry 400x280+4+4 -background '#202428' "$out/contact.png"
+  for n in $(/usr/bin/python3 "$top/tools/trace_tool.py" contact-frames "$out/trace.jsonl" 12 4); do
+    picks+=("$out/film/$(printf '%06d' "$n").png")
+  done
+  /usr/bin/montage "${picks[@]}" -tile 4x -geometry 400x280+4+4 -background '#202428' "$out/contact.png"
+fi
+
+# The recorded run's spectrogram goes under the timeline of the picture, from
+# the run's time 0 to its end.
+set +e
+wait "$sound_pid"
+sound_rc=$?
+set -e
+if [ $sound_rc -eq 0 ] && [ -f "$out/sound-run/sound.wav" ] &&
+   offset=$(/usr/bin/python3 "$top/tools/trace_tool.py" sound-offset "$out/sound-run/trace.jsonl"); then
+  cp "$out/sound-run/sound.wav" "$out/sound.wav"
+  seconds=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["duration"])' "$out/sound-pass.json")
+  # Recording time = run time + offset: trim the lead, or pad a late start.
+  align=(trim "$offset")
+  case "$offset" in -*) align=(pad "${offset#-}") ;; esac
+  sox -V1 "$out/sound.wav" -n remix - "${align[@]}" trim 0 "$seconds" rate 16k \
+    spectrogram -x 669 -y 129 -z 80 -t "Recorded sound (the package's files)" -c "" -o "$out/spectrogram.png"
+  # Placed so that its seconds stand under those of the timeline above.
+  size=$(/usr/bin/identify -format "%[fx:w+550]x%h" "$out/spectrogram.png")
+  /usr/bin/convert -background white "$out/demo.png" \( -size "$size" xc:white \
+    "$out/spectrogram.png" -geometry +550+0 -composite \) -append +repage "$out/demo.png"
+else
+  echo "the recorded run failed (exit $sound_rc); see $out/sound-run/host.log" >&2
 fi
 
 # The menu and the dialogs, opened in the host as the user would.
@@ -52,6 +106,10 @@ echo
 echo "Demo flight done in $(( $(date +%s) - started )) s ($(( flown - started )) s in the host): $frames frames, $cameras camera locations written, $film film frames."
 echo "  trace       $out/trace.jsonl"
 echo "  picture     $out/demo.png"
+echo "  walk        $out/walk.png (the walking pilot's path and eye over $walked frames)"
+if [ -f "$out/sound.wav" ]; then
+  echo "  sound       $out/sound.wav (recorded from the wall-clock run in $out/sound-run/)"
+fi
 if [ -f "$out/screenshot.png" ]; then
   echo "  screenshot  $out/screenshot.png"
 else

@@ -88,8 +88,14 @@ parec_pid=
 stop_sound() {
   if [ -n "$parec_pid" ]; then kill -INT "$parec_pid" 2>/dev/null || true; wait "$parec_pid" 2>/dev/null || true; fi
   parec_pid=
-  if [ -n "$pulse_dir" ] && [ -f "$pulse_dir/pulse/pid" ]; then kill "$(cat "$pulse_dir/pulse/pid")" 2>/dev/null || true; fi
-  [ -n "$pulse_dir" ] && rm -rf "$pulse_dir"
+  if [ -n "$pulse_dir" ] && [ -f "$pulse_dir/pulse/pid" ]; then
+    # The server tidies its folder as it goes: wait for it before removing that.
+    local server
+    server=$(cat "$pulse_dir/pulse/pid")
+    kill "$server" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$server" 2>/dev/null || break; sleep 0.1; done
+  fi
+  if [ -n "$pulse_dir" ]; then rm -rf "$pulse_dir" || true; fi
   pulse_dir=
 }
 trap 'stop_sound; rm -rf "$prefix"' EXIT

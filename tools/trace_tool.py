@@ -7,8 +7,21 @@
       checks the scenario's "expect" list against the trace; exit 1 on failure
   trace_tool.py plot-data TRACE OUTDIR
       writes the columns the demo plot draws (path, camera, head angles)
+  trace_tool.py walk-data TRACE OUTDIR
+      writes the columns the walk plot draws (the walker's path and eye, the
+      scenery's outlines and the surface height under the walker)
+  trace_tool.py contact-frames TRACE COUNT [COLUMNS]
+      prints COUNT film frame numbers for a contact sheet (more when the flight
+      has more phases, up to full rows of COLUMNS): the middle of every phase
+      first, the rest spread over the phases by their length
   trace_tool.py sound-files tones DIR | marker FILE
       makes the tone-coded test sounds of the twelve slots, or the host's marker tone
+  trace_tool.py sound-pass SCENARIO OUT
+      writes the scenario as a recorded run on the wall clock with the package's sounds,
+      the ground rumble on and a steady wind (its film and pictures left out, so that
+      the frames keep up with the clock)
+  trace_tool.py sound-offset TRACE
+      prints where the run's time 0 lies in its recording (sound.wav beside TRACE), in seconds
 """
 import json
 import math
@@ -106,6 +119,13 @@ def plot_data(trace_path, outdir):
         return 1
     lat0, lon0 = frames[0]["ac"]["lat"], frames[0]["ac"]["lon"]
     cams = 0
+    poses = [r for r in rows if r.get("event") == "pose"]
+    with open(outdir + "/tracker.dat", "w") as k:
+        k.write("# t yaw pitch roll (the head tracker's poses as sent, degrees)\n")
+        for r in poses:
+            k.write("%.4f %.4f %.4f %.4f\n" % (r["t"], r["pose"][3], r["pose"][4], r["pose"][5]))
+        if not poses:
+            k.write("nan nan nan nan\n")
     with open(outdir + "/path.dat", "w") as p, open(outdir + "/camera.dat", "w") as c, \
             open(outdir + "/head.dat", "w") as h:
         p.write("# t east north alt\n")
@@ -131,6 +151,123 @@ def plot_data(trace_path, outdir):
     return 0
 
 
+def sound_pass(scenario_path, out_path):
+    with open(scenario_path, encoding="utf-8") as f:
+        scenario = json.loads(re.sub(r"^\s*//.*$", "", f.read(), flags=re.M))
+    pictures = {"film", "screenshot", "shot", "watch", "phase", "mark", "menuDump"}
+    scenario["steps"] = [s for s in scenario.get("steps", []) if s.get("do") not in pictures]
+    scenario["steps"].append({"t": 2.5, "do": "marker"})
+    scenario["steps"].sort(key=lambda s: s["t"])
+    scenario["clock"] = "real"
+    scenario["sound"] = {"files": "shipped"}
+    # The ground rumble is off by default; a steady wind is heard wherever the
+    # view is outside the cockpit.
+    scenario.setdefault("registry", {})["GroundTurbSoundOn"] = "1"
+    scenario.setdefault("aircraft", {}).setdefault("start", {}).setdefault("wind", 8)
+    scenario["name"] = scenario.get("name", "run") + "-sound"
+    with open(out_path, "w", encoding="utf-8") as f:
+        json.dump(scenario, f, indent=1)
+    return 0
+
+
+WALK_METRES_PER_DEGREE = 111130.52399516014
+
+
+def object_metres(o, lat0, lon0):
+    """An object's placement in metres east and north of (lat0, lon0)."""
+    east = (o["lon"] - lon0) * WALK_METRES_PER_DEGREE * math.cos(math.radians(lat0))
+    north = (o["lat"] - lat0) * WALK_METRES_PER_DEGREE
+    return east, north
+
+
+def surface_of(o, x, z):
+    """The height above the placement of the object's top surface over (x, z)
+    metres from its placement point, or None off it (broken objects hold none)."""
+    w, d = o["width"] / 2.0, o["depth"] / 2.0
+    if o["kind"] not in ("roof", "deck", "box", "levels") or abs(x) > w or abs(z) > d:
+        return None
+    if o["kind"] == "deck":
+        return o["height"] + (o["height2"] - o["height"]) * (z + d) / (2 * d)
+    if o["kind"] == "levels":
+        return max(o["height"], o["height2"]) if z >= 0 else o["height"]
+    return o["height"]
+
+
+def walk_data(trace_path, outdir):
+    rows = read_trace(trace_path)
+    frames = [r for r in rows if r.get("type") == "frame"]
+    objects = next((r["objects"] for r in rows if r.get("event") == "scenery"), [])
+    if not frames:
+        return 1
+    lat0, lon0 = frames[0]["ac"]["lat"], frames[0]["ac"]["lon"]
+    placed = [(o, ) + object_metres(o, lat0, lon0) for o in objects]
+    shapes = ("roof", "deck", "box", "levels")
+    with open(outdir + "/objects.dat", "w") as f, open(outdir + "/broken.dat", "w") as b, \
+            open(outdir + "/labels.dat", "w") as lab:
+        f.write("# east north (one outline per block)\n")
+        b.write("# east north: where a broken object would stand (its sound part, a roof 40 m wide, 3 m up)\n")
+        for o, e, n in placed:
+            if o["kind"] == "town":
+                continue
+            sound = o["kind"] in shapes
+            w, d = (o["width"] / 2.0, o["depth"] / 2.0) if sound else (20.0, 20.0)
+            out = f if sound else b
+            for x, z in ((-w, -d), (w, -d), (w, d), (-w, d), (-w, -d)):
+                out.write("%.3f %.3f\n" % (e + x, n + z))
+            out.write("\n\n")
+            if sound:
+                lab.write('%.3f %.3f "%s %g m"\n' % (e, n + d + 1.0, o["kind"], max(o["height"], o["height2"])))
+            else:
+                lab.write('%.3f %.3f "broken tree (%s): passed over"\n' % (e, n - 3.0, o["kind"]))
+    walked = 0
+    with open(outdir + "/walk.dat", "w") as f:
+        f.write("# t east north eye_alt surface_alt\n")
+        for r in frames:
+            v = r.get("view") or {}
+            eye = r.get("eye")
+            if v.get("kind") != 1250 or not eye:
+                continue
+            e, n = local_metres(eye["lat"], eye["lon"], lat0, lon0)
+            surface = r["ac"]["ground"]
+            for o, oe, on in placed:
+                h = surface_of(o, e - oe, n - on)
+                if h is not None:
+                    surface = max(surface, o["alt"] + h)
+            f.write("%.4f %.3f %.3f %.4f %.4f\n" % (r["t"], e, n, eye["alt"], surface))
+            walked += 1
+    print(walked)
+    return 0 if walked else 1
+
+
+def contact_frames(trace_path, count, columns=1):
+    rows = read_trace(trace_path)
+    filmed = [(r["t"], r["film"]) for r in rows if r.get("type") == "frame" and "film" in r]
+    if not filmed:
+        return 0
+    end = filmed[-1][0]
+    starts = sorted(r["t"] for r in rows if r.get("event") == "phase")
+    if not starts or starts[0] > filmed[0][0]:
+        starts.insert(0, filmed[0][0])
+    phases = [(a, b) for a, b in zip(starts, starts[1:] + [end]) if b > a]
+    # Every phase one frame; the frames left over go to the longest phases
+    # (by length per frame already given), so each phase shows and the sheet
+    # follows the flight's time.
+    count = max(count, len(phases))  # never leave a phase out
+    count = -(-count // columns) * columns  # and fill the sheet's last row
+    given = [1] * len(phases)
+    for _ in range(max(0, count - len(phases))):
+        i = max(range(len(phases)), key=lambda k: (phases[k][1] - phases[k][0]) / (given[k] + 1))
+        given[i] += 1
+    picks = []
+    for (a, b), n in zip(phases, given):
+        for k in range(n):
+            t = a + (b - a) * (k + 0.5) / n
+            picks.append(min(filmed, key=lambda f: abs(f[0] - t))[1])
+    for p in sorted(set(picks))[:count]:
+        print(p)
+    return 0
+
+
 def main(argv):
     expectations.load_all()
     if len(argv) >= 6 and argv[1] == "append-registry":
@@ -142,8 +279,24 @@ def main(argv):
         from expectations import sound
         sound.make_files(argv[2], argv[3])
         return 0
+    if len(argv) == 4 and argv[1] == "sound-pass":
+        return sound_pass(argv[2], argv[3])
+    if len(argv) == 3 and argv[1] == "sound-offset":
+        from expectations import sound
+        run = expectations.Run(read_trace(argv[2]))
+        run.folder = os.path.dirname(os.path.abspath(argv[2]))
+        rec, why = sound.recording_of(run)
+        if rec is None:
+            print(why, file=sys.stderr)
+            return 1
+        print("%.3f" % run.offset)
+        return 0
     if len(argv) == 4 and argv[1] == "plot-data":
         return plot_data(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "walk-data":
+        return walk_data(argv[2], argv[3])
+    if len(argv) in (4, 5) and argv[1] == "contact-frames":
+        return contact_frames(argv[2], int(argv[3]), int(argv[4]) if len(argv) == 5 else 1)
     print(__doc__, file=sys.stderr)
     return 2
 

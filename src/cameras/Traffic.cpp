@@ -157,8 +157,10 @@ int ListTraffic(HostMemory& memory, HostServices& services, ContainerBinding& bi
         BindContainer(memory, services, binding);
         return 0;
     }
-    // The host may have freed the container (a new flight loaded): find it again.
-    if (!memory.IsReadable(binding.container, 4)) {
+    // The host may have freed the container (a new flight loaded), or unloaded
+    // the code behind the functions kept: find them again.
+    if (!memory.IsReadable(binding.container, 4) || !memory.IsReadable(binding.countFunction, 1) ||
+        !memory.IsReadable(binding.itemFunction, 1)) {
         binding = {};
         return 0;
     }

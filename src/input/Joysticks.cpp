@@ -96,6 +96,9 @@ int CollectJoystickEdges(const JoystickState& joysticks, JoystickEdge* edges, in
     int count = 0;
     for (int i = 0; i < kJoystickSlotCount; ++i) {
         const JoystickSlot& slot = joysticks.slots[i];
+        // Most ticks change no button: one comparison of the whole state
+        // spares the walk through every button.
+        if (std::memcmp(slot.current, slot.previous, sizeof slot.current) == 0) continue;
         for (int j = 0; j < kJoystickButtonCount && count < capacity; ++j) {
             if (slot.current[j] == slot.previous[j]) continue;
             edges[count].message = slot.current[j] != 0 ? kMsgJoystickButtonDown : kMsgJoystickButtonUp;

@@ -33,8 +33,11 @@ int UpdateViews(Platform& platform, const EyepointContext& context, PilotControl
     c.frameStep = ElapsedSeconds(nowMs, lastMs, c.updateTime == 0.0);
     c.updateTime = now;
     c.inCockpit = 0;
-    UpdateEyepoint(context, c, kEyepointFrame);
-    UpdateWalkingPilot(context, c);
+    // The eyepoint writes the record back with the kind it read, so the walk
+    // finds the same active view: the view array is walked once a frame.
+    const HostAddress view = FindActiveView(context.memory, c.host);
+    UpdateEyepointAt(context, c, kEyepointFrame, view);
+    UpdateWalkingPilotAt(context, c, view);
     return 1;
 }
 

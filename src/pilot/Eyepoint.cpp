@@ -208,8 +208,12 @@ void WriteSpotCamera(PilotController& c)
 
 int UpdateEyepoint(const EyepointContext& context, PilotController& c, int mode)
 {
+    return UpdateEyepointAt(context, c, mode, FindActiveView(context.memory, c.host));
+}
+
+int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mode, HostAddress address)
+{
     HostMemory& memory = context.memory;
-    const HostAddress address = FindActiveView(memory, c.host);
     if (address == 0) return 0;
     ViewRecordBytes host;
     if (!memory.Read(address, host, kViewRecordSize)) return 0;

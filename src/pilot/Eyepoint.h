@@ -1,6 +1,8 @@
 #pragma once
 // The pilot's eyepoint in the cockpit and the spot view.
 
+#include "ports/HostMemory.h"
+
 namespace orbisight {
 
 class HostMemory;
@@ -34,5 +36,7 @@ struct EyepointContext {
 // Reads the host's active view, advances the eyepoint and writes the record back.
 // 1 when it processed a view of kind 2 or 4.
 int UpdateEyepoint(const EyepointContext& context, PilotController& controller, int mode);
+// The same on the active view record the caller found this frame (0 for none).
+int UpdateEyepointAt(const EyepointContext& context, PilotController& controller, int mode, HostAddress view);
 
 }  // namespace orbisight

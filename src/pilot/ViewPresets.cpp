@@ -13,6 +13,7 @@ namespace {
 
 // The host's zoom field holds 64ths in 16 signed bits.
 constexpr double kLargestRecordZoom = 32767.0 / 64.0;
+constexpr double kWalkStartZoom = 1.0;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kPresetSlotCount; }
 
@@ -46,7 +47,9 @@ void RecallWalking(const ViewPreset& p, PilotController& c, Settings& settings)
     c.walkingPresetPending = 1;
     c.walkPosition = WalkGeoPoint{p.position.x, p.position.y, p.position.z};
     c.walkBodyAngles = p.angles;
-    c.walkZoom = p.zoom;
+    // As for the cockpit: a zoom the view cannot show keeps the walker's own,
+    // or the zoom it starts with when it never walked.
+    c.walkZoom = ZoomGoal(p.zoom, c.walkZoom > 0.0 ? c.walkZoom : kWalkStartZoom);
 }
 
 Vector3 Wrapped(const Vector3& angles)

@@ -207,6 +207,22 @@ bool Finite(const Matrix4& m)
     return true;
 }
 
+// The block behind the walker's record, when there is one: the eye in
+// degrees and kilometres, and the scenery tile it stands on.
+void WritePositionBlock(HostMemory& memory, HostAddress block, const WalkGeoPoint& eye)
+{
+    if (block == 0 || !memory.IsWritable(block + wr::kBlockLatitude, wr::kBlockSpan - wr::kBlockLatitude)) return;
+    const double tileX = (eye.longitudeDeg + 180.0) / 360.0 * 0.75;
+    const double tileY = (1.0 - (eye.latitudeDeg + 90.0) / 180.0) * 0.5;
+    memory.Put<double>(block + wr::kBlockLatitude, eye.latitudeDeg);
+    memory.Put<double>(block + wr::kBlockLongitude, eye.longitudeDeg);
+    memory.Put<double>(block + wr::kBlockAltitude, eye.altitudeM / 1000.0);
+    memory.Put<double>(block + wr::kBlockTileX, tileX);
+    memory.Put<double>(block + wr::kBlockTileY, tileY);
+    memory.Put<std::int32_t>(block + wr::kBlockTileXWord, TruncateToInt32Bits(tileX * kTileTurnScale));
+    memory.Put<std::int32_t>(block + wr::kBlockTileYWord, TruncateToInt32Bits(tileY * kTileTurnScale));
+}
+
 // The walker's view: the saved record marked as the walker's, with the eye,
 // the head's rotation, the zoom and the angle fields; then the position block
 // behind the record, the host's global eye and its projection.
@@ -239,18 +255,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
     RecordPut<std::int32_t>(record, wr::kTilt, AngleField(tilt));
     PutRecord(memory, view, record);
 
-    const HostAddress block = RecordGet<std::uint32_t>(record, wr::kPositionBlock);
-    if (block != 0 && memory.IsWritable(block + wr::kBlockLatitude, wr::kBlockSpan - wr::kBlockLatitude)) {
-        const double tileX = (eye.longitudeDeg + 180.0) / 360.0 * 0.75;
-        const double tileY = (1.0 - (eye.latitudeDeg + 90.0) / 180.0) * 0.5;
-        memory.Put<double>(block + wr::kBlockLatitude, eye.latitudeDeg);
-        memory.Put<double>(block + wr::kBlockLongitude, eye.longitudeDeg);
-        memory.Put<double>(block + wr::kBlockAltitude, eye.altitudeM / 1000.0);
-        memory.Put<double>(block + wr::kBlockTileX, tileX);
-        memory.Put<double>(block + wr::kBlockTileY, tileY);
-        memory.Put<std::int32_t>(block + wr::kBlockTileXWord, TruncateToInt32Bits(tileX * kTileTurnScale));
-        memory.Put<std::int32_t>(block + wr::kBlockTileYWord, TruncateToInt32Bits(tileY * kTileTurnScale));
-    }
+    WritePositionBlock(memory, RecordGet<std::uint32_t>(record, wr::kPositionBlock), eye);
 
     const HostModuleTable& host = c.host;
     if (host.globalEyePosition != 0 && memory.IsWritable(host.globalEyePosition, sizeof eyeWords)) {
@@ -287,8 +292,12 @@ WalkerEntryVariables ReadWalkerEntryVariables(HostServices& services)
 
 int UpdateWalkingPilot(const EyepointContext& context, PilotController& c)
 {
+    return UpdateWalkingPilotAt(context, c, FindActiveView(context.memory, c.host));
+}
+
+int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& c, HostAddress view)
+{
     HostMemory& memory = context.memory;
-    const HostAddress view = FindActiveView(memory, c.host);
     if (view == 0) return 0;
     // Also while the mode is off; a NaN left by anything is replaced too.
     if (!(c.walkEyeHeight >= kWalkMinimumEyeHeightM)) c.walkEyeHeight = kWalkMinimumEyeHeightM;

@@ -29,6 +29,8 @@ WalkerEntryVariables ReadWalkerEntryVariables(HostServices& services);
 // context it uses the host's memory, and its variables in the frame of
 // stepping out only.
 int UpdateWalkingPilot(const EyepointContext& context, PilotController& controller);
+// The same on the active view record the caller found this frame (0 for none).
+int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& controller, HostAddress view);
 
 // The walker's host fields.
 namespace walker_record {

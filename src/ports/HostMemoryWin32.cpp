@@ -1,9 +1,15 @@
 // The host's memory from inside its own process. Two things keep an access
-// from faulting: the answers of VirtualQuery, asked once per region and frame,
-// refuse unmapped, read-only, no-access and guard pages before a copy starts;
-// and the copy itself runs in a routine whose faults a vectored exception
-// handler turns into a failed result, for memory the host's other threads
-// change between the check and the copy.
+// from faulting: the answers of VirtualQuery refuse unmapped, read-only,
+// no-access and guard pages before a copy starts; and the copy itself runs in
+// a routine whose faults a vectored exception handler turns into a failed
+// result, for memory the host has changed since it was asked about (its other
+// threads may free memory between a check and a copy). Because a stale answer
+// can do no harm beyond a failed copy, an answer that grants access is kept for
+// a while (a frame walking thousands of scenery objects would otherwise ask
+// thousands of times, at about 1.5 us a question under Wine), and so is one
+// that tells of memory not committed (the end of an allocation a reader's
+// window runs into); an answer that refuses access to committed memory holds
+// for its frame only, so that a page the host gives back is used again at once.
 #include <cstring>
 
 #include "ports/Win32Adapters.h"
@@ -67,6 +73,18 @@ std::uint8_t AccessOf(const MEMORY_BASIC_INFORMATION& info)
     return (info.Protect & (PAGE_READONLY | PAGE_EXECUTE_READ)) != 0 ? kAccessRead : 0;
 }
 
+// A guard page touched by the copy has lost its guard: it is put back, so
+// that the host's own use of it (a thread's stack growing) still works.
+void RestoreGuard(const EXCEPTION_RECORD& record)
+{
+    if (record.ExceptionCode != EXCEPTION_GUARD_PAGE || record.NumberParameters < 2) return;
+    void* page = reinterpret_cast<void*>(record.ExceptionInformation[1]);
+    MEMORY_BASIC_INFORMATION info;
+    if (VirtualQuery(page, &info, sizeof info) == 0 || info.State != MEM_COMMIT) return;
+    DWORD old = 0;
+    VirtualProtect(page, 1, info.Protect | PAGE_GUARD, &old);
+}
+
 // Only a fault inside the copy's own instructions is ours; every other one
 // goes on to the host's handlers untouched.
 LONG CALLBACK ContinueAfterCopyFault(EXCEPTION_POINTERS* info)
@@ -81,6 +99,7 @@ LONG CALLBACK ContinueAfterCopyFault(EXCEPTION_POINTERS* info)
         at >= reinterpret_cast<std::uintptr_t>(OrbisightGuardedCopyEnd)) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
+    RestoreGuard(*info->ExceptionRecord);
     context->Eip = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(OrbisightGuardedCopyFault));
     return EXCEPTION_CONTINUE_EXECUTION;
 }
@@ -101,30 +120,58 @@ void Win32HostMemory::Stop()
     handler_ = nullptr;
 }
 
-const Win32HostMemory::Region& Win32HostMemory::RegionAt(std::uint64_t at)
+bool Win32HostMemory::Fresh(const Region& region, std::uint32_t page, std::uint8_t access) const
 {
-    for (int i = 0; i < regionCount_; ++i) {
-        if (at >= regions_[i].base && at < regions_[i].end) return regions_[i];
+    if (!region.known || page < region.firstPage || page >= region.endPage) return false;
+    if ((region.access & access) == access || !region.committed) {
+        return static_cast<std::int32_t>(region.keptUntilFrame - frame_) >= 0;
     }
-    Region answer{at & ~0xFFFull, (at & ~0xFFFull) + 0x1000, 0};
+    return region.askedInFrame == frame_;
+}
+
+Win32HostMemory::Region Win32HostMemory::Ask(std::uint32_t page) const
+{
+    Region answer{page, page + 1, frame_, frame_, 0, true, true};
     MEMORY_BASIC_INFORMATION info;
-    ++queries_;
-    if (VirtualQuery(At(static_cast<HostAddress>(at)), &info, sizeof info) != 0) {
+    if (VirtualQuery(At(page << 12), &info, sizeof info) != 0) {
         const auto base = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(info.BaseAddress));
-        if (base <= at && base + info.RegionSize > at) {
-            answer = {base, base + info.RegionSize, AccessOf(info)};
+        const std::uint64_t end = base + info.RegionSize;
+        if ((base >> 12) <= page && (end >> 12) > page) {
+            answer.firstPage = static_cast<std::uint32_t>(base >> 12);
+            answer.endPage = static_cast<std::uint32_t>(end >> 12);
+            answer.access = AccessOf(info);
+            answer.committed = info.State == MEM_COMMIT;
         }
     }
-    // The slots are reused in turn; a frame rarely touches more regions than there are.
-    Region* slot = nullptr;
-    if (regionCount_ < kRegionSlots) {
-        slot = &regions_[regionCount_++];
-    } else {
-        slot = &regions_[nextSlot_];
-        nextSlot_ = (nextSlot_ + 1) % kRegionSlots;
+    const std::uint32_t keep = answer.access != 0 ? kKeepGrantedFrames : kKeepUncommittedFrames;
+    answer.keptUntilFrame = frame_ + keep / 2 + ((page * 40503u) >> 7) % (keep / 2);
+    return answer;
+}
+
+const Win32HostMemory::Region& Win32HostMemory::RegionAt(std::uint32_t page, std::uint8_t access)
+{
+    if (last_ != nullptr && Fresh(*last_, page, access)) return *last_;
+    // The set of the page's 64 KiB granule, spread by a multiplicative hash.
+    Region* set = regions_[((page >> 4) * 2654435761u) >> (32 - kRegionSetBits)];
+    Region* slot = &set[0];
+    for (int way = 0; way < kRegionWays; ++way) {
+        if (Fresh(set[way], page, access)) return *(last_ = &set[way]);
+        // Make room where the answer is of no use or oldest.
+        if (!slot->known) continue;
+        if (!set[way].known || set[way].askedInFrame < slot->askedInFrame) slot = &set[way];
     }
-    *slot = answer;
+    ++queries_;
+    *slot = Ask(page);
+    last_ = slot;
     return *slot;
+}
+
+void Win32HostMemory::ForgetRegions()
+{
+    for (auto& set : regions_) {
+        for (Region& r : set) r.known = false;
+    }
+    last_ = nullptr;
 }
 
 bool Win32HostMemory::Allows(HostAddress address, std::uint32_t size, std::uint8_t access)
@@ -132,10 +179,11 @@ bool Win32HostMemory::Allows(HostAddress address, std::uint32_t size, std::uint8
     if (address == 0) return false;
     const std::uint64_t end = static_cast<std::uint64_t>(address) + (size == 0 ? 1 : size);
     if (end > kAddressSpaceEnd) return false;
-    for (std::uint64_t at = address; at < end;) {
-        const Region& region = RegionAt(at);
+    const auto lastPage = static_cast<std::uint32_t>((end - 1) >> 12);
+    for (std::uint32_t page = address >> 12; page <= lastPage;) {
+        const Region& region = RegionAt(page, access);
         if ((region.access & access) != access) return false;
-        at = region.end;
+        page = region.endPage;
     }
     return true;
 }
@@ -150,22 +198,23 @@ bool Win32HostMemory::IsWritable(HostAddress address, std::uint32_t size)
     return Allows(address, size, kAccessRead | kAccessWrite);
 }
 
+// A copy that faulted found an answer out of date: every answer is asked again.
 bool Win32HostMemory::Read(HostAddress address, void* out, std::uint32_t size)
 {
     if (!Allows(address, size, kAccessRead)) return false;
-    return size == 0 || OrbisightGuardedCopy(out, At(address), size) != 0;
+    if (size == 0 || OrbisightGuardedCopy(out, At(address), size) != 0) return true;
+    ForgetRegions();
+    return false;
 }
 
 bool Win32HostMemory::Write(HostAddress address, const void* data, std::uint32_t size)
 {
     if (!Allows(address, size, kAccessRead | kAccessWrite)) return false;
-    return size == 0 || OrbisightGuardedCopy(At(address), data, size) != 0;
+    if (size == 0 || OrbisightGuardedCopy(At(address), data, size) != 0) return true;
+    ForgetRegions();
+    return false;
 }
 
-void Win32HostMemory::NewFrame()
-{
-    regionCount_ = 0;
-    nextSlot_ = 0;
-}
+void Win32HostMemory::NewFrame() { ++frame_; }
 
 }  // namespace orbisight

@@ -13,8 +13,10 @@
 
 namespace orbisight {
 
-// The host's memory: the module lives in its address space. The answers
-// about its regions are kept for one frame.
+// The host's memory: the module lives in its address space. What VirtualQuery
+// said about a region is kept: an answer granting access, or telling of memory
+// not committed, for a while; one refusing access to committed memory (a
+// protection the host may lift at any time) for the frame.
 class Win32HostMemory final : public HostMemory {
 public:
     bool IsReadable(HostAddress address, std::uint32_t size) override;
@@ -29,19 +31,39 @@ public:
     // VirtualQuery calls so far.
     std::uint32_t Queries() const { return queries_; }
 
-private:
-    struct Region {
-        std::uint64_t base;
-        std::uint64_t end;
-        std::uint8_t access;
-    };
-    static constexpr int kRegionSlots = 32;
-    const Region& RegionAt(std::uint64_t at);
-    bool Allows(HostAddress address, std::uint32_t size, std::uint8_t access);
+    // Frames an answer is trusted for at most: one granting access about ten
+    // seconds, one telling of memory not committed about one. Each answer is
+    // kept between half and all of its time, by its page, so that answers
+    // asked in one frame are not all asked again in one later frame.
+    static constexpr std::uint32_t kKeepGrantedFrames = 600;
+    static constexpr std::uint32_t kKeepUncommittedFrames = 60;
 
-    Region regions_[kRegionSlots] = {};
-    int regionCount_ = 0;
-    int nextSlot_ = 0;
+private:
+    // Pages [firstPage, endPage) of 4 KiB, as VirtualQuery gave them.
+    struct Region {
+        std::uint32_t firstPage;
+        std::uint32_t endPage;
+        std::uint32_t askedInFrame;
+        std::uint32_t keptUntilFrame;
+        std::uint8_t access;
+        bool known;
+        bool committed;
+    };
+    // Room for the answers about several thousand regions (scenery models,
+    // traffic records): sets by 64 KiB allocation granule, each holding the
+    // few regions of one or two granules (an allocation's committed pages and
+    // its reserved rest), 256 KiB in all.
+    static constexpr int kRegionSetBits = 12;
+    static constexpr int kRegionWays = 4;
+    bool Fresh(const Region& region, std::uint32_t page, std::uint8_t access) const;
+    const Region& RegionAt(std::uint32_t page, std::uint8_t access);
+    Region Ask(std::uint32_t page) const;
+    bool Allows(HostAddress address, std::uint32_t size, std::uint8_t access);
+    void ForgetRegions();
+
+    Region regions_[1 << kRegionSetBits][kRegionWays] = {};
+    Region* last_ = nullptr;
+    std::uint32_t frame_ = 1;
     std::uint32_t queries_ = 0;
     void* handler_ = nullptr;
 };

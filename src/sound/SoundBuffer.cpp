@@ -85,6 +85,7 @@ bool PlaySoundBuffer(SoundBuffer& s, SoundDevice& device, std::uint32_t priority
             restored = answer == RestoreAnswer::Restored;
         }
         if (!restored || !FillFromFile(s, device)) return false;
+        ++s.refills;
         device.Rewind(s.buffer);
     }
     return device.Play(s.buffer, priority, looping);

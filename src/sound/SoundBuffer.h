@@ -13,6 +13,7 @@ struct SoundBuffer {
     SoundBufferId buffer;  // 0: no sound
     std::uint32_t size;    // bytes
     WaveFile wave;
+    std::uint32_t refills;  // times the device took the memory back and it was filled again
 };
 
 // Opens the file at path, makes a buffer of its data's size in its format and

@@ -65,24 +65,37 @@ void SetUp3D(SoundEffect& e, SoundDevice& device)
     e.params3d.maxDistance = kMaximumDistance;
     e.params3d.mode = kMode3DNormal;
     device.Set3DParams(e.sound, e.params3d, false);
+    e.placed = 0;
+}
+
+// The first call asks at once; after a failure the clock decides (its wrap is
+// harmless: only the difference counts).
+bool DeviceTryDue(SoundState& s, std::uint32_t now)
+{
+    if (s.deviceTried != 0 && now - s.deviceTriedAt < kDeviceRetryMilliseconds) return false;
+    s.deviceTried = 1;
+    s.deviceTriedAt = now;
+    return true;
 }
 
 }  // namespace
 
-int UpdateSounds(SoundState& s, SoundDevice* device, Platform& files, WindowHandle mainWindow, const char* baseFolder)
+int UpdateSounds(SoundState& s, SoundDevice* device, Platform& platform, WindowHandle mainWindow,
+                 const char* baseFolder)
 {
     s.restoreAttemptsLeft = kRestoreAttemptsPerFrame;
-    if (s.soundDevice == nullptr && device != nullptr &&
+    if (s.soundDevice == nullptr && device != nullptr && DeviceTryDue(s, platform.TimeMilliseconds()) &&
         device->Open(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
         s.soundDevice = device;
         s.soundListener = device->OpenListener() ? 1 : 0;
         for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-            LoadSoundEffect(s, files, baseFolder, slot, kSoundFileNames[slot]);
+            LoadSoundEffect(s, platform, baseFolder, slot, kSoundFileNames[slot]);
         }
     }
     if (s.soundDevice != nullptr && s.soundListener != 0) {
-        for (int slot = 0; slot < kSoundSlotCount; ++slot) PlaceSoundSource(s, slot);
-        s.soundDevice->CommitDeferredSettings();
+        bool placed = false;
+        for (int slot = 0; slot < kSoundSlotCount; ++slot) placed = PlaceSoundSource(s, slot) || placed;
+        if (placed) s.soundDevice->CommitDeferredSettings();
     }
     return 1;
 }
@@ -180,18 +193,24 @@ int ResumeAllSounds(SoundState& s, std::int32_t soundOn)
     return 1;
 }
 
-void PlaceSoundSource(SoundState& s, int slot)
+bool PlaceSoundSource(SoundState& s, int slot)
 {
-    if (!ValidSlot(slot) || s.soundDevice == nullptr) return;
+    if (!ValidSlot(slot) || s.soundDevice == nullptr) return false;
     SoundEffect& e = s.soundEffects[slot];
-    if (e.buffer3d == 0 || e.sound == 0) return;
+    if (e.buffer3d == 0 || e.sound == 0) return false;
+    const std::uint32_t refills = s.soundBuffers[slot].refills;
+    if (e.placed != 0 && e.placedLevel == e.level && e.placedRefills == refills) return false;
     const double distance = (1.0 - e.level) * 10.0 + 1.0;
     s.soundDevice->Get3DParams(e.sound, &e.params3d);
     e.params3d.position[0] = 0.0f;
     e.params3d.position[1] = 0.0f;
     e.params3d.position[2] = static_cast<float>(0.2 * distance);
     e.params3d.velocity[0] = e.params3d.velocity[1] = e.params3d.velocity[2] = 0.0f;
-    s.soundDevice->Set3DParams(e.sound, e.params3d, true);
+    // A refused block is offered again on the next call.
+    e.placed = s.soundDevice->Set3DParams(e.sound, e.params3d, true) ? 1 : 0;
+    e.placedLevel = e.level;
+    e.placedRefills = refills;
+    return true;
 }
 
 void ReleaseSounds(SoundState& s)

@@ -38,6 +38,11 @@ struct SoundEffect {
     std::uintptr_t sound;  // the slot's sound object (its device buffer), 0 for none
     std::int32_t buffer3d; // 1 when the buffer has its 3D control
     Sound3DParams params3d;
+    // Where the source was last placed: it is placed again only when its level
+    // changed or its buffer was filled again since.
+    std::int32_t placed;          // 1 once placed for this buffer
+    double placedLevel;
+    std::uint32_t placedRefills;  // the buffer's refills when it was placed
 };
 
 // A lost buffer is restored on the simulator's thread: never more than this
@@ -45,13 +50,20 @@ struct SoundEffect {
 // nothing much; the next frame tries again.
 constexpr std::int32_t kRestoreAttemptsPerFrame = 4;
 
+// Without a device, asking for one again costs more than all the rest of a
+// frame's work many times over (a millisecond and more where there is no sound
+// card or sound server), so it is asked for again only this often, not every frame.
+constexpr std::uint32_t kDeviceRetryMilliseconds = 5000;
+
 struct SoundState {
     SoundEffect soundEffects[kSoundSlotCount];
     // Each slot's buffer with the file it is refilled from after a loss.
     SoundBuffer soundBuffers[kSoundSlotCount];
-    SoundDevice* soundDevice;    // the device once it opened; until then every frame tries again
+    SoundDevice* soundDevice;    // the device once it opened; until then tried again every few seconds
     std::int32_t soundListener;  // 1 when the device gave its 3D listener
     std::int32_t restoreAttemptsLeft;
+    std::int32_t deviceTried;        // 1 once the device was asked for
+    std::uint32_t deviceTriedAt;     // when it was last asked for, in the platform's milliseconds
 };
 
 extern const char* const kSoundFileNames[kSoundSlotCount];
@@ -64,11 +76,13 @@ constexpr int kPrimaryBitsPerSample = 8;
 // soundOn is the SoundOn setting: with it off a slot records what is asked of
 // it and stays silent.
 
-// Opens device on the first call that can (its window the host's main window),
-// then loads the twelve slots from baseFolder's sound folder through files;
-// places every slot's source on each call. Always 1. device may be nullptr
-// (no sound at all).
-int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& files, WindowHandle mainWindow,
+// Opens device on the first call that can (its window the host's main window;
+// after a failure, the next try waits kDeviceRetryMilliseconds by the
+// platform's clock), then loads the twelve slots from baseFolder's sound
+// folder through platform; places every slot's source whose level changed on
+// each call, and commits the placings when there were any. Always 1.
+// device may be nullptr (no sound at all).
+int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& platform, WindowHandle mainWindow,
                  const char* baseFolder);
 // Reads one slot's file into a new buffer; 1 when the slot is now loaded.
 int LoadSoundEffect(SoundState& sound, Platform& files, const char* baseFolder, int slot, const char* fileName);
@@ -79,8 +93,9 @@ int StopSoundEffect(SoundState& sound, std::int32_t soundOn, int slot);
 // After the menu switch has flipped SoundOn: 1 when it became 0, resp. 1.
 int StopAllSounds(SoundState& sound, std::int32_t soundOn);
 int ResumeAllSounds(SoundState& sound, std::int32_t soundOn);
-// Moves the slot's source in front of the listener by its level (deferred).
-void PlaceSoundSource(SoundState& sound, int slot);
+// Moves the slot's source in front of the listener by its level (deferred),
+// unless it already stands there; true when it was moved.
+bool PlaceSoundSource(SoundState& sound, int slot);
 // Gives back every buffer and file; the device itself belongs to its owner.
 void ReleaseSounds(SoundState& sound);
 

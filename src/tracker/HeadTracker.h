@@ -22,8 +22,9 @@ constexpr std::uint32_t kTrackerDatagramSize = 48;  // six little-endian doubles
 constexpr double kTrackerAngleLimit = 180.0;        // degrees
 constexpr double kTrackerPositionLimit = 100.0;     // centimetres
 constexpr std::uint16_t kDefaultTrackerPort = 4242;
-// Datagrams taken per frame at most; a flood waits for the next frames.
-constexpr int kTrackerDatagramsPerFrame = 256;
+// Datagrams taken per frame at most; a flood waits for the next frames. A
+// tracker sends a few hundred a second, a few per frame; each costs a system call.
+constexpr int kTrackerDatagramsPerFrame = 64;
 // A tracker that sent nothing valid for this long has stopped or lost the face:
 // its part glides back to zero over the fade time, and comes back the same way.
 constexpr double kTrackerSilenceSeconds = 0.5;

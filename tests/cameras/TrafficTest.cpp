@@ -273,6 +273,17 @@ TEST(TrafficList, TheBindingIsRetriedUntilTheContainerIsThere)
     t.container.SetCount(1);
     t.Frame();
     EXPECT_NEAR(0.0, t.Frame().headingDegrees, 0.01);
+
+    // The code behind the kept functions gone (the DLL unloaded): never called
+    // through, bound again once it is back.
+    const long calls = t.host.services.calls;
+    t.host.memory.SetAccess(SimContainer::kCode, SimMemory::Access::None);
+    EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
+    EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
+    EXPECT_EQ(calls, t.host.services.calls);
+    t.host.memory.SetAccess(SimContainer::kCode, SimMemory::Access::ReadOnly);
+    t.Frame();
+    EXPECT_NEAR(0.0, t.Frame().headingDegrees, 0.01);
 }
 
 TEST(TrafficList, AtMost512AreListed)

@@ -7,30 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzInput.h"
 #include "input/Bindings.h"
 #include "ports/Platform.h"
 #include "simhost/SimHost.h"
 
 using namespace orbisight;
 
+using fuzz::InputFile;
+
 namespace {
-
-// A platform whose only file is the fuzz input; the rest is the simulated
-// host's, so that new platform calls need nothing here.
-class InputFile final : public sim::SimPlatform {
-public:
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-
-    std::FILE* OpenFile(const char*, const char*) override
-    {
-        return fmemopen(const_cast<std::uint8_t*>(data), size, "r");
-    }
-    bool FileExists(const char*) override { return true; }
-    bool CopyFileTo(const char*, const char*) override { return false; }
-    bool ReplaceFileWith(const char*, const char*) override { return false; }
-    void RemoveFile(const char*) override {}
-};
 
 bool Same(const BindingList& a, const BindingList& b)
 {

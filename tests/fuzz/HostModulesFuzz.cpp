@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "pilot/Eyepoint.h"
 #include "shell/FrameTick.h"
 #include "shell/HostInterface.h"
@@ -45,6 +46,9 @@ using namespace orbisight;
 using orbisight::sim::SimHost;
 using orbisight::sim::SimMemory;
 
+using fuzz::Fail;
+using fuzz::Input;
+
 namespace {
 
 constexpr std::uint32_t kTokens[] = {0x3C, 0x47, 0x48, 0x49, 0x56, 0x4D, 0x4F, 0x340,
@@ -52,39 +56,6 @@ constexpr std::uint32_t kTokens[] = {0x3C, 0x47, 0x48, 0x49, 0x56, 0x4D, 0x4F, 0
 constexpr int kTokenCount = sizeof kTokens / sizeof kTokens[0];
 constexpr int kMaxBlocks = 16;
 constexpr int kMaxFrames = 8;
-
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    template <class T>
-    T Take()
-    {
-        T value{};
-        const std::size_t n = size_ - at_ < sizeof value ? size_ - at_ : sizeof value;
-        std::memcpy(&value, data_ + at_, n);
-        at_ += n;
-        return value;
-    }
-    const std::uint8_t* Bytes(std::size_t& n)
-    {
-        if (n > size_ - at_) n = size_ - at_;
-        const std::uint8_t* p = data_ + at_;
-        at_ += n;
-        return p;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-[[noreturn]] void Fail(const char* stage, const SimMemory& memory)
-{
-    std::fprintf(stderr, "%s: %d fault(s), the last at 0x%08X\n", stage, memory.faults,
-                 static_cast<unsigned>(memory.lastFault));
-    std::abort();
-}
 
 void ExpectNoFault(const char* stage, const SimMemory& memory)
 {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzInput.h"
 #include "pilot/Eyepoint.h"
 #include "pilot/SurfaceProbe.h"
 #include "pilot/WalkingPilot.h"
@@ -35,42 +36,12 @@ using namespace orbisight;
 using orbisight::sim::SimHost;
 using orbisight::sim::SimMemory;
 
+using fuzz::Fail;
+using fuzz::Input;
+
 namespace {
 
 constexpr int kMaxObjects = 8;
-
-class Input {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    template <class T>
-    T Take()
-    {
-        T value{};
-        const std::size_t n = size_ - at_ < sizeof value ? size_ - at_ : sizeof value;
-        std::memcpy(&value, data_ + at_, n);
-        at_ += n;
-        return value;
-    }
-    std::vector<std::uint8_t> Bytes(std::size_t n)
-    {
-        if (n > size_ - at_) n = size_ - at_;
-        std::vector<std::uint8_t> out(data_ + at_, data_ + at_ + n);
-        at_ += n;
-        return out;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-[[noreturn]] void Fail(const char* what, const SimMemory& memory)
-{
-    std::fprintf(stderr, "%s: %d fault(s), the last at 0x%08X\n", what, memory.faults,
-                 static_cast<unsigned>(memory.lastFault));
-    std::abort();
-}
 
 double Offset(double v) { return std::isfinite(v) && std::fabs(v) < 1.0 ? v : 0.0; }
 
@@ -103,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             scenery.AddEntry(in.Take<std::uint32_t>());
             continue;
         }
-        const std::vector<std::uint8_t> bytes = in.Bytes(in.Take<std::uint16_t>());
+        const std::vector<std::uint8_t> bytes = in.ByteVector(in.Take<std::uint16_t>());
         if (kind == 0) {
             scenery.AddModel(scenery_image::WrapModel({{{'B', 'L', 'C', 'K'}, -1}}, bytes));
         } else if (!bytes.empty()) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzInput.h"
 #include "pilot/ViewPresets.h"
 #include "ports/Platform.h"
 #include "settings/ViewFile.h"
@@ -16,24 +17,9 @@
 
 using namespace orbisight;
 
+using fuzz::InputFile;
+
 namespace {
-
-// A platform whose only file is the fuzz input; the rest is the simulated
-// host's, so that new platform calls need nothing here.
-class InputFile final : public sim::SimPlatform {
-public:
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-
-    std::FILE* OpenFile(const char*, const char*) override
-    {
-        return fmemopen(const_cast<std::uint8_t*>(data), size, "r");
-    }
-    bool FileExists(const char*) override { return true; }
-    bool CopyFileTo(const char*, const char*) override { return false; }
-    bool ReplaceFileWith(const char*, const char*) override { return false; }
-    void RemoveFile(const char*) override {}
-};
 
 void Fail(const char* what, int slot)
 {

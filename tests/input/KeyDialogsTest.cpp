@@ -201,8 +201,14 @@ TEST(KeyDialogs, PickerListsEveryCommandSortedWithoutRegardToCase)
 {
     KeysFixture f;
     f.Script([](SimDialog& d) { d.Press(IDC_KEY_ADD); d.Press(IDC_KEY_CLOSE); });
-    f.Script([](SimDialog& d) { d.Press(IDC_PICKER_CANCEL); });
+    bool stayed = false;
+    f.Script([&](SimDialog& d) {
+        d.Press(IDC_CANCEL);  // Escape and the close box
+        stayed = !d.controls.ended;
+        d.Press(IDC_PICKER_CANCEL);
+    });
     f.Open();
+    EXPECT_TRUE(stayed);
     const auto& picker = f.host.dialogs.openings.at(1);
     EXPECT_EQ(0, picker.endCode);
     EXPECT_EQ(1, picker.shown.centred);

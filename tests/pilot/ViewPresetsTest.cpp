@@ -218,6 +218,22 @@ TEST(ViewPresets, WalkingPresetsStoreThePilotsPlaceAndRecallStartsItThere)
     k.Put(8, {1.0, 3.0, 5.0}, {0, 0, 0}, 1.0);
     ASSERT_EQ(1, Command(k.m, "CockpitView8"));
     EXPECT_EQ(0, k.m.settings.ExternalViewActive);
+
+    // A walking preset's zoom the view cannot show (0 from a short file line,
+    // or beyond the record's field) keeps the walker's own, or its start zoom.
+    struct Case { const char* why; double presetZoom; double walkZoom; double expected; };
+    const Case cases[] = {
+        {"zoom 0", 0.0, 1.5, 1.5},
+        {"zoom 0, never walked", 0.0, 0.0, 1.0},
+        {"negative zoom", -3.0, 2.0, 2.0},
+        {"zoom beyond the record's field", 1e6, 1.5, 32767.0 / 64.0},
+    };
+    for (const Case& t : cases) {
+        k.Put(6, {47.5, 8.25, 400.0}, {0.0, 90.0, 0.0}, t.presetZoom, kPresetWalking);
+        k.c.walkZoom = t.walkZoom;
+        ASSERT_EQ(1, Command(k.m, "CockpitView6")) << t.why;
+        EXPECT_EQ(t.expected, k.c.walkZoom) << t.why;
+    }
 }
 
 TEST(ViewPresets, GoalsStayWhereTheViewCanShowThem)

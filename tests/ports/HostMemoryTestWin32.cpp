@@ -92,8 +92,8 @@ TEST(Win32HostMemory, UnmappedNullAndWrappingRangesFail)
     VirtualFree(reserved, 0, MEM_RELEASE);
 }
 
-// The answers are kept for the frame: a page the host takes away after the
-// check is caught by the copy itself, and the next frame asks again.
+// A page the host takes away after the adapter has answered for it is caught
+// by the copy itself; the answers are then asked again.
 TEST(Win32HostMemory, ChangesBehindTheAnswersOfAFrameFailWithoutAFault)
 {
     Pages p;
@@ -121,4 +121,49 @@ TEST(Win32HostMemory, ChangesBehindTheAnswersOfAFrameFailWithoutAFault)
     p.memory.NewFrame();
     EXPECT_TRUE(p.memory.Write(p.Page(1), data, 4));
     EXPECT_EQ(9, p.base[kPage]);
+}
+
+// Answers that grant access, or tell of memory not committed, are kept across
+// frames for a while; answers that refuse access to committed pages are asked
+// again in the next frame.
+TEST(Win32HostMemory, GrantingAnswersOutliveTheirFrameRefusingOnesDoNot)
+{
+    Pages p;
+    p.Protect(2, PAGE_NOACCESS);
+    void* reserved = VirtualAlloc(nullptr, kPage, MEM_RESERVE, PAGE_NOACCESS);
+    ASSERT_TRUE(p.memory.IsReadable(p.Page(0), 4));
+    ASSERT_FALSE(p.memory.IsReadable(p.Page(2), 4));
+    ASSERT_FALSE(p.memory.IsReadable(AddressOf(reserved), 4));
+    std::uint32_t asked = p.memory.Queries();
+    for (std::uint32_t i = 0; i < Win32HostMemory::kKeepUncommittedFrames / 2; ++i) p.memory.NewFrame();
+    EXPECT_TRUE(p.memory.IsReadable(p.Page(0), 4));
+    EXPECT_FALSE(p.memory.IsReadable(AddressOf(reserved), 4));
+    EXPECT_EQ(asked, p.memory.Queries());
+    EXPECT_FALSE(p.memory.IsReadable(p.Page(2), 4));
+    EXPECT_EQ(asked + 1, p.memory.Queries());
+
+    for (std::uint32_t i = 0; i < Win32HostMemory::kKeepUncommittedFrames; ++i) p.memory.NewFrame();
+    asked = p.memory.Queries();
+    EXPECT_FALSE(p.memory.IsReadable(AddressOf(reserved), 4));
+    EXPECT_EQ(asked + 1, p.memory.Queries()) << "memory not committed is asked about again within a second";
+    for (std::uint32_t i = 0; i < Win32HostMemory::kKeepGrantedFrames; ++i) p.memory.NewFrame();
+    asked = p.memory.Queries();
+    EXPECT_TRUE(p.memory.IsReadable(p.Page(0), 4));
+    EXPECT_EQ(asked + 1, p.memory.Queries()) << "and readable memory within ten";
+    VirtualFree(reserved, 0, MEM_RELEASE);
+}
+
+// A page that became a guard page after the answer: the copy fails, and the
+// page is a guard page again afterwards, as the host made it.
+TEST(Win32HostMemory, AGuardPageMetByTheCopyKeepsItsGuard)
+{
+    Pages p;
+    std::uint8_t buffer[4] = {};
+    ASSERT_TRUE(p.memory.IsReadable(p.Page(1), 4));
+    p.Protect(1, PAGE_READWRITE | PAGE_GUARD);
+    EXPECT_FALSE(p.memory.Read(p.Page(1), buffer, 4));
+    MEMORY_BASIC_INFORMATION info;
+    ASSERT_NE(0u, VirtualQuery(p.base + kPage, &info, sizeof info));
+    EXPECT_NE(0u, info.Protect & PAGE_GUARD);
+    EXPECT_FALSE(p.memory.Read(p.Page(1), buffer, 4)) << "asked again after the failed copy: a guard page";
 }

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "shell/FrameTick.h"
 #include "shell/Lifecycle.h"
 #include "simhost/SimScene.h"
 #include "simhost/SimScenery.h"
+#include "simhost/SimTraffic.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -234,4 +237,45 @@ TEST(FrameTickAllocations, NoHeapAllocationWhileWalking)
     run(10);
     EXPECT_EQ(before, g_allocations.load());
     EXPECT_EQ(kViewKindVirtualCockpit, scene.ViewKind());
+}
+
+// Traffic tracking over a full container (512 aircraft, more than the list
+// holds) with the lock by name, the fly-by and the padlock's toggle in turn.
+TEST(FrameTickAllocations, NoHeapAllocationTrackingTraffic)
+{
+    SimHost host;
+    SimScene scene(host);
+    SimContainer container(host);
+    std::vector<SimAircraft> aircraft;
+    for (int i = 0; i < 600; ++i) {
+        aircraft.push_back({"AI " + std::to_string(i), (47.0 + 0.001 * (i % 50)) * kDegreesToRadians,
+                            (-122.0 + 0.001 * (i / 50)) * kDegreesToRadians, 5000.0});
+    }
+    container.SetAircraft(aircraft);
+    StartModule(host.module);
+    Settings& s = host.module.settings;
+    s.InternalViewActive = 1;
+    s.TrafficViewActive = 1;
+    scene.SetAircraft(47.0, -122.0, 1000.0, 0.0, 30.0, 0.0);
+    scene.SetGround(100.0, false);
+    scene.SetBodyVelocity(0, 0, 200);
+    host.services.tokensRead.reserve(1 << 16);
+    auto run = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            host.platform.now += 33;
+            FrameTick(host.module);
+        }
+    };
+    host.platform.now = 10000;
+    run(300);
+    const long before = g_allocations.load();
+    host.module.traffic.TrafficIndex = 3;
+    s.TrafficLockActive = 1;
+    run(100);
+    s.TrafficLockActive = 0;
+    s.LookAtViewActive = 1;
+    run(50);
+    EXPECT_EQ(before, g_allocations.load());
+    EXPECT_EQ(kTrafficCapacity, host.module.traffic.targetCount);
+    EXPECT_STRNE("", host.module.traffic.LockedTrafficName);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "simhost/SimHost.h"
@@ -43,13 +44,22 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsEverySlot)
 {
     PlaceAll();
     device.openFailures = 2;
+    // Asking for a device that is not there is dear: after a failure the
+    // frames in between leave it alone, across the clock's wrap too.
+    host.platform.now = 0xFFFFF000u;
     Frame();
+    host.platform.now += kDeviceRetryMilliseconds - 1;
     Frame();
+    EXPECT_EQ(1, device.opens);
+    host.platform.now += 1;
+    Frame();
+    EXPECT_EQ(2, device.opens);
     EXPECT_EQ(nullptr, s.soundDevice);
     EXPECT_EQ(0, s.soundEffects[kSoundWind4to9].loaded);
     EXPECT_EQ(0, device.commits);
     EXPECT_EQ(0, Play(kSoundWind4to9, 1));
 
+    host.platform.now += kDeviceRetryMilliseconds;
     Frame();
     EXPECT_EQ(3, device.opens);
     EXPECT_EQ(0x1000u, device.window);
@@ -72,7 +82,7 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsEverySlot)
     }
     Frame();
     EXPECT_EQ(3, device.opens);  // opened once, loaded once
-    EXPECT_EQ(2, device.commits);
+    EXPECT_EQ(1, device.commits);  // the second frame had nothing to place
     EXPECT_EQ(kSoundSlotCount + 1, static_cast<int>(device.buffers.size()));
 }
 
@@ -81,7 +91,7 @@ TEST_F(SoundFixture, LevelsPlaceTheSourceAheadOfTheListener)
     PlaceAll();
     Frame();
     struct Case { double level; float z; };
-    for (const Case c : {Case{1.0, 0.2f}, Case{0.6, 1.0f}, Case{0.0, 2.2f}}) {
+    for (const Case c : {Case{0.6, 1.0f}, Case{0.0, 2.2f}, Case{1.0, 0.2f}}) {
         s.soundEffects[kSoundGroundNoise].level = c.level;
         Buffer(kSoundGroundNoise).params.velocity[2] = 5.0f;
         Frame();
@@ -92,6 +102,64 @@ TEST_F(SoundFixture, LevelsPlaceTheSourceAheadOfTheListener)
         EXPECT_EQ(1.0f, p.minDistance);  // the rest of the block is kept
     }
     EXPECT_GE(Buffer(kSoundGroundNoise).deferredSets, 3);
+}
+
+// A source is placed again only when its level changed, its buffer was filled
+// again after a loss, or it was loaded anew; a frame that places nothing
+// commits nothing.
+TEST_F(SoundFixture, OnlyMovedSourcesArePlaced)
+{
+    PlaceAll();
+    Frame();
+    auto sets = [&] {
+        int n = 0;
+        for (const RecordingSoundDevice::Buffer& b : device.buffers) n += b.deferredSets;
+        return n;
+    };
+    EXPECT_EQ(kSoundSlotCount, sets());
+    EXPECT_EQ(1, device.commits);
+    Frame();
+    EXPECT_EQ(kSoundSlotCount, sets());
+    EXPECT_EQ(1, device.commits);
+
+    struct Step { const char* what; int slot; std::function<void()> change; };
+    const Step steps[] = {
+        {"level", kSoundWind4to9, [&] { s.soundEffects[kSoundWind4to9].level = 0.5; }},
+        {"restored", kSoundWalk, [&] {
+             device.Lose(s.soundEffects[kSoundWalk].sound);
+             EXPECT_EQ(1, Play(kSoundWalk, 1));
+         }},
+        {"reloaded", kSoundStress, [&] {
+             s.soundEffects[kSoundStress].level = 0.3;
+             Frame();
+             LoadSoundEffect(s, host.platform, host.module.baseFolder, kSoundStress, "Stress.wav");
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const int before = sets();
+        const int commits = device.commits;
+        Buffer(step.slot).params.position[2] = 7.0f;
+        Frame();
+        EXPECT_EQ(before + 1, sets()) << step.what;
+        EXPECT_EQ(commits + 1, device.commits) << step.what;
+        const double level = s.soundEffects[step.slot].level;
+        EXPECT_NEAR(0.2 * ((1.0 - level) * 10.0 + 1.0), Buffer(step.slot).params.position[2], 1e-6) << step.what;
+        Frame();
+        EXPECT_EQ(before + 1, sets()) << step.what;
+        EXPECT_EQ(commits + 1, device.commits) << step.what;
+    }
+
+    // A block the device refused is offered again on the next frame.
+    s.soundEffects[kSoundRun].level = 0.6;
+    Buffer(kSoundRun).has3D = false;
+    Frame();
+    Buffer(kSoundRun).has3D = true;
+    Frame();
+    EXPECT_NEAR(1.0f, Buffer(kSoundRun).params.position[2], 1e-6);
+    const int placedSets = sets();
+    Frame();
+    EXPECT_EQ(placedSets, sets());
 }
 
 TEST_F(SoundFixture, ABadFileSilencesOnlyItsSlot)

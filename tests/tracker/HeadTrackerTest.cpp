@@ -154,7 +154,7 @@ TEST(HeadTracker, ListensOnlyWhileOnAndKeepsTheNewestValidPose)
     const int receivesBefore = t.port.receives;
     t.Frame();
     EXPECT_EQ(kTrackerDatagramsPerFrame, t.port.receives - receivesBefore);
-    t.Frames(0.2);
+    t.Frames(0.6);
     EXPECT_TRUE(t.port.waiting.empty());
     EXPECT_NEAR(99.9, t.state.pose.yaw, 1e-9) << "the last one sent is the pose";
 

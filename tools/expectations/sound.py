@@ -73,7 +73,7 @@ class Recording:
         return (sum(w[a:b]) / (b - a)) ** 0.5 / 32768.0
 
 
-def _recording(run):
+def recording_of(run):
     if getattr(run, "recording", None) is None:
         path = os.path.join(getattr(run, "folder", "."), "sound.wav")
         if not os.path.exists(path):
@@ -120,7 +120,7 @@ def _level(rec, run, which, start, end):
 
 @expectation("sound")
 def check_sound(e, run):
-    rec, why = _recording(run)
+    rec, why = recording_of(run)
     name = "sound %s %s-%s s" % (json.dumps(e["sound"]), e.get("from"), e.get("to"))
     if rec is None:
         return False, name + ": " + why

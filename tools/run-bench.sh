@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# `make bench`: the native frame-tick benchmarks, then the shipped DLL's cost per
+# frame in the test host under Wine for each scenario of bench/scenarios/ and
+# the generated heavy ones, one run after the other (runs side by side would
+# disturb each other's timing), and one table of it all.
+# The runs have a sound device (a PulseAudio null sink, when PulseAudio is
+# installed), as a simulator machine has; "cockpit-no-sound" runs without one.
+# Each scenario runs ORBISIGHT_BENCH_RUNS times (default 3); the table gives
+# the quietest run (the machine's other work only ever adds time) and the
+# spread of the runs' medians.
+# Environment: ORBISIGHT_DIST (the package whose DLL is timed, default dist).
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=$top/build/bench
+mkdir -p "$out/scenarios"
+"$top/build/native/bench/tick_bench" --benchmark_format=console --benchmark_out="$out/native.json" \
+  --benchmark_out_format=json >"$out/native.txt" 2>&1 || echo "the native benchmarks failed (see $out/native.txt)" >&2
+/usr/bin/python3 "$top/tools/bench.py" scenarios "$out/scenarios"
+
+runs=${ORBISIGHT_BENCH_RUNS:-3}
+run() {  # NAME SCENARIO
+  for i in $(seq "$runs"); do
+    rm -rf "${out:?}/$1.$i"
+    bash "$top/tools/run-scenario.sh" "$2" "$out/$1.$i" >/dev/null 2>&1 ||
+      echo "bench run $1.$i failed (see $out/$1.$i/host.log)" >&2
+  done
+}
+
+# The runs without a sound device first, while no sound server is up.
+run cockpit-no-sound "$top/bench/scenarios/cockpit.json"
+pulse_pid=
+if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
+  export XDG_RUNTIME_DIR=$out/pulse
+  rm -rf "$XDG_RUNTIME_DIR"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  if pulseaudio -D --exit-idle-time=-1 >/dev/null 2>&1; then
+    pulse_pid=$(cat "$XDG_RUNTIME_DIR/pulse/pid" 2>/dev/null)
+    pactl load-module module-null-sink sink_name=bench >/dev/null && pactl set-default-sink bench
+  fi
+fi
+[ -n "$pulse_pid" ] || echo "no PulseAudio: the DLL runs without a sound device" >&2
+names=(cockpit-no-sound)
+for s in "$top"/bench/scenarios/*.json "$out"/scenarios/*.json; do
+  name=$(basename "$s" .json)
+  run "$name" "$s"
+  names+=("$name")
+done
+[ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
+/usr/bin/python3 "$top/tools/bench.py" table "$out/native.json" "$runs" "${names[@]/#/$out/}"
