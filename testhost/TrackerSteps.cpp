@@ -63,14 +63,18 @@ int SendTo(int port, const std::vector<unsigned char>& bytes, int count)
     return sent;
 }
 
+// A double as the wire carries it: eight bytes, the lowest first.
+void AppendDouble(std::vector<unsigned char>& bytes, double value)
+{
+    unsigned long long bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int b = 0; b < 8; ++b) bytes.push_back(static_cast<unsigned char>(bits >> (8 * b)));
+}
+
 std::vector<unsigned char> PoseBytes(const double (&pose)[6])
 {
-    std::vector<unsigned char> bytes(48);
-    for (int i = 0; i < 6; ++i) {
-        unsigned long long bits;
-        std::memcpy(&bits, &pose[i], sizeof bits);
-        for (int b = 0; b < 8; ++b) bytes[8 * i + b] = static_cast<unsigned char>(bits >> (8 * b));
-    }
+    std::vector<unsigned char> bytes;
+    for (double v : pose) AppendDouble(bytes, v);
     return bytes;
 }
 
@@ -115,10 +119,7 @@ void Datagram(StepContext& c, const Step& step)
     std::vector<unsigned char> bytes;
     if (a.contains("doubles")) {
         for (const Json& v : a.at("doubles")) {
-            const double d = v.is_string() ? std::strtod(v.get<std::string>().c_str(), nullptr) : v.get<double>();
-            unsigned long long bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            for (int b = 0; b < 8; ++b) bytes.push_back(static_cast<unsigned char>(bits >> (8 * b)));
+            AppendDouble(bytes, v.is_string() ? std::strtod(v.get<std::string>().c_str(), nullptr) : v.get<double>());
         }
     } else {
         bytes.assign(a.value("size", 48), static_cast<unsigned char>(a.value("fill", 0)));

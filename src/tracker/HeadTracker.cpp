@@ -1,6 +1,7 @@
 #include "tracker/HeadTracker.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "pilot/Eyepoint.h"
 #include "ports/Datagrams.h"
@@ -18,7 +19,7 @@ double LittleEndianDouble(const std::uint8_t* bytes)
     for (int i = 7; i >= 0; --i) bits = bits << 8 | bytes[i];
     double value;
     static_assert(sizeof value == sizeof bits, "an IEEE double is eight bytes");
-    __builtin_memcpy(&value, &bits, sizeof value);
+    std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
@@ -84,7 +85,6 @@ bool TakeDatagrams(Datagrams& port, HeadTrackerState& state)
         TrackerPose pose;
         if (DecodeTrackerDatagram(buffer, length, pose)) {
             state.pose = pose;
-            if (state.havePose == 0) state.centre = TrackerPose{};
             state.havePose = 1;
             fresh = true;
             ++state.accepted;
