@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/FlightState.h"
-#include "shell/FrameTick.h"
-#include "shell/HostInterface.h"
-#include "shell/Lifecycle.h"
+#include "host/FlightState.h"
+#include "module/FrameTick.h"
+#include "host/HostInterface.h"
+#include "module/Lifecycle.h"
 #include "simhost/SimScene.h"
 #include "simhost/SimScenery.h"
 #include "simhost/SimTraffic.h"

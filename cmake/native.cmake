@@ -30,3 +30,8 @@ include(${CMAKE_SOURCE_DIR}/tests/package.cmake)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/win32-test-runs.cmake)
   include(${CMAKE_SOURCE_DIR}/tests/win32-test-runs.cmake)
 endif()
+
+# The folders are layers: an include that points up fails the build's tests.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+add_test(NAME layers COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check-layers.py ${CMAKE_SOURCE_DIR})
+set_tests_properties(layers PROPERTIES LABELS unit)

@@ -4,7 +4,7 @@ add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501 WIN32_LEAN_AND_MEAN)
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
 file(GLOB RC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.rc)
-add_library(Orbisight SHARED ${WIN32_SOURCES} ${RC_SOURCES} ${CMAKE_SOURCE_DIR}/src/shell/Orbisight.def)
+add_library(Orbisight SHARED ${WIN32_SOURCES} ${RC_SOURCES} ${CMAKE_SOURCE_DIR}/src/module/Orbisight.def)
 set_target_properties(Orbisight PROPERTIES PREFIX "" OUTPUT_NAME Orbisight)
 target_link_libraries(Orbisight PRIVATE orbicore
   ${STATIC_RUNTIME} -Wl,--kill-at

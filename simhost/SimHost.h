@@ -15,7 +15,7 @@
 #include "ports/Platform.h"
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
-#include "shell/Module.h"
+#include "module/Module.h"
 #include "simhost/SimDatagrams.h"
 #include "simhost/SimDialogs.h"
 #include "simhost/SimJoysticks.h"

@@ -1,6 +1,6 @@
 #include "simhost/SimScene.h"
 
-#include "shell/HostInterface.h"
+#include "host/HostInterface.h"
 
 namespace orbisight::sim {
 

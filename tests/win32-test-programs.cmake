@@ -15,8 +15,8 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   target_include_directories(gtest BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/tests/gtest-mingw)
 
   add_executable(math_tests_win32
-    ${CMAKE_SOURCE_DIR}/tests/cameras/VectorMathTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/pilot/EyepointMathTest.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/math/VectorMathTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/math/EyepointMathTest.cpp)
   target_link_libraries(math_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
   target_compile_options(math_tests_win32 PRIVATE -Wall -Wextra)
 
@@ -33,10 +33,10 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/pilot/EffectsTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/ViewPresetsTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/MouseControlTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/settings/ViewFileTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/shell/FrameTickTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/shell/ElapsedTimeTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/output/ViewOutputTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/pilot/ViewFileTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/module/FrameTickTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/ElapsedTimeTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/module/ViewOutputTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/cameras/FlyByTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/cameras/ApproachViewTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/cameras/TrafficTest.cpp
@@ -44,9 +44,9 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/settings/SettingsStoreTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/sound/WaveFileTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/sound/SoundEffectsTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/shell/TickAllocationTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/module/TickAllocationTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/ports/HostMemoryTestWin32.cpp
-    ${CMAKE_SOURCE_DIR}/src/ports/HostMemoryWin32.cpp)
+    ${CMAKE_SOURCE_DIR}/src/ports/win32/HostMemoryWin32.cpp)
   target_include_directories(core_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
   target_link_options(core_tests_win32 PRIVATE -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc)

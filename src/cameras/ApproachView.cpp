@@ -5,8 +5,8 @@
 
 #include "pilot/PilotController.h"
 #include "settings/Settings.h"
-#include "shell/FlightState.h"
-#include "shell/HostInterface.h"
+#include "host/FlightState.h"
+#include "host/HostInterface.h"
 
 namespace orbisight {
 

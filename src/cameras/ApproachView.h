@@ -3,7 +3,7 @@
 // ground point that the approach view and the scenery padlock share.
 #include <cstdint>
 
-#include "cameras/VectorMath.h"
+#include "math/VectorMath.h"
 #include "ports/Platform.h"
 
 namespace orbisight {

@@ -4,7 +4,7 @@
 
 #include "ports/RandomSource.h"
 #include "settings/Settings.h"
-#include "shell/FlightState.h"
+#include "host/FlightState.h"
 
 namespace orbisight {
 

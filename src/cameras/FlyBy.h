@@ -3,7 +3,7 @@
 // the aircraft passes it at mid-cycle; optionally sliding aside as it comes close.
 #include <cstdint>
 
-#include "cameras/VectorMath.h"
+#include "math/VectorMath.h"
 
 namespace orbisight {
 

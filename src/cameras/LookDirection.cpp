@@ -1,6 +1,6 @@
 #include "cameras/LookDirection.h"
 
-#include "shell/FlightState.h"
+#include "host/FlightState.h"
 
 namespace orbisight {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where a point of the scenery lies as seen from the aircraft, and the head
 // angles that look at it: shared by traffic tracking and the scenery padlock.
-#include "cameras/VectorMath.h"
+#include "math/VectorMath.h"
 #include "pilot/PilotController.h"
 
 namespace orbisight {

@@ -3,7 +3,7 @@
 // tower mode (the eye lifted above the aircraft on the ground, the view level).
 #include <cstdint>
 
-#include "cameras/VectorMath.h"
+#include "math/VectorMath.h"
 #include "ports/Platform.h"
 
 namespace orbisight {

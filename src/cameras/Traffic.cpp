@@ -8,7 +8,7 @@
 #include "pilot/PilotController.h"
 #include "ports/HostServices.h"
 #include "settings/Settings.h"
-#include "shell/FlightState.h"
+#include "host/FlightState.h"
 
 namespace orbisight {
 

@@ -3,7 +3,7 @@
 // nearest aircraft, or toward one locked by its name.
 #include <cstdint>
 
-#include "cameras/VectorMath.h"
+#include "math/VectorMath.h"
 #include "ports/HostMemory.h"
 
 namespace orbisight {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "input/InputNames.h"
-#include "ports/FileReplacement.h"
+#include "settings/FileReplacement.h"
 #include "ports/Platform.h"
 
 namespace orbisight {

@@ -3,13 +3,9 @@
 // integer, with the names the bindings file and the key assignment dialog use.
 #include <cstdint>
 
-namespace orbisight {
+#include "host/Messages.h"
 
-// The modifier keys' virtual-key codes, whose state is read when an event is
-// matched or a key is assigned.
-constexpr int kVirtualKeyShift = 0x10;
-constexpr int kVirtualKeyControl = 0x11;
-constexpr int kVirtualKeyAlt = 0x12;
+namespace orbisight {
 
 // Code ranges.
 constexpr std::int32_t kInputNone = 0;

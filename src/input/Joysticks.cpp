@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "input/InputNames.h"
-#include "shell/Messages.h"
+#include "host/Messages.h"
 
 namespace orbisight {
 

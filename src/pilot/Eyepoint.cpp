@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "pilot/EyepointEffects.h"
-#include "pilot/EyepointMath.h"
+#include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
-#include "pilot/ViewRecord.h"
-#include "shell/FlightState.h"
-#include "shell/Truncate.h"
+#include "host/ViewRecord.h"
+#include "host/FlightState.h"
+#include "math/Truncate.h"
 
 namespace orbisight {
 

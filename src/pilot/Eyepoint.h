@@ -1,6 +1,7 @@
 #pragma once
 // The pilot's eyepoint in the cockpit and the spot view.
 
+#include "math/EyepointMath.h"
 #include "ports/HostMemory.h"
 
 namespace orbisight {
@@ -10,14 +11,6 @@ class HostServices;
 class RandomSource;
 struct PilotController;
 struct FlightState;
-
-// The eye stays inside a box of this half-width on each axis (feet from the
-// eyepoint origin).
-constexpr double kEyeLimitFeet = 120.0;
-inline double ClampEyeAxis(double feet)
-{
-    return feet < -kEyeLimitFeet ? -kEyeLimitFeet : (feet > kEyeLimitFeet ? kEyeLimitFeet : feet);
-}
 
 constexpr int kEyepointDirect = 0;
 constexpr int kEyepointFrame = 1;

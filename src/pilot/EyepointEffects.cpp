@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "pilot/EyepointMath.h"
+#include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "ports/RandomSource.h"
-#include "shell/FlightState.h"
+#include "host/FlightState.h"
 
 namespace orbisight {
 

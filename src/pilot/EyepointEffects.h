@@ -2,7 +2,7 @@
 // What moves the cockpit eyepoint besides transitions and the mouse: the held
 // pilot commands, and the motion effects (head latency, ground turbulence,
 // buffeting, overspeed shake and the spot-view shake) that add angle offsets.
-#include "cameras/VectorMath.h"
+#include "math/VectorMath.h"
 
 namespace orbisight {
 

@@ -1,10 +1,10 @@
 #include "pilot/MouseControl.h"
 
-#include "input/InputNames.h"
-#include "input/InputRouter.h"
+#include "host/Messages.h"
 #include "pilot/Eyepoint.h"
-#include "pilot/EyepointMath.h"
+#include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
+#include "pilot/PilotView.h"
 #include "ports/HostMemory.h"
 
 namespace orbisight {

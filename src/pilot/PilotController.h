@@ -4,27 +4,16 @@
 // mode, with the copies of the settings the frame tick refreshes.
 #include <cstdint>
 
-#include "cameras/VectorMath.h"
-#include "pilot/WalkingGeo.h"
-#include "shell/HostInterface.h"
+#include "math/VectorMath.h"
+#include "math/WalkingGeo.h"
+#include "host/HostInterface.h"
 #include "tracker/HeadTracker.h"
 
 namespace orbisight {
 
-struct Module;
-struct KeyBinding;
-struct BindingList;
-
-// Runs a named command for a binding that fired; 1 when it was carried out.
-using CommandHandler = int (*)(Module& module, const KeyBinding& binding);
-
 struct PilotController {
     // Host module bases and addresses.
     HostModuleTable host;
-
-    // Input routing.
-    BindingList* bindingList;
-    CommandHandler commandHandler;
 
     // Timing of the view update.
     double updateTime;

@@ -11,8 +11,8 @@
 // costs at most its share of the bounds below and is then skipped.
 #include <cstdint>
 
-#include "cameras/VectorMath.h"
-#include "pilot/WalkingGeo.h"
+#include "math/VectorMath.h"
+#include "math/WalkingGeo.h"
 #include "ports/HostMemory.h"
 
 namespace orbisight {

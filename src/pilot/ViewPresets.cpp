@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "pilot/Eyepoint.h"
-#include "pilot/EyepointMath.h"
+#include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "settings/Settings.h"
 

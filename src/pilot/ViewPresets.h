@@ -3,7 +3,7 @@
 // the half-second glide to a recalled cockpit eyepoint.
 #include <cstdint>
 
-#include "cameras/VectorMath.h"
+#include "math/VectorMath.h"
 
 namespace orbisight {
 

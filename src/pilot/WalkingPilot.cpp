@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "pilot/Eyepoint.h"
-#include "pilot/EyepointMath.h"
+#include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "pilot/SurfaceProbe.h"
-#include "pilot/ViewRecord.h"
+#include "host/ViewRecord.h"
 #include "ports/HostServices.h"
-#include "shell/FlightState.h"
-#include "shell/Truncate.h"
+#include "host/FlightState.h"
+#include "math/Truncate.h"
 
 namespace orbisight {
 

@@ -6,7 +6,7 @@
 // 1250); stepping back in puts the saved record back.
 #include <cstdint>
 
-#include "pilot/WalkingGeo.h"
+#include "math/WalkingGeo.h"
 #include "ports/HostMemory.h"
 
 namespace orbisight {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "pilot/Eyepoint.h"
+#include "math/EyepointMath.h"
 #include "ports/Datagrams.h"
 #include "settings/Settings.h"
 

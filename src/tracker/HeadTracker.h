@@ -3,7 +3,7 @@
 // network" output) sends it: one pose per datagram, added to the pilot's head.
 #include <cstdint>
 
-#include "cameras/VectorMath.h"
+#include "math/VectorMath.h"
 
 namespace orbisight {
 

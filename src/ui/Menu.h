@@ -7,7 +7,6 @@
 
 namespace orbisight {
 
-struct Module;
 struct Settings;
 
 // Where the popup was put, so that it is appended only once per host menu bar.
@@ -49,7 +48,5 @@ extern const MenuEntry kMenuEntries[kMenuEntryCount];
 // fourth menu when it is not there yet (or the host rebuilt its menus), and sets
 // every check mark from the settings as they stand.
 void BuildModuleMenu(Menus& menus, WindowHandle hostMainWindow, const Settings& settings, MenuState& state);
-// Non-zero when the module consumed the command.
-int HandleMenuCommand(Module& module, WindowHandle window, std::uint32_t id);
 
 }  // namespace orbisight

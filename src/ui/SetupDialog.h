@@ -2,7 +2,7 @@
 // The setup dialog: the numeric options and the padlock point.
 #include <cstdint>
 
-#include "cameras/VectorMath.h"
+#include "math/VectorMath.h"
 #include "ports/Dialogs.h"
 #include "ports/Platform.h"
 

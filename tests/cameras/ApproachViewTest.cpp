@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "cameras/ApproachView.h"
-#include "output/ViewOutput.h"
-#include "shell/HostInterface.h"
+#include "module/ViewOutput.h"
+#include "host/HostInterface.h"
 #include "simhost/SimHost.h"
 #include "tests/cameras/CameraFixture.h"
 

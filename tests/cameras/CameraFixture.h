@@ -3,8 +3,8 @@
 // flat ground near Seattle, and targets placed by bearing and distance from it.
 #include <cmath>
 
-#include "cameras/VectorMath.h"
-#include "shell/FlightState.h"
+#include "math/VectorMath.h"
+#include "host/FlightState.h"
 
 namespace orbisight::test {
 

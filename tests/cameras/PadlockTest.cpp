@@ -5,8 +5,8 @@
 
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
-#include "output/ViewOutput.h"
-#include "shell/FrameTick.h"
+#include "module/ViewOutput.h"
+#include "module/FrameTick.h"
 #include "simhost/SimScene.h"
 #include "tests/cameras/CameraFixture.h"
 

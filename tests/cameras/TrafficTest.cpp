@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cameras/Traffic.h"
-#include "input/Commands.h"
+#include "module/Commands.h"
 #include "simhost/SimTraffic.h"
 #include "tests/cameras/CameraFixture.h"
 

@@ -37,8 +37,8 @@
 
 #include "FuzzInput.h"
 #include "pilot/Eyepoint.h"
-#include "shell/FrameTick.h"
-#include "shell/HostInterface.h"
+#include "module/FrameTick.h"
+#include "host/HostInterface.h"
 #include "simhost/SimHost.h"
 #include "simhost/WriteAudit.h"
 

@@ -28,7 +28,7 @@
 #include "pilot/Eyepoint.h"
 #include "pilot/SurfaceProbe.h"
 #include "pilot/WalkingPilot.h"
-#include "shell/HostInterface.h"
+#include "host/HostInterface.h"
 #include "simhost/SimScene.h"
 #include "simhost/SimScenery.h"
 

@@ -37,7 +37,7 @@
 #include "cameras/Traffic.h"
 #include "pilot/PilotController.h"
 #include "settings/Settings.h"
-#include "shell/FlightState.h"
+#include "host/FlightState.h"
 #include "simhost/SimHost.h"
 #include "simhost/SimTraffic.h"
 

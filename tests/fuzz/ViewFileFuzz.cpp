@@ -12,7 +12,7 @@
 #include "FuzzInput.h"
 #include "pilot/ViewPresets.h"
 #include "ports/Platform.h"
-#include "settings/ViewFile.h"
+#include "pilot/ViewFile.h"
 #include "simhost/SimHost.h"
 
 using namespace orbisight;

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "input/Commands.h"
+#include "module/Commands.h"
 #include "input/InputNames.h"
-#include "shell/Lifecycle.h"
+#include "module/Lifecycle.h"
 #include "simhost/SimHost.h"
 #include "tests/input/BindingText.h"
 

@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "input/Commands.h"
+#include "module/Commands.h"
 #include "input/Joysticks.h"
-#include "shell/FrameTick.h"
-#include "shell/HostInterface.h"
-#include "shell/Lifecycle.h"
-#include "shell/Messages.h"
+#include "module/FrameTick.h"
+#include "host/HostInterface.h"
+#include "module/Lifecycle.h"
+#include "host/Messages.h"
 #include "simhost/SimScene.h"
 
 using namespace orbisight;
@@ -219,7 +219,7 @@ struct Running {
         const std::string text = "[Keyboard]\n" + entries;
         ParseBindings(text.data(), text.size(), "Keyboard", m.keyBindings);
         ScanHostModules(host.memory, m.pilot.host);
-        m.pilot.commandHandler = DispatchCommand;
+        m.router.commandHandler = DispatchCommand;
         Tick();
     }
 

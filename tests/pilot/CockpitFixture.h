@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "output/ViewOutput.h"
+#include "module/ViewOutput.h"
 #include "pilot/Eyepoint.h"
-#include "pilot/EyepointMath.h"
-#include "pilot/ViewRecord.h"
+#include "math/EyepointMath.h"
+#include "host/ViewRecord.h"
 #include "simhost/SimScene.h"
 
 namespace orbisight::test {

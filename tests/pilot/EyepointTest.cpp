@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "output/ViewOutput.h"
-#include "pilot/EyepointMath.h"
+#include "module/ViewOutput.h"
+#include "math/EyepointMath.h"
 #include "CockpitFixture.h"
 
 using namespace orbisight;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "input/InputNames.h"
-#include "input/InputRouter.h"
+#include "module/InputRouter.h"
 #include "pilot/MouseControl.h"
-#include "shell/Messages.h"
+#include "host/Messages.h"
 #include "CockpitFixture.h"
 
 using namespace orbisight;

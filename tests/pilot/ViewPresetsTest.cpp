@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "input/Bindings.h"
-#include "input/Commands.h"
+#include "module/Commands.h"
 #include "pilot/ViewPresets.h"
 #include "CockpitFixture.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pilot/Eyepoint.h"
-#include "pilot/EyepointMath.h"
-#include "pilot/ViewRecord.h"
+#include "math/EyepointMath.h"
+#include "host/ViewRecord.h"
 #include "pilot/WalkingPilot.h"
 #include "simhost/SimScenery.h"
 

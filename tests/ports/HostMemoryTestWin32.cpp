@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "ports/Win32Adapters.h"
+#include "ports/win32/Win32Adapters.h"
 
 using namespace orbisight;
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/HostInterface.h"
-#include "shell/Lifecycle.h"
-#include "shell/Messages.h"
+#include "host/HostInterface.h"
+#include "module/Lifecycle.h"
+#include "host/Messages.h"
 #include "simhost/SimScene.h"
 #include "simhost/WriteAudit.h"
 

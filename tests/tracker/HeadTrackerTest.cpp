@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "pilot/EyepointMath.h"
+#include "math/EyepointMath.h"
 #include "settings/Settings.h"
 #include "simhost/SimDatagrams.h"
 #include "tracker/HeadTracker.h"

@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "shell/FrameTick.h"
-#include "shell/HostInterface.h"
-#include "shell/Lifecycle.h"
-#include "shell/Messages.h"
+#include "module/FrameTick.h"
+#include "host/HostInterface.h"
+#include "module/Lifecycle.h"
+#include "host/Messages.h"
 #include "simhost/SimHost.h"
 #include "simhost/SimScene.h"
+#include "module/MenuActions.h"
 #include "ui/Menu.h"
 #include "ui/Resources.h"
 

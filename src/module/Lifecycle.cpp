@@ -1,0 +1,159 @@
+#include "module/Lifecycle.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "input/Bindings.h"
+#include "module/InputRouter.h"
+#include "input/Joysticks.h"
+#include "module/FrameTick.h"
+#include "host/Messages.h"
+#include "module/Module.h"
+#include "module/MenuActions.h"
+#include "ui/Menu.h"
+
+namespace orbisight {
+
+namespace {
+
+void CutAtLastBackslash(char* path)
+{
+    char* last = std::strrchr(path, '\\');
+    if (last != nullptr) *last = '\0';
+}
+
+bool IsRoutedWithInternalView(std::uint32_t message)
+{
+    switch (message) {
+    case kMsgKeyDown:
+    case kMsgKeyUp:
+    case kMsgLButtonDown:
+    case kMsgLButtonUp:
+    case kMsgRButtonDown:
+    case kMsgRButtonUp:
+    case kMsgMButtonDown:
+    case kMsgMButtonUp:
+    case kMsgMouseMove:
+    case kMsgMouseWheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void ComputeBaseFolder(const char* modulePath, char* baseFolder, std::uint32_t size)
+{
+    if (size == 0) return;
+    std::snprintf(baseFolder, size, "%s", modulePath);
+    CutAtLastBackslash(baseFolder);
+    CutAtLastBackslash(baseFolder);
+}
+
+int StartModule(Module& m)
+{
+    char modulePath[kPathSize] = {};
+    m.platform->ModuleFileName(modulePath, sizeof modulePath);
+    modulePath[kPathSize - 1] = '\0';
+    ComputeBaseFolder(modulePath, m.baseFolder, sizeof m.baseFolder);
+
+    m.settings = Settings{};
+    m.tick = TickState{};
+    m.flight = FlightState{};
+    m.traffic = TrafficState{};
+
+    LoadSettings(*m.registry, m.settings);
+
+    m.hostMainWindow = m.platform->FindTopLevelWindow("FS98MAIN");
+    if (m.hostMainWindow == 0) m.platform->ShowMessage("FS window not found");
+
+    m.hookThread = m.platform->CurrentThreadId();
+    m.callWndProcHook = m.platform->InstallHook(HookKind::CallWndProc, m.hookThread);
+    m.getMessageHook = m.platform->InstallHook(HookKind::GetMessage, m.hookThread);
+    if (m.callWndProcHook == 0) m.platform->ShowMessage("Orbisight: Unable to set hook");
+    if (m.getMessageHook == 0) m.platform->ShowMessage("Orbisight: Unable to set hook");
+
+    m.pilot = PilotController{};
+    m.presets = PresetTable{};
+
+    std::snprintf(m.bindingsFile, sizeof m.bindingsFile, "%s\\Orbisight2004.cfg", m.baseFolder);
+    LoadBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);
+    m.router.bindingList = &m.keyBindings;
+
+    std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);
+
+    OpenJoysticks(*m.controllers, m.joysticks);
+    return 1;
+}
+
+void StopModule(Module& m)
+{
+    // A held button's release reaches the router before the settings are saved,
+    // so that no hold-to-use command outlives the module.
+    ReleaseJoystickButtons(m.joysticks);
+    DispatchJoystickEdges(m);
+    CloseJoysticks(*m.controllers, m.joysticks);
+    if (m.trackerDatagrams != nullptr) CloseHeadTracker(*m.trackerDatagrams, m.headTracker);
+    SaveSettings(*m.registry, m.settings);
+    if (m.callWndProcHook != 0) {
+        m.platform->RemoveHook(m.callWndProcHook);
+        m.callWndProcHook = 0;
+    }
+    if (m.getMessageHook != 0) {
+        m.platform->RemoveHook(m.getMessageHook);
+        m.getMessageHook = 0;
+    }
+    SaveBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);
+}
+
+std::intptr_t CallWndProcHook(Module& m, int code, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (code != kHookAction || lParam == 0) {
+        return m.platform->CallNextHook(m.callWndProcHook, code, wParam, lParam);
+    }
+    auto* record = reinterpret_cast<SentMessageRecord*>(lParam);
+    if (HandleHostMessage(m, record->window, record->message, record->wParam, record->lParam) != 0) {
+        record->window = 0;
+        record->message = kMsgNull;
+        return 0;
+    }
+    return m.platform->CallNextHook(m.callWndProcHook, code, wParam, lParam);
+}
+
+std::intptr_t GetMessageHook(Module& m, int code, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (code != kHookAction || wParam != kPeekRemove || lParam == 0) {
+        return m.platform->CallNextHook(m.getMessageHook, code, wParam, lParam);
+    }
+    auto* record = reinterpret_cast<QueuedMessageRecord*>(lParam);
+    if (HandleHostMessage(m, record->window, record->message, record->wParam, record->lParam) != 0) {
+        record->window = 0;
+        record->message = kMsgNull;
+        return 0;
+    }
+    return m.platform->CallNextHook(m.getMessageHook, code, wParam, lParam);
+}
+
+int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                      std::intptr_t lParam)
+{
+    if (message == kMsgHostFrame) FrameTick(m);
+
+    if (m.settings.InternalViewActive != 0) {
+        if (IsRoutedWithInternalView(message)) return RouteInput(m, window, message, wParam, lParam);
+    } else if (message == kMsgKeyDown || message == kMsgKeyUp) {
+        return RouteInput(m, window, message, wParam, lParam);
+    }
+
+    if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgInitMenu) {
+        if (m.menus != nullptr) BuildModuleMenu(*m.menus, m.hostMainWindow, m.settings, m.menu);
+        return 0;
+    }
+    if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgCommand) {
+        return HandleMenuCommand(m, window, static_cast<std::uint32_t>(wParam & 0xFFFFu));
+    }
+    return 0;
+}
+
+}  // namespace orbisight

@@ -1,0 +1,106 @@
+#include "module/ViewOutput.h"
+
+#include <cmath>
+
+#include "cameras/ApproachView.h"
+#include "cameras/FlyBy.h"
+#include "cameras/Padlock.h"
+#include "cameras/Traffic.h"
+#include "pilot/Eyepoint.h"
+#include "pilot/WalkingPilot.h"
+#include "host/ElapsedTime.h"
+#include "host/HostInterface.h"
+#include "module/Module.h"
+#include "math/Truncate.h"
+
+namespace orbisight {
+
+namespace {
+
+// From the latitude fraction to the end of the altitude field.
+constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
+
+}  // namespace
+
+int UpdateViews(Platform& platform, const EyepointContext& context, PilotController& c)
+{
+    ScanHostModules(context.memory, c.host);
+    const std::uint32_t nowMs = platform.TimeMilliseconds();
+    const double now = nowMs / 1000.0;
+    // The previous update's time is a whole number of milliseconds in seconds;
+    // the first update takes the whole count as the step.
+    const auto lastMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(c.updateTime * 1000.0)));
+    c.frameStep = ElapsedSeconds(nowMs, lastMs, c.updateTime == 0.0);
+    c.updateTime = now;
+    c.inCockpit = 0;
+    // The eyepoint writes the record back with the kind it read, so the walk
+    // finds the same active view: the view array is walked once a frame.
+    const HostAddress view = FindActiveView(context.memory, c.host);
+    UpdateEyepointAt(context, c, kEyepointFrame, view);
+    UpdateWalkingPilotAt(context, c, view);
+    return 1;
+}
+
+CameraLocationAddresses CameraLocationAt(HostAddress block)
+{
+    return {block + kCameraLatitudeFractionOffset, block + kCameraLatitudeOffset, block + kCameraLongitudeFractionOffset,
+            block + kCameraLongitudeOffset, block + kCameraAltitudeOffset};
+}
+
+CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
+{
+    CameraLocationFields f{};
+    const double a = p.latitude / kHalfPi * 10001700.0;
+    f.latitude = TruncateToInt32Bits(a);
+    f.latitudeFraction = FractionWord(a);
+    const double b = p.longitude / kPi * 2147483648.0;
+    f.longitude = TruncateToInt32Bits(b);
+    f.longitudeFraction = FractionWord(b);
+    f.altitudeMetres = TruncateToInt16Bits(p.altitudeFeet * kMetresPerFoot);
+    return f;
+}
+
+bool WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, const GeoPosition& p)
+{
+    if (at.latitudeFraction == 0) return false;
+    // The camera block lies at an offset from a base read out of the host's
+    // module list: a corrupt entry, an unloaded module or a page the host has
+    // made read-only must not turn the write into an access violation inside
+    // the host, nor leave half a location behind.
+    if (!memory.IsWritable(at.latitudeFraction, kCameraLocationSpan)) return false;
+    const CameraLocationFields f = EncodeCameraLocation(p);
+    return memory.Put<std::uint32_t>(at.latitudeFraction, f.latitudeFraction) &&
+           memory.Put<std::int32_t>(at.latitude, f.latitude) &&
+           memory.Put<std::uint32_t>(at.longitudeFraction, f.longitudeFraction) &&
+           memory.Put<std::int32_t>(at.longitude, f.longitude) &&
+           memory.Put<std::int16_t>(at.altitude, f.altitudeMetres);
+}
+
+void ExternalCameraStep(Module& m)
+{
+    const HostAddress block = m.pilot.host.globalCameraBlock;
+    if (block != 0) {
+        m.output.cameraLocationAddresses = CameraLocationAt(block);
+    }
+    const FlightState& flight = m.flight;
+    const Settings& settings = m.settings;
+
+    InitApproachPoint(flight, m.approach);
+    const bool aboveTransition = flight.heightAboveGroundFeet > settings.ApproachTransAlt;
+    if (aboveTransition) EstimateApproachPoint(flight, settings, m.approach);
+
+    if (settings.FlyByActive != 0 || (settings.ApproachActive != 0 && aboveTransition)) {
+        GeoPosition camera{};
+        if (FlyByCycle(flight, settings, m.pilot.inCockpit, m.flyBy, *m.random, camera) != 0) {
+            WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, camera);
+        }
+    } else if (settings.ApproachActive != 0) {
+        WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, m.approach.ApproachPoint);
+    }
+
+    HeadDirection head{};
+    if (TrackTraffic(flight, settings, m.pilot, m.traffic, *m.memory, *m.services, head) != 0) PointHead(m.pilot, head);
+    if (UpdatePadlock(flight, settings, m.padlock, head) != 0) PointHead(m.pilot, head);
+}
+
+}  // namespace orbisight

@@ -1,0 +1,210 @@
+#include "pilot/ViewFile.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "pilot/ViewPresets.h"
+#include "ports/FileDialogs.h"
+#include "settings/FileReplacement.h"
+#include "settings/Settings.h"
+
+namespace orbisight {
+
+namespace {
+
+constexpr char kSlotPrefix[] = "View.";
+constexpr std::size_t kSlotPrefixLength = sizeof kSlotPrefix - 1;
+// One entry; the literal's own terminator ends the list.
+constexpr char kViewFileFilter[] = "OrbisightPro View File (*.obv)\0*.obv\0";
+constexpr char kViewFileExtension[] = "obv";
+constexpr int kFieldCount = 8;
+
+// A number whose four-decimal text would not fit a field (a magnitude of 1e121
+// or more writes over 127 characters) could not be read back from the file
+// the module writes; it is read, and written, as 0, as a field that is not a
+// number is. So is a value that is not finite, which no slot may hold.
+constexpr double kLargestFileNumber = 1e120;
+
+double FileNumber(double v) { return std::isfinite(v) && std::fabs(v) <= kLargestFileNumber ? v : 0.0; }
+
+bool EndsText(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+
+// The text from p up to the first of stop, a line break or the end; false
+// when it is longer than a field may be.
+bool TakeText(const char*& p, char stop, char (&out)[kViewFieldLimit + 1])
+{
+    std::size_t n = 0;
+    while (!EndsText(p[n]) && p[n] != stop) {
+        if (n == kViewFieldLimit) return false;
+        out[n] = p[n];
+        ++n;
+    }
+    out[n] = '\0';
+    p += n;
+    return true;
+}
+
+// The eight fields after the "=": each after its separator, leading spaces
+// skipped; a field missing because the line ended early reads as 0.
+bool TakeFields(const char* p, ViewPreset& preset)
+{
+    double values[kFieldCount - 1] = {};
+    for (int field = 0; field < kFieldCount; ++field) {
+        if (*p != (field == 0 ? '=' : ',')) break;
+        ++p;
+        while (*p == ' ') ++p;
+        char text[kViewFieldLimit + 1];
+        if (!TakeText(p, ',', text)) return false;
+        if (field == 0) {
+            preset.kind = ParseInteger(text);
+        } else {
+            values[field - 1] = FileNumber(ParseDecimal(text));
+        }
+    }
+    preset.position = Vector3{values[0], values[1], values[2]};
+    preset.angles = Vector3{values[3], values[4], values[5]};
+    preset.zoom = values[6];
+    return true;
+}
+
+struct LineReader {
+    PresetTable* table;
+    char line[kViewLineLimit + 1];
+    std::size_t length;
+    bool stopped;  // a slot number outside 0 to 9 ends the reading
+};
+
+// A slot line replaces its slot's whole contents. A line with an over-long
+// slot number or field is damaged and skipped whole: the slot keeps what it
+// had rather than take values made from part of a number.
+void ApplyLine(LineReader& r)
+{
+    const char* line = r.line;
+    if (std::strncmp(line, kSlotPrefix, kSlotPrefixLength) != 0) return;
+    const char* p = line + kSlotPrefixLength;
+    char slotText[kViewFieldLimit + 1];
+    if (!TakeText(p, '=', slotText)) return;
+    const std::int32_t slot = ParseInteger(slotText);
+    if (slot < 0 || slot >= kPresetSlotCount) {
+        r.stopped = true;
+        return;
+    }
+    ViewPreset preset{};
+    if (TakeFields(p, preset)) r.table->slots[slot] = preset;
+}
+
+void EndLine(LineReader& r)
+{
+    r.line[r.length] = '\0';
+    r.length = 0;
+    ApplyLine(r);
+}
+
+// As a line-by-line read of the file gives them: pieces up to a line break
+// (kept) or of the longest line length, the last piece without a line break too.
+void Feed(LineReader& r, const char* bytes, std::size_t size)
+{
+    for (std::size_t i = 0; i < size && !r.stopped; ++i) {
+        r.line[r.length++] = bytes[i];
+        if (bytes[i] == '\n' || r.length == kViewLineLimit) EndLine(r);
+    }
+}
+
+void Finish(LineReader& r)
+{
+    if (r.length > 0 && !r.stopped) EndLine(r);
+}
+
+int WriteViewText(std::FILE* file, const void* context)
+{
+    return WriteViewLines(file, *static_cast<const PresetTable*>(context));
+}
+
+// The folder of a chosen path: the path cut at its last backslash, or the path
+// itself when it has none.
+void KeepFolderOf(const char* path, char* folder, std::uint32_t size)
+{
+    if (folder == nullptr || size == 0) return;
+    const char* cut = std::strrchr(path, '\\');
+    const std::size_t length = cut != nullptr ? static_cast<std::size_t>(cut - path) : std::strlen(path);
+    std::snprintf(folder, size, "%.*s", static_cast<int>(length), path);
+}
+
+}  // namespace
+
+bool ChooseViewFile(FileDialogs& dialogs, WindowHandle owner, bool forSaving, ViewFolder folder,
+                    char (&path)[kViewPathSize])
+{
+    path[0] = '\0';
+    const FileDialogRequest request{owner,
+                                    kViewFileFilter,
+                                    folder.path,
+                                    forSaving ? "Save file" : "Open file",
+                                    kViewFileDialogFlags,
+                                    kViewFileExtension,
+                                    forSaving};
+    if (!dialogs.ChooseFile(request, path, sizeof path)) return false;
+    path[sizeof path - 1] = '\0';
+    KeepFolderOf(path, folder.path, folder.size);
+    return true;
+}
+
+int WriteViewLines(std::FILE* file, const PresetTable& table)
+{
+    for (int slot = 0; slot < kPresetSlotCount; ++slot) {
+        const ViewPreset& p = table.slots[slot];
+        const int n = std::fprintf(file, "View.%d=%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f\n", slot,
+                                   static_cast<int>(p.kind), FileNumber(p.position.x), FileNumber(p.position.y),
+                                   FileNumber(p.position.z), FileNumber(p.angles.x), FileNumber(p.angles.y),
+                                   FileNumber(p.angles.z), FileNumber(p.zoom));
+        if (n < 0) return 0;
+    }
+    return 1;
+}
+
+int WriteViewFile(Platform& platform, const char* path, const PresetTable& table)
+{
+    return ReplaceFileContents(platform, path, WriteViewText, &table);
+}
+
+void ParseViewFile(const char* text, std::size_t size, PresetTable& table)
+{
+    LineReader r{&table, {}, 0, false};
+    Feed(r, text, size);
+    Finish(r);
+}
+
+int ReadViewFile(Platform& platform, const char* path, PresetTable& table)
+{
+    // Binary, so that a Ctrl-Z byte does not end the file early; a carriage
+    // return before the line feed ends a field as the line feed does.
+    std::FILE* file = platform.OpenFile(path, "rb");
+    if (file == nullptr) return 0;
+    LineReader r{&table, {}, 0, false};
+    char chunk[4096];
+    std::size_t n;
+    while (!r.stopped && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) Feed(r, chunk, n);
+    Finish(r);
+    std::fclose(file);
+    return 1;
+}
+
+int LoadViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+                 PresetTable& presets)
+{
+    // The open dialog does not ask for an existing file: a name that does not
+    // exist reads nothing.
+    char path[kViewPathSize];
+    if (ChooseViewFile(dialogs, owner, false, folder, path)) ReadViewFile(platform, path, presets);
+    return 1;
+}
+
+int SaveViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+                 const PresetTable& presets)
+{
+    char path[kViewPathSize];
+    if (ChooseViewFile(dialogs, owner, true, folder, path)) WriteViewFile(platform, path, presets);
+    return 1;
+}
+
+}  // namespace orbisight

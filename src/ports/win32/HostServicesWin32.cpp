@@ -1,0 +1,77 @@
+#include "ports/win32/Win32Adapters.h"
+
+namespace orbisight {
+
+namespace {
+
+// The panels service's calling convention is the simulator SDK's: __stdcall.
+using ReadVariableFn = void(__stdcall*)(SimVariable*);
+using SendKeyEventFn = void(__stdcall*)(std::uint32_t, std::uint32_t);
+
+// The aircraft container's functions are the host's C++ member functions:
+// __thiscall, the object in ECX and any argument on the stack, popped by the
+// callee. Its getter takes no arguments, which every convention passes alike.
+using HostFunctionFn = std::uint32_t(__stdcall*)();
+using HostMemberFn = std::uint32_t(__attribute__((thiscall))*)(void*);
+using HostMemberWithArgumentFn = std::uint32_t(__attribute__((thiscall))*)(void*, std::uint32_t);
+
+template <class Fn>
+Fn At(HostAddress address)
+{
+    return reinterpret_cast<Fn>(static_cast<std::uintptr_t>(address));
+}
+
+void* Object(HostAddress address) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)); }
+
+constexpr std::uint32_t kReadVariableOffset = 0xA0;
+constexpr std::uint32_t kSendKeyEventOffset = 0x90;
+
+}  // namespace
+
+// The table is the host's: it is read like any other host memory, and a
+// function is called only where there is code to run.
+HostAddress Win32HostServices::PanelsEntry(std::uint32_t offset)
+{
+    const std::uint32_t table = *panelsSlot_;
+    if (table == 0) return 0;
+    const HostAddress entry = memory_.Get<std::uint32_t>(table + offset);
+    if (entry == 0 || !memory_.IsReadable(entry, 1)) return 0;
+    return entry;
+}
+
+void Win32HostServices::ReadVariable(SimVariable& variable)
+{
+    if (const HostAddress fn = PanelsEntry(kReadVariableOffset)) At<ReadVariableFn>(fn)(&variable);
+}
+
+void Win32HostServices::SendKeyEvent(std::uint32_t event, std::uint32_t parameter)
+{
+    if (const HostAddress fn = PanelsEntry(kSendKeyEventOffset)) At<SendKeyEventFn>(fn)(event, parameter);
+}
+
+HostAddress Win32HostServices::FindExport(const char* moduleName, const char* exportName)
+{
+    HMODULE module = GetModuleHandleA(moduleName);
+    if (module == nullptr) return 0;
+    return static_cast<HostAddress>(reinterpret_cast<std::uintptr_t>(GetProcAddress(module, exportName)));
+}
+
+std::uint32_t Win32HostServices::CallFunction(HostAddress function)
+{
+    if (function == 0) return 0;
+    return At<HostFunctionFn>(function)();
+}
+
+std::uint32_t Win32HostServices::CallMember(HostAddress function, HostAddress object)
+{
+    if (function == 0) return 0;
+    return At<HostMemberFn>(function)(Object(object));
+}
+
+std::uint32_t Win32HostServices::CallMember(HostAddress function, HostAddress object, std::uint32_t argument)
+{
+    if (function == 0) return 0;
+    return At<HostMemberWithArgumentFn>(function)(Object(object), argument);
+}
+
+}  // namespace orbisight

@@ -1,0 +1,309 @@
+#include "ui/KeyDialogs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "input/Bindings.h"
+#include "input/CommandTable.h"
+#include "input/InputNames.h"
+#include "input/Joysticks.h"
+#include "host/Messages.h"
+#include "ui/DialogNotice.h"
+#include "ui/Resources.h"
+
+namespace orbisight {
+
+namespace {
+
+constexpr std::uintptr_t kVirtualKeyEscape = 0x1B;
+
+struct Column {
+    const char* title;
+    int widthPixels;
+};
+constexpr Column kKeyColumns[kKeyListColumns] = {
+    {"Name", 170}, {"Key", 130}, {"Shift", 40}, {"Control", 50}, {"Alt", 40}, {"Double", 60},
+};
+
+void Copy(char (&out)[kRowTextSize], const char* text) { std::snprintf(out, sizeof out, "%s", text); }
+
+int LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+bool DescriptionBefore(int a, int b)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(commandTable[a].description);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(commandTable[b].description);
+    for (std::size_t i = 0; i < sizeof commandTable[a].description; ++i) {
+        const int x = LowerAscii(p[i]);
+        const int y = LowerAscii(q[i]);
+        if (x != y) return x < y;
+        if (x == 0) break;
+    }
+    return false;
+}
+
+// The selected row when exactly one is, else -1.
+int SingleSelection(DialogControls& c)
+{
+    int first = -1;
+    return c.SelectedListRows(IDC_KEY_LIST, &first) == 1 ? first : -1;
+}
+
+void ShowRowTexts(DialogControls& c, int row, const KeyBinding& binding)
+{
+    const BindingRowTexts texts = BindingRow(binding);
+    for (int column = 0; column < kKeyListColumns; ++column) {
+        c.SetListText(IDC_KEY_LIST, row, column, texts.column[column]);
+    }
+}
+
+class KeyAssignmentHandler final : public DialogHandler {
+public:
+    explicit KeyAssignmentHandler(const KeyDialogContext& context) : m_(context) {}
+
+    void Open(DialogControls& c) override
+    {
+        NotifyHostOfDialog(m_.dialogs, m_.hostMainWindow);
+        for (int column = 0; column < kKeyListColumns; ++column) {
+            c.AddListColumn(IDC_KEY_LIST, column, kKeyColumns[column].title, kKeyColumns[column].widthPixels);
+        }
+        Fill(c);
+        c.CentreDialog();
+    }
+
+    void Command(DialogControls& c, int id) override
+    {
+        switch (id) {
+        case IDC_KEY_ADD:
+            if (CommandPickerDialog(m_, c.Window()) != 0) Fill(c);
+            break;
+        case IDC_KEY_MODIFY: Modify(c); break;
+        case IDC_KEY_CLEAR: Clear(c); break;
+        case IDC_KEY_CLOSE: c.EndDialog(1); break;
+        default: break;  // Delete, Escape and the close box do nothing
+        }
+    }
+
+private:
+    // The row index is the binding's index: the list is never sorted.
+    void Fill(DialogControls& c)
+    {
+        c.ClearList(IDC_KEY_LIST);
+        const int count = BindingCount(m_.bindings);
+        for (int row = 0; row < count; ++row) {
+            c.InsertListRow(IDC_KEY_LIST, row, static_cast<std::uintptr_t>(row));
+            ShowRowTexts(c, row, m_.bindings.items[row]);
+        }
+    }
+
+    void Refresh(DialogControls& c)
+    {
+        const int count = BindingCount(m_.bindings);
+        for (int row = 0; row < count; ++row) ShowRowTexts(c, row, m_.bindings.items[row]);
+    }
+
+    KeyBinding* Selected(DialogControls& c)
+    {
+        const int row = SingleSelection(c);
+        if (row < 0 || row >= BindingCount(m_.bindings)) return nullptr;
+        return &m_.bindings.items[row];
+    }
+
+    void Modify(DialogControls& c)
+    {
+        KeyBinding* binding = Selected(c);
+        if (binding == nullptr) return;
+        KeyBinding scratch{};
+        if (KeyCaptureDialog(m_, c.Window(), scratch) == 0) return;
+        // The command, the double action and the value stay; the flags are the captured ones.
+        binding->code = scratch.code;
+        binding->flags = scratch.flags;
+        Refresh(c);
+    }
+
+    void Clear(DialogControls& c)
+    {
+        KeyBinding* binding = Selected(c);
+        if (binding == nullptr) return;
+        binding->code = kInputNone;
+        binding->flags = 0;
+        binding->doubleAction = 0;
+        Refresh(c);
+    }
+
+    const KeyDialogContext& m_;
+};
+
+class CommandPickerHandler final : public DialogHandler {
+public:
+    explicit CommandPickerHandler(const KeyDialogContext& context) : m_(context) {}
+
+    void Open(DialogControls& c) override
+    {
+        NotifyHostOfDialog(m_.dialogs, m_.hostMainWindow);
+        c.AddListColumn(IDC_KEY_LIST, 0, "Command name", 320);
+        int rows[kCommandCount];
+        const int count = PickerOrder(rows, kCommandCount);
+        c.ClearList(IDC_KEY_LIST);
+        for (int row = 0; row < count; ++row) {
+            c.InsertListRow(IDC_KEY_LIST, row, static_cast<std::uintptr_t>(rows[row]));
+            c.SetListText(IDC_KEY_LIST, row, 0, commandTable[rows[row]].description);
+        }
+        c.CentreDialog();
+    }
+
+    void Command(DialogControls& c, int id) override
+    {
+        if (id == IDC_PICKER_CANCEL) {
+            c.EndDialog(0);
+        } else if (id == IDC_PICKER_OK) {
+            Pick(c);
+        }
+    }
+
+private:
+    void Pick(DialogControls& c)
+    {
+        const int row = SingleSelection(c);
+        if (row < 0) return;
+        const std::uintptr_t command = c.ListRowData(IDC_KEY_LIST, row);
+        if (command >= static_cast<std::uintptr_t>(kCommandCount)) return;
+        BindingList& list = m_.bindings;
+        const int capacity = std::min<int>(list.capacity, kBindingCapacity);
+        if (BindingCount(list) >= capacity) return;  // full: the picker stays open
+        KeyBinding binding{};
+        std::snprintf(binding.command, sizeof binding.command, "%s", commandTable[command].name);
+        if (KeyCaptureDialog(m_, c.Window(), binding) != 0) {
+            // The capture dialog runs frames and input of its own: count again.
+            const int count = BindingCount(list);
+            if (count < capacity) {
+                list.items[count] = binding;
+                list.count = count + 1;
+            }
+        }
+        c.EndDialog(1);
+    }
+
+    const KeyDialogContext& m_;
+};
+
+class KeyCaptureHandler final : public DialogHandler {
+public:
+    KeyCaptureHandler(const KeyDialogContext& context, KeyBinding& binding) : m_(context), binding_(binding) {}
+
+    bool CapturesInput() const override { return true; }
+
+    void Open(DialogControls& c) override
+    {
+        // Read twice, so that a button already held reports no press now (its release still counts).
+        PollJoysticks(m_.controllers, m_.joysticks);
+        PollJoysticks(m_.controllers, m_.joysticks);
+        m_.platform.CaptureMouse(c.Window());
+    }
+
+    void Command(DialogControls&, int) override {}
+
+    void Tick(DialogControls& c) override
+    {
+        PostJoystickEdges(m_.controllers, m_.joysticks, m_.platform, c.Window());
+    }
+
+    void InputReleased(DialogControls& c, std::uint32_t message, std::uintptr_t wParam) override
+    {
+        Platform& p = m_.platform;
+        const int result = CaptureRelease(message, wParam, p.IsKeyDown(kVirtualKeyShift),
+                                          p.IsKeyDown(kVirtualKeyControl), p.IsKeyDown(kVirtualKeyAlt), binding_);
+        if (result < 0) return;
+        p.ReleaseMouse();
+        c.EndDialog(result);
+    }
+
+private:
+    const KeyDialogContext& m_;
+    KeyBinding& binding_;
+};
+
+}  // namespace
+
+BindingRowTexts BindingRow(const KeyBinding& binding)
+{
+    BindingRowTexts row{};
+    char command[sizeof binding.command + 1] = {};
+    std::memcpy(command, binding.command, sizeof binding.command);
+    Copy(row.column[0], command);
+    for (int i = 0; i < kCommandCount; ++i) {
+        if (std::strcmp(commandTable[i].name, command) == 0) {
+            Copy(row.column[0], commandTable[i].description);
+            break;
+        }
+    }
+    if (const InputName* name = FindInputByCode(binding.code)) {
+        Copy(row.column[1], name->displayName);
+    } else {
+        row.column[1][0] = static_cast<char>(binding.code & 0xFF);
+        row.column[1][1] = '\0';
+    }
+    Copy(row.column[2], (binding.flags & kBindingShift) != 0 ? "X" : "");
+    Copy(row.column[3], (binding.flags & kBindingControl) != 0 ? "X" : "");
+    Copy(row.column[4], (binding.flags & kBindingAlt) != 0 ? "X" : "");
+    Copy(row.column[5], binding.doubleAction != 0 ? "X" : "");
+    return row;
+}
+
+int CaptureRelease(std::uint32_t message, std::uintptr_t wParam, bool shift, bool control, bool alt,
+                   KeyBinding& binding)
+{
+    std::int32_t code = 0;
+    switch (message) {
+    case kMsgKeyUp:
+        if (wParam == kVirtualKeyEscape) return 0;
+        code = static_cast<std::int32_t>(wParam);
+        break;
+    case kMsgJoystickButtonUp: code = static_cast<std::int32_t>(wParam); break;
+    case kMsgLButtonUp: code = kInputMouseLeft; break;
+    case kMsgRButtonUp: code = kInputMouseRight; break;
+    case kMsgMButtonUp: code = kInputMouseMiddle; break;
+    default: return -1;
+    }
+    binding.code = code;
+    binding.flags = (shift ? kBindingShift : 0u) | (control ? kBindingControl : 0u) | (alt ? kBindingAlt : 0u);
+    return 1;
+}
+
+int PickerOrder(int* rows, int capacity)
+{
+    int count = 0;
+    while (count < kCommandCount && count < capacity && commandTable[count].id != 0) {
+        rows[count] = count;
+        ++count;
+    }
+    std::stable_sort(rows, rows + count, DescriptionBefore);
+    return count;
+}
+
+int KeyAssignmentDialog(const KeyDialogContext& context, WindowHandle owner)
+{
+    KeyAssignmentHandler handler(context);
+    return context.dialogs.Run(IDD_KEYS, owner, handler);
+}
+
+int CommandPickerDialog(const KeyDialogContext& context, WindowHandle owner)
+{
+    CommandPickerHandler handler(context);
+    return context.dialogs.Run(IDD_PICKER, owner, handler);
+}
+
+int KeyCaptureDialog(const KeyDialogContext& context, WindowHandle owner, KeyBinding& binding)
+{
+    KeyCaptureHandler handler(context, binding);
+    // The frames go on inside the dialog; were they to poll the controllers,
+    // the dialog would never see a button's release.
+    const std::int32_t capturing = context.joysticks.capturing;
+    context.joysticks.capturing = 1;
+    const int result = context.dialogs.Run(IDD_CAPTURE, owner, handler);
+    context.joysticks.capturing = capturing;
+    return result > 0 ? 1 : 0;
+}
+
+}  // namespace orbisight

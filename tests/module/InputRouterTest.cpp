@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "module/Commands.h"
+#include "input/InputNames.h"
+#include "module/InputRouter.h"
+#include "host/HostInterface.h"
+#include "module/Lifecycle.h"
+#include "host/Messages.h"
+#include "simhost/SimScene.h"
+#include "tests/input/BindingText.h"
+
+using namespace orbisight;
+using orbisight::sim::SimHost;
+using orbisight::sim::SimScene;
+
+namespace {
+
+constexpr WindowHandle kMainWindow = 0x1000;
+constexpr WindowHandle kViewWindow = 0x2000;
+constexpr WindowHandle kDialogWindow = 0x3000;
+constexpr std::uintptr_t kF1 = 112;
+
+// A host with a virtual cockpit view, the frame tick's command handler in
+// place and the bindings of a file text.
+struct Router {
+    SimHost host;
+    SimScene scene{host};
+    Module& m = host.module;
+
+    explicit Router(const std::string& entries)
+    {
+        host.platform.windowClasses[kDialogWindow] = "#32770";
+        ScanHostModules(host.memory, m.pilot.host);
+        m.router.commandHandler = DispatchCommand;
+        m.keyBindings.capacity = kBindingCapacity;
+        const std::string text = "[Keyboard]\n" + entries;
+        ParseBindings(text.data(), text.size(), "Keyboard", m.keyBindings);
+        m.router.bindingList = &m.keyBindings;
+    }
+
+    int Send(std::uint32_t message, std::uintptr_t wParam = 0, WindowHandle window = kViewWindow)
+    {
+        return RouteInput(m, window, message, wParam, 0);
+    }
+    int KeyDown(std::uintptr_t key) { return Send(kMsgKeyDown, key); }
+    int KeyUp(std::uintptr_t key) { return Send(kMsgKeyUp, key); }
+    void Hold(bool shift, bool control, bool alt)
+    {
+        host.platform.keysDown[kVirtualKeyShift] = shift;
+        host.platform.keysDown[kVirtualKeyControl] = control;
+        host.platform.keysDown[kVirtualKeyAlt] = alt;
+    }
+};
+
+}  // namespace
+
+TEST(RouteInput, ModifiersMustMatchExactly)
+{
+    struct Case { const char* options; bool shift; bool control; bool alt; bool fires; };
+    const Case cases[] = {
+        {"", false, false, false, true},
+        {"", true, false, false, false},
+        {"", false, true, false, false},
+        {",SHIFT", true, false, false, true},
+        {",SHIFT", false, false, false, false},
+        {",SHIFT", true, true, false, false},
+        {",SHIFT,CONTROL", true, true, false, true},
+        {",CONTROL,SHIFT", true, true, true, false},
+        {",ALT", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        Router r(std::string("ToggleFlyBy=F1") + c.options);
+        r.Hold(c.shift, c.control, c.alt);
+        EXPECT_EQ(c.fires ? 1 : 0, r.KeyDown(kF1)) << c.options << c.shift << c.control << c.alt;
+        EXPECT_EQ(c.fires ? 1 : 0, r.m.settings.FlyByActive) << c.options;
+        EXPECT_EQ(c.fires ? 1 : 0, r.KeyUp(kF1)) << c.options;
+    }
+}
+
+TEST(RouteInput, AnInverseBindingNeverFires)
+{
+    Router r("ToggleFlyBy=F1,INVERSE\nToggleBuffeting=F1,SHIFT,INVERSE\n");
+    for (int mask = 0; mask < 8; ++mask) {
+        r.Hold((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0);
+        EXPECT_EQ(0, r.KeyDown(kF1));
+        EXPECT_EQ(0, r.KeyUp(kF1));
+    }
+    EXPECT_EQ(0, r.m.settings.FlyByActive);
+    EXPECT_EQ(0, r.m.settings.BuffetTurbOn);
+}
+
+TEST(RouteInput, AutoRepeatWithAndWithoutDouble)
+{
+    {  // every press runs the command, the release is swallowed
+        Router r("ToggleFlyBy=F1\n");
+        const int flips[] = {1, 0, 1};
+        for (int expected : flips) {
+            EXPECT_EQ(1, r.KeyDown(kF1));
+            EXPECT_EQ(expected, r.m.settings.FlyByActive);
+        }
+        EXPECT_EQ(1, r.KeyUp(kF1));
+        EXPECT_EQ(1, r.m.settings.FlyByActive);
+        EXPECT_EQ(0, r.KeyUp(kF1));  // a release with nothing pressed passes on
+    }
+    {  // DOUBLE: on at the press, repeats swallowed, back at the release
+        Router r("ToggleFlyBy=F1,DOUBLE\n");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(1, r.KeyDown(kF1));
+            EXPECT_EQ(1, r.m.settings.FlyByActive);
+        }
+        EXPECT_EQ(1, r.KeyUp(kF1));
+        EXPECT_EQ(0, r.m.settings.FlyByActive);
+        EXPECT_EQ(0, r.KeyUp(kF1));
+    }
+}
+
+TEST(RouteInput, HeldPilotCommands)
+{
+    {  // DOUBLE: the flag is set exactly while the key is held
+        Router r("PilotForward=W,DOUBLE\n");
+        r.KeyDown('W');
+        EXPECT_EQ(1, r.m.pilot.PilotForward);
+        r.KeyDown('W');
+        EXPECT_EQ(1, r.m.pilot.PilotForward);
+        r.KeyUp('W');
+        EXPECT_EQ(0, r.m.pilot.PilotForward);
+    }
+    {  // without: a tap sets it, the next tap clears it
+        Router r("PilotForward=W\n");
+        r.KeyDown('W');
+        r.KeyUp('W');
+        EXPECT_EQ(1, r.m.pilot.PilotForward);
+        r.KeyDown('W');
+        r.KeyUp('W');
+        EXPECT_EQ(0, r.m.pilot.PilotForward);
+    }
+    {  // every held command flips its own flag, and only with a pilot view
+        Router r("PilotBackward=A PilotStepRight=B PilotStepLeft=C PilotHeadRight=D PilotHeadLeft=E PilotHeadUp=F "
+                 "PilotHeadDown=G PilotTiltRight=H PilotTiltLeft=I PilotCrouch=J PilotUp=K PilotDown=L\n");
+        std::int32_t PilotController::*flags[] = {
+            &PilotController::PilotBackward,  &PilotController::PilotStepRight, &PilotController::PilotStepLeft,
+            &PilotController::PilotHeadRight, &PilotController::PilotHeadLeft,  &PilotController::PilotHeadUp,
+            &PilotController::PilotHeadDown,  &PilotController::PilotTiltRight, &PilotController::PilotTiltLeft,
+            &PilotController::PilotCrouch,    &PilotController::PilotUp,        &PilotController::PilotDown,
+        };
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_EQ(1, r.KeyDown('A' + i));
+            r.KeyUp('A' + i);
+            for (int j = 0; j < 12; ++j) EXPECT_EQ(j <= i ? 1 : 0, r.m.pilot.*flags[j]) << i << " " << j;
+        }
+    }
+}
+
+TEST(RouteInput, PilotCommandsNeedAViewThePilotDrives)
+{
+    struct Case { std::int32_t kind; bool handled; };
+    const Case cases[] = {
+        {kViewKindVirtualCockpit, true}, {kViewKindSpot, true},    {kViewKindWalking, true},
+        {kViewKindCockpit, false},       {kViewKindOther3d, false},
+    };
+    for (const Case& c : cases) {
+        Router r("PilotForward=W ToggleMouseLook=L\n");
+        r.scene.SetViewKind(c.kind);
+        EXPECT_EQ(c.handled ? 1 : 0, r.KeyDown('W')) << c.kind;
+        EXPECT_EQ(c.handled ? 1 : 0, r.m.pilot.PilotForward) << c.kind;
+        EXPECT_EQ(c.handled ? 1 : 0, r.KeyDown('L')) << c.kind;
+        EXPECT_EQ(c.handled ? 1 : 0, r.m.pilot.mouseLook) << c.kind;
+    }
+    {  // no view at all: the keys pass to the host and nothing is left pressed
+        Router r("PilotForward=W\n");
+        r.m.pilot.host = HostModuleTable{};
+        EXPECT_EQ(0, r.KeyDown('W'));
+        EXPECT_EQ(0, r.KeyUp('W'));
+        EXPECT_EQ(0, r.m.keyBindings.items[0].active);
+    }
+}
+
+TEST(RouteInput, MouseModeTogglesForgetTheCursorWhenSwitchedOff)
+{
+    Router r("ToggleMouseLook=L ToggleMouseMove=M\n");
+    r.m.pilot.lastCursor[0] = 10;
+    r.m.pilot.lastCursor[1] = 20;
+    r.KeyDown('L');
+    r.KeyDown('M');
+    EXPECT_EQ(1, r.m.pilot.mouseLook);
+    EXPECT_EQ(1, r.m.pilot.mouseMove);
+    EXPECT_EQ(10, r.m.pilot.lastCursor[0]);
+    r.KeyDown('L');
+    EXPECT_EQ(0, r.m.pilot.mouseLook);
+    EXPECT_EQ(0, r.m.pilot.lastCursor[0]);
+    EXPECT_EQ(0, r.m.pilot.lastCursor[1]);
+}
+
+TEST(RouteInput, OneInputRunsEveryMatchingBindingInOrder)
+{
+    Router r("ToggleFlyBy=F1 Unknown=F1 PilotForward=F1 ToggleFlyBy=F1,SHIFT\n");
+    EXPECT_EQ(1, r.KeyDown(kF1));
+    EXPECT_EQ(1, r.m.settings.FlyByActive);
+    EXPECT_EQ(1, r.m.pilot.PilotForward);
+    // The binding no handler knows consumed nothing and changed nothing.
+    EXPECT_EQ(0, r.m.keyBindings.items[1].active);
+    EXPECT_EQ(0, r.m.keyBindings.items[1].rearm);
+    EXPECT_EQ(0, r.m.keyBindings.items[3].active);
+
+    Router unknown("Unknown=F1 ButtonClickLeft=MOUSE_BUTTON_0\n");
+    EXPECT_EQ(0, unknown.KeyDown(kF1));
+    EXPECT_EQ(0, unknown.Send(kMsgLButtonDown));
+}
+
+TEST(RouteInput, CommandsThatReportNotHandledLeaveTheBindingIdle)
+{
+    Router r("Setup=F1,DOUBLE\n");
+    EXPECT_EQ(0, r.KeyDown(kF1));
+    EXPECT_EQ(0, r.m.keyBindings.items[0].active);
+    EXPECT_EQ(0, r.KeyUp(kF1));
+
+    // Before the frame tick sets the command handler only the pilot commands work.
+    Router early("ToggleFlyBy=F1 PilotForward=F2\n");
+    early.m.router.commandHandler = nullptr;
+    EXPECT_EQ(0, early.KeyDown(kF1));
+    EXPECT_EQ(0, early.m.settings.FlyByActive);
+    EXPECT_EQ(1, early.KeyDown(kF1 + 1));
+}
+
+TEST(RouteInput, ALostReleaseIsRecoveredAtTheNextPress)
+{
+    {  // without DOUBLE the next press runs the command again
+        Router r("ToggleFlyBy=F1\n");
+        r.KeyDown(kF1);
+        EXPECT_EQ(1, r.KeyDown(kF1));
+        EXPECT_EQ(0, r.m.settings.FlyByActive);
+    }
+    {  // with DOUBLE the next press is swallowed and its release runs the command
+        Router r("ToggleFlyBy=F1,DOUBLE\n");
+        r.KeyDown(kF1);
+        r.Hold(true, false, false);
+        EXPECT_EQ(0, r.KeyUp(kF1));  // released with another mask: not this binding's release
+        r.Hold(false, false, false);
+        EXPECT_EQ(1, r.KeyDown(kF1));
+        EXPECT_EQ(1, r.m.settings.FlyByActive);
+        EXPECT_EQ(1, r.KeyUp(kF1));
+        EXPECT_EQ(0, r.m.settings.FlyByActive);
+    }
+}
+
+TEST(RouteInput, WindowClassesDecideWhatIsRouted)
+{
+    struct Case { std::uint32_t down; std::uint32_t up; std::uintptr_t wParam; WindowHandle window; bool routed; };
+    const Case cases[] = {
+        {kMsgKeyDown, kMsgKeyUp, kF1, kViewWindow, true},
+        {kMsgKeyDown, kMsgKeyUp, kF1, kMainWindow, true},
+        {kMsgKeyDown, kMsgKeyUp, kF1, kDialogWindow, false},
+        {kMsgKeyDown, kMsgKeyUp, kF1, 0x9999, false},
+        {kMsgLButtonDown, kMsgLButtonUp, 0, kViewWindow, true},
+        {kMsgLButtonDown, kMsgLButtonUp, 0, kMainWindow, false},
+        {kMsgLButtonDown, kMsgLButtonUp, 0, kDialogWindow, false},
+        {kMsgRButtonDown, kMsgRButtonUp, 0, kViewWindow, true},
+        {kMsgMButtonDown, kMsgMButtonUp, 0, kViewWindow, true},
+        {kMsgJoystickButtonDown, kMsgJoystickButtonUp, 312, kMainWindow, true},
+        {kMsgJoystickButtonDown, kMsgJoystickButtonUp, 312, kDialogWindow, false},
+    };
+    for (const Case& c : cases) {
+        Router r("ToggleFlyBy=F1 ToggleFlyBy=MOUSE_BUTTON_0 ToggleFlyBy=MOUSE_BUTTON_1 ToggleFlyBy=MOUSE_BUTTON_2 "
+                 "ToggleFlyBy=JOYSTICK_1_BUTTON_3\n");
+        EXPECT_EQ(c.routed ? 1 : 0, r.Send(c.down, c.wParam, c.window)) << c.down << " " << c.window;
+        EXPECT_EQ(c.routed ? 1 : 0, r.m.settings.FlyByActive) << c.down << " " << c.window;
+        EXPECT_EQ(c.routed ? 1 : 0, r.Send(c.up, c.wParam, c.window)) << c.up << " " << c.window;
+    }
+}
+
+TEST(RouteInput, AConsumedButtonPressCapturesTheMouseUntilItsRelease)
+{
+    Router r("ToggleFlyBy=MOUSE_BUTTON_0 ToggleFlyBy=F1\n");
+    EXPECT_EQ(1, r.Send(kMsgLButtonDown));
+    EXPECT_EQ(kViewWindow, r.host.platform.capture);
+    EXPECT_EQ(1, r.Send(kMsgLButtonUp));
+    EXPECT_EQ(0u, r.host.platform.capture);
+    EXPECT_EQ(1, r.host.platform.releaseCalls);
+
+    // Buttons and keys nothing takes leave the capture alone.
+    EXPECT_EQ(0, r.Send(kMsgRButtonDown));
+    EXPECT_EQ(0, r.Send(kMsgRButtonUp));
+    r.KeyDown(kF1);
+    r.KeyUp(kF1);
+    EXPECT_EQ(1, r.host.platform.captureCalls);
+    EXPECT_EQ(1, r.host.platform.releaseCalls);
+}
+
+TEST(RouteInput, MouseBindingsOnlyWithTheInternalViewOn)
+{
+    Router r("ToggleFlyBy=MOUSE_BUTTON_0 ToggleBuffeting=F1 ToggleGroundTurbulence=JOYSTICK_1_BUTTON_3\n");
+    r.m.settings.InternalViewActive = 0;
+    EXPECT_EQ(0, HandleHostMessage(r.m, kViewWindow, kMsgLButtonDown, 0, 0));
+    EXPECT_EQ(0, r.m.settings.FlyByActive);
+    EXPECT_EQ(1, HandleHostMessage(r.m, kViewWindow, kMsgKeyDown, kF1, 0));
+    EXPECT_EQ(1, r.m.settings.BuffetTurbOn);
+    EXPECT_EQ(1, RouteInput(r.m, kMainWindow, kMsgJoystickButtonDown, 312, 0));
+    EXPECT_EQ(1, r.m.settings.GroundTurbOn);
+
+    r.m.settings.InternalViewActive = 1;
+    EXPECT_EQ(1, HandleHostMessage(r.m, kViewWindow, kMsgLButtonDown, 0, 0));
+    EXPECT_EQ(1, r.m.settings.FlyByActive);
+}
+
+TEST(RouteInput, MouseMovesAndTheWheelAreNotMatchedAgainstBindings)
+{
+    // Codes equal to the message numbers must not make bindings fire.
+    Router r("ToggleFlyBy=CODE_512 ToggleBuffeting=CODE_522 ToggleHeadLatency=MOUSE_WHEEL_UP\n");
+    EXPECT_EQ(0, r.Send(kMsgMouseMove, 512));          // no mouse mode on: the host's
+    EXPECT_EQ(1, r.Send(kMsgMouseWheel, 120u << 16));  // the wheel handler's, on any view
+    EXPECT_EQ(0, r.m.settings.FlyByActive);
+    EXPECT_EQ(0, r.m.settings.BuffetTurbOn);
+    EXPECT_EQ(0, r.m.settings.ViewTurbOn);
+}

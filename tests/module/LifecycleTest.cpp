@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "module/Lifecycle.h"
+#include "host/Messages.h"
+#include "module/Commands.h"
+#include "input/InputNames.h"
+#include "simhost/SimHost.h"
+
+using namespace orbisight;
+
+TEST(BaseFolder, DropsTheLastTwoComponents)
+{
+    struct Case { const char* path; const char* base; };
+    const Case cases[] = {
+        {"C:\\Sim\\Modules\\M.dll", "C:\\Sim"},
+        {"M.dll", "M.dll"},
+        {"C:\\M.dll", "C:"},
+        {"Modules\\M.dll", "Modules"},
+    };
+    for (const Case& c : cases) {
+        char base[260];
+        ComputeBaseFolder(c.path, base, sizeof base);
+        EXPECT_STREQ(c.base, base) << c.path;
+    }
+}
+
+using orbisight::sim::SimHost;
+
+namespace {
+const std::string kKey = kSettingsKeyPath;
+}
+
+TEST(StartModule, PreparesStateFromTheHost)
+{
+    SimHost host;
+    host.registry.SetText(kKey, "FlyByDuration", "25");
+    EXPECT_EQ(1, StartModule(host.module));
+    Module& m = host.module;
+    EXPECT_STREQ("C:\\Sim", m.baseFolder);
+    EXPECT_STREQ("C:\\Sim\\Orbisight2004.cfg", m.bindingsFile);
+    EXPECT_STREQ("C:\\Sim", m.lastViewFolder);
+    EXPECT_EQ(25, m.settings.FlyByDuration);
+    EXPECT_EQ(0.6, m.settings.ViewTurbRate);
+    EXPECT_EQ(0x1000u, m.hostMainWindow);
+    EXPECT_EQ(77u, m.hookThread);
+    EXPECT_EQ(2u, host.platform.installedHooks.size());
+    EXPECT_NE(0u, m.callWndProcHook);
+    EXPECT_NE(0u, m.getMessageHook);
+    EXPECT_EQ(&m.keyBindings, m.router.bindingList);
+    EXPECT_EQ(kBindingCapacity, m.keyBindings.capacity);
+    EXPECT_EQ(nullptr, m.router.commandHandler);
+    EXPECT_TRUE(host.platform.messages.empty());
+}
+
+TEST(StartModule, FailuresAreReportedAndStartUpGoesOn)
+{
+    struct Case { bool noWindow; bool failCall; bool failGet; std::vector<std::string> boxes; };
+    const Case cases[] = {
+        {true, false, false, {"FS window not found"}},
+        {false, true, false, {"Orbisight: Unable to set hook"}},
+        {false, false, true, {"Orbisight: Unable to set hook"}},
+        {true, true, true, {"FS window not found", "Orbisight: Unable to set hook", "Orbisight: Unable to set hook"}},
+    };
+    for (const Case& c : cases) {
+        SimHost host;
+        if (c.noWindow) host.platform.windows.clear();
+        host.platform.hookFails[0] = c.failCall;
+        host.platform.hookFails[1] = c.failGet;
+        host.registry.SetText(kKey, "MaxTracks", "7");
+        EXPECT_EQ(1, StartModule(host.module));
+        EXPECT_EQ(c.boxes, host.platform.messages);
+        EXPECT_EQ(7, host.module.settings.MaxTracks);
+        EXPECT_EQ(&host.module.keyBindings, host.module.router.bindingList);
+        EXPECT_STREQ("C:\\Sim", host.module.lastViewFolder);
+
+        StopModule(host.module);
+        // Only the hooks that were installed are removed.
+        EXPECT_EQ(host.platform.installedHooks, host.platform.removedHooks);
+        EXPECT_EQ("7", host.registry.Text(kKey, "MaxTracks"));
+    }
+}
+
+TEST(StartModule, UnsavedSwitchesStartOffWhateverTheRegistryHolds)
+{
+    SimHost host;
+    host.registry.SetText(kKey, "ExternalViewActive", "1");
+    host.registry.SetText(kKey, "TrafficViewActive", "1");
+    host.registry.SetText(kKey, "InternalViewActive", "1");
+    host.module.settings.LookAtViewActive = 1;  // left over from an earlier start
+    StartModule(host.module);
+    EXPECT_EQ(0, host.module.settings.ExternalViewActive);
+    EXPECT_EQ(0, host.module.settings.TrafficViewActive);
+    EXPECT_EQ(0, host.module.settings.LookAtViewActive);
+    EXPECT_EQ(1, host.module.settings.InternalViewActive);
+}
+
+TEST(StopModule, WritesAllSettingsAndRemovesBothHooksInOrder)
+{
+    SimHost host;
+    StartModule(host.module);
+    host.module.settings.FlyByActive = 0;
+    StopModule(host.module);
+    EXPECT_EQ("0", host.registry.Text(kKey, "FlyByActive"));
+    EXPECT_EQ("0.250000", host.registry.Text(kKey, "SpotTurbRate"));
+    ASSERT_EQ(2u, host.platform.removedHooks.size());
+    EXPECT_EQ(0x500u, host.platform.removedHooks[0]);  // WH_CALLWNDPROC first
+    EXPECT_EQ(0x501u, host.platform.removedHooks[1]);
+}
+
+TEST(Hooks, MessagesTheModuleDoesNotTakeReachTheNextHookUntouched)
+{
+    SimHost host;
+    StartModule(host.module);
+    SentMessageRecord sent{0x77, 0x41, kMsgKeyDown, 0x2000};
+    EXPECT_EQ(0x55, CallWndProcHook(host.module, kHookAction, 0, reinterpret_cast<std::intptr_t>(&sent)));
+    EXPECT_EQ(kMsgKeyDown, sent.message);
+    EXPECT_EQ(0x2000u, sent.window);
+
+    QueuedMessageRecord queued{0x2000, kMsgKeyDown, 0x41, 0x77, 0, 0, 0};
+    EXPECT_EQ(0x55, GetMessageHook(host.module, kHookAction, kPeekRemove, reinterpret_cast<std::intptr_t>(&queued)));
+    EXPECT_EQ(kMsgKeyDown, queued.message);
+    EXPECT_EQ(2, host.platform.nextHookCalls);
+
+    // Negative codes and peeks without removal are passed on without a look.
+    EXPECT_EQ(0x55, CallWndProcHook(host.module, -1, 0, 0));
+    EXPECT_EQ(0x55, GetMessageHook(host.module, 3, kPeekRemove, 0));
+    EXPECT_EQ(0x55, GetMessageHook(host.module, kHookAction, 0, reinterpret_cast<std::intptr_t>(&queued)));
+    EXPECT_EQ(5, host.platform.nextHookCalls);
+}
+
+namespace {
+
+// A started module with a key and a mouse button bound to ToggleFlyBy, whose
+// effect (FlyByActive flipping) shows that the router ran the command.
+struct RoutingFixture : ::testing::Test {
+    SimHost host;
+    Module& m = host.module;
+    static constexpr WindowHandle kMain = 0x1000;
+    static constexpr WindowHandle kView = 0x2000;
+
+    RoutingFixture()
+    {
+        StartModule(m);
+        m.router.commandHandler = DispatchCommand;
+        Bind("ToggleFlyBy", 'F');
+        Bind("ToggleFlyBy", kInputMouseLeft);
+    }
+    void Bind(const char* command, std::int32_t code)
+    {
+        KeyBinding& b = m.keyBindings.items[m.keyBindings.count++];
+        b = KeyBinding{};
+        std::snprintf(b.command, sizeof b.command, "%s", command);
+        b.code = code;
+    }
+};
+
+}  // namespace
+
+TEST_F(RoutingFixture, WhichMessagesReachTheRouter)
+{
+    struct Case { int internalView; std::uint32_t message; std::uintptr_t wParam; int consumed; int flips; };
+    const Case cases[] = {
+        {0, kMsgKeyDown, 'F', 1, 1},
+        {0, kMsgKeyUp, 'F', 1, 0},       // the release of the press that ran it: taken, runs nothing
+        {0, kMsgLButtonDown, 0, 0, 0},   // mouse input is the host's while the internal view is off
+        {1, kMsgLButtonDown, 0, 1, 1},
+        {1, kMsgKeyDown, 'F', 1, 1},
+        {1, kMsgKeyDown, 'G', 0, 0},     // unbound
+        {1, kMsgRButtonDown, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        m.settings.InternalViewActive = c.internalView;
+        const int before = m.settings.FlyByActive;
+        const WindowHandle window = c.message == kMsgLButtonDown || c.message == kMsgRButtonDown ? kView : kMain;
+        const int consumed = HandleHostMessage(m, window, c.message, c.wParam, 0);
+        EXPECT_EQ(c.consumed, consumed != 0) << std::hex << c.message << " internal " << c.internalView;
+        EXPECT_EQ(c.flips ? 1 - before : before, m.settings.FlyByActive) << std::hex << c.message;
+        if (c.message == kMsgLButtonDown && consumed) HandleHostMessage(m, kView, kMsgLButtonUp, 0, 0);
+    }
+}
+
+TEST_F(RoutingFixture, FrameAndMenuMessages)
+{
+    host.platform.now = 5000;
+    EXPECT_EQ(0, HandleHostMessage(m, kMain, kMsgHostFrame, 0, 0));  // ticked and passed on
+    EXPECT_EQ(1.0, m.tick.runTime);
+    EXPECT_EQ(0, HandleHostMessage(m, kMain, kMsgInitMenu, 0, 0));
+    EXPECT_EQ(0, HandleHostMessage(m, kView, kMsgInitMenu, 0, 0));
+    EXPECT_EQ(0, HandleHostMessage(m, kView, kMsgCommand, 30720, 0));
+    EXPECT_EQ(0, HandleHostMessage(m, kMain, 0x0005, 0, 0));
+}
+
+TEST_F(RoutingFixture, AConsumedMessageIsBlankedInTheHookRecordAndNotPassedOn)
+{
+    SentMessageRecord sent{0, 'F', kMsgKeyDown, kMain};
+    EXPECT_EQ(0, CallWndProcHook(m, kHookAction, 0, reinterpret_cast<std::intptr_t>(&sent)));
+    EXPECT_EQ(kMsgNull, sent.message);
+    EXPECT_EQ(0u, sent.window);
+
+    QueuedMessageRecord queued{kMain, kMsgKeyDown, 'F', 0, 0, 0, 0};
+    EXPECT_EQ(0, GetMessageHook(m, kHookAction, kPeekRemove, reinterpret_cast<std::intptr_t>(&queued)));
+    EXPECT_EQ(kMsgNull, queued.message);
+    EXPECT_EQ(0u, queued.window);
+    EXPECT_EQ(0, host.platform.nextHookCalls);
+    EXPECT_EQ(1, m.settings.FlyByActive);  // flipped twice
+
+    // Only peeked: neither ticked nor routed.
+    host.platform.now = 5000;
+    QueuedMessageRecord peeked{kMain, kMsgKeyDown, 'F', 0, 0, 0, 0};
+    GetMessageHook(m, kHookAction, 0, reinterpret_cast<std::intptr_t>(&peeked));
+    QueuedMessageRecord frame{kMain, kMsgHostFrame, 0, 0, 0, 0, 0};
+    GetMessageHook(m, kHookAction, 0, reinterpret_cast<std::intptr_t>(&frame));
+    EXPECT_EQ(kMsgKeyDown, peeked.message);
+    EXPECT_EQ(1, m.settings.FlyByActive);
+    EXPECT_EQ(0.0, m.tick.runTime);
+}

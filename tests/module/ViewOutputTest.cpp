@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "module/ViewOutput.h"
+#include "simhost/SimHost.h"
+
+using namespace orbisight;
+using orbisight::sim::SimHost;
+
+TEST(CameraLocation, Encoding)
+{
+    constexpr double kPi = 3.141592653589793;
+    struct Case { double lat; double lon; double alt; std::int32_t latInt; std::uint32_t latFrac;
+                  std::int32_t lonInt; std::uint32_t lonFrac; std::int16_t altInt; };
+    const double latForA = -1234.25 / 10001700.0 * 1.5707963267948966;
+    const double lonForB = -2684354560.25 / 2147483648.0 * kPi;
+    const Case cases[] = {
+        {kPi / 4, 0, 1000, 5000850, 0, 0, 0, 304},
+        {latForA, -kPi / 2, -10, -1234, 1073741823, -1073741824, 0, -3},
+        {0, -3 * kPi / 2, 0, 0, 0, 1073741824, 0, 0},
+        {0, kPi / 2, 0, 0, 0, 1073741824, 0, 0},
+        {0, lonForB, 0, 0, 0, 1610612736, 1073741823, 0},
+        {0, 0, 40000 / 0.3048 + 1, 0, 0, 0, 0, static_cast<std::int16_t>(40000 - 65536)},  // low 16 bits
+    };
+    for (const Case& c : cases) {
+        const CameraLocationFields f = EncodeCameraLocation({c.lat, c.lon, c.alt});
+        EXPECT_EQ(c.latInt, f.latitude) << c.lat;
+        EXPECT_NEAR(c.latFrac, f.latitudeFraction, 2.0) << c.lat;
+        EXPECT_EQ(c.lonInt, f.longitude) << c.lon;
+        EXPECT_NEAR(c.lonFrac, f.longitudeFraction, 2.0) << c.lon;
+        EXPECT_EQ(c.altInt, f.altitudeMetres) << c.alt;
+    }
+    // Values no field can hold are stored as something, never as undefined behaviour.
+    const CameraLocationFields nan = EncodeCameraLocation({std::nan(""), 1e300, -1e300});
+    EXPECT_EQ(0u, nan.latitudeFraction);
+}
+
+TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
+{
+    SimHost host;
+    Module& m = host.module;
+    SetDefaultSettings(m.settings);
+    m.settings.FlyByActive = 0;
+    m.settings.ApproachActive = 1;
+    m.approach.ApproachPoint = {3.141592653589793 / 4, 0, 1000};
+    m.approach.approachPointSet = 1;  // set by the user, not by the first frame
+    m.flight.heightAboveGroundFeet = 100;  // below the transition height: the approach point holds
+
+    host.memory.Map(0x30003000, 0x1000);
+    ExternalCameraStep(m);
+    EXPECT_EQ(0, host.memory.writes);
+
+    m.pilot.host.globalCameraBlock = 0x30003000;
+    ExternalCameraStep(m);
+    EXPECT_EQ(5, host.memory.writes);
+    EXPECT_EQ(5000850, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
+    EXPECT_EQ(304, host.memory.Get<std::int16_t>(0x30003000 + 0xD64));
+    EXPECT_EQ(0, host.memory.faults);
+
+    // Above it the fly-by runs instead: its first frame places the camera
+    // ahead of the aircraft, away from the approach point.
+    m.flight.heightAboveGroundFeet = 200.01;
+    m.flight.frameInterval = 0.1f;
+    ExternalCameraStep(m);
+    EXPECT_EQ(10, host.memory.writes);
+    EXPECT_NE(5000850, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
+    // Within the cycle the fly-by camera stays where it is.
+    ExternalCameraStep(m);
+    EXPECT_EQ(10, host.memory.writes);
+    // At exactly the transition height the approach point is held again.
+    m.flight.heightAboveGroundFeet = 200.0;
+    ExternalCameraStep(m);
+    EXPECT_EQ(15, host.memory.writes);
+    EXPECT_EQ(5000850, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
+}
+
+// The camera block comes from a base in the host's module list: a corrupt
+// entry, or GLOBAL.DLL's data gone, must not make the write touch memory that
+// is not there (in the host that is an access violation).
+TEST(CameraLocation, NotWrittenUnlessTheWholeLocationIsMapped)
+{
+    struct Case { std::uint32_t mapped; int writes; };
+    const Case cases[] = {
+        {0, 0},               // a base nothing is mapped at
+        {0xD65, 0},           // the block ends inside the altitude field
+        {0xD66, 5},           // exactly the five fields
+    };
+    for (const Case& c : cases) {
+        SimHost host;
+        Module& m = host.module;
+        SetDefaultSettings(m.settings);
+        m.settings.FlyByActive = 0;
+        m.settings.ApproachActive = 1;
+        m.flight.heightAboveGroundFeet = 100;
+        if (c.mapped != 0) host.memory.Map(0x30003000, c.mapped);
+        m.pilot.host.globalCameraBlock = 0x30003000;
+        ExternalCameraStep(m);
+        EXPECT_EQ(c.writes, host.memory.writes) << std::hex << c.mapped;
+        EXPECT_EQ(0, host.memory.faults) << std::hex << c.mapped;
+    }
+}
+
+// The view update looks at the host's module list afresh in every frame: a
+// GLOBAL.DLL the host loads after the first frame (behind G3D.DLL, already
+// found) is picked up at the next. Its step across the millisecond counter's
+// wrap is the short interval that passed.
+TEST(UpdateViews, RescansTheModuleListAndStepsAcrossTheWrap)
+{
+    SimHost host;
+    Module& m = host.module;
+    host.memory.Map(0x47D000, 0x1000);
+    const HostAddress g3d = host.memory.Map(0x10000000, 20);
+    host.memory.Put<std::uint32_t>(g3d + 4, host.memory.MapString(0x10000100, "G3D.DLL"));
+    host.memory.Put<std::uint32_t>(g3d + 12, 0x20000000);
+    host.memory.Put<std::uint32_t>(kModuleListHeadAddress, g3d);
+    const EyepointContext context = EyepointContextOf(m);
+
+    host.platform.now = 4294967000u;
+    UpdateViews(host.platform, context, m.pilot);
+    EXPECT_DOUBLE_EQ(4294967.0, m.pilot.frameStep);  // the first update: the whole count
+    EXPECT_EQ(0x20000000u, m.pilot.host.g3dBase);
+    EXPECT_EQ(0u, m.pilot.host.globalCameraBlock);
+
+    const HostAddress global = host.memory.Map(0x10001000, 20);
+    host.memory.Put<std::uint32_t>(global + 4, host.memory.MapString(0x10001100, "GLOBAL.DLL"));
+    host.memory.Put<std::uint32_t>(global + 12, 0x30000000);
+    host.memory.Put<std::uint32_t>(g3d, global);
+
+    host.platform.now = 200;  // wrapped
+    UpdateViews(host.platform, context, m.pilot);
+    EXPECT_NEAR(0.496, m.pilot.frameStep, 1e-9);
+    EXPECT_EQ(0x30003000u, m.pilot.host.globalCameraBlock);
+    EXPECT_EQ(0, host.memory.faults);
+}
