@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/FreePort.h"
 #include "app/StepRegistry.h"
 
 namespace testhost {
@@ -141,26 +140,6 @@ void TakePort(StepContext& c, const Step& step)
     }
     c.TraceLog().Event("takePort", {{"port", port}, {"ok", ok}});
 }
-
-}  // namespace
-
-int FreeUdpPort()
-{
-    if (!g_sockets.Start()) return 0;
-    const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (s == INVALID_SOCKET) return 0;
-    sockaddr_in at = Loopback(0);
-    int size = sizeof at;
-    int port = 0;
-    if (bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&at), &size) == 0) {
-        port = ntohs(at.sin_port);
-    }
-    closesocket(s);
-    return port;
-}
-
-namespace {
 
 const StepTable kSteps{{"pose", Pose}, {"datagram", Datagram}, {"takePort", TakePort}};
 
