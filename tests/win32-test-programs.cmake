@@ -45,11 +45,11 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/sound/WaveFileTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/sound/SoundEffectsTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/module/TickAllocationTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounterWin32.cpp
     ${CMAKE_SOURCE_DIR}/tests/ports/HostMemoryTestWin32.cpp
     ${CMAKE_SOURCE_DIR}/src/ports/win32/HostMemoryWin32.cpp)
   target_include_directories(core_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
-  target_link_options(core_tests_win32 PRIVATE -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc)
   target_compile_options(core_tests_win32 PRIVATE -Wall -Wextra)
 else()
   message(STATUS "GoogleTest sources not found in ${ORBISIGHT_GTEST_SOURCE}: Windows tests not built")

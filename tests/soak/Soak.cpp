@@ -28,26 +28,7 @@
 #include "host/Messages.h"
 #include "simhost/SimScene.h"
 #include "simhost/WriteAudit.h"
-
-namespace {
-
-// Heap use while the module handles a message; the harness's own is not counted.
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -114,9 +95,9 @@ public:
         std::printf("frames %ld, restarts %d, writes checked %ld\n", frames, restarts_, writesChecked_);
         std::printf("frame time: median %.2f us, p99 %.2f us, p99.99 %.2f us, slowest %.2f us (frame %ld)\n",
                     at(0.5), at(0.99), at(0.9999), slowest_, slowestFrame_);
-        std::printf("heap allocations during frames and messages: %ld\n", g_allocations.load());
+        std::printf("heap allocations during frames and messages: %ld\n", allocations_);
         std::printf("non-finite writes: %ld, writes outside the module's records: %ld\n", nonFinite_, outside_);
-        const bool ok = nonFinite_ == 0 && outside_ == 0 && g_allocations.load() == 0;
+        const bool ok = nonFinite_ == 0 && outside_ == 0 && allocations_ == 0;
         std::printf("%s\n", ok ? "soak: clean" : "soak: FAILED");
         return ok ? 0 : 1;
     }
@@ -281,12 +262,12 @@ private:
     {
         const WindowHandle window = message == kMsgHostFrame ? 0x1000 : 0x2000;
         host_.services.keyEvents.clear();
-        const long allocations = g_allocations.load();
+        const long before = allocations_;
         const int opens = host_.sound.opens;
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
         // Opening the sound device reads the twelve files, through the C
         // runtime's buffers: memory taken once, not growth.
-        if (host_.sound.opens != opens) g_allocations = allocations;
+        if (host_.sound.opens != opens) allocations_ = before;
     }
 
     // Start and stop may open files; a message may not take memory.
@@ -294,9 +275,11 @@ private:
     void Guarded(bool countAllocations, F call)
     {
         inModule_ = true;
-        g_counting = countAllocations;
+        const long before = alloc_count::Allocations();
         call();
-        g_counting = false;
+        // Every way to the heap is counted, on every thread: the allocator
+        // itself is the counter's (tests/support).
+        if (countAllocations) allocations_ += alloc_count::Allocations() - before;
         inModule_ = false;
     }
 
@@ -350,6 +333,7 @@ private:
     std::vector<double> times_;
     bool globalMapped_ = true;
     bool inModule_ = false;
+    long allocations_ = 0;  // taken while the module handled a message
     long frame_ = 0;
     int restarts_ = 0;
     long writesChecked_ = 0;
