@@ -7,6 +7,7 @@
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
+#include "pilot/SurfaceProbe.h"
 #include "tracker/HeadTracker.h"
 
 namespace orbisight {
@@ -152,6 +153,9 @@ struct PilotController {
     // the last cockpit write added (taken off again when the host's view is adopted).
     TrackerOffset tracker;
     TrackerOffset trackerWritten;
+
+    // Where the scenery's objects lie, for the walking pilot's surface probe.
+    SceneryIndex scenery;
 };
 
 // Where a camera stage turns the pilot's head, in degrees: pitch (positive
