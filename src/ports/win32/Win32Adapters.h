@@ -79,14 +79,19 @@ public:
     std::uint32_t CallFunction(HostAddress function) override;
     std::uint32_t CallMember(HostAddress function, HostAddress object) override;
     std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) override;
+    void NewFrame() override;
 
 private:
+    enum Entry { kReadVariableEntry, kSendKeyEventEntry, kEntryCount };
     // The panels function at offset in the host's table; 0 when the table or
-    // the function is not there.
-    HostAddress PanelsEntry(std::uint32_t offset);
+    // the function is not there. Looked up once a frame: a frame reads fifteen
+    // variables through the same entry.
+    HostAddress PanelsEntry(Entry entry);
 
     const volatile std::uint32_t* panelsSlot_;
     HostMemory& memory_;
+    HostAddress entries_[kEntryCount] = {};
+    bool known_[kEntryCount] = {};
 };
 
 class Win32Registry final : public Registry {
