@@ -41,7 +41,9 @@ struct Scenery {
         SurfaceProbe indexed = MakeSurfaceProbe(WalkGeoPoint{at.latitudeDeg, at.longitudeDeg, 0.0});
         FindSurfaceBelow(host.memory, SimScenery::kGroundData, *index, indexed);
         EXPECT_EQ(host.memory.faults, 0) << "the index read memory it did not check";
-        if (compare) EXPECT_EQ(probe.t, indexed.t) << "the index disagrees " << east << " m east, " << north << " m north";
+        if (compare) {
+            EXPECT_EQ(probe.t, indexed.t) << "the index disagrees " << east << " m east, " << north << " m north";
+        }
         return probe.t < kProbeNoHit ? kProbeRayHeight - probe.t : std::nan("");
     }
 };
