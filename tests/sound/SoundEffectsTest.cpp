@@ -86,6 +86,37 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsEverySlot)
     EXPECT_EQ(kSoundSlotCount + 1, static_cast<int>(device.buffers.size()));
 }
 
+// The device is opened off the frame's thread: the frames meanwhile go on
+// without sound, ask for no second try, and load the slots once it is there.
+TEST_F(SoundFixture, WhileTheDeviceOpensTheFramesGoOnWithoutSound)
+{
+    PlaceAll();
+    device.openPolls = 3;
+    device.openFailures = 1;
+    host.platform.now = 1000;
+    for (int frame = 0; frame < 4; ++frame) {
+        Frame();
+        host.platform.now += 33;
+        EXPECT_EQ(nullptr, s.soundDevice) << frame;
+        EXPECT_EQ(0, Play(kSoundWind4to9, 1)) << frame;
+    }
+    EXPECT_EQ(1, device.opens) << "one try, under way for three frames, then failed";
+    // The next try comes five seconds after the last one began, and takes its frames too.
+    host.platform.now = 1000 + kDeviceRetryMilliseconds;
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        host.platform.now += 33;
+        EXPECT_EQ(nullptr, s.soundDevice) << frame;
+    }
+    EXPECT_EQ(2, device.opens);
+    Frame();
+    EXPECT_EQ(&device, s.soundDevice);
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) EXPECT_EQ(1, s.soundEffects[slot].loaded) << slot;
+    EXPECT_EQ(1, Play(kSoundWind4to9, 1));
+    Frame();
+    EXPECT_EQ(2, device.opens);
+}
+
 TEST_F(SoundFixture, LevelsPlaceTheSourceAheadOfTheListener)
 {
     PlaceAll();

@@ -1,7 +1,9 @@
 // DirectSound 8 behind the module's sound device port. dsound.dll is loaded
 // when the device is first opened rather than imported: the simulator then
 // starts with the module even where DirectSound is broken or missing, and the
-// module simply stays silent.
+// module simply stays silent. Loading it and creating the device take tens of
+// milliseconds (and finding no device, a millisecond or more): that is done
+// by a thread of the adapter's own, while the frames go on.
 #include "ports/win32/DirectSoundDeviceWin32.h"
 
 #include <windows.h>
@@ -21,11 +23,63 @@ using DirectSoundCreate8Proc = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND8*, LPUNKN
 // Twelve slots, with room for a slot whose old buffer is given back late.
 constexpr int kMaxBuffers = 32;
 
+// How long shutdown waits for a try under way.
+constexpr DWORD kOpeningWaitMilliseconds = 2000;
+
 class DirectSound8Device final : public SoundDevice {
 public:
-    bool Open(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) override
+    void BeginOpen(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) override
+    {
+        if (InterlockedCompareExchange(&progress_, 0, 0) == kOpening) return;  // under way
+        if (device_ != nullptr) {
+            InterlockedExchange(&progress_, kOpen);
+            return;
+        }
+        if (thread_ != nullptr) {
+            CloseHandle(thread_);
+            thread_ = nullptr;
+        }
+        if (done_ == nullptr) done_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        window_ = window;
+        channels_ = channels;
+        samplesPerSecond_ = samplesPerSecond;
+        bitsPerSample_ = bitsPerSample;
+        InterlockedExchange(&progress_, kOpening);
+        if (done_ != nullptr) {
+            ResetEvent(done_);
+            thread_ = CreateThread(nullptr, 0, OpenOnItsThread, this, 0, nullptr);
+        }
+        // Without a thread of its own the try is made here: late sound beats none.
+        if (thread_ == nullptr) InterlockedExchange(&progress_, OpenNow() ? kOpen : kFailed);
+    }
+
+    DeviceOpening OpenProgress() override
+    {
+        switch (InterlockedCompareExchange(&progress_, 0, 0)) {
+        case kOpening: return DeviceOpening::Opening;
+        case kOpen: return DeviceOpening::Open;
+        default: return DeviceOpening::Failed;
+        }
+    }
+
+    void StopOpening() override
+    {
+        if (thread_ == nullptr) return;
+        // The end of the thread itself needs the loader's lock, which shutdown
+        // holds: the wait is for its work, which it marks done as its last.
+        if (InterlockedCompareExchange(&progress_, 0, 0) == kOpening) WaitForSingleObject(done_, kOpeningWaitMilliseconds);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+
+    // The try itself, on the opening thread.
+    bool OpenNow()
     {
         if (device_ != nullptr) return true;
+        const WindowHandle window = window_;
+        const int channels = channels_;
+        const std::uint32_t samplesPerSecond = samplesPerSecond_;
+        const int bitsPerSample = bitsPerSample_;
         if (library_ == nullptr) library_ = LoadLibraryA("dsound.dll");
         if (library_ == nullptr) return false;
         const auto create =
@@ -208,6 +262,17 @@ public:
     }
 
 private:
+    enum : LONG { kIdle, kOpening, kOpen, kFailed };
+
+    static DWORD WINAPI OpenOnItsThread(void* p)
+    {
+        auto* self = static_cast<DirectSound8Device*>(p);
+        // The interlocked store publishes the device to the frame's thread.
+        InterlockedExchange(&self->progress_, self->OpenNow() ? kOpen : kFailed);
+        SetEvent(self->done_);
+        return 0;
+    }
+
     struct Entry {
         IDirectSoundBuffer* buffer;
         IDirectSound3DBuffer* buffer3d;
@@ -234,6 +299,13 @@ private:
 
     HMODULE library_ = nullptr;
     IDirectSound8* device_ = nullptr;
+    volatile LONG progress_ = kIdle;
+    HANDLE thread_ = nullptr;
+    HANDLE done_ = nullptr;
+    WindowHandle window_ = 0;
+    int channels_ = 0;
+    std::uint32_t samplesPerSecond_ = 0;
+    int bitsPerSample_ = 0;
     IDirectSound3DListener* listener_ = nullptr;
     Entry entries_[kMaxBuffers] = {};
 };

@@ -134,20 +134,33 @@ private:
 };
 
 // A UDP socket through Winsock 2, loaded at the first Listen rather than
-// imported, so that a system whose network stack is broken still loads the module.
+// imported, so that a system whose network stack is broken still loads the
+// module. A thread of the adapter's own blocks in recvfrom and hands each
+// datagram to the sink: under Wine every socket call is a round trip through
+// its server process (tens of microseconds), which the frame no longer pays.
 class WinsockDatagrams final : public Datagrams {
 public:
-    bool Listen(std::uint16_t port, bool fromNetwork) override;
-    std::int32_t Receive(std::uint8_t* buffer, std::uint32_t size) override;
+    bool Listen(std::uint16_t port, bool fromNetwork, DatagramSink& sink) override;
+    bool Receiving() override;
     void Close() override;
+
+    // How long Close waits for the receiving thread to leave the sink.
+    static constexpr DWORD kJoinMilliseconds = 1000;
+    // Bytes taken from one datagram: a longer one counts as too long.
+    static constexpr int kBufferSize = 512;
 
 private:
     bool Start();
+    static DWORD WINAPI ReceiveLoop(void* self);
 
     HMODULE library_ = nullptr;
     bool started_ = false;
     std::uintptr_t socket_ = ~static_cast<std::uintptr_t>(0);
     void* calls_[8] = {};
+    DatagramSink* sink_ = nullptr;
+    HANDLE thread_ = nullptr;
+    HANDLE left_ = nullptr;          // set once the thread has left the sink for good
+    volatile LONG receiving_ = 0;
 };
 
 // Modal dialogs from the module's own templates (user32, comctl32's list view).
