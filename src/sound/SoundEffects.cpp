@@ -95,10 +95,12 @@ int UpdateSounds(SoundState& s, SoundDevice* device, Platform& platform, WindowH
         if (progress == DeviceOpening::Open) {
             s.soundDevice = device;
             s.soundListener = device->OpenListener() ? 1 : 0;
-            for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-                LoadSoundEffect(s, platform, baseFolder, slot, kSoundFileNames[slot]);
-            }
+            s.slotsLoaded = 0;
         }
+    }
+    if (s.soundDevice != nullptr && s.slotsLoaded < kSoundSlotCount) {
+        LoadSoundEffect(s, platform, baseFolder, s.slotsLoaded, kSoundFileNames[s.slotsLoaded]);
+        ++s.slotsLoaded;
     }
     if (s.soundDevice != nullptr && s.soundListener != 0) {
         bool placed = false;

@@ -65,6 +65,7 @@ struct SoundState {
     std::int32_t deviceTried;        // 1 once the device was asked for
     std::uint32_t deviceTriedAt;     // when it was last asked for, in the platform's milliseconds
     std::int32_t deviceOpening;      // 1 while a try is under way off the frame's thread
+    std::int32_t slotsLoaded;        // slots loaded since the device opened, one a frame
 };
 
 extern const char* const kSoundFileNames[kSoundSlotCount];
