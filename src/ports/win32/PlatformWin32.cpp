@@ -82,6 +82,7 @@ std::FILE* Win32Platform::OpenFile(const char* path, const char* mode)
     // The C runtime's "c" flag makes fflush commit the file to the disk, so a
     // file about to replace another is really there before the replacement.
     if (mode[0] == 'w' && mode[1] == '\0') return std::fopen(path, "wc");
+    if (mode[0] == 'w' && mode[1] == 'b' && mode[2] == '\0') return std::fopen(path, "wbc");
     return std::fopen(path, mode);
 }
 
