@@ -1,6 +1,7 @@
 #pragma once
 // User options and mode switches. Thirty of them live in the registry between
-// runs, each as a string value named after the field.
+// runs, each as a value named after the field: a string, unless someone stored
+// it as a number (REG_DWORD or REG_QWORD), which it then stays.
 #include <cstdint>
 
 namespace orbisight {
