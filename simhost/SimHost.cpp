@@ -312,9 +312,11 @@ std::FILE* SimPlatform::OpenFile(const char* path, const char* mode)
 {
     if (fileRoot.empty() || lockedFiles.count(path) != 0) return nullptr;
     const std::string local = LocalPath(path);
-    if (mode[0] == 'w') {
+    if (mode[0] == 'w' || mode[0] == 'a') {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(local).parent_path(), ignored);
+    }
+    if (mode[0] == 'w') {
         if (diskFull) {
             // The name exists, as on a full disk, but nothing written reaches it.
             std::fclose(std::fopen(local.c_str(), "w"));

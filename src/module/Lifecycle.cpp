@@ -58,6 +58,8 @@ int StartModule(Module& m)
     modulePath[kPathSize - 1] = '\0';
     ComputeBaseFolder(modulePath, m.baseFolder, sizeof m.baseFolder);
     OpenModuleLog(m.log, *m.platform, m.baseFolder);
+    m.sound.log = &m.log;
+    m.headTracker.log = &m.log;
 
     m.settings = Settings{};
     m.tick = TickState{};
