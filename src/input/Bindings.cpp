@@ -368,7 +368,7 @@ void ParseBindings(const char* text, std::size_t size, const char* section, Bind
 
 namespace {
 
-int ReadBindingsFile(Platform& platform, const char* path, const char* section, BindingList& list,
+int ReadBindingsFile(FileSystem& platform, const char* path, const char* section, BindingList& list,
                      BindingsReadReport* report, BindingsLayout* layout)
 {
     std::FILE* file = platform.OpenFile(path, "rb");
@@ -385,13 +385,13 @@ int ReadBindingsFile(Platform& platform, const char* path, const char* section, 
 
 }  // namespace
 
-int ReadBindings(Platform& platform, const char* path, const char* section, BindingList& list,
+int ReadBindings(FileSystem& platform, const char* path, const char* section, BindingList& list,
                  BindingsReadReport* report)
 {
     return ReadBindingsFile(platform, path, section, list, report, nullptr);
 }
 
-int LoadBindingsFile(Platform& platform, const char* path, const char* section, BindingList& list,
+int LoadBindingsFile(FileSystem& platform, const char* path, const char* section, BindingList& list,
                      BindingsFileState& state)
 {
     list.capacity = kBindingCapacity;
@@ -432,7 +432,7 @@ int WriteFreshText(std::FILE* file, const void* context)
 // token; every other byte stays where it was. Added entries go, one a line,
 // after the line of the section's last token.
 struct KeptText {
-    Platform* platform;
+    FileSystem* platform;
     const char* path;
     const BindingsLayout* layout;
     const BindingList* list;
@@ -522,7 +522,7 @@ void LogLost(ModuleLog* log, const char* path, const char* why)
 }
 
 // The whole list, fresh, only beside the file, which stays as it was.
-int SaveBeside(Platform& platform, const char* path, const char* section, const BindingList& list, ModuleLog* log,
+int SaveBeside(FileSystem& platform, const char* path, const char* section, const BindingList& list, ModuleLog* log,
                const char* why)
 {
     const FreshText text{section, &list};
@@ -547,7 +547,7 @@ int Report(Replacement answer, const char* path, ModuleLog* log)
 
 }  // namespace
 
-int SaveBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list,
+int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
                      const BindingsFileState& state, ModuleLog* log)
 {
     // Nothing changed: the file stays exactly as the user left it.
@@ -668,7 +668,7 @@ int WriteBindingsText(std::FILE* file, const void* context)
 
 }  // namespace
 
-int WriteBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list)
+int WriteBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list)
 {
     const BindingsText text{section, &list};
     return ReplaceFileContents(platform, path, WriteBindingsText, &text);

@@ -221,7 +221,7 @@ int WriteViewLines(std::FILE* file, const PresetTable& table)
     return 1;
 }
 
-int WriteViewFile(Platform& platform, const char* path, const PresetTable& table)
+int WriteViewFile(FileSystem& platform, const char* path, const PresetTable& table)
 {
     return ReplaceFileContents(platform, path, WriteViewText, &table);
 }
@@ -233,7 +233,7 @@ void ParseViewFile(const char* text, std::size_t size, PresetTable& table, Modul
     Finish(r);
 }
 
-int ReadViewFile(Platform& platform, const char* path, PresetTable& table, ModuleLog* log)
+int ReadViewFile(FileSystem& platform, const char* path, PresetTable& table, ModuleLog* log)
 {
     // Binary, so that a Ctrl-Z byte does not end the file early.
     std::FILE* file = platform.OpenFile(path, "rb");
@@ -247,7 +247,7 @@ int ReadViewFile(Platform& platform, const char* path, PresetTable& table, Modul
     return 1;
 }
 
-int LoadViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+int LoadViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner, ViewFolder folder,
                  PresetTable& presets, ModuleLog* log)
 {
     // The open dialog does not ask for an existing file: a name that does not
@@ -257,7 +257,7 @@ int LoadViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, V
     return 1;
 }
 
-int SaveViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+int SaveViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner, ViewFolder folder,
                  const PresetTable& presets)
 {
     char path[kViewPathSize];

@@ -31,10 +31,10 @@ constexpr std::uint32_t kViewFileDialogFlags = 0x280006;
 
 // Lets the user choose a view file and loads its presets; returns 1. Each
 // damaged slot line skipped is said in the log, when there is one.
-int LoadViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+int LoadViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner, ViewFolder folder,
                  PresetTable& presets, ModuleLog* log = nullptr);
 // Lets the user choose a file and writes the ten presets to it; returns 1.
-int SaveViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+int SaveViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner, ViewFolder folder,
                  const PresetTable& presets);
 
 // Asks the user for a view file in the folder. True with the full path; the
@@ -47,8 +47,8 @@ bool ChooseViewFile(FileDialogs& dialogs, WindowHandle owner, bool forSaving, Vi
 // 1 when the file could be opened (and, for writing, the new file is in place:
 // it goes to a temporary beside the file, which replaces the old one only once
 // complete).
-int WriteViewFile(Platform& platform, const char* path, const PresetTable& presets);
-int ReadViewFile(Platform& platform, const char* path, PresetTable& presets, ModuleLog* log = nullptr);
+int WriteViewFile(FileSystem& platform, const char* path, const PresetTable& presets);
+int ReadViewFile(FileSystem& platform, const char* path, PresetTable& presets, ModuleLog* log = nullptr);
 // The ten lines to a stream opened for text writing; 1 when all were written.
 int WriteViewLines(std::FILE* file, const PresetTable& presets);
 // The reader over bytes in memory.

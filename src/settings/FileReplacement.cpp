@@ -4,7 +4,7 @@ namespace orbisight {
 
 namespace {
 
-bool WriteWhole(Platform& platform, const char* temporary, const char* mode, FileWriter write, const void* context)
+bool WriteWhole(FileSystem& platform, const char* temporary, const char* mode, FileWriter write, const void* context)
 {
     std::FILE* file = platform.OpenFile(temporary, mode);
     if (file == nullptr) return false;
@@ -23,7 +23,7 @@ bool ReplacementName(const char* path, char* out, std::size_t size)
     return n >= 0 && static_cast<std::size_t>(n) < size;
 }
 
-int ReplaceFileContents(Platform& platform, const char* path, FileWriter write, const void* context)
+int ReplaceFileContents(FileSystem& platform, const char* path, FileWriter write, const void* context)
 {
     char temporary[512];
     if (!ReplacementName(path, temporary, sizeof temporary)) return 0;
@@ -35,7 +35,7 @@ int ReplaceFileContents(Platform& platform, const char* path, FileWriter write, 
     return 1;
 }
 
-Replacement ReplaceFileKeeping(Platform& platform, const char* path, FileWriter write, const void* context,
+Replacement ReplaceFileKeeping(FileSystem& platform, const char* path, FileWriter write, const void* context,
                                bool binary)
 {
     char temporary[512];
@@ -44,7 +44,7 @@ Replacement ReplaceFileKeeping(Platform& platform, const char* path, FileWriter 
     return platform.ReplaceFileWith(path, temporary) ? Replacement::Replaced : Replacement::KeptBeside;
 }
 
-bool WriteBeside(Platform& platform, const char* path, FileWriter write, const void* context)
+bool WriteBeside(FileSystem& platform, const char* path, FileWriter write, const void* context)
 {
     char temporary[512];
     return ReplacementName(path, temporary, sizeof temporary) && WriteWhole(platform, temporary, "w", write, context);

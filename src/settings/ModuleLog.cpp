@@ -13,7 +13,7 @@ namespace {
 constexpr long kModuleLogKept = kModuleLogLimit / 2;
 constexpr char kLineEnd[] = "\r\n";
 
-long FileLength(Platform& platform, const char* path)
+long FileLength(FileSystem& platform, const char* path)
 {
     std::FILE* f = platform.OpenFile(path, "rb");
     if (f == nullptr) return 0;
@@ -25,7 +25,7 @@ long FileLength(Platform& platform, const char* path)
 
 // The log's newest lines and the new one through a file beside it, which then
 // takes the log's place; false when any of it failed (the log stays as it was).
-bool RewriteWithTail(Platform& platform, const char* path, long length, const char* line, std::size_t size)
+bool RewriteWithTail(FileSystem& platform, const char* path, long length, const char* line, std::size_t size)
 {
     char temporary[sizeof ModuleLog{}.path + 8];
     const int n = std::snprintf(temporary, sizeof temporary, "%s.new", path);
@@ -57,7 +57,7 @@ bool RewriteWithTail(Platform& platform, const char* path, long length, const ch
 
 }  // namespace
 
-void OpenModuleLog(ModuleLog& log, Platform& platform, const char* folder)
+void OpenModuleLog(ModuleLog& log, FileSystem& platform, const char* folder)
 {
     const int n = std::snprintf(log.path, sizeof log.path, "%s\\%s", folder, kModuleLogName);
     log.platform = n > 0 && static_cast<std::size_t>(n) < sizeof log.path ? &platform : nullptr;
@@ -76,7 +76,7 @@ void LogLine(ModuleLog* log, const char* format, ...)
     std::memcpy(line + size, kLineEnd, sizeof kLineEnd - 1);
     size += sizeof kLineEnd - 1;
 
-    Platform& platform = *log->platform;
+    FileSystem& platform = *log->platform;
     const long length = FileLength(platform, log->path);
     // A log that cannot be cut loses the line rather than grow past its bound.
     if (length + static_cast<long>(size) > static_cast<long>(kModuleLogLimit)) {

@@ -17,12 +17,12 @@ constexpr std::uint32_t kModuleLogLineLimit = 511;
 constexpr char kModuleLogName[] = "Orbisight.log";
 
 struct ModuleLog {
-    Platform* platform;  // nullptr: no log (a module not started, or a test that keeps none)
+    FileSystem* platform;  // nullptr: no log (a module not started, or a test that keeps none)
     char path[320];
 };
 
 // The log in folder (the simulator's folder, where the bindings file lives).
-void OpenModuleLog(ModuleLog& log, Platform& platform, const char* folder);
+void OpenModuleLog(ModuleLog& log, FileSystem& platform, const char* folder);
 // Appends one line, printf-style, cut at kModuleLogLineLimit characters. Does
 // nothing without a log; a log that cannot be written loses the line.
 void LogLine(ModuleLog* log, const char* format, ...)
