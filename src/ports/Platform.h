@@ -33,7 +33,8 @@ public:
     // Copies source over target (replacing it); false when the copy is not complete.
     virtual bool CopyFileTo(const char* source, const char* target) = 0;
     // Puts the file replacement in target's place in one step, replacing target
-    // when it exists; on failure target is left as it was.
+    // when it exists; on failure target is left as it was. A read-only target,
+    // or a folder, is never replaced.
     virtual bool ReplaceFileWith(const char* target, const char* replacement) = 0;
     virtual void RemoveFile(const char* path) = 0;
 };
