@@ -109,7 +109,9 @@ void ReadRegistry(const json& j, std::vector<RegistrySeed>& out)
         s.name = e.at("name").get<std::string>();
         s.type = e.value("type", "sz");
         if (s.type == "dword" || s.type == "qword") {
-            const double number = Number(e.at("data"));
+            const json& data = e.at("data");
+            // "free": a UDP port nobody holds, as for the text seeds.
+            const double number = data.is_string() && data.get<std::string>() == "free" ? FreeUdpPort() : Number(data);
             s.number = s.type == "dword" ? static_cast<std::uint32_t>(number) : static_cast<std::uint64_t>(number);
             s.text = std::to_string(s.number);
         } else {
