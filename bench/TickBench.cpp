@@ -120,8 +120,8 @@ void BM_FrameTickWalking(benchmark::State& state)
     auto tick = [&] {
         host.platform.now += 33;
         const bool forward = (++i / 150) % 2 == 0;
-        p.PilotForward = forward ? 1 : 0;
-        p.PilotBackward = forward ? 0 : 1;
+        p.held.PilotForward = forward ? 1 : 0;
+        p.held.PilotBackward = forward ? 0 : 1;
         FrameTick(host.module);
     };
     for (int warm = 0; warm < 200; ++warm) tick();

@@ -75,12 +75,12 @@ int PickGroundPoint(Platform& platform, WindowHandle mainWindow, const Settings&
 {
     if (s.InternalViewActive == 0) return 0;
     Vector3 d;
-    if (!CursorRay(platform, mainWindow, pilot.zoom, d)) return 0;
+    if (!CursorRay(platform, mainWindow, pilot.head.zoom, d)) return 0;
     const Vector3 eye{0.0, flight.heightAboveGroundFeet * kMetresPerFoot, 0.0};
     if (CachedViewKind(pilot) != kViewKindVirtualCockpit) return 0;
 
-    RotateX(d, pilot.headAngles.x * kDegreesToRadians);
-    RotateY(d, pilot.headAngles.y * kDegreesToRadians);
+    RotateX(d, pilot.head.headAngles.x * kDegreesToRadians);
+    RotateY(d, pilot.head.headAngles.y * kDegreesToRadians);
     RotateZ(d, flight.bank * kDegreesToRadians);
     RotateX(d, flight.pitch * kDegreesToRadians);
     RotateY(d, flight.heading * kDegreesToRadians);

@@ -14,7 +14,7 @@ namespace {
 
 void LeaveTower(PilotController& pilot, HostServices& services)
 {
-    pilot.leaveTowerRequest = 1;
+    pilot.tower.leaveTowerRequest = 1;
     services.SendKeyEvent(kTowerLeaveKeyEvent, 0);
 }
 
@@ -48,10 +48,10 @@ int UpdatePadlock(const FlightState& flight, const Settings& s, const PadlockSta
 
 void ToggleTowerMode(const Settings& s, PilotController& pilot, HostServices& services)
 {
-    pilot.towerMode = 1 - pilot.towerMode;
-    pilot.towerHeight = s.TowerHeight;
-    if (pilot.towerMode != 0) {
-        pilot.enterTowerRequest = 1;
+    pilot.tower.towerMode = 1 - pilot.tower.towerMode;
+    pilot.tower.towerHeight = s.TowerHeight;
+    if (pilot.tower.towerMode != 0) {
+        pilot.tower.enterTowerRequest = 1;
         services.SendKeyEvent(kTowerEnterKeyEvent, 0);
     } else {
         LeaveTower(pilot, services);
@@ -60,8 +60,8 @@ void ToggleTowerMode(const Settings& s, PilotController& pilot, HostServices& se
 
 void TowerAutoOff(const FlightState& flight, PilotController& pilot, HostServices& services)
 {
-    if (pilot.towerMode == 0 || flight.onGround != 0.0) return;
-    pilot.towerMode = 0;
+    if (pilot.tower.towerMode == 0 || flight.onGround != 0.0) return;
+    pilot.tower.towerMode = 0;
     LeaveTower(pilot, services);
 }
 

@@ -86,11 +86,11 @@ void Measure(const FlightState& flight, const Settings& s, const PilotController
 {
     Vector3 r = BodyOffsetTo(flight, t.position);
     // The eye is kept in feet; the offset is in metres.
-    r.x -= pilot.eyePosition.x * kMetresPerFoot;
-    r.y -= pilot.eyePosition.y * kMetresPerFoot;
-    r.z -= pilot.eyePosition.z * kMetresPerFoot;
+    r.x -= pilot.head.eyePosition.x * kMetresPerFoot;
+    r.y -= pilot.head.eyePosition.y * kMetresPerFoot;
+    r.z -= pilot.head.eyePosition.z * kMetresPerFoot;
     // In the tower the view is kept level: so is the reference.
-    if (pilot.towerMode != 0) RotateX(r, flight.pitch * kDegreesToRadians);
+    if (pilot.tower.towerMode != 0) RotateX(r, flight.pitch * kDegreesToRadians);
     t.relative = r;
     t.rangeMetres = Length(r);
     const bool tooFar = s.MaxTrackDistance * kMetresPerArcMinute < t.rangeMetres;
@@ -212,7 +212,7 @@ int TrackTraffic(const FlightState& flight, const Settings& s, const PilotContro
     if (!std::isfinite(cur->rangeMetres)) return 0;
 
     head = DirectionToward(cur->relative);
-    if (pilot.towerMode == 0) head.headingDegrees = Clamp(head.headingDegrees, kMaxTrafficYawDeg);
+    if (pilot.tower.towerMode == 0) head.headingDegrees = Clamp(head.headingDegrees, kMaxTrafficYawDeg);
     head.pitchDegrees = Clamp(head.pitchDegrees, kMaxTrafficPitchDeg);
     return 1;
 }

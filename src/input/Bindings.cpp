@@ -280,7 +280,7 @@ void ParseBindings(const char* text, std::size_t size, const char* section, Bind
     FinishReading(r, report);
 }
 
-int ReadBindings(Platform& platform, const char* path, const char* section, BindingList& list,
+int ReadBindings(FileSystem& platform, const char* path, const char* section, BindingList& list,
                  BindingsReadReport* report)
 {
     std::FILE* file = platform.OpenFile(path, "rb");
@@ -295,7 +295,7 @@ int ReadBindings(Platform& platform, const char* path, const char* section, Bind
     return 1;
 }
 
-int LoadBindingsFile(Platform& platform, const char* path, const char* section, BindingList& list,
+int LoadBindingsFile(FileSystem& platform, const char* path, const char* section, BindingList& list,
                      BindingsFileState& state)
 {
     list.capacity = kBindingCapacity;
@@ -311,7 +311,7 @@ int LoadBindingsFile(Platform& platform, const char* path, const char* section, 
     return read;
 }
 
-int SaveBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list,
+int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
                      const BindingsFileState& state)
 {
     if (state.doubtful != 0) {
@@ -406,7 +406,7 @@ int WriteBindingsText(std::FILE* file, const void* context)
 
 }  // namespace
 
-int WriteBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list)
+int WriteBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list)
 {
     const BindingsText text{section, &list};
     return ReplaceFileContents(platform, path, WriteBindingsText, &text);

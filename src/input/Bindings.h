@@ -6,7 +6,7 @@
 
 namespace orbisight {
 
-class Platform;
+class FileSystem;
 
 // Modifier and option bits of a binding.
 constexpr std::uint32_t kBindingShift = 1u << 0;
@@ -54,7 +54,7 @@ struct BindingsReadReport {
 // character must not end the reading); a UTF-8 byte-order mark is skipped.
 // Returns 1 when the file could be opened (section found or not), else 0 with
 // the list unchanged. The report, when given, says what the read saw.
-int ReadBindings(Platform& platform, const char* path, const char* section, BindingList& list,
+int ReadBindings(FileSystem& platform, const char* path, const char* section, BindingList& list,
                  BindingsReadReport* report = nullptr);
 // The same reader over bytes in memory.
 void ParseBindings(const char* text, std::size_t size, const char* section, BindingList& list,
@@ -65,7 +65,7 @@ int WriteBindings(std::FILE* file, const char* section, const BindingList& list)
 // Rewrites the whole bindings file from list through a temporary file beside
 // it, so that a failure part-way never leaves the user without the previous
 // file. Returns 1 when the new file is in place, 0 when the old one was kept.
-int WriteBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list);
+int WriteBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list);
 
 // The user's bindings file as the module found it at start-up. When that read
 // could not be sure it kept everything, the file is the only full copy of the
@@ -78,11 +78,11 @@ struct BindingsFileState {
 
 // Reads the file into list (emptied first) and notes in state what the read saw.
 // Returns 1 when the file was read, 0 when it could not be (missing or unreadable).
-int LoadBindingsFile(Platform& platform, const char* path, const char* section, BindingList& list,
+int LoadBindingsFile(FileSystem& platform, const char* path, const char* section, BindingList& list,
                      BindingsFileState& state);
 // Writes list back at unload, keeping the user's file as the state requires.
 // Returns 1 when the file now holds list, 0 when it was left as it was.
-int SaveBindingsFile(Platform& platform, const char* path, const char* section, const BindingList& list,
+int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
                      const BindingsFileState& state);
 // Whether two lists hold the same bindings as the file stores them (the run's
 // own fields, such as a held command's state, do not count).

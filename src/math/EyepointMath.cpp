@@ -130,8 +130,8 @@ Vector3 MatrixToAngles(const Matrix4& m)
     Vector3 a = TransformPoint({0.0, 0.0, 1.0}, m);
     Vector3 b = TransformPoint({0.0, 0.0, 2.0}, m);
     const double heading = WrapAngle360(AzimuthAngle(a, b) * kRadiansToDegrees);
-    RotateAboutY(a, heading * -kDegreesToRadians);
-    RotateAboutY(b, heading * -kDegreesToRadians);
+    RotateY(a, heading * -kDegreesToRadians);
+    RotateY(b, heading * -kDegreesToRadians);
     const double pitch = WrapAngle360(ElevationAngle(a, b) * kRadiansToDegrees);
     return {pitch, heading, 0.0};
 }

@@ -9,7 +9,7 @@
 //     first, then B;
 //   - angles are kept in degrees; radians appear only around cos, sin, atan2.
 // Dot, Length, WrapAngle360 and the rotations come from the vector mathematics
-// of the cameras (one formula each); RotateAboutX/Y are their names here.
+// of the cameras (one formula each); RotateX/Y are their names here.
 #include "math/VectorMath.h"
 
 namespace orbisight {
@@ -32,12 +32,6 @@ static_assert(sizeof(Matrix4) == 64);
 // Signed a - b in degrees along the shorter way, in [-180, 180]; exactly +-180
 // stays as it is.
 double AngleDifference(double a, double b);
-
-// In place, angle in radians: y' = c y - s z, z' = s y + c z.
-inline void RotateAboutX(Vector3& v, double r) { RotateX(v, r); }
-// In place, angle in radians: x' = c x + s z, z' = -s x + c z, so (0, 0, d)
-// becomes (d sin r, 0, d cos r).
-inline void RotateAboutY(Vector3& v, double r) { RotateY(v, r); }
 
 // Rotations by r radians with cos and sin rounded to single precision.
 Matrix4 RotationMatrixX(double r);

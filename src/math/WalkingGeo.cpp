@@ -8,7 +8,7 @@ namespace orbisight {
 
 namespace {
 
-// The rotations of RotateAboutX/Y with their cosine and sine given, so that a
+// The rotations of RotateX/Y with their cosine and sine given, so that a
 // frame used for thousands of points is set up once.
 void RotateXBy(Vector3& v, double c, double s)
 {

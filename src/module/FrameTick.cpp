@@ -32,15 +32,15 @@ float MeasureFrameInterval(TickState& tick, std::uint32_t now)
 
 void CopySettingsToPilot(const Settings& s, PilotController& p)
 {
-    p.latencyRate = s.ViewTurbOn != 0 ? s.ViewTurbRate : 0.0;
-    p.groundTurbRate = s.GroundTurbOn != 0 ? s.GroundTurbRate : 0.0;
-    p.overspeedTurbRate = s.GroundTurbOn != 0 ? s.GroundTurbRate : 0.0;
-    p.buffetTurbRate = s.BuffetTurbOn != 0 ? s.BuffetTurbRate : 0.0;
-    p.spotTurbRate = s.GroundTurbOn != 0 ? s.SpotTurbRate : 0.0;
-    p.walkSpeed = s.RunningSpeed;
-    p.walkingActive = s.ExternalViewActive;
-    p.useMouseInSpot = s.UseMouseInSpot;
-    p.wheelZoomEnabled = s.EnableWheelZoom;
+    p.effects.latencyRate = s.ViewTurbOn != 0 ? s.ViewTurbRate : 0.0;
+    p.effects.groundTurbRate = s.GroundTurbOn != 0 ? s.GroundTurbRate : 0.0;
+    p.effects.overspeedTurbRate = s.GroundTurbOn != 0 ? s.GroundTurbRate : 0.0;
+    p.effects.buffetTurbRate = s.BuffetTurbOn != 0 ? s.BuffetTurbRate : 0.0;
+    p.effects.spotTurbRate = s.GroundTurbOn != 0 ? s.SpotTurbRate : 0.0;
+    p.walker.walkSpeed = s.RunningSpeed;
+    p.walker.walkingActive = s.ExternalViewActive;
+    p.mouse.useMouseInSpot = s.UseMouseInSpot;
+    p.mouse.wheelZoomEnabled = s.EnableWheelZoom;
 }
 
 double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
@@ -70,7 +70,7 @@ struct SoundRequests {
 // turned by one degree, not by 359.
 bool AttitudeChangeIsFast(const PilotController& p)
 {
-    const double change[3] = {p.attitudeChange.x, p.attitudeChange.y, p.attitudeChange.z};
+    const double change[3] = {p.effects.attitudeChange.x, p.effects.attitudeChange.y, p.effects.attitudeChange.z};
     for (double c : change) {
         if (std::fabs(WrapDegrees180(c)) / p.frameStep > 10.0) return true;
     }
@@ -85,7 +85,7 @@ void ApplySoundRules(const Settings& s, const FlightState& f, const PilotControl
 
     slots.PlayOrStop(kSoundWalk,
                      s.ExternalViewActive != 0 &&
-                         (p.PilotForward != 0 || p.PilotBackward != 0 || p.PilotStepRight != 0 || p.PilotStepLeft != 0));
+                         (p.held.PilotForward != 0 || p.held.PilotBackward != 0 || p.held.PilotStepRight != 0 || p.held.PilotStepLeft != 0));
 
     const bool lightWind = p.inCockpit == 0 && f.windValue >= 4.0 && f.windValue < 10.0;
     if (lightWind) slots.SetLevel(kSoundWind4to9, Clamp01(f.windValue / 10.0));
@@ -97,7 +97,7 @@ void ApplySoundRules(const Settings& s, const FlightState& f, const PilotControl
 
     // The buffeting factor is only worked out in the air and keeps its last
     // airborne value after touchdown; airframe stress is an airborne sound.
-    slots.PlayOrStop(kSoundStress, virtualCockpit && f.onGround == 0 && p.buffetFactor > 0.1);
+    slots.PlayOrStop(kSoundStress, virtualCockpit && f.onGround == 0 && p.effects.buffetFactor > 0.1);
 
     const bool groundNoise = virtualCockpit && s.GroundTurbOn != 0 && s.GroundTurbSoundOn != 0 && f.onGround != 0 &&
                              f.velocity.z > 5.0;
@@ -106,7 +106,7 @@ void ApplySoundRules(const Settings& s, const FlightState& f, const PilotControl
 
     slots.PlayOrStop(kSoundOverspeedNoise,
                      virtualCockpit && s.ViewTurbOn != 0 && f.overspeedWarning != 0 &&
-                         p.overspeedReference * 1.2 < f.velocity.z);
+                         p.effects.overspeedReference * 1.2 < f.velocity.z);
 
     const bool headSounds = virtualCockpit && s.ViewTurbOn != 0 && s.ViewTurbSoundOn != 0;
     if (headSounds && (f.screechValue < 0.0 || f.screechValue > 1.8)) {

@@ -89,23 +89,23 @@ int RunCommand(Module& m, const KeyBinding& b)
 
 struct HeldCommand {
     const char* name;
-    std::int32_t PilotController::*flag;
+    std::int32_t HeldCommands::*flag;
 };
 
 constexpr HeldCommand kHeldCommands[] = {
-    {"PilotForward", &PilotController::PilotForward},
-    {"PilotBackward", &PilotController::PilotBackward},
-    {"PilotStepRight", &PilotController::PilotStepRight},
-    {"PilotStepLeft", &PilotController::PilotStepLeft},
-    {"PilotHeadRight", &PilotController::PilotHeadRight},
-    {"PilotHeadLeft", &PilotController::PilotHeadLeft},
-    {"PilotHeadUp", &PilotController::PilotHeadUp},
-    {"PilotHeadDown", &PilotController::PilotHeadDown},
-    {"PilotTiltRight", &PilotController::PilotTiltRight},
-    {"PilotTiltLeft", &PilotController::PilotTiltLeft},
-    {"PilotCrouch", &PilotController::PilotCrouch},
-    {"PilotUp", &PilotController::PilotUp},
-    {"PilotDown", &PilotController::PilotDown},
+    {"PilotForward", &HeldCommands::PilotForward},
+    {"PilotBackward", &HeldCommands::PilotBackward},
+    {"PilotStepRight", &HeldCommands::PilotStepRight},
+    {"PilotStepLeft", &HeldCommands::PilotStepLeft},
+    {"PilotHeadRight", &HeldCommands::PilotHeadRight},
+    {"PilotHeadLeft", &HeldCommands::PilotHeadLeft},
+    {"PilotHeadUp", &HeldCommands::PilotHeadUp},
+    {"PilotHeadDown", &HeldCommands::PilotHeadDown},
+    {"PilotTiltRight", &HeldCommands::PilotTiltRight},
+    {"PilotTiltLeft", &HeldCommands::PilotTiltLeft},
+    {"PilotCrouch", &HeldCommands::PilotCrouch},
+    {"PilotUp", &HeldCommands::PilotUp},
+    {"PilotDown", &HeldCommands::PilotDown},
 };
 
 bool SameName(const char (&command)[32], const char* name)
@@ -122,7 +122,7 @@ int HandlePilotCommand(HostMemory& memory, PilotController& controller, const Ke
     if (SameName(binding.command, "ToggleMouseMove")) return ToggleMouseMove(memory, controller);
     for (const HeldCommand& held : kHeldCommands) {
         if (SameName(binding.command, held.name)) {
-            std::int32_t& flag = controller.*held.flag;
+            std::int32_t& flag = controller.held.*held.flag;
             flag = 1 - flag;
             return 1;
         }

@@ -107,32 +107,36 @@ void StopModule(Module& m)
     SaveBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);
 }
 
-std::intptr_t CallWndProcHook(Module& m, int code, std::uintptr_t wParam, std::intptr_t lParam)
+namespace {
+
+// Both hooks: a message the module consumes is emptied so that the host sees
+// nothing; every other goes on down the chain.
+template <typename Record>
+std::intptr_t HookBody(Module& m, HookHandle hook, bool ours, int code, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    if (code != kHookAction || lParam == 0) {
-        return m.platform->CallNextHook(m.callWndProcHook, code, wParam, lParam);
-    }
-    auto* record = reinterpret_cast<SentMessageRecord*>(lParam);
+    if (!ours) return m.platform->CallNextHook(hook, code, wParam, lParam);
+    auto* record = reinterpret_cast<Record*>(lParam);
     if (HandleHostMessage(m, record->window, record->message, record->wParam, record->lParam) != 0) {
         record->window = 0;
         record->message = kMsgNull;
         return 0;
     }
-    return m.platform->CallNextHook(m.callWndProcHook, code, wParam, lParam);
+    return m.platform->CallNextHook(hook, code, wParam, lParam);
+}
+
+}  // namespace
+
+std::intptr_t CallWndProcHook(Module& m, int code, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    const bool ours = code == kHookAction && lParam != 0;
+    return HookBody<SentMessageRecord>(m, m.callWndProcHook, ours, code, wParam, lParam);
 }
 
 std::intptr_t GetMessageHook(Module& m, int code, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    if (code != kHookAction || wParam != kPeekRemove || lParam == 0) {
-        return m.platform->CallNextHook(m.getMessageHook, code, wParam, lParam);
-    }
-    auto* record = reinterpret_cast<QueuedMessageRecord*>(lParam);
-    if (HandleHostMessage(m, record->window, record->message, record->wParam, record->lParam) != 0) {
-        record->window = 0;
-        record->message = kMsgNull;
-        return 0;
-    }
-    return m.platform->CallNextHook(m.getMessageHook, code, wParam, lParam);
+    // Only messages taken off the queue: a peek that leaves one there would see it twice.
+    const bool ours = code == kHookAction && wParam == kPeekRemove && lParam != 0;
+    return HookBody<QueuedMessageRecord>(m, m.getMessageHook, ours, code, wParam, lParam);
 }
 
 int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,

@@ -22,10 +22,10 @@ constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitu
 
 }  // namespace
 
-int UpdateViews(Platform& platform, const EyepointContext& context, PilotController& c)
+int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c)
 {
     ScanHostModules(context.memory, c.host);
-    const std::uint32_t nowMs = platform.TimeMilliseconds();
+    const std::uint32_t nowMs = clock.TimeMilliseconds();
     const double now = nowMs / 1000.0;
     // The previous update's time is a whole number of milliseconds in seconds;
     // the first update takes the whole count as the step.

@@ -11,7 +11,7 @@ namespace orbisight {
 struct Module;
 struct PilotController;
 struct EyepointContext;
-class Platform;
+class Clock;
 
 // Host fields of the external camera's location (the camera block's offsets
 // are in host/HostInterface.h); all 0 until the block is known.
@@ -37,7 +37,7 @@ struct OutputState {
 
 // The frame's view update: the module list, the frame step, the eyepoint and
 // the walking pilot. Returns 1.
-int UpdateViews(Platform& platform, const EyepointContext& context, PilotController& controller);
+int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& controller);
 CameraLocationAddresses CameraLocationAt(HostAddress cameraBlock);
 // The five field values for a position (latitude, longitude in radians, altitude in feet).
 CameraLocationFields EncodeCameraLocation(const GeoPosition& position);

@@ -21,14 +21,14 @@ constexpr double kSpotDistanceTolerance = 0.2;  // metres
 
 void ApplyTowerRequests(PilotController& c)
 {
-    if (c.enterTowerRequest != 0) {
-        c.savedEyePosition = c.eyePosition;
-        c.eyePosition = Vector3{0.0, c.towerHeight, 0.0};
-        c.enterTowerRequest = 0;
+    if (c.tower.enterTowerRequest != 0) {
+        c.tower.savedEyePosition = c.head.eyePosition;
+        c.head.eyePosition = Vector3{0.0, c.tower.towerHeight, 0.0};
+        c.tower.enterTowerRequest = 0;
     }
-    if (c.leaveTowerRequest != 0) {
-        c.eyePosition = c.savedEyePosition;
-        c.leaveTowerRequest = 0;
+    if (c.tower.leaveTowerRequest != 0) {
+        c.head.eyePosition = c.tower.savedEyePosition;
+        c.tower.leaveTowerRequest = 0;
     }
 }
 
@@ -63,11 +63,11 @@ bool RecordChanged(const ViewRecordBytes& copy, const ViewRecordBytes& host)
 void AdvanceTransitions(PilotController& c)
 {
     const double step = 2.0 * c.frameStep;
-    ApproachLinear(c.eyePosition, c.eyeTarget, c.eyeSpeed, step);
-    ApproachAngle(c.headAngles.x, c.headTarget.x, c.headSpeed.x, step);
-    ApproachAngle(c.headAngles.y, c.headTarget.y, c.headSpeed.y, step);
-    ApproachAngle(c.headAngles.z, c.headTarget.z, c.headSpeed.z, step);
-    ApproachLinear(c.zoom, c.zoomTarget, c.zoomSpeed, step);
+    ApproachLinear(c.head.eyePosition, c.head.eyeTarget, c.head.eyeSpeed, step);
+    ApproachAngle(c.head.headAngles.x, c.head.headTarget.x, c.head.headSpeed.x, step);
+    ApproachAngle(c.head.headAngles.y, c.head.headTarget.y, c.head.headSpeed.y, step);
+    ApproachAngle(c.head.headAngles.z, c.head.headTarget.z, c.head.headSpeed.z, step);
+    ApproachLinear(c.head.zoom, c.head.zoomTarget, c.head.zoomSpeed, step);
 }
 
 double ReferenceAxis(const ViewRecordBytes& record, std::uint32_t axis)
@@ -83,16 +83,16 @@ double EyeAxis(const ViewRecordBytes& record, std::uint32_t axis)
 
 void SynchroniseSpotCamera(PilotController& c, const ViewRecordBytes& host)
 {
-    c.spotHeading = RecordGet<std::int16_t>(host, vr::kSpotHeading) / 65536.0 * 360.0;
-    c.spotZoom = RecordGet<std::int16_t>(host, vr::kSpotZoom) / 64.0;
+    c.spot.spotHeading = RecordGet<std::int16_t>(host, vr::kSpotHeading) / 65536.0 * 360.0;
+    c.spot.spotZoom = RecordGet<std::int16_t>(host, vr::kSpotZoom) / 64.0;
     const double h = RecordGet<std::int32_t>(host, vr::kSpotHeight) / 256.0;
     const double d = RecordGet<std::int32_t>(host, vr::kSpotDistance) / 256.0;
     const Vector3 camera{0.0, h, d};
-    c.spotPitch = ElevationAngle(Vector3{0.0, 0.0, 0.0}, camera) * kRadiansToDegrees;
+    c.spot.spotPitch = ElevationAngle(Vector3{0.0, 0.0, 0.0}, camera) * kRadiansToDegrees;
     // The distance is kept through small differences, so that the rounding of
     // its stored form does not creep into a distance the user set.
     const double length = Length(camera);
-    if (std::fabs(c.spotDistance - length) > kSpotDistanceTolerance) c.spotDistance = length;
+    if (std::fabs(c.spot.spotDistance - length) > kSpotDistanceTolerance) c.spot.spotDistance = length;
 }
 
 // Adopts the host's eyepoint, direction and zoom. The head keeps its own
@@ -113,24 +113,24 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
         }
     }
     m.m[3][3] = 1.0f;
-    if (c.towerMode != 0) m = MatrixMultiply(m, RotationMatrixX(aircraftPitch * kDegreesToRadians));
+    if (c.tower.towerMode != 0) m = MatrixMultiply(m, RotationMatrixX(aircraftPitch * kDegreesToRadians));
     Vector3 angles = MatrixToAngles(m);
     angles.y += 45.0 * RecordGet<std::int32_t>(host, vr::kLookDirection);
     angles = angles - written.angles;
 
-    c.eyePosition = Vector3{EyeAxis(host, 0), EyeAxis(host, 1), EyeAxis(host, 2)} - written.eye;
+    c.head.eyePosition = Vector3{EyeAxis(host, 0), EyeAxis(host, 1), EyeAxis(host, 2)} - written.eye;
     // A rotation the host holds as NaNs (a record being rebuilt) gives no
     // direction to adopt: the head keeps its own.
     if (IsFinite(angles)) {
-        c.headAngles.x += AngleDifference(angles.x, c.lastHeadAngles.x);
-        c.headAngles.y += AngleDifference(angles.y, c.lastHeadAngles.y);
-        c.headAngles.z += AngleDifference(angles.z, c.lastHeadAngles.z);
+        c.head.headAngles.x += AngleDifference(angles.x, c.head.lastHeadAngles.x);
+        c.head.headAngles.y += AngleDifference(angles.y, c.head.lastHeadAngles.y);
+        c.head.headAngles.z += AngleDifference(angles.z, c.head.lastHeadAngles.z);
     }
-    c.zoom = RecordGet<std::int16_t>(host, vr::kZoom) / 64.0;
+    c.head.zoom = RecordGet<std::int16_t>(host, vr::kZoom) / 64.0;
 
-    c.eyeTarget = c.eyePosition;
-    c.headTarget = c.headAngles;
-    c.zoomTarget = c.zoom;
+    c.head.eyeTarget = c.head.eyePosition;
+    c.head.headTarget = c.head.headAngles;
+    c.head.zoomTarget = c.head.zoom;
     SynchroniseSpotCamera(c, host);
 }
 
@@ -157,15 +157,15 @@ bool RotationIsFinite(const Matrix4& m)
 void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double aircraftPitch)
 {
     const Vector3& tracked = c.tracker.angles;
-    const double pitch = c.headAngles.x + tracked.x + c.latencyAngles.x + c.turbulenceAngles.x + c.overspeedAngles.x;
-    const double heading = c.headAngles.y + tracked.y + c.latencyAngles.y + c.turbulenceAngles.y + c.overspeedAngles.y;
-    const double bank = c.headAngles.z + tracked.z + c.latencyAngles.z + c.turbulenceAngles.z + c.overspeedAngles.z;
+    const double pitch = c.head.headAngles.x + tracked.x + c.effects.latencyAngles.x + c.effects.turbulenceAngles.x + c.effects.overspeedAngles.x;
+    const double heading = c.head.headAngles.y + tracked.y + c.effects.latencyAngles.y + c.effects.turbulenceAngles.y + c.effects.overspeedAngles.y;
+    const double bank = c.head.headAngles.z + tracked.z + c.effects.latencyAngles.z + c.effects.turbulenceAngles.z + c.effects.overspeedAngles.z;
     const Matrix4 p = RotationMatrixX(pitch * kDegreesToRadians);
     const Matrix4 h = RotationMatrixY(heading * kDegreesToRadians);
     const Matrix4 b = RotationMatrixZ(bank * kDegreesToRadians);
     Matrix4 f = MatrixMultiply(b, MatrixMultiply(p, h));
     // In the tower the eye is lifted above the aircraft and must not pitch with it.
-    if (c.towerMode != 0) f = MatrixMultiply(f, RotationMatrixX(-(aircraftPitch * kDegreesToRadians)));
+    if (c.tower.towerMode != 0) f = MatrixMultiply(f, RotationMatrixX(-(aircraftPitch * kDegreesToRadians)));
 
     ViewRecordBytes& copy = c.viewRecordCopy;
     RecordPut<std::int32_t>(copy, vr::kLookDirection, 0);
@@ -179,29 +179,29 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
         }
     }
     // The tracked eye stays within the cockpit's bound, as the pilot's own does.
-    const Vector3 trackedEye{ClampEyeAxis(c.eyePosition.x + c.tracker.eye.x), ClampEyeAxis(c.eyePosition.y + c.tracker.eye.y),
-                              ClampEyeAxis(c.eyePosition.z + c.tracker.eye.z)};
+    const Vector3 trackedEye{ClampEyeAxis(c.head.eyePosition.x + c.tracker.eye.x), ClampEyeAxis(c.head.eyePosition.y + c.tracker.eye.y),
+                              ClampEyeAxis(c.head.eyePosition.z + c.tracker.eye.z)};
     const double eye[3] = {trackedEye.x, trackedEye.y, trackedEye.z};
     for (std::uint32_t axis = 0; axis < 3; ++axis) {
         RecordPut<std::int16_t>(copy, vr::kEyeOffset + 2 * axis,
                                 TruncateToInt16Bits(eye[axis] * 256.0 - ReferenceAxis(host, axis)));
     }
-    PutZoom(copy, vr::kZoom, c.zoom);
+    PutZoom(copy, vr::kZoom, c.head.zoom);
     // The head's heading, the tracked part with it, without the effect offsets.
-    RecordPut<std::int16_t>(copy, vr::kHeadHeading, TruncateToInt16Bits((c.headAngles.y + tracked.y) / 360.0 * 65536.0));
-    c.trackerWritten = TrackerOffset{tracked, trackedEye - c.eyePosition};
+    RecordPut<std::int16_t>(copy, vr::kHeadHeading, TruncateToInt16Bits((c.head.headAngles.y + tracked.y) / 360.0 * 65536.0));
+    c.trackerWritten = TrackerOffset{tracked, trackedEye - c.head.eyePosition};
 }
 
 void WriteSpotCamera(PilotController& c)
 {
-    Vector3 v{0.0, 0.0, c.spotDistance};
-    RotateAboutX(v, c.spotPitch * kDegreesToRadians);
+    Vector3 v{0.0, 0.0, c.spot.spotDistance};
+    RotateX(v, c.spot.spotPitch * kDegreesToRadians);
     ViewRecordBytes& copy = c.viewRecordCopy;
-    const double heading = c.spotHeading + c.spotShake.x;
+    const double heading = c.spot.spotHeading + c.effects.spotShake.x;
     RecordPut<std::int16_t>(copy, vr::kSpotHeading, TruncateToInt16Bits(heading / 360.0 * 65536.0));
-    PutZoom(copy, vr::kSpotZoom, c.spotZoom);
+    PutZoom(copy, vr::kSpotZoom, c.spot.spotZoom);
     RecordPut<std::int32_t>(copy, vr::kSpotDistance, TruncateToInt32Bits(std::fabs(v.z * 256.0)));
-    RecordPut<std::int32_t>(copy, vr::kSpotHeight, TruncateToInt32Bits((v.y + c.spotShake.y) * 256.0));
+    RecordPut<std::int32_t>(copy, vr::kSpotHeight, TruncateToInt32Bits((v.y + c.effects.spotShake.y) * 256.0));
 }
 
 }  // namespace
@@ -227,9 +227,9 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     const double buffetValue = ReadHostVariable(context.services, kBuffetingToken);
     UpdateOverspeedReference(c, flight);
     ApplyTowerRequests(c);
-    if (c.walkSpeed == 0.0) c.walkSpeed = kDefaultWalkSpeed;
+    if (c.walker.walkSpeed == 0.0) c.walker.walkSpeed = kDefaultWalkSpeed;
     if (ApplyCockpitCommands(c) != 0) mode = kEyepointDirect;
-    c.eyePosition = Vector3{ClampEyeAxis(c.eyePosition.x), ClampEyeAxis(c.eyePosition.y), ClampEyeAxis(c.eyePosition.z)};
+    c.head.eyePosition = Vector3{ClampEyeAxis(c.head.eyePosition.x), ClampEyeAxis(c.head.eyePosition.y), ClampEyeAxis(c.head.eyePosition.z)};
 
     // Host-side changes are looked for only in a frame update without a held
     // command. A record of another kind than the copy, though, is adopted in
@@ -243,21 +243,21 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     AdvanceEffects(c, context.random, flight, buffetValue);
 
     // The aircraft's pitch as the effects last took it: finite, whatever the host gave.
-    const double aircraftPitch = c.aircraftAttitude.x;
-    if (changed || (kind == kViewKindSpot && c.useMouseInSpot == 0)) Resynchronise(c, host, aircraftPitch);
+    const double aircraftPitch = c.effects.aircraftAttitude.x;
+    if (changed || (kind == kViewKindSpot && c.mouse.useMouseInSpot == 0)) Resynchronise(c, host, aircraftPitch);
 
     if (kind != kViewKindSpot) WriteCockpitView(c, host, aircraftPitch);
     RecordPut<std::int32_t>(c.viewRecordCopy, vr::kHostOwned, RecordGet<std::int32_t>(host, vr::kHostOwned));
-    if (kind == kViewKindSpot && c.useMouseInSpot != 0) WriteSpotCamera(c);
+    if (kind == kViewKindSpot && c.mouse.useMouseInSpot != 0) WriteSpotCamera(c);
     // A record the host keeps read-only for a while refuses the write-back; the
     // host's record then differs from the copy, and the next frame update
     // adopts it as a change of the host's, so the view goes on from what the
     // host shows.
     memory.Write(address, c.viewRecordCopy, kViewRecordSize);
 
-    c.attitudeChange = c.aircraftAttitude - c.lastAircraftAttitude;
-    c.lastHeadAngles = c.headAngles;
-    c.lastAircraftAttitude = c.aircraftAttitude;
+    c.effects.attitudeChange = c.effects.aircraftAttitude - c.effects.lastAircraftAttitude;
+    c.head.lastHeadAngles = c.head.headAngles;
+    c.effects.lastAircraftAttitude = c.effects.aircraftAttitude;
     return 1;
 }
 

@@ -53,66 +53,66 @@ void DrawShake(Shake shake, RandomSource& random, double f, double rate)
 void ApproachShakes(PilotController& c)
 {
     const double step = c.frameStep;
-    ApproachLinear(c.turbulenceAngles, c.turbulenceGoal, c.turbulenceSpeed, step);
-    ApproachLinear(c.overspeedAngles, c.overspeedGoal, c.overspeedSpeed, step);
-    c.latencyAngles.x *= kLatencyDecay;
-    c.latencyAngles.y *= kLatencyDecay;
-    c.latencyAngles.z *= kLatencyDecay;
+    ApproachLinear(c.effects.turbulenceAngles, c.effects.turbulenceGoal, c.effects.turbulenceSpeed, step);
+    ApproachLinear(c.effects.overspeedAngles, c.effects.overspeedGoal, c.effects.overspeedSpeed, step);
+    c.effects.latencyAngles.x *= kLatencyDecay;
+    c.effects.latencyAngles.y *= kLatencyDecay;
+    c.effects.latencyAngles.z *= kLatencyDecay;
 }
 
 // Rolling on the ground, or buffeting in the air; both feed the same offsets.
 void UpdateTurbulence(PilotController& c, RandomSource& random, const FlightState& v, double buffetValue)
 {
-    c.turbulenceTimer -= c.frameStep;
-    if (c.turbulenceTimer >= 0.0) return;
-    const Shake shake{c.turbulenceTimer, c.turbulenceGoal, c.turbulenceSpeed};
+    c.effects.turbulenceTimer -= c.frameStep;
+    if (c.effects.turbulenceTimer >= 0.0) return;
+    const Shake shake{c.effects.turbulenceTimer, c.effects.turbulenceGoal, c.effects.turbulenceSpeed};
     if (v.onGround != 0.0) {
-        DrawShake(shake, random, SpeedFactor(v.speed) * c.groundTurbRate, c.groundTurbRate);
+        DrawShake(shake, random, SpeedFactor(v.speed) * c.effects.groundTurbRate, c.effects.groundTurbRate);
         return;
     }
     // Below 0.3 the factor is (1 - x) * 1.5, which always exceeds 1: buffeting
     // is simply on below the threshold and off from it up.
     const double x = buffetValue / 32768.0;
     const double b = Clamp(x < 0.3 ? (1.0 - x) * 1.5 : 0.0, 0.0, 1.0);
-    c.buffetFactor = b;
-    DrawShake(shake, random, b * c.buffetTurbRate, c.buffetTurbRate);
+    c.effects.buffetFactor = b;
+    DrawShake(shake, random, b * c.effects.buffetTurbRate, c.effects.buffetTurbRate);
 }
 
 // The spot camera's heading (x, degrees) and height (y, metres) swing toward a
 // new goal on every draw, easing in and out over the swing's duration.
 void UpdateSpotShake(PilotController& c, RandomSource& random, const FlightState& v)
 {
-    c.spotShakeTimer -= c.frameStep;
-    if (c.spotShakeTimer < 0.0) {
-        const double f = SpeedFactor(v.speed) * c.spotTurbRate;
+    c.effects.spotShakeTimer -= c.frameStep;
+    if (c.effects.spotShakeTimer < 0.0) {
+        const double f = SpeedFactor(v.speed) * c.effects.spotTurbRate;
         const double d = Clamp(Draw(random) * (1.0 - f), kSpotShakeMinimum, kSpotShakeMaximum);
-        c.spotShakeTimer = d;
-        c.spotShakeDuration = d;
-        c.spotShakeElapsed = 0.0;
-        const double heading = (Draw(random) * 100.0 - 50.0) * f * c.spotTurbRate / 20.0;
-        const double height = (Draw(random) * 100.0 - 50.0) * f * c.spotTurbRate / 50.0;
-        c.spotShakeDelta = Vector3{heading - c.spotShake.x, height - c.spotShake.y, 0.0};
-        c.spotShakeStart = c.spotShake;
+        c.effects.spotShakeTimer = d;
+        c.effects.spotShakeDuration = d;
+        c.effects.spotShakeElapsed = 0.0;
+        const double heading = (Draw(random) * 100.0 - 50.0) * f * c.effects.spotTurbRate / 20.0;
+        const double height = (Draw(random) * 100.0 - 50.0) * f * c.effects.spotTurbRate / 50.0;
+        c.effects.spotShakeDelta = Vector3{heading - c.effects.spotShake.x, height - c.effects.spotShake.y, 0.0};
+        c.effects.spotShakeStart = c.effects.spotShake;
     }
     // Until the first draw there is no swing; 0 / 0 must not poison the shake
     // (an update with no frame step yet, such as a direct one before the first
     // frame, does not draw).
-    const double t = c.spotShakeDuration > 0.0 ? Clamp(c.spotShakeElapsed / c.spotShakeDuration, 0.0, 1.0) : 1.0;
+    const double t = c.effects.spotShakeDuration > 0.0 ? Clamp(c.effects.spotShakeElapsed / c.effects.spotShakeDuration, 0.0, 1.0) : 1.0;
     const double e = (std::sin(t * 3.141592 - 1.570796) + 1.0) / 2.0;
-    c.spotShake = Vector3{c.spotShakeStart.x + e * c.spotShakeDelta.x,
-                          c.spotShakeStart.y + e * c.spotShakeDelta.y, 0.0};
-    c.spotShakeElapsed += c.frameStep;
+    c.effects.spotShake = Vector3{c.effects.spotShakeStart.x + e * c.effects.spotShakeDelta.x,
+                          c.effects.spotShakeStart.y + e * c.effects.spotShakeDelta.y, 0.0};
+    c.effects.spotShakeElapsed += c.frameStep;
 }
 
 void UpdateOverspeedShake(PilotController& c, RandomSource& random, const FlightState& v)
 {
-    if (v.overspeedWarning == 0.0 || !(c.airspeedReading > c.overspeedReference * 1.2)) {
-        c.overspeedAngles = Vector3{0.0, 0.0, 0.0};
+    if (v.overspeedWarning == 0.0 || !(c.effects.airspeedReading > c.effects.overspeedReference * 1.2)) {
+        c.effects.overspeedAngles = Vector3{0.0, 0.0, 0.0};
         return;
     }
-    c.overspeedTimer -= c.frameStep;
-    if (c.overspeedTimer >= 0.0) return;
-    DrawShake(Shake{c.overspeedTimer, c.overspeedGoal, c.overspeedSpeed}, random, c.overspeedTurbRate, 1.0);
+    c.effects.overspeedTimer -= c.frameStep;
+    if (c.effects.overspeedTimer >= 0.0) return;
+    DrawShake(Shake{c.effects.overspeedTimer, c.effects.overspeedGoal, c.effects.overspeedSpeed}, random, c.effects.overspeedTurbRate, 1.0);
 }
 
 // The head lags behind the aircraft's pitch and bank and swings ahead into a
@@ -120,17 +120,17 @@ void UpdateOverspeedShake(PilotController& c, RandomSource& random, const Flight
 // aircraft's pitching shows as a head bank.
 void UpdateHeadLatency(PilotController& c, const FlightState& v)
 {
-    const Vector3& now = c.aircraftAttitude;
-    const Vector3& last = c.lastAircraftAttitude;
+    const Vector3& now = c.effects.aircraftAttitude;
+    const Vector3& last = c.effects.lastAircraftAttitude;
     if (last.x == 0.0 && last.y == 0.0 && last.z == 0.0) return;  // no previous attitude yet
     const double ground = v.heightAboveGroundFeet <= kLatencyGroundHeight ? kLatencyGroundFactor : 1.0;
-    Vector3 d{AngleDifference(now.x, last.x) * c.latencyRate * ground,
-              AngleDifference(now.y, last.y) * c.latencyRate * ground * kLatencyHeadingWeight,
-              AngleDifference(now.z, last.z) * c.latencyRate * ground};
-    RotateAboutY(d, -(c.headAngles.y * kDegreesToRadians));
-    c.latencyAngles.x = Clamp(c.latencyAngles.x - d.x, -kLatencyLimit, kLatencyLimit);
-    c.latencyAngles.y = Clamp(c.latencyAngles.y - d.y, -kLatencyLimit, kLatencyLimit);
-    c.latencyAngles.z = Clamp(c.latencyAngles.z - d.z, -kLatencyLimit, kLatencyLimit);
+    Vector3 d{AngleDifference(now.x, last.x) * c.effects.latencyRate * ground,
+              AngleDifference(now.y, last.y) * c.effects.latencyRate * ground * kLatencyHeadingWeight,
+              AngleDifference(now.z, last.z) * c.effects.latencyRate * ground};
+    RotateY(d, -(c.head.headAngles.y * kDegreesToRadians));
+    c.effects.latencyAngles.x = Clamp(c.effects.latencyAngles.x - d.x, -kLatencyLimit, kLatencyLimit);
+    c.effects.latencyAngles.y = Clamp(c.effects.latencyAngles.y - d.y, -kLatencyLimit, kLatencyLimit);
+    c.effects.latencyAngles.z = Clamp(c.effects.latencyAngles.z - d.z, -kLatencyLimit, kLatencyLimit);
 }
 
 // A strength no one would choose on purpose (a setting of 1e308 is valid
@@ -139,62 +139,62 @@ void UpdateHeadLatency(PilotController& c, const FlightState& v)
 void RestartOverflowedEffects(PilotController& c)
 {
     const Vector3 rest{0.0, 0.0, 0.0};
-    if (!IsFinite(c.turbulenceAngles) || !IsFinite(c.turbulenceGoal) || !IsFinite(c.turbulenceSpeed) ||
-        !std::isfinite(c.turbulenceTimer) || !std::isfinite(c.buffetFactor)) {
-        c.turbulenceAngles = c.turbulenceGoal = c.turbulenceSpeed = rest;
-        c.turbulenceTimer = 0.0;
-        c.buffetFactor = 0.0;
+    if (!IsFinite(c.effects.turbulenceAngles) || !IsFinite(c.effects.turbulenceGoal) || !IsFinite(c.effects.turbulenceSpeed) ||
+        !std::isfinite(c.effects.turbulenceTimer) || !std::isfinite(c.effects.buffetFactor)) {
+        c.effects.turbulenceAngles = c.effects.turbulenceGoal = c.effects.turbulenceSpeed = rest;
+        c.effects.turbulenceTimer = 0.0;
+        c.effects.buffetFactor = 0.0;
     }
-    if (!IsFinite(c.overspeedAngles) || !IsFinite(c.overspeedGoal) || !IsFinite(c.overspeedSpeed) ||
-        !std::isfinite(c.overspeedTimer)) {
-        c.overspeedAngles = c.overspeedGoal = c.overspeedSpeed = rest;
-        c.overspeedTimer = 0.0;
+    if (!IsFinite(c.effects.overspeedAngles) || !IsFinite(c.effects.overspeedGoal) || !IsFinite(c.effects.overspeedSpeed) ||
+        !std::isfinite(c.effects.overspeedTimer)) {
+        c.effects.overspeedAngles = c.effects.overspeedGoal = c.effects.overspeedSpeed = rest;
+        c.effects.overspeedTimer = 0.0;
     }
-    if (!IsFinite(c.spotShake) || !IsFinite(c.spotShakeStart) || !IsFinite(c.spotShakeDelta) ||
-        !std::isfinite(c.spotShakeTimer) || !std::isfinite(c.spotShakeDuration) || !std::isfinite(c.spotShakeElapsed)) {
-        c.spotShake = c.spotShakeStart = c.spotShakeDelta = rest;
-        c.spotShakeTimer = c.spotShakeDuration = c.spotShakeElapsed = 0.0;
+    if (!IsFinite(c.effects.spotShake) || !IsFinite(c.effects.spotShakeStart) || !IsFinite(c.effects.spotShakeDelta) ||
+        !std::isfinite(c.effects.spotShakeTimer) || !std::isfinite(c.effects.spotShakeDuration) || !std::isfinite(c.effects.spotShakeElapsed)) {
+        c.effects.spotShake = c.effects.spotShakeStart = c.effects.spotShakeDelta = rest;
+        c.effects.spotShakeTimer = c.effects.spotShakeDuration = c.effects.spotShakeElapsed = 0.0;
     }
-    if (!IsFinite(c.latencyAngles)) c.latencyAngles = rest;
+    if (!IsFinite(c.effects.latencyAngles)) c.effects.latencyAngles = rest;
 }
 
 }  // namespace
 
 void UpdateOverspeedReference(PilotController& c, const FlightState& v)
 {
-    c.airspeedReading = v.velocity.z;  // the forward speed, metres per second
+    c.effects.airspeedReading = v.velocity.z;  // the forward speed, metres per second
     if (v.overspeedWarning == 0.0) {
-        c.overspeedReference = 0.0;
-    } else if (c.overspeedReference == 0.0) {
-        c.overspeedReference = c.airspeedReading;
+        c.effects.overspeedReference = 0.0;
+    } else if (c.effects.overspeedReference == 0.0) {
+        c.effects.overspeedReference = c.effects.airspeedReading;
     }
 }
 
 int ApplyCockpitCommands(PilotController& c)
 {
     // Walking follows the head's heading and ignores its pitch.
-    const double s = c.walkSpeed * c.frameStep;
-    const double psi = c.headAngles.y * kDegreesToRadians;
+    const double s = c.walker.walkSpeed * c.frameStep;
+    const double psi = c.head.headAngles.y * kDegreesToRadians;
     const double turn = kHeadRate * c.frameStep;
     auto walk = [&c, psi](Vector3 step) {
-        RotateAboutY(step, psi);
-        c.eyePosition = c.eyePosition + step;
+        RotateY(step, psi);
+        c.head.eyePosition = c.head.eyePosition + step;
     };
     int acted = 0;
-    if (c.PilotForward != 0) { walk({0.0, 0.0, s}); acted = 1; }
-    if (c.PilotBackward != 0) { walk({0.0, 0.0, -s}); acted = 1; }
-    if (c.PilotStepRight != 0) { walk({s, 0.0, 0.0}); acted = 1; }
-    if (c.PilotStepLeft != 0) { walk({-s, 0.0, 0.0}); acted = 1; }
-    if (c.PilotHeadRight != 0) { c.headAngles.y += turn; acted = 1; }
-    if (c.PilotHeadLeft != 0) { c.headAngles.y -= turn; acted = 1; }
-    if (c.PilotHeadUp != 0) { c.headAngles.x -= turn; acted = 1; }
-    if (c.PilotHeadDown != 0) { c.headAngles.x += turn; acted = 1; }
-    if (c.PilotUp != 0) { c.eyePosition.y += s; acted = 1; }
-    if (c.PilotDown != 0) { c.eyePosition.y -= s; acted = 1; }
+    if (c.held.PilotForward != 0) { walk({0.0, 0.0, s}); acted = 1; }
+    if (c.held.PilotBackward != 0) { walk({0.0, 0.0, -s}); acted = 1; }
+    if (c.held.PilotStepRight != 0) { walk({s, 0.0, 0.0}); acted = 1; }
+    if (c.held.PilotStepLeft != 0) { walk({-s, 0.0, 0.0}); acted = 1; }
+    if (c.held.PilotHeadRight != 0) { c.head.headAngles.y += turn; acted = 1; }
+    if (c.held.PilotHeadLeft != 0) { c.head.headAngles.y -= turn; acted = 1; }
+    if (c.held.PilotHeadUp != 0) { c.head.headAngles.x -= turn; acted = 1; }
+    if (c.held.PilotHeadDown != 0) { c.head.headAngles.x += turn; acted = 1; }
+    if (c.held.PilotUp != 0) { c.head.eyePosition.y += s; acted = 1; }
+    if (c.held.PilotDown != 0) { c.head.eyePosition.y -= s; acted = 1; }
     // Tilt and crouch belong to the walking pilot.
     if (acted != 0) {
-        c.eyeTarget = c.eyePosition;
-        c.headTarget = c.headAngles;
+        c.head.eyeTarget = c.head.eyePosition;
+        c.head.headTarget = c.head.headAngles;
     }
     return acted;
 }
@@ -205,7 +205,7 @@ void AdvanceEffects(PilotController& c, RandomSource& random, const FlightState&
     // An attitude the host could not give (a NaN) is not taken: the head goes on
     // from the last one it had.
     const Vector3 attitude{v.pitch, v.heading, v.bank};
-    if (IsFinite(attitude)) c.aircraftAttitude = attitude;
+    if (IsFinite(attitude)) c.effects.aircraftAttitude = attitude;
     UpdateTurbulence(c, random, v, buffetValue);
     UpdateSpotShake(c, random, v);
     UpdateOverspeedShake(c, random, v);

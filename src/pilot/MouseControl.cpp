@@ -31,9 +31,9 @@ double ZoomedByWheel(double zoom, double notches)
 
 void GoalsAreCurrent(PilotController& c)
 {
-    c.eyeTarget = c.eyePosition;
-    c.headTarget = c.headAngles;
-    c.zoomTarget = c.zoom;
+    c.head.eyeTarget = c.head.eyePosition;
+    c.head.headTarget = c.head.headAngles;
+    c.head.zoomTarget = c.head.zoom;
 }
 
 int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode)
@@ -42,8 +42,8 @@ int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode)
     if (mode != 0) {
         mode = 0;
         // No previous position: the next move after switching on only records one.
-        c.lastCursor[0] = 0;
-        c.lastCursor[1] = 0;
+        c.mouse.lastCursor[0] = 0;
+        c.mouse.lastCursor[1] = 0;
     } else {
         mode = 1;
     }
@@ -52,57 +52,57 @@ int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode)
 
 }  // namespace
 
-int ToggleMouseLook(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouseLook); }
-int ToggleMouseMove(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouseMove); }
+int ToggleMouseLook(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouse.mouseLook); }
+int ToggleMouseMove(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouse.mouseMove); }
 
 void ApplyMouseDelta(PilotController& c, std::int32_t kind, double dx, double dy)
 {
     // Looking divides by the cockpit zoom, which is 0 until the first update
     // adopted the host's view: then the look has no finite size and nothing turns.
-    const bool lookable = c.zoom > 0.0;
-    const double look = lookable ? kLookDegreesPerPixel / c.zoom : 0.0;
-    if (c.walkingActive != 0) {
+    const bool lookable = c.head.zoom > 0.0;
+    const double look = lookable ? kLookDegreesPerPixel / c.head.zoom : 0.0;
+    if (c.walker.walkingActive != 0) {
         if (!lookable) return;
-        c.walkBodyAngles.y += dx * look;
-        c.walkHeadPitch += dy * look;
-    } else if (kind == kViewKindVirtualCockpit && c.mouseLook != 0) {
+        c.walker.walkBodyAngles.y += dx * look;
+        c.walker.walkHeadPitch += dy * look;
+    } else if (kind == kViewKindVirtualCockpit && c.mouse.mouseLook != 0) {
         if (!lookable) return;
-        c.headAngles.y += dx * look;
-        c.headAngles.x += dy * look;
+        c.head.headAngles.y += dx * look;
+        c.head.headAngles.x += dy * look;
         GoalsAreCurrent(c);
-    } else if (kind == kViewKindVirtualCockpit && c.mouseMove != 0) {
+    } else if (kind == kViewKindVirtualCockpit && c.mouse.mouseMove != 0) {
         // Up the screen is forward along the line of sight, pitch included.
         Vector3 v{dx * kMoveFeetPerPixel, 0.0, -dy * kMoveFeetPerPixel};
-        RotateAboutX(v, c.headAngles.x * kDegreesToRadians);
-        RotateAboutY(v, c.headAngles.y * kDegreesToRadians);
-        c.eyePosition = c.eyePosition + v;
+        RotateX(v, c.head.headAngles.x * kDegreesToRadians);
+        RotateY(v, c.head.headAngles.y * kDegreesToRadians);
+        c.head.eyePosition = c.head.eyePosition + v;
         GoalsAreCurrent(c);
-    } else if (kind == kViewKindSpot && c.useMouseInSpot != 0) {
-        c.spotHeading += dx * kSpotDegreesPerPixel;
-        c.spotPitch -= dy * kSpotDegreesPerPixel;
+    } else if (kind == kViewKindSpot && c.mouse.useMouseInSpot != 0) {
+        c.spot.spotHeading += dx * kSpotDegreesPerPixel;
+        c.spot.spotPitch -= dy * kSpotDegreesPerPixel;
     }
 }
 
 WheelResult ApplyWheel(PilotController& c, std::int32_t kind, double notches, bool shift)
 {
     if (kind == kViewKindVirtualCockpit) {
-        if (c.wheelZoomEnabled == 0) return WheelResult::Unchanged;
-        c.zoom = ZoomedByWheel(c.zoom, notches);
+        if (c.mouse.wheelZoomEnabled == 0) return WheelResult::Unchanged;
+        c.head.zoom = ZoomedByWheel(c.head.zoom, notches);
         GoalsAreCurrent(c);
         return WheelResult::UpdateNow;
     }
     if (kind == kViewKindSpot) {
-        if (c.useMouseInSpot == 0) return WheelResult::Unchanged;
+        if (c.mouse.useMouseInSpot == 0) return WheelResult::Unchanged;
         if (shift) {
-            c.spotDistance = Clamp(c.spotDistance + notches * kSpotMetresPerNotch, kLeastSpotDistanceM,
+            c.spot.spotDistance = Clamp(c.spot.spotDistance + notches * kSpotMetresPerNotch, kLeastSpotDistanceM,
                                    kGreatestSpotDistanceM);
         } else {
-            c.spotZoom = ZoomedByWheel(c.spotZoom, notches);
+            c.spot.spotZoom = ZoomedByWheel(c.spot.spotZoom, notches);
         }
         return WheelResult::UpdateNow;
     }
-    if (kind == kViewKindWalking && c.walkingActive != 0) {
-        c.walkZoom = ZoomedByWheel(c.walkZoom, notches);
+    if (kind == kViewKindWalking && c.walker.walkingActive != 0) {
+        c.walker.walkZoom = ZoomedByWheel(c.walker.walkZoom, notches);
         return WheelResult::NextFrame;
     }
     return WheelResult::Unchanged;
@@ -120,20 +120,20 @@ int HandleMouseMove(const EyepointContext& context, Platform& platform, PilotCon
     const HostAddress view = FindPilotView(context.memory, c.host);
     if (view == 0) return 0;
     // With neither mode on the host keeps its own mouse movement.
-    if (c.mouseLook == 0 && c.mouseMove == 0) return 0;
+    if (c.mouse.mouseLook == 0 && c.mouse.mouseMove == 0) return 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
     if (!platform.CursorPosition(&x, &y)) return 0;
     // (0, 0) stands for no previous position: the first move after a mode was
     // switched on only records one, so the view does not jump by the way the
     // cursor went while the mode was off.
-    if (c.lastCursor[0] != 0 || c.lastCursor[1] != 0) {
+    if (c.mouse.lastCursor[0] != 0 || c.mouse.lastCursor[1] != 0) {
         const std::int32_t kind = context.memory.GetChecked<std::int32_t>(view + kViewKindOffset);
-        ApplyMouseDelta(c, kind, static_cast<double>(x) - c.lastCursor[0], static_cast<double>(y) - c.lastCursor[1]);
+        ApplyMouseDelta(c, kind, static_cast<double>(x) - c.mouse.lastCursor[0], static_cast<double>(y) - c.mouse.lastCursor[1]);
         UpdateEyepoint(context, c, kEyepointDirect);
     }
-    c.lastCursor[0] = x;
-    c.lastCursor[1] = y;
+    c.mouse.lastCursor[0] = x;
+    c.mouse.lastCursor[1] = y;
     return 1;
 }
 

@@ -11,18 +11,8 @@
 
 namespace orbisight {
 
-struct PilotController {
-    // Host module bases and addresses.
-    HostModuleTable host;
-
-    // Timing of the view update.
-    double updateTime;
-    double frameStep;
-
-    // The module's copy of the host view record, as last read or written.
-    std::uint8_t viewRecordCopy[kViewRecordSize];
-
-    // Eyepoint.
+// The eye and head in the cockpit, with their goals and glide speeds, and the zoom.
+struct HeadState {
     Vector3 eyePosition;
     Vector3 eyeTarget;
     Vector3 eyeSpeed;
@@ -30,11 +20,20 @@ struct PilotController {
     Vector3 headTarget;
     Vector3 headSpeed;
     Vector3 lastHeadAngles;
+
+    // Zoom factor (the record's zoom / 64).
+    double zoom;
+    double zoomTarget;
+    double zoomSpeed;
+};
+
+// The motion effects (pitch, heading, bank each), their timers, and the
+// strengths copied from the settings every tick.
+struct EffectsState {
     Vector3 aircraftAttitude;
     Vector3 lastAircraftAttitude;
     Vector3 attitudeChange;
 
-    // Motion effects (pitch, heading, bank each).
     Vector3 latencyAngles;
     Vector3 turbulenceAngles;
     Vector3 turbulenceGoal;
@@ -48,24 +47,31 @@ struct PilotController {
     double spotShakeDuration;
     double spotShakeElapsed;
 
-    // Zoom factor (the record's zoom / 64).
-    double zoom;
-    double zoomTarget;
-    double zoomSpeed;
-
-    // Effect timers and factors.
     double turbulenceTimer;
     double spotShakeTimer;
     double overspeedTimer;
     double buffetFactor;
 
-    // Spot-view camera.
+    double latencyRate;
+    double groundTurbRate;
+    double buffetTurbRate;
+    double spotTurbRate;
+    double overspeedTurbRate;
+
+    double overspeedReference;
+    double airspeedReading;
+};
+
+// The spot view's camera around the aircraft.
+struct SpotCamera {
     double spotPitch;
     double spotHeading;
     double spotZoom;
     double spotDistance;
+};
 
-    // Walking pilot.
+// The walking pilot outside the aircraft.
+struct WalkerState {
     std::uint8_t savedViewRecord[kViewRecordSize];
     std::int32_t walkingActive;
     std::int32_t walkingStarted;
@@ -82,8 +88,10 @@ struct PilotController {
     double walkSideSpeed;       // metres per second
 
     double walkSpeed;  // copy of RunningSpeed; 0 is read as 5
+};
 
-    // Held pilot commands; each call through the router flips one.
+// Held pilot commands; each call through the router flips one.
+struct HeldCommands {
     std::int32_t PilotForward;
     std::int32_t PilotBackward;
     std::int32_t PilotStepRight;
@@ -97,34 +105,48 @@ struct PilotController {
     std::int32_t PilotUp;
     std::int32_t PilotDown;
     std::int32_t PilotCrouch;
+};
 
-    // Effect strengths copied from the settings every tick.
-    double latencyRate;
-    double groundTurbRate;
-    double buffetTurbRate;
-    double spotTurbRate;
-    double overspeedTurbRate;
-
-    double overspeedReference;
-    double airspeedReading;
-
-    // Mouse state.
+// Mouse look and move, and the switches copied from the settings.
+struct MouseState {
     std::int32_t mouseLook;
     std::int32_t mouseMove;
     std::int32_t useMouseInSpot;
     std::int32_t wheelZoomEnabled;
     std::int32_t lastCursor[2];
+};
 
-    // What the last update saw.
-    std::int32_t inCockpit;
-    std::int32_t viewKind;
-
-    // Tower mode.
+// Tower mode: the eye lifted above the aircraft's position.
+struct TowerState {
     std::int32_t towerMode;
     std::int32_t enterTowerRequest;
     std::int32_t leaveTowerRequest;
     Vector3 savedEyePosition;
     double towerHeight;
+};
+
+struct PilotController {
+    // Host module bases and addresses.
+    HostModuleTable host;
+
+    // Timing of the view update.
+    double updateTime;
+    double frameStep;
+
+    // The module's copy of the host view record, as last read or written.
+    std::uint8_t viewRecordCopy[kViewRecordSize];
+
+    HeadState head;
+    EffectsState effects;
+    SpotCamera spot;
+    WalkerState walker;
+    HeldCommands held;
+    MouseState mouse;
+    TowerState tower;
+
+    // What the last update saw.
+    std::int32_t inCockpit;
+    std::int32_t viewKind;
 
     // The head tracker's part of the head, refreshed every tick, and the part
     // the last cockpit write added (taken off again when the host's view is adopted).
@@ -143,9 +165,9 @@ struct HeadDirection {
 // alike, the bank kept.
 inline void PointHead(PilotController& controller, const HeadDirection& direction)
 {
-    controller.headTarget.x = direction.pitchDegrees;
-    controller.headTarget.y = direction.headingDegrees;
-    controller.headAngles = controller.headTarget;
+    controller.head.headTarget.x = direction.pitchDegrees;
+    controller.head.headTarget.y = direction.headingDegrees;
+    controller.head.headAngles = controller.head.headTarget;
 }
 
 }  // namespace orbisight

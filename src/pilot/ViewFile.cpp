@@ -162,7 +162,7 @@ int WriteViewLines(std::FILE* file, const PresetTable& table)
     return 1;
 }
 
-int WriteViewFile(Platform& platform, const char* path, const PresetTable& table)
+int WriteViewFile(FileSystem& platform, const char* path, const PresetTable& table)
 {
     return ReplaceFileContents(platform, path, WriteViewText, &table);
 }
@@ -174,7 +174,7 @@ void ParseViewFile(const char* text, std::size_t size, PresetTable& table)
     Finish(r);
 }
 
-int ReadViewFile(Platform& platform, const char* path, PresetTable& table)
+int ReadViewFile(FileSystem& platform, const char* path, PresetTable& table)
 {
     // Binary, so that a Ctrl-Z byte does not end the file early; a carriage
     // return before the line feed ends a field as the line feed does.

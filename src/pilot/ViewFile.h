@@ -45,8 +45,8 @@ bool ChooseViewFile(FileDialogs& dialogs, WindowHandle owner, bool forSaving, Vi
 // 1 when the file could be opened (and, for writing, the new file is in place:
 // it goes to a temporary beside the file, which replaces the old one only once
 // complete).
-int WriteViewFile(Platform& platform, const char* path, const PresetTable& presets);
-int ReadViewFile(Platform& platform, const char* path, PresetTable& presets);
+int WriteViewFile(FileSystem& platform, const char* path, const PresetTable& presets);
+int ReadViewFile(FileSystem& platform, const char* path, PresetTable& presets);
 // The ten lines to a stream opened for text writing; 1 when all were written.
 int WriteViewLines(std::FILE* file, const PresetTable& presets);
 // The reader over bytes in memory.

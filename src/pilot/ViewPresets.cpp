@@ -31,25 +31,25 @@ void RecallCockpit(const ViewPreset& p, PilotController& c, Settings& settings)
     settings.ExternalViewActive = 0;  // the walking pilot ends at its next frame
     // The eyepoint keeps its eye inside its box; a goal outside it would carry
     // the written eye past the box during the glide.
-    c.eyeTarget = Vector3{ClampEyeAxis(p.position.x), ClampEyeAxis(p.position.y), ClampEyeAxis(p.position.z)};
-    c.headTarget = p.angles;
-    c.zoomTarget = ZoomGoal(p.zoom, c.zoom);
+    c.head.eyeTarget = Vector3{ClampEyeAxis(p.position.x), ClampEyeAxis(p.position.y), ClampEyeAxis(p.position.z)};
+    c.head.headTarget = p.angles;
+    c.head.zoomTarget = ZoomGoal(p.zoom, c.head.zoom);
     if (settings.SmoothView == 0) {
-        c.eyePosition = c.eyeTarget;
-        c.headAngles = c.headTarget;
-        c.zoom = c.zoomTarget;
+        c.head.eyePosition = c.head.eyeTarget;
+        c.head.headAngles = c.head.headTarget;
+        c.head.zoom = c.head.zoomTarget;
     }
 }
 
 void RecallWalking(const ViewPreset& p, PilotController& c, Settings& settings)
 {
     settings.ExternalViewActive = 1;
-    c.walkingPresetPending = 1;
-    c.walkPosition = WalkGeoPoint{p.position.x, p.position.y, p.position.z};
-    c.walkBodyAngles = p.angles;
+    c.walker.walkingPresetPending = 1;
+    c.walker.walkPosition = WalkGeoPoint{p.position.x, p.position.y, p.position.z};
+    c.walker.walkBodyAngles = p.angles;
     // As for the cockpit: a zoom the view cannot show keeps the walker's own,
     // or the zoom it starts with when it never walked.
-    c.walkZoom = ZoomGoal(p.zoom, c.walkZoom > 0.0 ? c.walkZoom : kWalkStartZoom);
+    c.walker.walkZoom = ZoomGoal(p.zoom, c.walker.walkZoom > 0.0 ? c.walker.walkZoom : kWalkStartZoom);
 }
 
 Vector3 Wrapped(const Vector3& angles)
@@ -66,11 +66,11 @@ void StorePreset(const Settings& settings, const PilotController& c, PresetTable
     if (!ValidSlot(slot)) return;
     ViewPreset& p = presets.slots[slot];
     if (settings.ExternalViewActive != 0) {
-        const WalkGeoPoint& at = c.walkPosition;
-        p = ViewPreset{kPresetWalking, {at.latitudeDeg, at.longitudeDeg, at.altitudeM}, c.walkBodyAngles,
-                       c.walkZoom};
+        const WalkGeoPoint& at = c.walker.walkPosition;
+        p = ViewPreset{kPresetWalking, {at.latitudeDeg, at.longitudeDeg, at.altitudeM}, c.walker.walkBodyAngles,
+                       c.walker.walkZoom};
     } else {
-        p = ViewPreset{kPresetCockpit, c.eyeTarget, c.headTarget, c.zoomTarget};
+        p = ViewPreset{kPresetCockpit, c.head.eyeTarget, c.head.headTarget, c.head.zoomTarget};
     }
 }
 
@@ -91,14 +91,14 @@ void RecallPreset(const PresetTable& presets, const EyepointContext& context, Se
 
 void SetTransitionSpeeds(PilotController& c)
 {
-    c.headAngles = Wrapped(c.headAngles);
-    c.headTarget = Wrapped(c.headTarget);
-    c.eyeSpeed = {std::fabs(c.eyeTarget.x - c.eyePosition.x), std::fabs(c.eyeTarget.y - c.eyePosition.y),
-                  std::fabs(c.eyeTarget.z - c.eyePosition.z)};
-    c.headSpeed = {std::fabs(AngleDifference(c.headTarget.x, c.headAngles.x)),
-                   std::fabs(AngleDifference(c.headTarget.y, c.headAngles.y)),
-                   std::fabs(AngleDifference(c.headTarget.z, c.headAngles.z))};
-    c.zoomSpeed = std::fabs(c.zoomTarget - c.zoom);
+    c.head.headAngles = Wrapped(c.head.headAngles);
+    c.head.headTarget = Wrapped(c.head.headTarget);
+    c.head.eyeSpeed = {std::fabs(c.head.eyeTarget.x - c.head.eyePosition.x), std::fabs(c.head.eyeTarget.y - c.head.eyePosition.y),
+                  std::fabs(c.head.eyeTarget.z - c.head.eyePosition.z)};
+    c.head.headSpeed = {std::fabs(AngleDifference(c.head.headTarget.x, c.head.headAngles.x)),
+                   std::fabs(AngleDifference(c.head.headTarget.y, c.head.headAngles.y)),
+                   std::fabs(AngleDifference(c.head.headTarget.z, c.head.headAngles.z))};
+    c.head.zoomSpeed = std::fabs(c.head.zoomTarget - c.head.zoom);
 }
 
 void StartTransition(const EyepointContext& context, PilotController& c)

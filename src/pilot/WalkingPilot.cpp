@@ -35,21 +35,21 @@ struct WalkState {
 
 WalkState TakeState(const PilotController& c)
 {
-    return WalkState{c.walkPosition, c.walkBodyAngles, c.walkHeadPitch, c.walkTilt, c.walkEyeHeight,
-                     c.walkZoom,     c.walkBob,        c.walkForwardSpeed, c.walkSideSpeed};
+    return WalkState{c.walker.walkPosition, c.walker.walkBodyAngles, c.walker.walkHeadPitch, c.walker.walkTilt, c.walker.walkEyeHeight,
+                     c.walker.walkZoom,     c.walker.walkBob,        c.walker.walkForwardSpeed, c.walker.walkSideSpeed};
 }
 
 void PutState(PilotController& c, const WalkState& s)
 {
-    c.walkPosition = s.position;
-    c.walkBodyAngles = s.bodyAngles;
-    c.walkHeadPitch = s.headPitch;
-    c.walkTilt = s.tilt;
-    c.walkEyeHeight = s.eyeHeight;
-    c.walkZoom = s.zoom;
-    c.walkBob = s.bob;
-    c.walkForwardSpeed = s.forwardSpeed;
-    c.walkSideSpeed = s.sideSpeed;
+    c.walker.walkPosition = s.position;
+    c.walker.walkBodyAngles = s.bodyAngles;
+    c.walker.walkHeadPitch = s.headPitch;
+    c.walker.walkTilt = s.tilt;
+    c.walker.walkEyeHeight = s.eyeHeight;
+    c.walker.walkZoom = s.zoom;
+    c.walker.walkBob = s.bob;
+    c.walker.walkForwardSpeed = s.forwardSpeed;
+    c.walker.walkSideSpeed = s.sideSpeed;
 }
 
 bool Finite(const WalkState& s)
@@ -83,87 +83,88 @@ bool StepOut(PilotController& c, HostServices& services, const ViewRecordBytes& 
         !std::isfinite(v.groundAltitudeRaw)) {
         return false;
     }
-    const bool preset = c.walkingPresetPending != 0;
+    const bool preset = c.walker.walkingPresetPending != 0;
     if (!preset) {
         Vector3 o{-kWalkStepOutM, 0.0, kWalkStepOutM};
-        RotateAboutY(o, v.headingDeg * kDegreesToRadians);
+        RotateY(o, v.headingDeg * kDegreesToRadians);
         const WalkGeoPoint aircraft{v.latitudeMetres / kWalkMetresPerDegreeLatitude,
                                     v.longitudeRaw / kLongitudeUnitsPerTurn * 360.0, 0.0};
         const WalkGeoPoint at = OffsetGeoPosition(aircraft, o);
-        c.walkPosition.latitudeDeg = at.latitudeDeg;
-        c.walkPosition.longitudeDeg = at.longitudeDeg;
+        c.walker.walkPosition.latitudeDeg = at.latitudeDeg;
+        c.walker.walkPosition.longitudeDeg = at.longitudeDeg;
     }
-    std::memcpy(c.savedViewRecord, host, kViewRecordSize);
-    c.walkingStarted = 1;
-    c.walkGroundAltitude = v.groundAltitudeRaw / kGroundAltitudeScale;
+    std::memcpy(c.walker.savedViewRecord, host, kViewRecordSize);
+    c.walker.walkingStarted = 1;
+    c.walker.walkGroundAltitude = v.groundAltitudeRaw / kGroundAltitudeScale;
     if (!preset) {
-        c.walkPosition.altitudeM = c.walkGroundAltitude;
-        c.walkBodyAngles = Vector3{0.0, v.headingDeg, 0.0};
-        c.walkHeadPitch = 0.0;
-        c.walkTilt = 0.0;
-        c.walkZoom = 1.0;
+        c.walker.walkPosition.altitudeM = c.walker.walkGroundAltitude;
+        c.walker.walkBodyAngles = Vector3{0.0, v.headingDeg, 0.0};
+        c.walker.walkHeadPitch = 0.0;
+        c.walker.walkTilt = 0.0;
+        c.walker.walkZoom = 1.0;
     }
-    c.walkBob = 0.0;
-    c.walkForwardSpeed = 0.0;
-    c.walkSideSpeed = 0.0;
-    c.walkingPresetPending = 0;
+    c.walker.walkBob = 0.0;
+    c.walker.walkForwardSpeed = 0.0;
+    c.walker.walkSideSpeed = 0.0;
+    c.walker.walkingPresetPending = 0;
     return true;
+}
+
+// One of the walker's limited head angles, driven by its pair of held keys:
+// the first lowers it, the second raises it, each stopping at its own limit.
+void MoveHeadAngle(double& angle, std::int32_t lower, std::int32_t raise, double step)
+{
+    if (lower != 0) {
+        angle -= kWalkHeadPitchRate * step;
+        if (angle < -kWalkHeadPitchLimit) angle = -kWalkHeadPitchLimit;
+    } else if (raise != 0) {
+        angle += kWalkHeadPitchRate * step;
+        if (angle > kWalkHeadPitchLimit) angle = kWalkHeadPitchLimit;
+    }
 }
 
 // The held keys: speeds, eye height, bob, head and tilt.
 void ApplyWalkKeys(PilotController& c)
 {
-    if (c.walkSpeed == 0.0) c.walkSpeed = kWalkDefaultSpeed;
-    const double v = c.walkSpeed;
+    if (c.walker.walkSpeed == 0.0) c.walker.walkSpeed = kWalkDefaultSpeed;
+    const double v = c.walker.walkSpeed;
     const double step = c.frameStep;
-    c.walkForwardSpeed = c.PilotForward != 0 ? v : (c.PilotBackward != 0 ? -v : 0.0);
-    c.walkSideSpeed = c.PilotStepRight != 0 ? v : (c.PilotStepLeft != 0 ? -v : 0.0);
-    if (c.PilotUp != 0) {
-        c.walkEyeHeight += v * step;
-    } else if (c.PilotDown != 0) {
-        c.walkEyeHeight -= v * step;
+    c.walker.walkForwardSpeed = c.held.PilotForward != 0 ? v : (c.held.PilotBackward != 0 ? -v : 0.0);
+    c.walker.walkSideSpeed = c.held.PilotStepRight != 0 ? v : (c.held.PilotStepLeft != 0 ? -v : 0.0);
+    if (c.held.PilotUp != 0) {
+        c.walker.walkEyeHeight += v * step;
+    } else if (c.held.PilotDown != 0) {
+        c.walker.walkEyeHeight -= v * step;
     }
 
-    if (std::fabs(c.walkForwardSpeed) > 0.5 || std::fabs(c.walkSideSpeed) > 0.5) {
-        c.walkBob = std::sin(c.updateTime * kWalkBobRate * kDegreesToRadians) * kWalkBobAmplitudeM;
+    if (std::fabs(c.walker.walkForwardSpeed) > 0.5 || std::fabs(c.walker.walkSideSpeed) > 0.5) {
+        c.walker.walkBob = std::sin(c.updateTime * kWalkBobRate * kDegreesToRadians) * kWalkBobAmplitudeM;
     } else {
-        c.walkBob = c.walkBob * 2.0 * step;
+        c.walker.walkBob = c.walker.walkBob * 2.0 * step;
     }
 
-    double& heading = c.walkBodyAngles.y;
-    if (c.PilotHeadRight != 0) {
+    double& heading = c.walker.walkBodyAngles.y;
+    if (c.held.PilotHeadRight != 0) {
         heading += kWalkHeadTurnRate * step;
-    } else if (c.PilotHeadLeft != 0) {
+    } else if (c.held.PilotHeadLeft != 0) {
         heading -= kWalkHeadTurnRate * step;
     }
     // Each limit is applied by the key that pushes toward it only, so a preset
     // beyond a limit stays until the user moves back through it.
-    if (c.PilotHeadUp != 0) {
-        c.walkHeadPitch -= kWalkHeadPitchRate * step;
-        if (c.walkHeadPitch < -kWalkHeadPitchLimit) c.walkHeadPitch = -kWalkHeadPitchLimit;
-    } else if (c.PilotHeadDown != 0) {
-        c.walkHeadPitch += kWalkHeadPitchRate * step;
-        if (c.walkHeadPitch > kWalkHeadPitchLimit) c.walkHeadPitch = kWalkHeadPitchLimit;
-    }
-    if (c.PilotTiltRight != 0) {
-        c.walkTilt -= kWalkHeadPitchRate * step;
-        if (c.walkTilt < -kWalkHeadPitchLimit) c.walkTilt = -kWalkHeadPitchLimit;
-    } else if (c.PilotTiltLeft != 0) {
-        c.walkTilt += kWalkHeadPitchRate * step;
-        if (c.walkTilt > kWalkHeadPitchLimit) c.walkTilt = kWalkHeadPitchLimit;
-    }
+    MoveHeadAngle(c.walker.walkHeadPitch, c.held.PilotHeadUp, c.held.PilotHeadDown, step);
+    MoveHeadAngle(c.walker.walkTilt, c.held.PilotTiltRight, c.held.PilotTiltLeft, step);
 }
 
 // Where this frame's step lands.
 WalkGeoPoint NextPosition(const PilotController& c)
 {
-    if (c.walkForwardSpeed == 0.0 && c.walkSideSpeed == 0.0) return c.walkPosition;
-    Vector3 o{c.walkSideSpeed * c.frameStep, 0.0, c.walkForwardSpeed * c.frameStep};
-    RotateAboutY(o, c.walkBodyAngles.y * kDegreesToRadians);
+    if (c.walker.walkForwardSpeed == 0.0 && c.walker.walkSideSpeed == 0.0) return c.walker.walkPosition;
+    Vector3 o{c.walker.walkSideSpeed * c.frameStep, 0.0, c.walker.walkForwardSpeed * c.frameStep};
+    RotateY(o, c.walker.walkBodyAngles.y * kDegreesToRadians);
     // An infinite step would land on a finite but meaningless point (the
     // projection of a point at infinity): no step at all.
-    if (!std::isfinite(o.x) || !std::isfinite(o.z)) return c.walkPosition;
-    return OffsetGeoPosition(c.walkPosition, o);
+    if (!std::isfinite(o.x) || !std::isfinite(o.z)) return c.walker.walkPosition;
+    return OffsetGeoPosition(c.walker.walkPosition, o);
 }
 
 // The height of the surface under a point, metres above sea level. The probe
@@ -179,9 +180,9 @@ double SurfaceHeight(HostMemory& memory, HostAddress groundData, const WalkGeoPo
 // Falls at 10 m/s toward a surface below, steps up onto one above at once.
 void Settle(PilotController& c, const WalkGeoPoint& next, double ground)
 {
-    c.walkPosition.latitudeDeg = next.latitudeDeg;
-    c.walkPosition.longitudeDeg = next.longitudeDeg;
-    double& altitude = c.walkPosition.altitudeM;
+    c.walker.walkPosition.latitudeDeg = next.latitudeDeg;
+    c.walker.walkPosition.longitudeDeg = next.longitudeDeg;
+    double& altitude = c.walker.walkPosition.altitudeM;
     if (altitude > ground) {
         altitude -= kWalkFallSpeed * c.frameStep;
         if (altitude < ground) altitude = ground;
@@ -229,19 +230,19 @@ void WritePositionBlock(HostMemory& memory, HostAddress block, const WalkGeoPoin
 void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
 {
     // The head tracker turns, pitches and tilts the walker's head on top of the keys.
-    const double heading = c.walkBodyAngles.y + c.tracker.angles.y;
-    const double headPitch = c.walkHeadPitch + c.tracker.angles.x;
-    const double tilt = c.walkTilt + c.tracker.angles.z;
-    const double eyeHeight = c.PilotCrouch != 0 ? kWalkCrouchEyeHeightM : c.walkEyeHeight;
-    const WalkGeoPoint eye{c.walkPosition.latitudeDeg, c.walkPosition.longitudeDeg,
-                           c.walkPosition.altitudeM + c.walkBob + eyeHeight};
+    const double heading = c.walker.walkBodyAngles.y + c.tracker.angles.y;
+    const double headPitch = c.walker.walkHeadPitch + c.tracker.angles.x;
+    const double tilt = c.walker.walkTilt + c.tracker.angles.z;
+    const double eyeHeight = c.held.PilotCrouch != 0 ? kWalkCrouchEyeHeightM : c.walker.walkEyeHeight;
+    const WalkGeoPoint eye{c.walker.walkPosition.latitudeDeg, c.walker.walkPosition.longitudeDeg,
+                           c.walker.walkPosition.altitudeM + c.walker.walkBob + eyeHeight};
     const GeoPositionWords eyeWords = EncodeGeoPosition(eye);
 
     ViewRecordBytes record;
-    std::memcpy(record, c.savedViewRecord, kViewRecordSize);
+    std::memcpy(record, c.walker.savedViewRecord, kViewRecordSize);
     RecordPut<std::int32_t>(record, vr::kKind, kViewKindWalking);
     RecordPut<std::int32_t>(record, vr::kLookDirection, 0);
-    RecordPut<std::int16_t>(record, vr::kSpotZoom, TruncateToInt16Bits(c.walkZoom * 64.0));
+    RecordPut<std::int16_t>(record, vr::kSpotZoom, TruncateToInt16Bits(c.walker.walkZoom * 64.0));
     const Matrix4 f = MatrixMultiply(MatrixMultiply(RotationMatrixY(heading * kDegreesToRadians),
                                                     RotationMatrixX(headPitch * kDegreesToRadians)),
                                      RotationMatrixZ(tilt * kDegreesToRadians));
@@ -262,7 +263,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
         memory.Write(host.globalEyePosition, eyeWords.words, sizeof eyeWords);
     }
     if (host.globalEyeOrientation != 0) {
-        const GeoAngleWords angles = EncodeGeoAngles(c.walkBodyAngles.x, heading, c.walkBodyAngles.z);
+        const GeoAngleWords angles = EncodeGeoAngles(c.walker.walkBodyAngles.x, heading, c.walker.walkBodyAngles.z);
         if (memory.IsWritable(host.globalEyeOrientation, sizeof angles)) {
             memory.Write(host.globalEyeOrientation, angles.words, sizeof angles);
         }
@@ -273,7 +274,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
         const Matrix4 projection =
             MatrixMultiply(MatrixMultiply(RotationMatrixY(-(heading * kDegreesToRadians)),
                                           RotationMatrixX(-(headPitch * kDegreesToRadians))),
-                           ScaleMatrix(1.0, width / height, 0.5 / c.walkZoom));
+                           ScaleMatrix(1.0, width / height, 0.5 / c.walker.walkZoom));
         // A view of no height or a zoom of 0 gives no projection at all.
         if (Finite(projection) && memory.IsWritable(host.g3dProjection, sizeof projection)) {
             memory.Write(host.g3dProjection, &projection, sizeof projection);
@@ -300,16 +301,16 @@ int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& c, Hos
     HostMemory& memory = context.memory;
     if (view == 0) return 0;
     // Also while the mode is off; a NaN left by anything is replaced too.
-    if (!(c.walkEyeHeight >= kWalkMinimumEyeHeightM)) c.walkEyeHeight = kWalkMinimumEyeHeightM;
+    if (!(c.walker.walkEyeHeight >= kWalkMinimumEyeHeightM)) c.walker.walkEyeHeight = kWalkMinimumEyeHeightM;
 
-    if (c.walkingActive == 0) {
-        if (c.walkingStarted != 0) {
-            PutRecord(memory, view, c.savedViewRecord);
-            c.walkingStarted = 0;
+    if (c.walker.walkingActive == 0) {
+        if (c.walker.walkingStarted != 0) {
+            PutRecord(memory, view, c.walker.savedViewRecord);
+            c.walker.walkingStarted = 0;
         }
         return 1;
     }
-    if (c.walkingStarted == 0) {
+    if (c.walker.walkingStarted == 0) {
         ViewRecordBytes host;
         if (!memory.Read(view, host, kViewRecordSize) || !StepOut(c, context.services, host)) return 1;
     }
@@ -317,7 +318,7 @@ int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& c, Hos
     const WalkState before = TakeState(c);
     ApplyWalkKeys(c);
     const WalkGeoPoint next = NextPosition(c);
-    Settle(c, next, SurfaceHeight(memory, c.host.g3dGroundData, next, c.walkGroundAltitude));
+    Settle(c, next, SurfaceHeight(memory, c.host.g3dGroundData, next, c.walker.walkGroundAltitude));
     if (!Finite(TakeState(c))) {
         PutState(c, before);
         if (!Finite(before)) return 1;  // nothing good to show yet

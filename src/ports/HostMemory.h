@@ -24,8 +24,9 @@ public:
     // has written nothing, a failed Read may have filled part of out.
     virtual bool Read(HostAddress address, void* out, std::uint32_t size) = 0;
     virtual bool Write(HostAddress address, const void* data, std::uint32_t size) = 0;
-    // A new host frame: what was learnt about the host's mappings may be kept
-    // within one frame only.
+    // A new host frame. An adapter that keeps what it learnt about the host's
+    // mappings counts its age in these (the Windows one trusts an answer for
+    // seconds, not forever, since the host maps and frees memory as it flies).
     virtual void NewFrame() {}
 
     // The value, or 0 when it cannot be read.

@@ -18,10 +18,38 @@ struct ClientCursor {
     std::int32_t height;
 };
 
-class Platform {
+// The user's files: the bindings, the view files, the sound files. Readers and
+// writers of files take this part only.
+class FileSystem {
 public:
-    virtual ~Platform() = default;
+    virtual ~FileSystem() = default;
 
+    // A file opened with "r", "rb" or "w" (text mode but for "rb"); nullptr on
+    // failure. A file opened with "w" reaches the disk when it is flushed.
+    virtual std::FILE* OpenFile(const char* path, const char* mode) = 0;
+    // Whether something of that name is there, readable or not.
+    virtual bool FileExists(const char* path) = 0;
+    // Copies source over target (replacing it); false when the copy is not complete.
+    virtual bool CopyFileTo(const char* source, const char* target) = 0;
+    // Puts the file replacement in target's place in one step, replacing target
+    // when it exists; on failure target is left as it was.
+    virtual bool ReplaceFileWith(const char* target, const char* replacement) = 0;
+    virtual void RemoveFile(const char* path) = 0;
+};
+
+// The system's clock, for code that only measures time.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    // The system's millisecond counter (wraps after 49.7 days).
+    virtual std::uint32_t TimeMilliseconds() = 0;
+};
+
+// Everything else the module asks of the window system and the process, with
+// the two parts above.
+class Platform : public FileSystem, public Clock {
+public:
     // Full path of the module's own file; returns its length (0 on failure).
     virtual std::uint32_t ModuleFileName(char* buffer, std::uint32_t size) = 0;
     // The top-level window of a class, or 0.
@@ -34,9 +62,6 @@ public:
     virtual HookHandle InstallHook(HookKind kind, std::uint32_t threadId) = 0;
     virtual void RemoveHook(HookHandle hook) = 0;
     virtual std::intptr_t CallNextHook(HookHandle hook, int code, std::uintptr_t wParam, std::intptr_t lParam) = 0;
-
-    // The system's millisecond counter (wraps after 49.7 days).
-    virtual std::uint32_t TimeMilliseconds() = 0;
 
     // The window's class name, cut to size - 1 characters; returns its length, 0 when unknown.
     virtual std::uint32_t WindowClassName(WindowHandle window, char* buffer, std::uint32_t size) = 0;
@@ -54,17 +79,6 @@ public:
     // area) and the area's size; false when either cannot be read.
     virtual bool CursorInClientArea(WindowHandle window, ClientCursor* cursor) = 0;
 
-    // A file opened with "r", "rb" or "w" (text mode but for "rb"); nullptr on
-    // failure. A file opened with "w" reaches the disk when it is flushed.
-    virtual std::FILE* OpenFile(const char* path, const char* mode) = 0;
-    // Whether something of that name is there, readable or not.
-    virtual bool FileExists(const char* path) = 0;
-    // Copies source over target (replacing it); false when the copy is not complete.
-    virtual bool CopyFileTo(const char* source, const char* target) = 0;
-    // Puts the file replacement in target's place in one step, replacing target
-    // when it exists; on failure target is left as it was.
-    virtual bool ReplaceFileWith(const char* target, const char* replacement) = 0;
-    virtual void RemoveFile(const char* path) = 0;
 };
 
 }  // namespace orbisight

@@ -2,7 +2,7 @@
 
 namespace orbisight {
 
-int ReplaceFileContents(Platform& platform, const char* path, FileWriter write, const void* context)
+int ReplaceFileContents(FileSystem& platform, const char* path, FileWriter write, const void* context)
 {
     char temporary[512];
     const int n = std::snprintf(temporary, sizeof temporary, "%s.new", path);

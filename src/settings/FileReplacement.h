@@ -13,6 +13,6 @@ namespace orbisight {
 using FileWriter = int (*)(std::FILE* file, const void* context);
 
 // 1 when the new file is in place, 0 when the old one (or none) was kept.
-int ReplaceFileContents(Platform& platform, const char* path, FileWriter write, const void* context);
+int ReplaceFileContents(FileSystem& platform, const char* path, FileWriter write, const void* context);
 
 }  // namespace orbisight

@@ -72,8 +72,8 @@ struct Pick {
         m.flight = Flying(100 / kMetresPerFoot + 500, 0);
         m.flight.groundAltitudeFeet = 500;
         m.flight.heightAboveGroundFeet = 100 / kMetresPerFoot;
-        m.pilot.zoom = 1.0;
-        m.pilot.headAngles = {45.0, 0.0, 0.0};  // looking 45 degrees down
+        m.pilot.head.zoom = 1.0;
+        m.pilot.head.headAngles = {45.0, 0.0, 0.0};  // looking 45 degrees down
         const std::int32_t kind = kViewKindVirtualCockpit;
         std::memcpy(m.pilot.viewRecordCopy + kViewKindOffset, &kind, sizeof kind);
     }
@@ -97,7 +97,7 @@ TEST(GroundPick, TheCursorOnTheGround)
     for (const Case& c : cases) {
         Pick p;
         p.host.platform.clientCursor = c.cursor;
-        p.m.pilot.headAngles = {c.head[0], c.head[1], 0};
+        p.m.pilot.head.headAngles = {c.head[0], c.head[1], 0};
         p.SetApproach();
         const Vector3 w = p.Point();
         EXPECT_NEAR(c.east, w.x, 0.02) << c.what;
@@ -110,7 +110,7 @@ TEST(GroundPick, NothingPickedLeavesThePoint)
 {
     struct Case { const char* what; void (*spoil)(Pick&); };
     const Case cases[] = {
-        {"above the horizon", [](Pick& p) { p.m.pilot.headAngles.x = -10; }},
+        {"above the horizon", [](Pick& p) { p.m.pilot.head.headAngles.x = -10; }},
         {"internal view off", [](Pick& p) { p.m.settings.InternalViewActive = 0; }},
         {"not the virtual cockpit", [](Pick& p) {
              const std::int32_t kind = kViewKindSpot;
@@ -118,7 +118,7 @@ TEST(GroundPick, NothingPickedLeavesThePoint)
          }},
         {"no cursor", [](Pick& p) { p.host.platform.clientCursorReadable = false; }},
         {"an empty client area", [](Pick& p) { p.host.platform.clientCursor = {0, 0, 0, 0}; }},
-        {"a level ray", [](Pick& p) { p.m.pilot.headAngles.x = 0; }},
+        {"a level ray", [](Pick& p) { p.m.pilot.head.headAngles.x = 0; }},
     };
     for (const Case& c : cases) {
         Pick p;
@@ -132,7 +132,7 @@ TEST(GroundPick, NothingPickedLeavesThePoint)
     Pick p;
     p.SetApproach();
     const double altitude = p.m.approach.ApproachPoint.altitudeFeet;
-    p.m.pilot.headAngles.x = -30;
+    p.m.pilot.head.headAngles.x = -30;
     p.SetApproach();
     EXPECT_EQ(altitude, p.m.approach.ApproachPoint.altitudeFeet);
 }

@@ -57,12 +57,12 @@ TEST(ScenePadlock, TheStepTurnsTheHeadAtOnce)
     m.flight = Flying(1000);
     m.settings.LookAtViewActive = 1;
     m.padlock.LookAtPoint = Around(m.flight.position, 120, 3000, 0);
-    m.pilot.headTarget = {0, 0, 7};
+    m.pilot.head.headTarget = {0, 0, 7};
     ExternalCameraStep(m);
-    EXPECT_NEAR(120.0, m.pilot.headAngles.y, 0.01);
-    EXPECT_GT(m.pilot.headAngles.x, 0.0);  // below: looking down
-    EXPECT_EQ(7.0, m.pilot.headAngles.z);   // the bank goal is kept
-    EXPECT_EQ(m.pilot.headAngles.y, m.pilot.headTarget.y);
+    EXPECT_NEAR(120.0, m.pilot.head.headAngles.y, 0.01);
+    EXPECT_GT(m.pilot.head.headAngles.x, 0.0);  // below: looking down
+    EXPECT_EQ(7.0, m.pilot.head.headAngles.z);   // the bank goal is kept
+    EXPECT_EQ(m.pilot.head.headAngles.y, m.pilot.head.headTarget.y);
 }
 
 TEST(ScenePadlock, PadlockAndTrackingExcludeEachOther)
@@ -95,8 +95,8 @@ TEST(ScenePadlock, ThePickedPointIsOnTheGround)
     m.flight = Flying(100 / kMetresPerFoot + 20);
     m.flight.groundAltitudeFeet = 20;
     m.flight.heightAboveGroundFeet = 100 / kMetresPerFoot;
-    m.pilot.zoom = 1;
-    m.pilot.headAngles = {45, 0, 0};
+    m.pilot.head.zoom = 1;
+    m.pilot.head.headAngles = {45, 0, 0};
     const std::int32_t kind = 2;
     std::memcpy(m.pilot.viewRecordCopy + 0x20, &kind, sizeof kind);
     SetLookAtView(host.platform, 0x1000, m.settings, m.flight, m.pilot, m.padlock);
@@ -134,21 +134,21 @@ struct Tower {
 TEST(TowerMode, ToggledTwiceOnTheGround)
 {
     Tower t;
-    const Vector3 eye = t.m.pilot.eyePosition;
+    const Vector3 eye = t.m.pilot.head.eyePosition;
     t.m.settings.TowerHeight = 80;
     ToggleTowerMode(t.m.settings, t.m.pilot, t.host.services);
     t.m.settings.TowerHeight = 300;  // taken at the next toggle only
     t.Frame();
-    EXPECT_EQ(1, t.m.pilot.towerMode);
-    EXPECT_EQ(0.0, t.m.pilot.eyePosition.x);
-    EXPECT_EQ(80.0, t.m.pilot.eyePosition.y);
-    EXPECT_EQ(0.0, t.m.pilot.eyePosition.z);
+    EXPECT_EQ(1, t.m.pilot.tower.towerMode);
+    EXPECT_EQ(0.0, t.m.pilot.head.eyePosition.x);
+    EXPECT_EQ(80.0, t.m.pilot.head.eyePosition.y);
+    EXPECT_EQ(0.0, t.m.pilot.head.eyePosition.z);
     ToggleTowerMode(t.m.settings, t.m.pilot, t.host.services);
     t.Frame();
-    EXPECT_EQ(0, t.m.pilot.towerMode);
-    EXPECT_EQ(eye.y, t.m.pilot.eyePosition.y);
-    EXPECT_EQ(eye.z, t.m.pilot.eyePosition.z);
-    EXPECT_EQ(300.0, t.m.pilot.towerHeight);
+    EXPECT_EQ(0, t.m.pilot.tower.towerMode);
+    EXPECT_EQ(eye.y, t.m.pilot.head.eyePosition.y);
+    EXPECT_EQ(eye.z, t.m.pilot.head.eyePosition.z);
+    EXPECT_EQ(300.0, t.m.pilot.tower.towerHeight);
     using Events = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     EXPECT_EQ((Events{{0x1020F, 0}, {0x1020E, 0}}), t.host.services.keyEvents);
 }
@@ -156,14 +156,14 @@ TEST(TowerMode, ToggledTwiceOnTheGround)
 TEST(TowerMode, EndsAtTakeOffWhileTheInternalViewIsOn)
 {
     Tower t;
-    const Vector3 eye = t.m.pilot.eyePosition;
+    const Vector3 eye = t.m.pilot.head.eyePosition;
     ToggleTowerMode(t.m.settings, t.m.pilot, t.host.services);
     t.Frame();
     t.Frame();
     t.scene.SetGround(100.0, false);  // lift-off
     t.Frame();
-    EXPECT_EQ(0, t.m.pilot.towerMode);
-    EXPECT_EQ(eye.y, t.m.pilot.eyePosition.y);
+    EXPECT_EQ(0, t.m.pilot.tower.towerMode);
+    EXPECT_EQ(eye.y, t.m.pilot.head.eyePosition.y);
     t.Frame();
     t.Frame();
     ASSERT_EQ(2u, t.host.services.keyEvents.size());
@@ -175,6 +175,6 @@ TEST(TowerMode, EndsAtTakeOffWhileTheInternalViewIsOn)
     off.m.settings.InternalViewActive = 0;
     off.scene.SetGround(100.0, false);
     off.Frame();
-    EXPECT_EQ(1, off.m.pilot.towerMode);
+    EXPECT_EQ(1, off.m.pilot.tower.towerMode);
     EXPECT_EQ(1u, off.host.services.keyEvents.size());
 }

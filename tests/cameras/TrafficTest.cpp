@@ -110,7 +110,7 @@ TEST(TrafficTracking, HeadLimitsAndTheTower)
     };
     for (const Case& c : cases) {
         Tracking t;
-        t.m.pilot.towerMode = c.tower;
+        t.m.pilot.tower.towerMode = c.tower;
         t.container.SetAircraft({t.At("one", c.bearingDeg, c.distanceM, c.targetFeet)});
         const HeadDirection head = t.Bound();
         EXPECT_NEAR(c.heading, head.headingDegrees, 0.05) << c.what;
@@ -125,7 +125,7 @@ TEST(TrafficTracking, TheEyeIsMeasuredInMetres)
 {
     Tracking t;
     t.m.flight = Flying(3000);
-    t.m.pilot.eyePosition = {0.0, 10.0, 0.0};
+    t.m.pilot.head.eyePosition = {0.0, 10.0, 0.0};
     // 100 m ahead and level with the aircraft's reference point: lift the
     // target by the drop of the sphere so that it lies on the tangent plane.
     const double drop = 100.0 * 100.0 / (2 * kEarthRadius) * kFeetPerMetre;

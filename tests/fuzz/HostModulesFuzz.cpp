@@ -92,15 +92,15 @@ void ApplySwitches(Module& m, Registry& registry, std::uint8_t switches, std::ui
 
     PilotController& p = m.pilot;
     if ((switches & 2) != 0) {
-        p.towerMode = 1;
-        p.enterTowerRequest = 1;
-        p.towerHeight = s.TowerHeight;
+        p.tower.towerMode = 1;
+        p.tower.enterTowerRequest = 1;
+        p.tower.towerHeight = s.TowerHeight;
     }
-    p.leaveTowerRequest = (switches >> 2) & 1;
-    std::int32_t* const commands[] = {&p.PilotForward, &p.PilotBackward, &p.PilotStepRight, &p.PilotStepLeft,
-                                      &p.PilotHeadUp,  &p.PilotHeadDown, &p.PilotHeadRight, &p.PilotHeadLeft,
-                                      &p.PilotTiltRight, &p.PilotTiltLeft, &p.PilotUp, &p.PilotDown,
-                                      &p.PilotCrouch};
+    p.tower.leaveTowerRequest = (switches >> 2) & 1;
+    std::int32_t* const commands[] = {&p.held.PilotForward, &p.held.PilotBackward, &p.held.PilotStepRight, &p.held.PilotStepLeft,
+                                      &p.held.PilotHeadUp,  &p.held.PilotHeadDown, &p.held.PilotHeadRight, &p.held.PilotHeadLeft,
+                                      &p.held.PilotTiltRight, &p.held.PilotTiltLeft, &p.held.PilotUp, &p.held.PilotDown,
+                                      &p.held.PilotCrouch};
     for (int i = 0; i < 13; ++i) *commands[i] = (held >> i) & 1;
     // Past the warm-up, so the first frame already updates the views and sounds.
     m.tick.runTime = 5.5;

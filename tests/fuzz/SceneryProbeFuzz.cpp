@@ -99,21 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     v[0x02] = 100.0 * 256.0;
     const int frames = in.Take<std::uint8_t>() % 8;
     const auto held = in.Take<std::uint16_t>();
-    std::int32_t* const commands[] = {&c.PilotForward, &c.PilotBackward, &c.PilotStepRight, &c.PilotStepLeft,
-                                      &c.PilotHeadUp,  &c.PilotHeadDown, &c.PilotHeadRight, &c.PilotHeadLeft,
-                                      &c.PilotTiltRight, &c.PilotTiltLeft, &c.PilotUp, &c.PilotDown,
-                                      &c.PilotCrouch};
+    std::int32_t* const commands[] = {&c.held.PilotForward, &c.held.PilotBackward, &c.held.PilotStepRight, &c.held.PilotStepLeft,
+                                      &c.held.PilotHeadUp,  &c.held.PilotHeadDown, &c.held.PilotHeadRight, &c.held.PilotHeadLeft,
+                                      &c.held.PilotTiltRight, &c.held.PilotTiltLeft, &c.held.PilotUp, &c.held.PilotDown,
+                                      &c.held.PilotCrouch};
     for (int i = 0; i < 13; ++i) *commands[i] = (held >> i) & 1;
-    c.walkingActive = 1;
-    c.walkSpeed = 5.0;
+    c.walker.walkingActive = 1;
+    c.walker.walkSpeed = 5.0;
     const EyepointContext context{memory, host->services, host->random, host->module.flight};
     for (int frame = 0; frame < frames; ++frame) {
         c.frameStep = 0.05;
         c.updateTime += 0.05;
         UpdateWalkingPilot(context, c);
         if (memory.faults != 0) Fail("UpdateWalkingPilot", memory);
-        if (!std::isfinite(c.walkPosition.latitudeDeg) || !std::isfinite(c.walkPosition.longitudeDeg) ||
-            !std::isfinite(c.walkPosition.altitudeM)) {
+        if (!std::isfinite(c.walker.walkPosition.latitudeDeg) || !std::isfinite(c.walker.walkPosition.longitudeDeg) ||
+            !std::isfinite(c.walker.walkPosition.altitudeM)) {
             Fail("the walker's position became non-finite", memory);
         }
     }

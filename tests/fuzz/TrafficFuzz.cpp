@@ -146,7 +146,7 @@ void CheckFrame(const TrafficState& state, const PilotController& pilot, int tur
     if (turned == 0) return;
     if (!std::isfinite(head.pitchDegrees) || !std::isfinite(head.headingDegrees)) Fail("a non-finite head angle");
     if (std::fabs(head.pitchDegrees) > 20.0) Fail("the head pitch outside +-20");
-    if (pilot.towerMode == 0 && std::fabs(head.headingDegrees) > 90.0) Fail("the head heading outside +-90");
+    if (pilot.tower.towerMode == 0 && std::fabs(head.headingDegrees) > 90.0) Fail("the head heading outside +-90");
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PilotController pilot{};
     s.TrafficViewActive = 1;
     s.TrafficLockActive = switches & 1;
-    pilot.towerMode = (switches >> 1) & 1;
+    pilot.tower.towerMode = (switches >> 1) & 1;
     if ((switches & 8) != 0) {
         const std::string name = in.Text(in.Take<std::uint8_t>() % kTrafficNameSize);
         std::memcpy(state.LockedTrafficName, name.data(), name.size());
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((switches & 4) != 0) flight.heightAboveGroundFeet = 5.0;
     s.MaxTracks = in.Take<std::int32_t>();
     s.MaxTrackDistance = in.Take<double>();
-    pilot.eyePosition = {in.Take<double>(), in.Take<double>(), in.Take<double>()};
+    pilot.head.eyePosition = {in.Take<double>(), in.Take<double>(), in.Take<double>()};
 
     const std::vector<HostAddress> bases = BlockBases(static_cast<int>(aircraft.size()));
     const int writes = in.Take<std::uint8_t>() % (kMaxWrites + 1);

@@ -253,14 +253,14 @@ TEST(Joysticks, AHeldDoubleBindingEndsWhenItsControllerGoesAway)
     Running r(2, "PilotHeadLeft=JOYSTICK_2_BUTTON_1,DOUBLE\n");
     r.host.joysticks[1].Press(0);
     r.Tick();
-    EXPECT_EQ(1, r.m.pilot.PilotHeadLeft);
+    EXPECT_EQ(1, r.m.pilot.held.PilotHeadLeft);
     r.Tick();
-    EXPECT_EQ(1, r.m.pilot.PilotHeadLeft);
+    EXPECT_EQ(1, r.m.pilot.held.PilotHeadLeft);
     r.host.joysticks[1].Unplug();
     r.Tick();
-    EXPECT_EQ(0, r.m.pilot.PilotHeadLeft);
+    EXPECT_EQ(0, r.m.pilot.held.PilotHeadLeft);
     r.Tick();
-    EXPECT_EQ(0, r.m.pilot.PilotHeadLeft);
+    EXPECT_EQ(0, r.m.pilot.held.PilotHeadLeft);
 }
 
 TEST(Joysticks, AHeldDoubleBindingEndsAtUnloadBeforeTheSettingsAreSaved)

@@ -115,21 +115,6 @@ TEST(AngleDifference, AlwaysTheShorterWayInRange)
     EXPECT_TRUE(std::isnan(AngleDifference(10, -kInfinity)));
 }
 
-TEST(RotateAboutY, TurnsForwardToTheRight)
-{
-    Vector3 v{0.0, 0.0, 3.0};
-    const double h = 0.4;
-    RotateAboutY(v, h);
-    EXPECT_DOUBLE_EQ(3.0 * std::sin(Runtime(h)), v.x);
-    EXPECT_EQ(0.0, v.y);
-    EXPECT_DOUBLE_EQ(3.0 * std::cos(Runtime(h)), v.z);
-
-    Vector3 w{0.0, 0.0, 2.0};
-    RotateAboutX(w, kHalfPi);  // positive pitch looks down
-    EXPECT_NEAR(-2.0, w.y, 1e-15);
-    EXPECT_NEAR(0.0, w.z, 1e-15);
-}
-
 TEST(RotationMatrices, SingleRoundedTrigInTheirPlaces)
 {
     const double r = Runtime(0.3);

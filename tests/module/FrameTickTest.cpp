@@ -145,7 +145,7 @@ TEST_F(TickFixture, WalkingPilotEndsAbove30FeetAndWithoutTheInternalView)
         Set(0x02, 0);
         TickAt(host.platform.now + 33);
         EXPECT_EQ(c.keeps, m.settings.ExternalViewActive) << c.heightFeet;
-        EXPECT_EQ(c.keeps, m.pilot.walkingActive) << c.heightFeet;
+        EXPECT_EQ(c.keeps, m.pilot.walker.walkingActive) << c.heightFeet;
     }
     m.settings.ExternalViewActive = 1;
     m.settings.InternalViewActive = 0;
@@ -165,24 +165,24 @@ TEST_F(TickFixture, SettingsAreCopiedIntoThePilotController)
     m.settings.EnableWheelZoom = 0;
     SoundFrame();
     const PilotController& p = m.pilot;
-    EXPECT_EQ(1.5, p.latencyRate);
-    EXPECT_EQ(0.7, p.groundTurbRate);
-    EXPECT_EQ(0.7, p.overspeedTurbRate);
-    EXPECT_EQ(0.8, p.buffetTurbRate);
-    EXPECT_EQ(0.3, p.spotTurbRate);
-    EXPECT_EQ(0.0, p.walkSpeed);
-    EXPECT_EQ(1, p.useMouseInSpot);
-    EXPECT_EQ(0, p.wheelZoomEnabled);
+    EXPECT_EQ(1.5, p.effects.latencyRate);
+    EXPECT_EQ(0.7, p.effects.groundTurbRate);
+    EXPECT_EQ(0.7, p.effects.overspeedTurbRate);
+    EXPECT_EQ(0.8, p.effects.buffetTurbRate);
+    EXPECT_EQ(0.3, p.effects.spotTurbRate);
+    EXPECT_EQ(0.0, p.walker.walkSpeed);
+    EXPECT_EQ(1, p.mouse.useMouseInSpot);
+    EXPECT_EQ(0, p.mouse.wheelZoomEnabled);
 
     m.settings.ViewTurbOn = 0;
     m.settings.GroundTurbOn = 0;
     m.settings.BuffetTurbOn = 0;
     SoundFrame();
-    EXPECT_EQ(0.0, p.latencyRate);
-    EXPECT_EQ(0.0, p.groundTurbRate);
-    EXPECT_EQ(0.0, p.overspeedTurbRate);
-    EXPECT_EQ(0.0, p.buffetTurbRate);
-    EXPECT_EQ(0.0, p.spotTurbRate);
+    EXPECT_EQ(0.0, p.effects.latencyRate);
+    EXPECT_EQ(0.0, p.effects.groundTurbRate);
+    EXPECT_EQ(0.0, p.effects.overspeedTurbRate);
+    EXPECT_EQ(0.0, p.effects.buffetTurbRate);
+    EXPECT_EQ(0.0, p.effects.spotTurbRate);
 }
 
 TEST_F(TickFixture, WindSoundsOutsideTheCockpit)
@@ -255,7 +255,7 @@ TEST_F(TickFixture, TurbulenceFiresOnFastAttitudeChangesEvenWithAZeroStep)
     host.random.values = {1};
     // The view update of the frame resets frameStep; the eyepoint work leaves
     // attitudeChange and frameStep for the sound rules. Without it they stay as set.
-    m.pilot.attitudeChange = {0.0, 0.5, 0.0};
+    m.pilot.effects.attitudeChange = {0.0, 0.5, 0.0};
     m.settings.InternalViewActive = 1;
     host.platform.now += 33;
     m.pilot.updateTime = host.platform.now / 1000.0;  // a frame step of 0
@@ -264,7 +264,7 @@ TEST_F(TickFixture, TurbulenceFiresOnFastAttitudeChangesEvenWithAZeroStep)
     EXPECT_EQ(1, Slot(kSoundTurbulence1).state);
 
     m.sound.soundEffects[kSoundTurbulence1].state = 0;
-    m.pilot.attitudeChange = {0.0, 0.0, 0.0};
+    m.pilot.effects.attitudeChange = {0.0, 0.0, 0.0};
     SoundFrame();
     EXPECT_EQ(0, Slot(kSoundTurbulence1).state);  // 0 / 0 is no change
 }
@@ -274,7 +274,7 @@ TEST_F(TickFixture, LoopsStopWithTheInternalViewOffButCamerasStillRun)
     WarmUp();
     Set(0x157, 12.0);
     m.settings.ExternalViewActive = 1;
-    m.pilot.PilotForward = 1;
+    m.pilot.held.PilotForward = 1;
     SoundFrame();
     EXPECT_EQ(2, Slot(kSoundWind10toX).state);
     EXPECT_EQ(2, Slot(kSoundWalk).state);
@@ -293,11 +293,11 @@ TEST_F(TickFixture, LoopsStartOncePerEpisodeAndStopAtTheirBoundaries)
 {
     WarmUp();
     m.pilot.viewKind = 2;
-    m.pilot.overspeedReference = 100.0;  // the eyepoint's value; it does not run here
+    m.pilot.effects.overspeedReference = 100.0;  // the eyepoint's value; it does not run here
     struct Step { const char* name; int slot; std::function<void()> set; bool on; };
     const Step steps[] = {
-        {"stress at 0.1", kSoundStress, [&] { Set(0x3C, 0); m.pilot.buffetFactor = 0.1; }, false},
-        {"stress above 0.1", kSoundStress, [&] { m.pilot.buffetFactor = 0.11; }, true},
+        {"stress at 0.1", kSoundStress, [&] { Set(0x3C, 0); m.pilot.effects.buffetFactor = 0.1; }, false},
+        {"stress above 0.1", kSoundStress, [&] { m.pilot.effects.buffetFactor = 0.11; }, true},
         {"stress on the ground", kSoundStress, [&] { Set(0x3C, 1); }, false},
         {"stress outside the virtual cockpit", kSoundStress, [&] { Set(0x3C, 0); m.pilot.viewKind = 1; }, false},
         {"stress back", kSoundStress, [&] { m.pilot.viewKind = 2; }, true},
@@ -306,10 +306,10 @@ TEST_F(TickFixture, LoopsStartOncePerEpisodeAndStopAtTheirBoundaries)
         {"overspeed without the warning", kSoundOverspeedNoise, [&] { Set(0x44, 0); }, false},
         {"overspeed warned again", kSoundOverspeedNoise, [&] { Set(0x44, 1); }, true},
         {"overspeed without head latency", kSoundOverspeedNoise, [&] { m.settings.ViewTurbOn = 0; }, false},
-        {"walking forward", kSoundWalk, [&] { m.settings.ExternalViewActive = 1; m.pilot.PilotForward = 1; }, true},
-        {"walking sideways", kSoundWalk, [&] { m.pilot.PilotForward = 0; m.pilot.PilotStepLeft = 1; }, true},
-        {"standing", kSoundWalk, [&] { m.pilot.PilotStepLeft = 0; }, false},
-        {"keys but no walking pilot", kSoundWalk, [&] { m.settings.ExternalViewActive = 0; m.pilot.PilotBackward = 1; }, false},
+        {"walking forward", kSoundWalk, [&] { m.settings.ExternalViewActive = 1; m.pilot.held.PilotForward = 1; }, true},
+        {"walking sideways", kSoundWalk, [&] { m.pilot.held.PilotForward = 0; m.pilot.held.PilotStepLeft = 1; }, true},
+        {"standing", kSoundWalk, [&] { m.pilot.held.PilotStepLeft = 0; }, false},
+        {"keys but no walking pilot", kSoundWalk, [&] { m.settings.ExternalViewActive = 0; m.pilot.held.PilotBackward = 1; }, false},
     };
     for (const Step& step : steps) {
         const int playsBefore = host.sound.Of(Slot(step.slot).sound).plays;
@@ -340,7 +340,7 @@ TEST_F(TickFixture, TurbulenceTakesTheShortWayRoundTheCompass)
     };
     for (const Case& c : cases) {
         m.sound.soundEffects[kSoundTurbulence1].state = 0;
-        m.pilot.attitudeChange = {c.pitch, c.heading, c.bank};
+        m.pilot.effects.attitudeChange = {c.pitch, c.heading, c.bank};
         SoundFrame();
         EXPECT_EQ(c.knock ? 1 : 0, Slot(kSoundTurbulence1).state) << c.heading << " " << c.bank;
     }

@@ -121,34 +121,34 @@ TEST(RouteInput, HeldPilotCommands)
     {  // DOUBLE: the flag is set exactly while the key is held
         Router r("PilotForward=W,DOUBLE\n");
         r.KeyDown('W');
-        EXPECT_EQ(1, r.m.pilot.PilotForward);
+        EXPECT_EQ(1, r.m.pilot.held.PilotForward);
         r.KeyDown('W');
-        EXPECT_EQ(1, r.m.pilot.PilotForward);
+        EXPECT_EQ(1, r.m.pilot.held.PilotForward);
         r.KeyUp('W');
-        EXPECT_EQ(0, r.m.pilot.PilotForward);
+        EXPECT_EQ(0, r.m.pilot.held.PilotForward);
     }
     {  // without: a tap sets it, the next tap clears it
         Router r("PilotForward=W\n");
         r.KeyDown('W');
         r.KeyUp('W');
-        EXPECT_EQ(1, r.m.pilot.PilotForward);
+        EXPECT_EQ(1, r.m.pilot.held.PilotForward);
         r.KeyDown('W');
         r.KeyUp('W');
-        EXPECT_EQ(0, r.m.pilot.PilotForward);
+        EXPECT_EQ(0, r.m.pilot.held.PilotForward);
     }
     {  // every held command flips its own flag, and only with a pilot view
         Router r("PilotBackward=A PilotStepRight=B PilotStepLeft=C PilotHeadRight=D PilotHeadLeft=E PilotHeadUp=F "
                  "PilotHeadDown=G PilotTiltRight=H PilotTiltLeft=I PilotCrouch=J PilotUp=K PilotDown=L\n");
-        std::int32_t PilotController::*flags[] = {
-            &PilotController::PilotBackward,  &PilotController::PilotStepRight, &PilotController::PilotStepLeft,
-            &PilotController::PilotHeadRight, &PilotController::PilotHeadLeft,  &PilotController::PilotHeadUp,
-            &PilotController::PilotHeadDown,  &PilotController::PilotTiltRight, &PilotController::PilotTiltLeft,
-            &PilotController::PilotCrouch,    &PilotController::PilotUp,        &PilotController::PilotDown,
+        std::int32_t HeldCommands::*flags[] = {
+            &HeldCommands::PilotBackward,  &HeldCommands::PilotStepRight, &HeldCommands::PilotStepLeft,
+            &HeldCommands::PilotHeadRight, &HeldCommands::PilotHeadLeft,  &HeldCommands::PilotHeadUp,
+            &HeldCommands::PilotHeadDown,  &HeldCommands::PilotTiltRight, &HeldCommands::PilotTiltLeft,
+            &HeldCommands::PilotCrouch,    &HeldCommands::PilotUp,        &HeldCommands::PilotDown,
         };
         for (int i = 0; i < 12; ++i) {
             EXPECT_EQ(1, r.KeyDown('A' + i));
             r.KeyUp('A' + i);
-            for (int j = 0; j < 12; ++j) EXPECT_EQ(j <= i ? 1 : 0, r.m.pilot.*flags[j]) << i << " " << j;
+            for (int j = 0; j < 12; ++j) EXPECT_EQ(j <= i ? 1 : 0, r.m.pilot.held.*flags[j]) << i << " " << j;
         }
     }
 }
@@ -164,9 +164,9 @@ TEST(RouteInput, PilotCommandsNeedAViewThePilotDrives)
         Router r("PilotForward=W ToggleMouseLook=L\n");
         r.scene.SetViewKind(c.kind);
         EXPECT_EQ(c.handled ? 1 : 0, r.KeyDown('W')) << c.kind;
-        EXPECT_EQ(c.handled ? 1 : 0, r.m.pilot.PilotForward) << c.kind;
+        EXPECT_EQ(c.handled ? 1 : 0, r.m.pilot.held.PilotForward) << c.kind;
         EXPECT_EQ(c.handled ? 1 : 0, r.KeyDown('L')) << c.kind;
-        EXPECT_EQ(c.handled ? 1 : 0, r.m.pilot.mouseLook) << c.kind;
+        EXPECT_EQ(c.handled ? 1 : 0, r.m.pilot.mouse.mouseLook) << c.kind;
     }
     {  // no view at all: the keys pass to the host and nothing is left pressed
         Router r("PilotForward=W\n");
@@ -180,17 +180,17 @@ TEST(RouteInput, PilotCommandsNeedAViewThePilotDrives)
 TEST(RouteInput, MouseModeTogglesForgetTheCursorWhenSwitchedOff)
 {
     Router r("ToggleMouseLook=L ToggleMouseMove=M\n");
-    r.m.pilot.lastCursor[0] = 10;
-    r.m.pilot.lastCursor[1] = 20;
+    r.m.pilot.mouse.lastCursor[0] = 10;
+    r.m.pilot.mouse.lastCursor[1] = 20;
     r.KeyDown('L');
     r.KeyDown('M');
-    EXPECT_EQ(1, r.m.pilot.mouseLook);
-    EXPECT_EQ(1, r.m.pilot.mouseMove);
-    EXPECT_EQ(10, r.m.pilot.lastCursor[0]);
+    EXPECT_EQ(1, r.m.pilot.mouse.mouseLook);
+    EXPECT_EQ(1, r.m.pilot.mouse.mouseMove);
+    EXPECT_EQ(10, r.m.pilot.mouse.lastCursor[0]);
     r.KeyDown('L');
-    EXPECT_EQ(0, r.m.pilot.mouseLook);
-    EXPECT_EQ(0, r.m.pilot.lastCursor[0]);
-    EXPECT_EQ(0, r.m.pilot.lastCursor[1]);
+    EXPECT_EQ(0, r.m.pilot.mouse.mouseLook);
+    EXPECT_EQ(0, r.m.pilot.mouse.lastCursor[0]);
+    EXPECT_EQ(0, r.m.pilot.mouse.lastCursor[1]);
 }
 
 TEST(RouteInput, OneInputRunsEveryMatchingBindingInOrder)
@@ -198,7 +198,7 @@ TEST(RouteInput, OneInputRunsEveryMatchingBindingInOrder)
     Router r("ToggleFlyBy=F1 Unknown=F1 PilotForward=F1 ToggleFlyBy=F1,SHIFT\n");
     EXPECT_EQ(1, r.KeyDown(kF1));
     EXPECT_EQ(1, r.m.settings.FlyByActive);
-    EXPECT_EQ(1, r.m.pilot.PilotForward);
+    EXPECT_EQ(1, r.m.pilot.held.PilotForward);
     // The binding no handler knows consumed nothing and changed nothing.
     EXPECT_EQ(0, r.m.keyBindings.items[1].active);
     EXPECT_EQ(0, r.m.keyBindings.items[1].rearm);

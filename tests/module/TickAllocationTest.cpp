@@ -170,14 +170,14 @@ TEST(FrameTickAllocations, NoHeapAllocationWithTheEyepointEffects)
     run(300);
     const long before = g_allocations.load();
     run(300);
-    host.module.pilot.PilotHeadRight = 1;
+    host.module.pilot.held.PilotHeadRight = 1;
     run(100);
-    host.module.pilot.PilotHeadRight = 0;
+    host.module.pilot.held.PilotHeadRight = 0;
     scene.SetViewKind(4);
     run(300);
     EXPECT_EQ(before, g_allocations.load());
     EXPECT_EQ(4, host.module.pilot.viewKind);
-    EXPECT_NE(0.0, host.module.pilot.latencyAngles.y);
+    EXPECT_NE(0.0, host.module.pilot.effects.latencyAngles.y);
 }
 
 // The head tracker's datagrams are taken into the module's own buffer.
@@ -227,10 +227,10 @@ TEST(FrameTickAllocations, NoHeapAllocationWhileWalking)
     run(300);  // past the warm-up and the start of the sounds
     const long before = g_allocations.load();
     host.module.settings.ExternalViewActive = 1;
-    p.PilotForward = 1;
+    p.held.PilotForward = 1;
     run(300);
-    p.PilotForward = 0;
-    p.PilotBackward = 1;
+    p.held.PilotForward = 0;
+    p.held.PilotBackward = 1;
     run(300);
     EXPECT_EQ(kViewKindWalking, scene.ViewKind());
     host.module.settings.ExternalViewActive = 0;

@@ -65,10 +65,10 @@ struct Cockpit {
     // the only thing that makes it equal to the eye again.
     void SetSentinelGoal()
     {
-        c.eyeSpeed = {0, 0, 0};
-        c.eyeTarget = {c.eyePosition.x + 5.0, c.eyePosition.y, c.eyePosition.z};
+        c.head.eyeSpeed = {0, 0, 0};
+        c.head.eyeTarget = {c.head.eyePosition.x + 5.0, c.head.eyePosition.y, c.head.eyePosition.z};
     }
-    bool Resynchronised() const { return c.eyeTarget.x == c.eyePosition.x; }
+    bool Resynchronised() const { return c.head.eyeTarget.x == c.head.eyePosition.x; }
     std::int16_t Offset(int axis) { return scene.Record<std::int16_t>(vr::kEyeOffset + 2 * axis); }
     float Rotation(int row, int column) { return scene.Record<float>(vr::RotationAt(row, column)); }
     void ExpectRotation(const Matrix4& expected, const char* what)

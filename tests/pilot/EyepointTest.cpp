@@ -42,16 +42,16 @@ TEST(Eyepoint, FirstFrameAdoptsTheHostEyepointAndWritesTheRecordBackWhole)
     EXPECT_EQ(writesBefore + 1, k.host.memory.writes);  // one write, all 340 bytes
     EXPECT_EQ(0, k.host.memory.faults);
 
-    EXPECT_DOUBLE_EQ(1.0, k.c.eyePosition.x);
-    EXPECT_DOUBLE_EQ(3.5, k.c.eyePosition.y);
-    EXPECT_DOUBLE_EQ(3.0, k.c.eyePosition.z);
-    EXPECT_NEAR(0.0, k.c.headAngles.x, 1e-5);
-    EXPECT_NEAR(120.0, k.c.headAngles.y, 1e-5);
-    EXPECT_EQ(0.0, k.c.headAngles.z);
-    EXPECT_EQ(2.0, k.c.zoom);
-    EXPECT_EQ(k.c.eyePosition.z, k.c.eyeTarget.z);
-    EXPECT_EQ(k.c.headAngles.y, k.c.headTarget.y);
-    EXPECT_EQ(2.0, k.c.zoomTarget);
+    EXPECT_DOUBLE_EQ(1.0, k.c.head.eyePosition.x);
+    EXPECT_DOUBLE_EQ(3.5, k.c.head.eyePosition.y);
+    EXPECT_DOUBLE_EQ(3.0, k.c.head.eyePosition.z);
+    EXPECT_NEAR(0.0, k.c.head.headAngles.x, 1e-5);
+    EXPECT_NEAR(120.0, k.c.head.headAngles.y, 1e-5);
+    EXPECT_EQ(0.0, k.c.head.headAngles.z);
+    EXPECT_EQ(2.0, k.c.head.zoom);
+    EXPECT_EQ(k.c.head.eyePosition.z, k.c.head.eyeTarget.z);
+    EXPECT_EQ(k.c.head.headAngles.y, k.c.head.headTarget.y);
+    EXPECT_EQ(2.0, k.c.head.zoomTarget);
     EXPECT_EQ(kViewKindVirtualCockpit, k.c.viewKind);
     EXPECT_EQ(1, k.c.inCockpit);
 
@@ -71,19 +71,19 @@ TEST(Eyepoint, OwnWriteIsNoChangeSoATransitionRunsToItsEnd)
 {
     Cockpit k;
     k.Frame();
-    const double start = k.c.headAngles.y;
-    k.c.headTarget.y = start + 40.0;
-    k.c.headSpeed.y = 80.0;  // half a second
+    const double start = k.c.head.headAngles.y;
+    k.c.head.headTarget.y = start + 40.0;
+    k.c.head.headSpeed.y = 80.0;  // half a second
     for (int i = 0; i < 5; ++i) {
         // Fields the module does not compare may change freely.
         k.scene.SetRecord<std::int32_t>(vr::kHostOwned, 1000 + i);
         k.scene.SetRecord<std::int16_t>(vr::kHeadHeading, static_cast<std::int16_t>(i));
         k.Frame();
-        EXPECT_NEAR(start + 8.0 * (i + 1), k.c.headAngles.y, 1e-9) << "frame " << i;
+        EXPECT_NEAR(start + 8.0 * (i + 1), k.c.head.headAngles.y, 1e-9) << "frame " << i;
         EXPECT_EQ(1000 + i, k.scene.Record<std::int32_t>(vr::kHostOwned));  // always the host's own value
     }
-    EXPECT_EQ(start + 40.0, k.c.headTarget.y);
-    EXPECT_NEAR(k.c.headTarget.y, k.c.headAngles.y, 1e-9);
+    EXPECT_EQ(start + 40.0, k.c.head.headTarget.y);
+    EXPECT_NEAR(k.c.head.headTarget.y, k.c.head.headAngles.y, 1e-9);
 }
 
 TEST(Eyepoint, EachComparedFieldIsAHostChange)
@@ -127,55 +127,55 @@ TEST(Eyepoint, HostZoomChangeIsAdoptedAndCancelsATransition)
 {
     Cockpit k;
     k.Frame();
-    k.c.eyeTarget = {0, 3, 10};
-    k.c.eyeSpeed = {0, 0, 10};  // 5 feet in half a second
-    k.c.zoomTarget = 3.0;
-    k.c.zoomSpeed = 4.0;
+    k.c.head.eyeTarget = {0, 3, 10};
+    k.c.head.eyeSpeed = {0, 0, 10};  // 5 feet in half a second
+    k.c.head.zoomTarget = 3.0;
+    k.c.head.zoomSpeed = 4.0;
     k.Frame();
-    EXPECT_DOUBLE_EQ(6.0, k.c.eyePosition.z);
-    EXPECT_DOUBLE_EQ(1.4, k.c.zoom);
+    EXPECT_DOUBLE_EQ(6.0, k.c.head.eyePosition.z);
+    EXPECT_DOUBLE_EQ(1.4, k.c.head.zoom);
 
     k.scene.SetRecord<std::int16_t>(vr::kZoom, 96);  // the host zooms to 1.5 by itself
     k.Frame();
-    EXPECT_EQ(1.5, k.c.zoom);
-    EXPECT_EQ(1.5, k.c.zoomTarget);
-    EXPECT_DOUBLE_EQ(6.0, k.c.eyePosition.z);  // the eye the record shows
-    EXPECT_EQ(k.c.eyePosition.z, k.c.eyeTarget.z);
+    EXPECT_EQ(1.5, k.c.head.zoom);
+    EXPECT_EQ(1.5, k.c.head.zoomTarget);
+    EXPECT_DOUBLE_EQ(6.0, k.c.head.eyePosition.z);  // the eye the record shows
+    EXPECT_EQ(k.c.head.eyePosition.z, k.c.head.eyeTarget.z);
     for (int i = 0; i < 10; ++i) k.Frame();
-    EXPECT_DOUBLE_EQ(6.0, k.c.eyePosition.z);
+    EXPECT_DOUBLE_EQ(6.0, k.c.head.eyePosition.z);
     EXPECT_EQ(96, k.scene.Record<std::int16_t>(vr::kZoom));
     EXPECT_EQ(6 * 256 - 5 * 256, k.Offset(2));
 }
 
 TEST(Eyepoint, WalkingFollowsTheHeadAndStopsAt120Feet)
 {
-    struct Case { const char* name; std::int32_t PilotController::*key; double speed; double heading;
+    struct Case { const char* name; std::int32_t HeldCommands::*key; double speed; double heading;
                   Vector3 eye; Vector3 offset; };
     const Case cases[] = {
         // 5 + 130 forward stops at 120: offset 120 x 256 - 5 x 256.
-        {"forward", &PilotController::PilotForward, 130, 0, {0, 3, 120}, {0, 0, 29440}},
-        {"backward", &PilotController::PilotBackward, 130, 0, {0, 3, -120}, {0, 0, -32000}},
-        {"up", &PilotController::PilotUp, 130, 0, {0, 120, 5}, {0, 29952, 0}},
-        {"down", &PilotController::PilotDown, 2, 0, {0, 1, 5}, {0, -512, 0}},
-        {"step right", &PilotController::PilotStepRight, 130, 0, {120, 3, 5}, {30720, 0, 0}},
-        {"step left", &PilotController::PilotStepLeft, 130, 0, {-120, 3, 5}, {-30720, 0, 0}},
+        {"forward", &HeldCommands::PilotForward, 130, 0, {0, 3, 120}, {0, 0, 29440}},
+        {"backward", &HeldCommands::PilotBackward, 130, 0, {0, 3, -120}, {0, 0, -32000}},
+        {"up", &HeldCommands::PilotUp, 130, 0, {0, 120, 5}, {0, 29952, 0}},
+        {"down", &HeldCommands::PilotDown, 2, 0, {0, 1, 5}, {0, -512, 0}},
+        {"step right", &HeldCommands::PilotStepRight, 130, 0, {120, 3, 5}, {30720, 0, 0}},
+        {"step left", &HeldCommands::PilotStepLeft, 130, 0, {-120, 3, 5}, {-30720, 0, 0}},
         // A speed of 0 is read as 5 feet per second.
-        {"default speed", &PilotController::PilotForward, 0, 0, {0, 3, 10}, {0, 0, 1280}},
+        {"default speed", &HeldCommands::PilotForward, 0, 0, {0, 3, 10}, {0, 0, 1280}},
         // Along the head's heading, its pitch ignored.
-        {"head right", &PilotController::PilotForward, 10, 90, {10, 3, 5}, {2560, 0, 0}},
-        {"head left", &PilotController::PilotStepRight, 10, -90, {0, 3, 15}, {0, 0, 2560}},
+        {"head right", &HeldCommands::PilotForward, 10, 90, {10, 3, 5}, {2560, 0, 0}},
+        {"head left", &HeldCommands::PilotStepRight, 10, -90, {0, 3, 15}, {0, 0, 2560}},
     };
     for (const Case& t : cases) {
         Cockpit k;
         k.Frame();
-        k.c.headAngles = {30, t.heading, 0};  // looking down does not change the walk
-        k.c.walkSpeed = t.speed;
-        k.c.*t.key = 1;
+        k.c.head.headAngles = {30, t.heading, 0};  // looking down does not change the walk
+        k.c.walker.walkSpeed = t.speed;
+        k.c.held.*t.key = 1;
         k.c.frameStep = 1.0;
         EXPECT_EQ(1, k.Direct()) << t.name;
-        EXPECT_NEAR(t.eye.x, k.c.eyePosition.x, 1e-9) << t.name;
-        EXPECT_NEAR(t.eye.y, k.c.eyePosition.y, 1e-9) << t.name;
-        EXPECT_NEAR(t.eye.z, k.c.eyePosition.z, 1e-9) << t.name;
+        EXPECT_NEAR(t.eye.x, k.c.head.eyePosition.x, 1e-9) << t.name;
+        EXPECT_NEAR(t.eye.y, k.c.head.eyePosition.y, 1e-9) << t.name;
+        EXPECT_NEAR(t.eye.z, k.c.head.eyePosition.z, 1e-9) << t.name;
         EXPECT_EQ(t.offset.x, k.Offset(0)) << t.name;
         EXPECT_EQ(t.offset.y, k.Offset(1)) << t.name;
         EXPECT_EQ(t.offset.z, k.Offset(2)) << t.name;
@@ -186,22 +186,22 @@ TEST(Eyepoint, HeadKeysTurn35DegreesPerSecondAndHeadingIsWrittenModulo65536)
 {
     Cockpit k;
     k.Frame();
-    k.c.PilotHeadLeft = 1;
+    k.c.held.PilotHeadLeft = 1;
     k.c.frameStep = 10.0 / 35.0;
     k.Direct();
-    EXPECT_NEAR(-10.0, k.c.headAngles.y, 1e-6);
+    EXPECT_NEAR(-10.0, k.c.head.headAngles.y, 1e-6);
     EXPECT_EQ(-1820, k.scene.Record<std::int16_t>(vr::kHeadHeading));
     EXPECT_EQ(63716, k.scene.Record<std::uint16_t>(vr::kHeadHeading));
 
-    k.c.PilotHeadLeft = 0;
-    k.c.PilotHeadDown = 1;
+    k.c.held.PilotHeadLeft = 0;
+    k.c.held.PilotHeadDown = 1;
     k.c.frameStep = 1.0;
     k.Direct();
-    EXPECT_NEAR(35.0, k.c.headAngles.x, 1e-6);
-    EXPECT_EQ(k.c.headAngles.x, k.c.headTarget.x);
+    EXPECT_NEAR(35.0, k.c.head.headAngles.x, 1e-6);
+    EXPECT_EQ(k.c.head.headAngles.x, k.c.head.headTarget.x);
     // Only the head's own heading goes to the head field, not the latency.
-    k.c.PilotHeadDown = 0;
-    k.c.latencyAngles = {0, 15, 0};
+    k.c.held.PilotHeadDown = 0;
+    k.c.effects.latencyAngles = {0, 15, 0};
     k.Direct();
     EXPECT_EQ(-1820, k.scene.Record<std::int16_t>(vr::kHeadHeading));
 }
@@ -211,25 +211,25 @@ TEST(Eyepoint, HeldKeyAdvancesOncePerDirectUpdateAndOncePerFrame)
     Cockpit k;
     k.host.platform.now = 10000;
     k.Views();
-    const double start = k.c.headAngles.y;
-    k.c.PilotHeadRight = 1;
+    const double start = k.c.head.headAngles.y;
+    k.c.held.PilotHeadRight = 1;
 
     k.host.platform.now += 100;
     k.Views();  // a frame: 0.1 s at 35 degrees per second
-    EXPECT_NEAR(start + 3.5, k.c.headAngles.y, 1e-9);
+    EXPECT_NEAR(start + 3.5, k.c.head.headAngles.y, 1e-9);
     k.Direct();  // two mouse messages before the next frame, each one frame step more
     k.Direct();
-    EXPECT_NEAR(start + 10.5, k.c.headAngles.y, 1e-9);
+    EXPECT_NEAR(start + 10.5, k.c.head.headAngles.y, 1e-9);
     k.host.platform.now += 100;
     k.Views();
-    EXPECT_NEAR(start + 14.0, k.c.headAngles.y, 1e-9);
-    k.ExpectRotation(RotationMatrixY(k.c.headAngles.y * kDegreesToRadians), "after the key");
+    EXPECT_NEAR(start + 14.0, k.c.head.headAngles.y, 1e-9);
+    k.ExpectRotation(RotationMatrixY(k.c.head.headAngles.y * kDegreesToRadians), "after the key");
 
     // While the key is held the module drives the record and looks for no host change.
     k.scene.SetRecord<std::int16_t>(vr::kZoom, 200);
     k.host.platform.now += 100;
     k.Views();
-    EXPECT_EQ(1.0, k.c.zoom);
+    EXPECT_EQ(1.0, k.c.head.zoom);
     EXPECT_EQ(64, k.scene.Record<std::int16_t>(vr::kZoom));
 }
 
@@ -242,12 +242,12 @@ TEST(Eyepoint, TowerEntryLiftsTheEyeAndCounterRotatesByTheAircraftPitch)
     k.scene.SetAircraft(47.0, -122.0, 1000.0, 10.0, 0.0, 0.0);
     k.Frame();
 
-    k.c.towerMode = 1;
-    k.c.enterTowerRequest = 1;
-    k.c.towerHeight = 100.0;
+    k.c.tower.towerMode = 1;
+    k.c.tower.enterTowerRequest = 1;
+    k.c.tower.towerHeight = 100.0;
     k.Frame();
-    EXPECT_EQ(0, k.c.enterTowerRequest);
-    EXPECT_DOUBLE_EQ(2.0, k.c.savedEyePosition.z);
+    EXPECT_EQ(0, k.c.tower.enterTowerRequest);
+    EXPECT_DOUBLE_EQ(2.0, k.c.tower.savedEyePosition.z);
     EXPECT_EQ(0, k.Offset(0));
     EXPECT_EQ(25600, k.Offset(1));
     EXPECT_EQ(0, k.Offset(2));
@@ -256,13 +256,13 @@ TEST(Eyepoint, TowerEntryLiftsTheEyeAndCounterRotatesByTheAircraftPitch)
     // Re-synchronising in the tower takes the counter-rotation out again.
     k.scene.SetRecord<std::int16_t>(vr::kZoom, 128);
     k.Frame();
-    EXPECT_NEAR(0.0, AngleDifference(k.c.headAngles.x, 0.0), 1e-4);
+    EXPECT_NEAR(0.0, AngleDifference(k.c.head.headAngles.x, 0.0), 1e-4);
     k.ExpectRotation(RotationMatrixX(-10 * kDegreesToRadians), "still counter-rotated");
 
-    k.c.towerMode = 0;
-    k.c.leaveTowerRequest = 1;
+    k.c.tower.towerMode = 0;
+    k.c.tower.leaveTowerRequest = 1;
     k.Frame();
-    EXPECT_EQ(0, k.c.leaveTowerRequest);
+    EXPECT_EQ(0, k.c.tower.leaveTowerRequest);
     EXPECT_EQ(0, k.Offset(1));
     EXPECT_EQ(512, k.Offset(2));
 }
@@ -275,14 +275,14 @@ TEST(Eyepoint, MouseDrivenSpotCamera)
     k.scene.SetRecord<std::int16_t>(vr::kSpotZoom, 128);
     k.scene.SetRecord<std::int32_t>(vr::kSpotDistance, 100 * 256);
     k.scene.SetRecord<std::int32_t>(vr::kSpotHeight, 100 * 256);
-    k.c.useMouseInSpot = 1;
+    k.c.mouse.useMouseInSpot = 1;
     const std::int16_t offsetZ = k.Offset(2);
     EXPECT_EQ(1, k.Frame());
     EXPECT_EQ(0, k.c.inCockpit);
-    EXPECT_EQ(90.0, k.c.spotHeading);
-    EXPECT_EQ(2.0, k.c.spotZoom);
-    EXPECT_NEAR(-45.0, k.c.spotPitch, 1e-8);  // above the aircraft, looking down at it
-    EXPECT_NEAR(100 * std::sqrt(2.0), k.c.spotDistance, 1e-9);
+    EXPECT_EQ(90.0, k.c.spot.spotHeading);
+    EXPECT_EQ(2.0, k.c.spot.spotZoom);
+    EXPECT_NEAR(-45.0, k.c.spot.spotPitch, 1e-8);  // above the aircraft, looking down at it
+    EXPECT_NEAR(100 * std::sqrt(2.0), k.c.spot.spotDistance, 1e-9);
     EXPECT_NEAR(25600, k.scene.Record<std::int32_t>(vr::kSpotDistance), 1);
     EXPECT_NEAR(25600, k.scene.Record<std::int32_t>(vr::kSpotHeight), 1);
 
@@ -294,19 +294,19 @@ TEST(Eyepoint, MouseDrivenSpotCamera)
     for (const Move& move : moves) {
         k.scene.SetRecord<std::int32_t>(vr::kSpotDistance, move.field);
         k.scene.SetRecord<std::int32_t>(vr::kSpotHeight, 0);
-        k.c.spotDistance = move.kept;
+        k.c.spot.spotDistance = move.kept;
         k.Frame();
-        EXPECT_EQ(move.adopted, k.c.spotDistance) << move.field;
-        EXPECT_EQ(0.0, k.c.spotPitch);
+        EXPECT_EQ(move.adopted, k.c.spot.spotDistance) << move.field;
+        EXPECT_EQ(0.0, k.c.spot.spotPitch);
         EXPECT_EQ(static_cast<std::int32_t>(move.adopted * 256), k.scene.Record<std::int32_t>(vr::kSpotDistance));
     }
 
     // Distance 200 level with the aircraft, the shake's heading and height added.
-    k.c.spotDistance = 200.0;
-    k.c.spotPitch = 0.0;
-    k.c.spotShakeStart = {3.0, 1.5, 0};
-    k.c.spotShakeDelta = {0, 0, 0};
-    k.c.spotShakeTimer = 100.0;
+    k.c.spot.spotDistance = 200.0;
+    k.c.spot.spotPitch = 0.0;
+    k.c.effects.spotShakeStart = {3.0, 1.5, 0};
+    k.c.effects.spotShakeDelta = {0, 0, 0};
+    k.c.effects.spotShakeTimer = 100.0;
     k.Direct();
     EXPECT_EQ(51200, k.scene.Record<std::int32_t>(vr::kSpotDistance));
     EXPECT_EQ(384, k.scene.Record<std::int32_t>(vr::kSpotHeight));
@@ -326,11 +326,11 @@ TEST(Eyepoint, SpotViewWithoutMouseFollowsTheHostAndWritesItBackUnchanged)
         k.scene.SetRecord<std::int16_t>(vr::kSpotHeading, heading);
         k.scene.SetRecord<std::int32_t>(vr::kSpotDistance, 50 * 256);
         const std::vector<std::uint8_t> before = k.RecordBytes();
-        k.c.spotShakeStart = {10.0, 10.0, 0};  // a shake never reaches the host here
+        k.c.effects.spotShakeStart = {10.0, 10.0, 0};  // a shake never reaches the host here
         EXPECT_EQ(1, k.Direct());
         EXPECT_EQ(before, k.RecordBytes());
-        EXPECT_NEAR(heading / 65536.0 * 360.0, k.c.spotHeading, 1e-12);
-        EXPECT_EQ(50.0, k.c.spotDistance);
+        EXPECT_NEAR(heading / 65536.0 * 360.0, k.c.spot.spotHeading, 1e-12);
+        EXPECT_EQ(50.0, k.c.spot.spotDistance);
     }
 }
 
@@ -341,15 +341,15 @@ TEST(Eyepoint, HostRecordIsNeverOverwrittenWithARecordOfAnotherKind)
     for (bool keyHeld : {false, true}) {
         Cockpit k;
         k.scene.SetRecord<std::int16_t>(vr::kEyeOffset + 4, 256);
-        k.c.PilotHeadRight = keyHeld ? 1 : 0;
+        k.c.held.PilotHeadRight = keyHeld ? 1 : 0;
         k.c.frameStep = keyHeld ? 0.1 : 0.0;
         EXPECT_EQ(1, keyHeld ? k.Frame(0.1) : k.Direct());
         EXPECT_EQ(kViewKindVirtualCockpit, k.scene.ViewKind()) << keyHeld;
         EXPECT_EQ(64, k.scene.Record<std::int16_t>(vr::kZoom)) << keyHeld;
         EXPECT_EQ(256, k.Offset(2)) << keyHeld;
         EXPECT_EQ(3 * 256, k.scene.Record<std::int16_t>(vr::kReference + 2));
-        EXPECT_EQ(1.0, k.c.zoom) << keyHeld;
-        EXPECT_DOUBLE_EQ(6.0, k.c.eyePosition.z) << keyHeld;
+        EXPECT_EQ(1.0, k.c.head.zoom) << keyHeld;
+        EXPECT_DOUBLE_EQ(6.0, k.c.head.eyePosition.z) << keyHeld;
     }
 
     // The host switches from the cockpit to its spot view and a mouse message
@@ -358,24 +358,24 @@ TEST(Eyepoint, HostRecordIsNeverOverwrittenWithARecordOfAnotherKind)
     k.Frame();
     k.scene.SetViewKind(kViewKindSpot);
     k.scene.SetRecord<std::int32_t>(vr::kSpotDistance, 30 * 256);
-    k.c.useMouseInSpot = 1;
+    k.c.mouse.useMouseInSpot = 1;
     k.Direct();
     EXPECT_EQ(kViewKindSpot, k.scene.ViewKind());
     EXPECT_EQ(30 * 256, k.scene.Record<std::int32_t>(vr::kSpotDistance));
-    EXPECT_EQ(30.0, k.c.spotDistance);
+    EXPECT_EQ(30.0, k.c.spot.spotDistance);
 }
 
 TEST(Eyepoint, ZeroZoomIsNeverWritten)
 {
     Cockpit k;
     k.Frame();
-    k.c.zoom = 0.0;
-    k.c.zoomTarget = 0.0;
+    k.c.head.zoom = 0.0;
+    k.c.head.zoomTarget = 0.0;
     k.Direct();
     EXPECT_EQ(64, k.scene.Record<std::int16_t>(vr::kZoom));
     k.Frame();  // and the unchanged field is no host change either
-    EXPECT_EQ(0.0, k.c.zoom);
-    k.c.zoom = 2.0;
+    EXPECT_EQ(0.0, k.c.head.zoom);
+    k.c.head.zoom = 2.0;
     k.Direct();
     EXPECT_EQ(128, k.scene.Record<std::int16_t>(vr::kZoom));
 }
@@ -405,8 +405,8 @@ TEST(Eyepoint, ResynchronisationKeepsTheHeadOnItsOwnBranch)
     Cockpit k;
     k.Frame();
     // The head has turned once around and is banked by a preset.
-    k.c.headAngles = {0, 370, 15};
-    k.c.headTarget = k.c.headAngles;
+    k.c.head.headAngles = {0, 370, 15};
+    k.c.head.headTarget = k.c.head.headAngles;
     k.Direct();
     k.ExpectRotation(MatrixMultiply(RotationMatrixZ(15 * kDegreesToRadians), RotationMatrixY(370 * kDegreesToRadians)),
                      "banked");
@@ -414,11 +414,11 @@ TEST(Eyepoint, ResynchronisationKeepsTheHeadOnItsOwnBranch)
     SetRotation(k.scene,
                 MatrixMultiply(RotationMatrixX(-5 * kDegreesToRadians), RotationMatrixY(20 * kDegreesToRadians)));
     k.Frame();
-    EXPECT_NEAR(-5.0, k.c.headAngles.x, 1e-4);  // 355 from the record, taken the short way
-    EXPECT_NEAR(380.0, k.c.headAngles.y, 1e-4);
-    EXPECT_NEAR(0.0, k.c.headAngles.z, 1e-9);    // the record carries no bank
-    EXPECT_EQ(k.c.headAngles.y, k.c.headTarget.y);
-    EXPECT_EQ(k.c.headAngles.y, k.c.lastHeadAngles.y);
+    EXPECT_NEAR(-5.0, k.c.head.headAngles.x, 1e-4);  // 355 from the record, taken the short way
+    EXPECT_NEAR(380.0, k.c.head.headAngles.y, 1e-4);
+    EXPECT_NEAR(0.0, k.c.head.headAngles.z, 1e-9);    // the record carries no bank
+    EXPECT_EQ(k.c.head.headAngles.y, k.c.head.headTarget.y);
+    EXPECT_EQ(k.c.head.headAngles.y, k.c.head.lastHeadAngles.y);
 }
 
 TEST(Eyepoint, AttitudeChangeIsLeftForTheTick)
@@ -426,11 +426,11 @@ TEST(Eyepoint, AttitudeChangeIsLeftForTheTick)
     Cockpit k;
     k.scene.SetAircraft(47.0, -122.0, 1000.0, 2.0, 350.0, -4.0);
     k.Frame();
-    EXPECT_EQ(350.0, k.c.attitudeChange.y);  // from the zero attitude at start
+    EXPECT_EQ(350.0, k.c.effects.attitudeChange.y);  // from the zero attitude at start
     k.scene.SetAircraft(47.0, -122.0, 1000.0, 1.0, 352.5, -3.0);
     k.Frame();
-    EXPECT_DOUBLE_EQ(-1.0, k.c.attitudeChange.x);
-    EXPECT_DOUBLE_EQ(2.5, k.c.attitudeChange.y);
-    EXPECT_DOUBLE_EQ(1.0, k.c.attitudeChange.z);
-    EXPECT_EQ(352.5, k.c.lastAircraftAttitude.y);
+    EXPECT_DOUBLE_EQ(-1.0, k.c.effects.attitudeChange.x);
+    EXPECT_DOUBLE_EQ(2.5, k.c.effects.attitudeChange.y);
+    EXPECT_DOUBLE_EQ(1.0, k.c.effects.attitudeChange.z);
+    EXPECT_EQ(352.5, k.c.effects.lastAircraftAttitude.y);
 }

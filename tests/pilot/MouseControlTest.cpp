@@ -77,28 +77,28 @@ TEST(MouseDelta, EachModeMovesWhatItShouldWithTheRightSign)
     };
     for (const Case& t : cases) {
         PilotController c{};
-        c.mouseLook = t.look;
-        c.mouseMove = t.move;
-        c.useMouseInSpot = t.inSpot;
-        c.walkingActive = t.walking;
-        c.zoom = t.zoom;
-        c.headAngles = {t.pitch, t.heading, 0};
-        c.eyePosition = {1, 2, 3};
+        c.mouse.mouseLook = t.look;
+        c.mouse.mouseMove = t.move;
+        c.mouse.useMouseInSpot = t.inSpot;
+        c.walker.walkingActive = t.walking;
+        c.head.zoom = t.zoom;
+        c.head.headAngles = {t.pitch, t.heading, 0};
+        c.head.eyePosition = {1, 2, 3};
         ApplyMouseDelta(c, t.kind, t.dx, t.dy);
-        EXPECT_NEAR(t.pitch + t.head.x, c.headAngles.x, 1e-9) << t.why;
-        EXPECT_NEAR(t.heading + t.head.y, c.headAngles.y, 1e-9) << t.why;
-        EXPECT_NEAR(1 + t.eye.x, c.eyePosition.x, 1e-9) << t.why;
-        EXPECT_NEAR(2 + t.eye.y, c.eyePosition.y, 1e-9) << t.why;
-        EXPECT_NEAR(3 + t.eye.z, c.eyePosition.z, 1e-9) << t.why;
-        EXPECT_NEAR(t.spotHeading, c.spotHeading, 1e-9) << t.why;
-        EXPECT_NEAR(t.spotPitch, c.spotPitch, 1e-9) << t.why;
-        EXPECT_NEAR(t.walkHeading, c.walkBodyAngles.y, 1e-9) << t.why;
-        EXPECT_NEAR(t.walkPitch, c.walkHeadPitch, 1e-9) << t.why;
+        EXPECT_NEAR(t.pitch + t.head.x, c.head.headAngles.x, 1e-9) << t.why;
+        EXPECT_NEAR(t.heading + t.head.y, c.head.headAngles.y, 1e-9) << t.why;
+        EXPECT_NEAR(1 + t.eye.x, c.head.eyePosition.x, 1e-9) << t.why;
+        EXPECT_NEAR(2 + t.eye.y, c.head.eyePosition.y, 1e-9) << t.why;
+        EXPECT_NEAR(3 + t.eye.z, c.head.eyePosition.z, 1e-9) << t.why;
+        EXPECT_NEAR(t.spotHeading, c.spot.spotHeading, 1e-9) << t.why;
+        EXPECT_NEAR(t.spotPitch, c.spot.spotPitch, 1e-9) << t.why;
+        EXPECT_NEAR(t.walkHeading, c.walker.walkBodyAngles.y, 1e-9) << t.why;
+        EXPECT_NEAR(t.walkPitch, c.walker.walkHeadPitch, 1e-9) << t.why;
         if (t.kind == 2 && t.walking == 0 && t.zoom > 0) {
             // The mouse ends any glide: the goals are where the eyepoint now is.
-            EXPECT_EQ(c.eyePosition.x, c.eyeTarget.x) << t.why;
-            EXPECT_EQ(c.headAngles.y, c.headTarget.y) << t.why;
-            EXPECT_EQ(c.zoom, c.zoomTarget) << t.why;
+            EXPECT_EQ(c.head.eyePosition.x, c.head.eyeTarget.x) << t.why;
+            EXPECT_EQ(c.head.headAngles.y, c.head.headTarget.y) << t.why;
+            EXPECT_EQ(c.head.zoom, c.head.zoomTarget) << t.why;
         }
     }
 }
@@ -109,27 +109,27 @@ TEST(MouseMove, TheFirstMoveOnlyRecordsThePositionAndTheViewFollowsAtOnce)
     EXPECT_EQ(0, k.MoveTo(300, 200)) << "no mode on: the host's";
     EXPECT_EQ(1, ToggleMouseLook(k.host.memory, k.c));
     EXPECT_EQ(1, k.MoveTo(300, 200));
-    EXPECT_NEAR(0.0, k.c.headAngles.y, 1e-5);
-    EXPECT_EQ(300, k.c.lastCursor[0]);
+    EXPECT_NEAR(0.0, k.c.head.headAngles.y, 1e-5);
+    EXPECT_EQ(300, k.c.mouse.lastCursor[0]);
 
     EXPECT_EQ(1, k.MoveTo(400, 200));
-    EXPECT_NEAR(15.0, k.c.headAngles.y, 1e-5);
+    EXPECT_NEAR(15.0, k.c.head.headAngles.y, 1e-5);
     // Written by the direct update, without waiting for the frame.
     EXPECT_EQ(static_cast<std::int16_t>(15.0 / 360.0 * 65536.0), k.scene.Record<std::int16_t>(vr::kHeadHeading));
-    k.ExpectRotation(RotationMatrixY(k.c.headAngles.y * kDegreesToRadians), "turned by the mouse");
+    k.ExpectRotation(RotationMatrixY(k.c.head.headAngles.y * kDegreesToRadians), "turned by the mouse");
     // The next frame keeps it: the module's own write is no host change.
     k.Frame();
-    EXPECT_NEAR(15.0, k.c.headAngles.y, 1e-5);
+    EXPECT_NEAR(15.0, k.c.head.headAngles.y, 1e-5);
 
     // Back exactly to the screen's corner: the next move is a fresh start.
     EXPECT_EQ(1, k.MoveTo(0, 0));
-    const double turned = k.c.headAngles.y;
+    const double turned = k.c.head.headAngles.y;
     EXPECT_EQ(1, k.MoveTo(50, 0));
-    EXPECT_EQ(turned, k.c.headAngles.y);
+    EXPECT_EQ(turned, k.c.head.headAngles.y);
 
     // Switching the mode off forgets the position.
     EXPECT_EQ(1, ToggleMouseLook(k.host.memory, k.c));
-    EXPECT_EQ(0, k.c.lastCursor[0]);
+    EXPECT_EQ(0, k.c.mouse.lastCursor[0]);
     EXPECT_EQ(0, k.MoveTo(90, 90));
 }
 
@@ -139,13 +139,13 @@ TEST(MouseMove, OnlyPilotViewsTakeTheMouse)
         Mouse k;
         k.scene.SetViewKind(kind);
         EXPECT_EQ(0, ToggleMouseLook(k.host.memory, k.c)) << kind;
-        k.c.mouseLook = 1;
+        k.c.mouse.mouseLook = 1;
         EXPECT_EQ(0, k.MoveTo(10, 10)) << kind;
-        EXPECT_EQ(0, k.c.lastCursor[0]) << kind;
+        EXPECT_EQ(0, k.c.mouse.lastCursor[0]) << kind;
     }
     Mouse k;
     k.host.memory.Unmap(sim::SimScene::kViewManager);
-    k.c.mouseLook = 1;
+    k.c.mouse.mouseLook = 1;
     EXPECT_EQ(0, k.MoveTo(10, 10));
     EXPECT_EQ(0, k.Wheel(120));
     EXPECT_EQ(0, k.host.memory.faults);
@@ -155,17 +155,17 @@ TEST(MouseMove, NoCursorPathWritesANonFiniteView)
 {
     // Before the module has seen the view its zoom is 0; the mouse then turns nothing.
     Cockpit k;
-    k.c.mouseLook = 1;
-    k.c.lastCursor[0] = 1;
-    k.c.lastCursor[1] = 1;
+    k.c.mouse.mouseLook = 1;
+    k.c.mouse.lastCursor[0] = 1;
+    k.c.mouse.lastCursor[1] = 1;
     k.host.platform.cursor[0] = 2147483647;
     k.host.platform.cursor[1] = -2147483647;
     EXPECT_EQ(1, HandleMouseMove(EyepointContextOf(k.m), k.host.platform, k.c, kViewWindow, 0, 0));
     EXPECT_TRUE(AllFinite(k.RecordBytes()));
-    EXPECT_TRUE(std::isfinite(k.c.headAngles.x) && std::isfinite(k.c.headAngles.y));
+    EXPECT_TRUE(std::isfinite(k.c.head.headAngles.x) && std::isfinite(k.c.head.headAngles.y));
     // Then as far as a screen can go, both ways, zoomed out as far as the wheel goes.
     k.Frame();
-    k.c.zoom = 0.25;
+    k.c.head.zoom = 0.25;
     for (int i = 0; i < 4; ++i) {
         k.host.platform.cursor[0] = i % 2 == 0 ? -2147483647 : 2147483647;
         k.host.platform.cursor[1] = i % 2 == 0 ? 2147483647 : -2147483647;
@@ -206,19 +206,19 @@ TEST(Wheel, NotchesZoomWithinTheLimits)
     };
     for (const Case& t : cases) {
         PilotController c{};
-        c.wheelZoomEnabled = t.enabled;
-        c.useMouseInSpot = t.inSpot;
-        c.walkingActive = t.walking;
-        c.zoom = c.spotZoom = c.walkZoom = c.spotDistance = t.before;
+        c.mouse.wheelZoomEnabled = t.enabled;
+        c.mouse.useMouseInSpot = t.inSpot;
+        c.walker.walkingActive = t.walking;
+        c.head.zoom = c.spot.spotZoom = c.walker.walkZoom = c.spot.spotDistance = t.before;
         const std::uintptr_t wParam = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(t.delta)) << 16;
         EXPECT_EQ(t.result, ApplyWheel(c, t.kind, WheelNotches(wParam), t.shift)) << t.why;
-        const double changed = t.kind == 2 ? c.zoom : t.kind == 1250 ? c.walkZoom : t.shift ? c.spotDistance : c.spotZoom;
+        const double changed = t.kind == 2 ? c.head.zoom : t.kind == 1250 ? c.walker.walkZoom : t.shift ? c.spot.spotDistance : c.spot.spotZoom;
         EXPECT_NEAR(t.after, changed, 1e-12) << t.why;
         if (t.kind == 2 && t.enabled) {
-            EXPECT_EQ(c.zoom, c.zoomTarget) << t.why;
+            EXPECT_EQ(c.head.zoom, c.head.zoomTarget) << t.why;
         }
         // Whatever the case, only its own field moves.
-        const double others[4] = {c.zoom, c.spotZoom, c.walkZoom, c.spotDistance};
+        const double others[4] = {c.head.zoom, c.spot.spotZoom, c.walker.walkZoom, c.spot.spotDistance};
         int moved = 0;
         for (double v : others) moved += v != t.before;
         EXPECT_LE(moved, 1) << t.why;
@@ -228,10 +228,10 @@ TEST(Wheel, NotchesZoomWithinTheLimits)
 TEST(Wheel, EveryWheelMessageOnAViewIsTheModulesAndTheZoomShowsAtOnce)
 {
     Mouse k;
-    k.c.wheelZoomEnabled = 1;
+    k.c.mouse.wheelZoomEnabled = 1;
     EXPECT_EQ(1, k.Wheel(120));
     EXPECT_EQ(static_cast<std::int16_t>(1.2 * 64), k.scene.Record<std::int16_t>(vr::kZoom));
-    k.c.wheelZoomEnabled = 0;
+    k.c.mouse.wheelZoomEnabled = 0;
     EXPECT_EQ(1, k.Wheel(120));  // handled, nothing changes
     EXPECT_EQ(static_cast<std::int16_t>(1.2 * 64), k.scene.Record<std::int16_t>(vr::kZoom));
 
@@ -240,7 +240,7 @@ TEST(Wheel, EveryWheelMessageOnAViewIsTheModulesAndTheZoomShowsAtOnce)
     k.scene.SetRecord<std::int32_t>(vr::kSpotDistance, 40 * 256);
     k.scene.SetRecord<std::int16_t>(vr::kSpotZoom, 64);
     k.Frame();
-    k.c.useMouseInSpot = 1;
+    k.c.mouse.useMouseInSpot = 1;
     EXPECT_EQ(1, k.Wheel(120, true));
     EXPECT_EQ(38 * 256, k.scene.Record<std::int32_t>(vr::kSpotDistance));
     EXPECT_EQ(1, k.Wheel(-120));
@@ -250,15 +250,15 @@ TEST(Wheel, EveryWheelMessageOnAViewIsTheModulesAndTheZoomShowsAtOnce)
 TEST(RouteInput, MouseMovesAndWheelGoToTheirHandlersOnlyOnViewWindows)
 {
     Mouse k;
-    k.c.mouseLook = 1;
-    k.c.wheelZoomEnabled = 1;
+    k.c.mouse.mouseLook = 1;
+    k.c.mouse.wheelZoomEnabled = 1;
     k.host.platform.cursor[0] = 5;
     k.host.platform.cursor[1] = 5;
     EXPECT_EQ(0, RouteInput(k.m, 0x1000, kMsgMouseMove, 0, 0)) << "the main window";
     EXPECT_EQ(0, RouteInput(k.m, 0x1000, kMsgMouseWheel, 120u << 16, 0)) << "the main window";
-    EXPECT_EQ(0, k.c.lastCursor[0]);
+    EXPECT_EQ(0, k.c.mouse.lastCursor[0]);
     EXPECT_EQ(1, RouteInput(k.m, kViewWindow, kMsgMouseMove, 0, 0));
-    EXPECT_EQ(5, k.c.lastCursor[0]);
+    EXPECT_EQ(5, k.c.mouse.lastCursor[0]);
     EXPECT_EQ(1, RouteInput(k.m, kViewWindow, kMsgMouseWheel, 120u << 16, 0));
-    EXPECT_NEAR(1.2, k.c.zoom, 1e-12);
+    EXPECT_NEAR(1.2, k.c.head.zoom, 1e-12);
 }

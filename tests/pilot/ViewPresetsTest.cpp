@@ -41,15 +41,15 @@ struct Presets : Cockpit {
         Vector3 eye, head;
         double zoom;
     };
-    State Now() const { return {c.eyePosition, c.headAngles, c.zoom}; }
+    State Now() const { return {c.head.eyePosition, c.head.headAngles, c.head.zoom}; }
 };
 
 bool OnGoal(const PilotController& c)
 {
-    return c.eyePosition.x == c.eyeTarget.x && c.eyePosition.y == c.eyeTarget.y && c.eyePosition.z == c.eyeTarget.z &&
-           AngleDifference(c.headAngles.x, c.headTarget.x) == 0.0 &&
-           AngleDifference(c.headAngles.y, c.headTarget.y) == 0.0 &&
-           AngleDifference(c.headAngles.z, c.headTarget.z) == 0.0 && c.zoom == c.zoomTarget;
+    return c.head.eyePosition.x == c.head.eyeTarget.x && c.head.eyePosition.y == c.head.eyeTarget.y && c.head.eyePosition.z == c.head.eyeTarget.z &&
+           AngleDifference(c.head.headAngles.x, c.head.headTarget.x) == 0.0 &&
+           AngleDifference(c.head.headAngles.y, c.head.headTarget.y) == 0.0 &&
+           AngleDifference(c.head.headAngles.z, c.head.headTarget.z) == 0.0 && c.head.zoom == c.head.zoomTarget;
 }
 
 }  // namespace
@@ -69,16 +69,16 @@ TEST(ViewPresets, TheGlideTakesHalfASecondAndEveryComponentArrivesOnTheSameUpdat
         for (int n = 1; n <= updates; ++n) {
             const double done = n * 2.0 * step;  // the share of the way covered
             if (n == updates / 4 || n == updates / 2 || n == updates - 1) {
-                EXPECT_NEAR(from.eye.x + done * 2.0, k.c.eyePosition.x, 1e-9) << fps << " fps, update " << n;
-                EXPECT_NEAR(from.eye.y + done * 1.0, k.c.eyePosition.y, 1e-9) << fps << " fps, update " << n;
-                EXPECT_NEAR(from.eye.z - done * 4.0, k.c.eyePosition.z, 1e-9) << fps << " fps, update " << n;
-                const double head[3] = {k.c.headAngles.x, k.c.headAngles.y, k.c.headAngles.z};
+                EXPECT_NEAR(from.eye.x + done * 2.0, k.c.head.eyePosition.x, 1e-9) << fps << " fps, update " << n;
+                EXPECT_NEAR(from.eye.y + done * 1.0, k.c.head.eyePosition.y, 1e-9) << fps << " fps, update " << n;
+                EXPECT_NEAR(from.eye.z - done * 4.0, k.c.head.eyePosition.z, 1e-9) << fps << " fps, update " << n;
+                const double head[3] = {k.c.head.headAngles.x, k.c.head.headAngles.y, k.c.head.headAngles.z};
                 const double start[3] = {from.head.x, from.head.y, from.head.z};
                 for (int a = 0; a < 3; ++a) {
                     EXPECT_NEAR(0.0, AngleDifference(head[a], start[a] + done * (headGoal[a] - start[a])), 1e-9)
                         << fps << " fps, angle " << a;
                 }
-                EXPECT_NEAR(from.zoom + done, k.c.zoom, 1e-9) << fps << " fps, update " << n;
+                EXPECT_NEAR(from.zoom + done, k.c.head.zoom, 1e-9) << fps << " fps, update " << n;
                 EXPECT_FALSE(OnGoal(k.c)) << fps << " fps, update " << n;
             }
             if (n < updates) k.Frame(step);
@@ -98,20 +98,20 @@ TEST(ViewPresets, TheGlideTakesHalfASecondAndEveryComponentArrivesOnTheSameUpdat
 TEST(ViewPresets, HeadingTurnsTheShorterWayThroughNorth)
 {
     Presets k;
-    k.c.headAngles.y = k.c.headTarget.y = 10.0;
+    k.c.head.headAngles.y = k.c.head.headTarget.y = 10.0;
     k.Frame();
     k.Put(0, {0.0, 3.0, 6.0}, {0.0, 350.0, 0.0}, 1.0);
     ASSERT_EQ(1, Command(k.m, "CockpitView0"));
-    double previous = k.c.headAngles.y;
+    double previous = k.c.head.headAngles.y;
     EXPECT_NEAR(8.0, previous, 1e-9);  // 20 degrees over ten updates of 0.05 s
     for (int i = 1; i < 10; ++i) {
         k.Frame();
-        EXPECT_LT(AngleDifference(k.c.headAngles.y, previous), 0.0) << "update " << i << ": turned right";
-        previous = k.c.headAngles.y;
+        EXPECT_LT(AngleDifference(k.c.head.headAngles.y, previous), 0.0) << "update " << i << ": turned right";
+        previous = k.c.head.headAngles.y;
     }
-    EXPECT_EQ(0.0, AngleDifference(350.0, k.c.headAngles.y));
+    EXPECT_EQ(0.0, AngleDifference(350.0, k.c.head.headAngles.y));
     // It lands on -10, the goal's direction on the head's own branch.
-    EXPECT_EQ(-10.0, k.c.headAngles.y);
+    EXPECT_EQ(-10.0, k.c.head.headAngles.y);
     EXPECT_EQ(-1820, k.scene.Record<std::int16_t>(vr::kHeadHeading));
 }
 
@@ -121,8 +121,8 @@ TEST(ViewPresets, StoreKeepsTheGoalsSoAStoreMidGlideRecallsTheSameEndInAnotherHa
     k.Put(1, {4.0, 3.0, 5.0}, {0.0, 40.0, 0.0}, 1.0);
     ASSERT_EQ(1, Command(k.m, "CockpitView1"));
     for (int i = 0; i < 4; ++i) k.Frame();  // five of ten updates: half way
-    EXPECT_NEAR(2.0, k.c.eyePosition.x, 1e-9);
-    EXPECT_NEAR(20.0, k.c.headAngles.y, 1e-6);
+    EXPECT_NEAR(2.0, k.c.head.eyePosition.x, 1e-9);
+    EXPECT_NEAR(20.0, k.c.head.headAngles.y, 1e-6);
 
     ASSERT_EQ(1, Command(k.m, "SetCockpitView5"));
     const ViewPreset& stored = k.m.presets.slots[5];
@@ -133,8 +133,8 @@ TEST(ViewPresets, StoreKeepsTheGoalsSoAStoreMidGlideRecallsTheSameEndInAnotherHa
 
     ASSERT_EQ(1, Command(k.m, "CockpitView5"));
     // The speeds are the remaining distances: the rest takes another half second.
-    EXPECT_NEAR(2.0, k.c.eyeSpeed.x, 1e-9);
-    EXPECT_NEAR(20.0, k.c.headSpeed.y, 1e-6);
+    EXPECT_NEAR(2.0, k.c.head.eyeSpeed.x, 1e-9);
+    EXPECT_NEAR(20.0, k.c.head.headSpeed.y, 1e-6);
     for (int i = 0; i < 8; ++i) k.Frame();
     EXPECT_FALSE(OnGoal(k.c));  // nine updates of ten
     k.Frame();
@@ -149,9 +149,9 @@ TEST(ViewPresets, WithoutSmoothViewTheRecallJumpsAtOnce)
     k.Put(3, {-1.5, 2.5, 6.0}, {10.0, -45.0, 0.0}, 4.0);
     ASSERT_EQ(1, Command(k.m, "CockpitView3"));
     EXPECT_TRUE(OnGoal(k.c));
-    EXPECT_EQ(0.0, k.c.eyeSpeed.x);
-    EXPECT_EQ(0.0, k.c.headSpeed.y);
-    EXPECT_EQ(0.0, k.c.zoomSpeed);
+    EXPECT_EQ(0.0, k.c.head.eyeSpeed.x);
+    EXPECT_EQ(0.0, k.c.head.headSpeed.y);
+    EXPECT_EQ(0.0, k.c.head.zoomSpeed);
     EXPECT_EQ(-384, k.Offset(0));
     EXPECT_EQ(-128, k.Offset(1));
     EXPECT_EQ(256, k.Offset(2));
@@ -175,10 +175,10 @@ TEST(ViewPresets, EmptyUnknownAndRefusedRecallsChangeNothing)
         k.m.settings.InternalViewActive = t.internalView;
         k.m.settings.ExternalViewActive = 1;
         const auto before = k.RecordBytes();
-        const Vector3 goal = k.c.eyeTarget;
+        const Vector3 goal = k.c.head.eyeTarget;
         EXPECT_EQ(t.handled, Command(k.m, "CockpitView4")) << t.why;
         EXPECT_EQ(before, k.RecordBytes()) << t.why;
-        EXPECT_EQ(goal.x, k.c.eyeTarget.x) << t.why;
+        EXPECT_EQ(goal.x, k.c.head.eyeTarget.x) << t.why;
         EXPECT_EQ(1, k.m.settings.ExternalViewActive) << t.why;
         EXPECT_EQ(t.handled, Command(k.m, "SetCockpitView6")) << t.why;
         EXPECT_EQ(t.handled == 1 ? kPresetWalking : 0, k.m.presets.slots[6].kind) << t.why;
@@ -189,10 +189,10 @@ TEST(ViewPresets, WalkingPresetsStoreThePilotsPlaceAndRecallStartsItThere)
 {
     Presets k;
     k.m.settings.ExternalViewActive = 1;
-    k.c.walkPosition = {47.5, 8.25, 400.0};
-    k.c.walkBodyAngles = {0.0, 90.0, 0.0};
-    k.c.walkZoom = 1.5;
-    k.c.eyeTarget = {9.0, 9.0, 9.0};
+    k.c.walker.walkPosition = {47.5, 8.25, 400.0};
+    k.c.walker.walkBodyAngles = {0.0, 90.0, 0.0};
+    k.c.walker.walkZoom = 1.5;
+    k.c.head.eyeTarget = {9.0, 9.0, 9.0};
     ASSERT_EQ(1, Command(k.m, "SetCockpitView7"));
     const ViewPreset& p = k.m.presets.slots[7];
     EXPECT_EQ(kPresetWalking, p.kind);
@@ -203,15 +203,15 @@ TEST(ViewPresets, WalkingPresetsStoreThePilotsPlaceAndRecallStartsItThere)
 
     // Back in the cockpit, the walking preset turns the walking pilot on at its place.
     k.m.settings.ExternalViewActive = 0;
-    k.c.walkPosition = {0, 0, 0};
-    k.c.walkZoom = 1.0;
+    k.c.walker.walkPosition = {0, 0, 0};
+    k.c.walker.walkZoom = 1.0;
     const auto before = k.RecordBytes();
     ASSERT_EQ(1, Command(k.m, "CockpitView7"));
     EXPECT_EQ(1, k.m.settings.ExternalViewActive);
-    EXPECT_EQ(1, k.c.walkingPresetPending);
-    EXPECT_EQ(8.25, k.c.walkPosition.longitudeDeg);
-    EXPECT_EQ(90.0, k.c.walkBodyAngles.y);
-    EXPECT_EQ(1.5, k.c.walkZoom);
+    EXPECT_EQ(1, k.c.walker.walkingPresetPending);
+    EXPECT_EQ(8.25, k.c.walker.walkPosition.longitudeDeg);
+    EXPECT_EQ(90.0, k.c.walker.walkBodyAngles.y);
+    EXPECT_EQ(1.5, k.c.walker.walkZoom);
     EXPECT_EQ(before, k.RecordBytes());  // the walking pilot places itself at its next frame
 
     // A cockpit preset ends the walk.
@@ -230,9 +230,9 @@ TEST(ViewPresets, WalkingPresetsStoreThePilotsPlaceAndRecallStartsItThere)
     };
     for (const Case& t : cases) {
         k.Put(6, {47.5, 8.25, 400.0}, {0.0, 90.0, 0.0}, t.presetZoom, kPresetWalking);
-        k.c.walkZoom = t.walkZoom;
+        k.c.walker.walkZoom = t.walkZoom;
         ASSERT_EQ(1, Command(k.m, "CockpitView6")) << t.why;
-        EXPECT_EQ(t.expected, k.c.walkZoom) << t.why;
+        EXPECT_EQ(t.expected, k.c.walker.walkZoom) << t.why;
     }
 }
 
@@ -249,10 +249,10 @@ TEST(ViewPresets, GoalsStayWhereTheViewCanShowThem)
         Presets k;
         k.Put(9, t.eye, {0, 0, 0}, t.zoom);
         ASSERT_EQ(1, Command(k.m, "CockpitView9"));
-        EXPECT_EQ(t.eyeGoal.x, k.c.eyeTarget.x) << t.why;
-        EXPECT_EQ(t.eyeGoal.y, k.c.eyeTarget.y) << t.why;
-        EXPECT_EQ(t.eyeGoal.z, k.c.eyeTarget.z) << t.why;
-        EXPECT_EQ(t.zoomGoal, k.c.zoomTarget) << t.why;
+        EXPECT_EQ(t.eyeGoal.x, k.c.head.eyeTarget.x) << t.why;
+        EXPECT_EQ(t.eyeGoal.y, k.c.head.eyeTarget.y) << t.why;
+        EXPECT_EQ(t.eyeGoal.z, k.c.head.eyeTarget.z) << t.why;
+        EXPECT_EQ(t.zoomGoal, k.c.head.zoomTarget) << t.why;
         for (int i = 0; i < 12; ++i) {
             k.Frame();
             for (int axis = 0; axis < 3; ++axis) {

@@ -50,8 +50,8 @@ struct Walker {
         scene.SetRecord<std::int32_t>(view_record::kHostOwned, 41);
         SetAircraft(kLatitude, kLongitude, 0.0, kGround);
         cockpitRecord = RecordBytes();
-        c.walkingActive = 1;
-        c.walkSpeed = 5.0;
+        c.walker.walkingActive = 1;
+        c.walker.walkSpeed = 5.0;
     }
     void SetAircraft(double latitude, double longitude, double heading, double ground)
     {
@@ -81,7 +81,7 @@ struct Walker {
     // The pilot's feet in metres from the aircraft: x east, z north.
     Vector3 FromAircraft()
     {
-        return GeoToLocal(WalkGeoPoint{c.walkPosition.latitudeDeg, c.walkPosition.longitudeDeg, 0.0},
+        return GeoToLocal(WalkGeoPoint{c.walker.walkPosition.latitudeDeg, c.walker.walkPosition.longitudeDeg, 0.0},
                           WalkGeoPoint{kLatitude, kLongitude, 0.0});
     }
     // The eye as the record's +0xBC words give it.
@@ -92,7 +92,7 @@ struct Walker {
         return WalkGeoPoint{Decode(w[0], w[1]) / kWalkMetresPerDegreeLatitude,
                             Decode(w[2], w[3]) / kWalkUnitsPerDegreeLongitude, Decode(w[4], w[5])};
     }
-    double EyeAboveFeet() { return WrittenEye().altitudeM - c.walkPosition.altitudeM; }
+    double EyeAboveFeet() { return WrittenEye().altitudeM - c.walker.walkPosition.altitudeM; }
 };
 
 TEST(WalkingPilot, StepsOutTenMetresLeftAndAheadOfTheAircraft)
@@ -109,12 +109,12 @@ TEST(WalkingPilot, StepsOutTenMetresLeftAndAheadOfTheAircraft)
         const Vector3 d = w.FromAircraft();
         EXPECT_NEAR(d.x, k.expected.x, 1e-3) << k.heading;
         EXPECT_NEAR(d.z, k.expected.z, 1e-3) << k.heading;
-        EXPECT_EQ(w.c.walkPosition.altitudeM, kGround);
-        EXPECT_EQ(w.c.walkBodyAngles.y, k.heading);
-        EXPECT_EQ(w.c.walkZoom, 1.0);
+        EXPECT_EQ(w.c.walker.walkPosition.altitudeM, kGround);
+        EXPECT_EQ(w.c.walker.walkBodyAngles.y, k.heading);
+        EXPECT_EQ(w.c.walker.walkZoom, 1.0);
         EXPECT_EQ(w.host.services.tokensRead, (std::vector<std::uint32_t>{0x47, 0x48, 0x56, 0x02}));
         EXPECT_EQ(w.scene.ViewKind(), kViewKindWalking);
-        EXPECT_EQ(std::memcmp(w.c.savedViewRecord, w.cockpitRecord.data(), kViewRecordSize), 0);
+        EXPECT_EQ(std::memcmp(w.c.walker.savedViewRecord, w.cockpitRecord.data(), kViewRecordSize), 0);
         // The host is read once, at stepping out.
         w.host.services.tokensRead.clear();
         w.Frames(3);
@@ -125,17 +125,17 @@ TEST(WalkingPilot, StepsOutTenMetresLeftAndAheadOfTheAircraft)
 TEST(WalkingPilot, StepsBackInToTheRecordExactlyAsSaved)
 {
     Walker w;
-    w.c.PilotForward = 1;
+    w.c.held.PilotForward = 1;
     w.Frames(10);
     ASSERT_EQ(w.scene.ViewKind(), kViewKindWalking);
     w.scene.SetRecord<std::int32_t>(view_record::kHostOwned, 99);  // the host's own, moving on
-    w.c.walkingActive = 0;
+    w.c.walker.walkingActive = 0;
     ASSERT_EQ(w.Frame(), 1);
     std::vector<std::uint8_t> expected = w.cockpitRecord;
     const std::int32_t hostOwned = 99;
     std::memcpy(expected.data() + view_record::kHostOwned, &hostOwned, 4);
     EXPECT_EQ(w.RecordBytes(), expected);
-    EXPECT_EQ(w.c.walkingStarted, 0);
+    EXPECT_EQ(w.c.walker.walkingStarted, 0);
     // Nothing more is written while the mode is off.
     const int writes = w.host.memory.writes;
     w.Frames(3);
@@ -149,13 +149,13 @@ TEST(WalkingPilot, WalksItsSpeedPerSecondWhateverTheFrameRate)
         w.SetAircraft(kLatitude, kLongitude, 30.0, kGround);
         w.Frame(1.0 / fps);
         const Vector3 start = w.FromAircraft();
-        w.c.PilotForward = 1;
+        w.c.held.PilotForward = 1;
         w.Frames(fps, 1.0 / fps);
         const Vector3 d = w.FromAircraft() - start;
         EXPECT_NEAR(d.x, 5.0 * std::sin(30.0 * kDegreesToRadians), 1e-3) << fps;
         EXPECT_NEAR(d.z, 5.0 * std::cos(30.0 * kDegreesToRadians), 1e-3) << fps;
-        w.c.PilotForward = 0;
-        w.c.PilotStepLeft = 1;
+        w.c.held.PilotForward = 0;
+        w.c.held.PilotStepLeft = 1;
         const Vector3 before = w.FromAircraft();
         w.Frames(fps, 1.0 / fps);
         const Vector3 side = w.FromAircraft() - before;
@@ -167,20 +167,20 @@ TEST(WalkingPilot, WalksItsSpeedPerSecondWhateverTheFrameRate)
 TEST(WalkingPilot, ASpeedOfZeroIsFive)
 {
     Walker w;
-    w.c.walkSpeed = 0.0;
+    w.c.walker.walkSpeed = 0.0;
     w.Frame(0.1);
-    w.c.PilotBackward = 1;
+    w.c.held.PilotBackward = 1;
     const Vector3 start = w.FromAircraft();
     w.Frames(10, 0.1);
     EXPECT_NEAR((w.FromAircraft() - start).z, -5.0, 1e-3);
-    EXPECT_EQ(w.c.walkSpeed, 5.0);
+    EXPECT_EQ(w.c.walker.walkSpeed, 5.0);
 }
 
 TEST(WalkingPilot, TheEyeBobsThreeCentimetresWhileWalking)
 {
     Walker w;
     w.Frame();
-    w.c.PilotForward = 1;
+    w.c.held.PilotForward = 1;
     double highest = 0, lowest = 0;
     for (int i = 0; i < 40; ++i) {
         w.Frame();
@@ -192,10 +192,10 @@ TEST(WalkingPilot, TheEyeBobsThreeCentimetresWhileWalking)
     EXPECT_GT(highest, 0.029);
     EXPECT_LT(lowest, -0.029);
     // Standing still, the bob is multiplied by twice the frame step each frame.
-    w.c.PilotForward = 0;
-    const double last = w.c.walkBob;
+    w.c.held.PilotForward = 0;
+    const double last = w.c.walker.walkBob;
     w.Frame(0.05);
-    EXPECT_DOUBLE_EQ(w.c.walkBob, last * 0.1);
+    EXPECT_DOUBLE_EQ(w.c.walker.walkBob, last * 0.1);
 }
 
 TEST(WalkingPilot, EyeHeightCrouchAndTheLowestEye)
@@ -203,19 +203,19 @@ TEST(WalkingPilot, EyeHeightCrouchAndTheLowestEye)
     Walker w;
     w.Frame();
     EXPECT_NEAR(w.EyeAboveFeet(), 1.7, 1e-6);
-    w.c.PilotDown = 1;
+    w.c.held.PilotDown = 1;
     w.Frame(0.05);
     // Below 1.7 for the rest of this frame, back to 1.7 at the start of the next.
-    EXPECT_NEAR(w.c.walkEyeHeight, 1.45, 1e-12);
+    EXPECT_NEAR(w.c.walker.walkEyeHeight, 1.45, 1e-12);
     EXPECT_NEAR(w.EyeAboveFeet(), 1.45, 1e-6);
     w.Frame(0.05);
-    EXPECT_NEAR(w.c.walkEyeHeight, 1.45, 1e-12);
-    w.c.PilotDown = 0;
-    w.c.PilotUp = 1;
+    EXPECT_NEAR(w.c.walker.walkEyeHeight, 1.45, 1e-12);
+    w.c.held.PilotDown = 0;
+    w.c.held.PilotUp = 1;
     w.Frames(4, 0.05);
-    EXPECT_NEAR(w.c.walkEyeHeight, 2.7, 1e-12);
-    w.c.PilotUp = 0;
-    w.c.PilotCrouch = 1;
+    EXPECT_NEAR(w.c.walker.walkEyeHeight, 2.7, 1e-12);
+    w.c.held.PilotUp = 0;
+    w.c.held.PilotCrouch = 1;
     w.Frame();
     EXPECT_NEAR(w.EyeAboveFeet(), 0.75, 1e-6);
 }
@@ -223,37 +223,36 @@ TEST(WalkingPilot, EyeHeightCrouchAndTheLowestEye)
 TEST(WalkingPilot, HeadAndTiltKeysAndTheirLimits)
 {
     struct Case {
-        std::int32_t PilotController::*key;
-        double PilotController::*field;  // nullptr: the heading
+        std::int32_t HeldCommands::*key;
+        double WalkerState::*field;  // nullptr: the heading
         double start, expected;
     };
-    using P = PilotController;
     const Case cases[] = {
         // Held for 2 s at 0.1 s a frame.
-        {&P::PilotHeadUp, &P::walkHeadPitch, 0, -60},
-        {&P::PilotHeadDown, &P::walkHeadPitch, 0, 60},
-        {&P::PilotTiltRight, &P::walkTilt, 0, -60},
-        {&P::PilotTiltLeft, &P::walkTilt, 0, 60},
-        {&P::PilotHeadRight, nullptr, 10, 190},  // 90 degrees a second, no limit
-        {&P::PilotHeadLeft, nullptr, 10, -170},
+        {&HeldCommands::PilotHeadUp, &WalkerState::walkHeadPitch, 0, -60},
+        {&HeldCommands::PilotHeadDown, &WalkerState::walkHeadPitch, 0, 60},
+        {&HeldCommands::PilotTiltRight, &WalkerState::walkTilt, 0, -60},
+        {&HeldCommands::PilotTiltLeft, &WalkerState::walkTilt, 0, 60},
+        {&HeldCommands::PilotHeadRight, nullptr, 10, 190},  // 90 degrees a second, no limit
+        {&HeldCommands::PilotHeadLeft, nullptr, 10, -170},
         // A limit is applied only by the key pushing toward it: from beyond
         // the other limit the head moves back at its rate.
-        {&P::PilotHeadUp, &P::walkHeadPitch, 80, 80 - 120},
-        {&P::PilotHeadDown, &P::walkHeadPitch, -80, -80 + 120},
-        {&P::PilotTiltRight, &P::walkTilt, 100, 100 - 120},
-        {&P::PilotTiltLeft, &P::walkTilt, -100, -100 + 120},
+        {&HeldCommands::PilotHeadUp, &WalkerState::walkHeadPitch, 80, 80 - 120},
+        {&HeldCommands::PilotHeadDown, &WalkerState::walkHeadPitch, -80, -80 + 120},
+        {&HeldCommands::PilotTiltRight, &WalkerState::walkTilt, 100, 100 - 120},
+        {&HeldCommands::PilotTiltLeft, &WalkerState::walkTilt, -100, -100 + 120},
     };
     for (const Case& k : cases) {
         Walker w;
         w.Frame(0.1);
         if (k.field != nullptr) {
-            w.c.*k.field = k.start;
+            w.c.walker.*k.field = k.start;
         } else {
-            w.c.walkBodyAngles.y = k.start;
+            w.c.walker.walkBodyAngles.y = k.start;
         }
-        w.c.*k.key = 1;
+        w.c.held.*k.key = 1;
         w.Frames(20, 0.1);
-        const double value = k.field != nullptr ? w.c.*k.field : w.c.walkBodyAngles.y;
+        const double value = k.field != nullptr ? w.c.walker.*k.field : w.c.walker.walkBodyAngles.y;
         EXPECT_NEAR(value, k.expected, 1e-9) << "start " << k.start;
     }
 }
@@ -262,14 +261,14 @@ TEST(WalkingPilot, WritesTheEyeTheViewAndTheHostsGlobalEye)
 {
     Walker w;
     w.Frame();
-    w.c.walkHeadPitch = 30.0;
-    w.c.walkBodyAngles.y = 45.0;
-    w.c.walkTilt = -15.0;
-    w.c.walkZoom = 2.0;
+    w.c.walker.walkHeadPitch = 30.0;
+    w.c.walker.walkBodyAngles.y = 45.0;
+    w.c.walker.walkTilt = -15.0;
+    w.c.walker.walkZoom = 2.0;
     w.scene.SetRecord<std::int32_t>(view_record::kLookDirection, 3);
     w.Frame();
 
-    const WalkGeoPoint eye{w.c.walkPosition.latitudeDeg, w.c.walkPosition.longitudeDeg, kGround + 1.7};
+    const WalkGeoPoint eye{w.c.walker.walkPosition.latitudeDeg, w.c.walker.walkPosition.longitudeDeg, kGround + 1.7};
     const GeoPositionWords words = EncodeGeoPosition(eye);
     for (std::uint32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(w.scene.Record<std::uint32_t>(wr::kEyePosition + 4 * i), words.words[i]) << i;
@@ -335,30 +334,30 @@ TEST(WalkingPilot, WithoutAnActiveViewNothingHappens)
 {
     Walker w;
     w.scene.SetViewKind(7);
-    w.c.walkEyeHeight = 0.0;
+    w.c.walker.walkEyeHeight = 0.0;
     EXPECT_EQ(w.Frame(), 0);
-    EXPECT_EQ(w.c.walkingStarted, 0);
-    EXPECT_EQ(w.c.walkEyeHeight, 0.0);
+    EXPECT_EQ(w.c.walker.walkingStarted, 0);
+    EXPECT_EQ(w.c.walker.walkEyeHeight, 0.0);
     w.scene.SetViewKind(kViewKindVirtualCockpit);
-    w.c.walkingActive = 0;
+    w.c.walker.walkingActive = 0;
     EXPECT_EQ(w.Frame(), 1);
-    EXPECT_EQ(w.c.walkEyeHeight, 1.7);  // also while the mode is off
+    EXPECT_EQ(w.c.walker.walkEyeHeight, 1.7);  // also while the mode is off
 }
 
 TEST(WalkingPilot, ARecalledPresetKeepsItsPlace)
 {
     Walker w;
-    w.c.walkingPresetPending = 1;
-    w.c.walkPosition = WalkGeoPoint{kLatitude + 0.001, kLongitude, 140.0};
-    w.c.walkBodyAngles = Vector3{0.0, 200.0, 0.0};
-    w.c.walkZoom = 1.5;
+    w.c.walker.walkingPresetPending = 1;
+    w.c.walker.walkPosition = WalkGeoPoint{kLatitude + 0.001, kLongitude, 140.0};
+    w.c.walker.walkBodyAngles = Vector3{0.0, 200.0, 0.0};
+    w.c.walker.walkZoom = 1.5;
     w.Frame();
-    EXPECT_EQ(w.c.walkingPresetPending, 0);
-    EXPECT_EQ(w.c.walkPosition.latitudeDeg, kLatitude + 0.001);
-    EXPECT_EQ(w.c.walkBodyAngles.y, 200.0);
-    EXPECT_EQ(w.c.walkZoom, 1.5);
+    EXPECT_EQ(w.c.walker.walkingPresetPending, 0);
+    EXPECT_EQ(w.c.walker.walkPosition.latitudeDeg, kLatitude + 0.001);
+    EXPECT_EQ(w.c.walker.walkBodyAngles.y, 200.0);
+    EXPECT_EQ(w.c.walker.walkZoom, 1.5);
     // Above the ground read at stepping out, so it falls.
-    EXPECT_NEAR(w.c.walkPosition.altitudeM, 139.5, 1e-9);
+    EXPECT_NEAR(w.c.walker.walkPosition.altitudeM, 139.5, 1e-9);
 }
 
 TEST(WalkingPilot, StepsOntoARoofAtOnceAndFallsOffItsEdgeAtTenMetresASecond)
@@ -368,7 +367,7 @@ TEST(WalkingPilot, StepsOntoARoofAtOnceAndFallsOffItsEdgeAtTenMetresASecond)
     w.SetAircraft(kLatitude, kLongitude, 0.0, kGround);
     w.Frame();
     // A roof 20 m up whose southern edge is 5 m north of the pilot.
-    const WalkGeoPoint start = w.c.walkPosition;
+    const WalkGeoPoint start = w.c.walker.walkPosition;
     const WalkGeoPoint centre = OffsetGeoPosition(start, Vector3{0.0, 0.0, 15.0});
     si::Shape roof;
     roof.width = 20;
@@ -377,36 +376,36 @@ TEST(WalkingPilot, StepsOntoARoofAtOnceAndFallsOffItsEdgeAtTenMetresASecond)
     scenery.Add(si::Placement{static_cast<float>(centre.latitudeDeg), static_cast<float>(centre.longitudeDeg),
                               static_cast<float>(kGround)},
                 roof);
-    w.c.PilotForward = 1;
+    w.c.held.PilotForward = 1;
     int frame = 0;
-    while (w.c.walkPosition.altitudeM < kGround + 10.0 && frame < 100) {
+    while (w.c.walker.walkPosition.altitudeM < kGround + 10.0 && frame < 100) {
         w.Frame();
         ++frame;
     }
     // Onto the roof in one frame, about 1 s (5 m) after starting.
-    EXPECT_NEAR(w.c.walkPosition.altitudeM, kGround + 20.0, 1e-3);
+    EXPECT_NEAR(w.c.walker.walkPosition.altitudeM, kGround + 20.0, 1e-3);
     EXPECT_NEAR(frame, 20, 2);
-    EXPECT_NEAR(w.EyeAboveFeet(), 1.7 + w.c.walkBob, 1e-6);
+    EXPECT_NEAR(w.EyeAboveFeet(), 1.7 + w.c.walker.walkBob, 1e-6);
     // Across it (20 m, 4 s), then off the northern edge.
     frame = 0;
-    while (w.c.walkPosition.altitudeM > kGround + 19.99 && frame < 200) {
+    while (w.c.walker.walkPosition.altitudeM > kGround + 19.99 && frame < 200) {
         w.Frame();
         ++frame;
     }
     EXPECT_NEAR(frame, 80, 2);
     // The roof's plane is tangent at its placement: 10 m off it, the probe's
     // frame sees it 8 micrometres lower.
-    EXPECT_NEAR(w.c.walkPosition.altitudeM, kGround + 19.5, 1e-4);
-    w.c.PilotForward = 0;
+    EXPECT_NEAR(w.c.walker.walkPosition.altitudeM, kGround + 19.5, 1e-4);
+    w.c.held.PilotForward = 0;
     int falling = 1;
-    while (w.c.walkPosition.altitudeM > kGround && falling < 100) {
-        const double before = w.c.walkPosition.altitudeM;
+    while (w.c.walker.walkPosition.altitudeM > kGround && falling < 100) {
+        const double before = w.c.walker.walkPosition.altitudeM;
         w.Frame();
-        EXPECT_NEAR(before - w.c.walkPosition.altitudeM, 0.5, 1e-4);
+        EXPECT_NEAR(before - w.c.walker.walkPosition.altitudeM, 0.5, 1e-4);
         ++falling;
     }
     EXPECT_EQ(falling, 40);  // 20 m at 10 m/s: 2 s of 0.05 s frames
-    EXPECT_EQ(w.c.walkPosition.altitudeM, kGround);
+    EXPECT_EQ(w.c.walker.walkPosition.altitudeM, kGround);
 }
 
 TEST(WalkingPilot, NonFiniteHostValuesNeverReachTheHost)
@@ -415,28 +414,28 @@ TEST(WalkingPilot, NonFiniteHostValuesNeverReachTheHost)
     w.host.services.values[0x47] = std::numeric_limits<double>::quiet_NaN();
     const int writes = w.host.memory.writes;
     EXPECT_EQ(w.Frame(), 1);
-    EXPECT_EQ(w.c.walkingStarted, 0);  // stepping out waits for values that place the pilot
+    EXPECT_EQ(w.c.walker.walkingStarted, 0);  // stepping out waits for values that place the pilot
     EXPECT_EQ(w.host.memory.writes, writes);
     w.SetAircraft(kLatitude, kLongitude, 0.0, kGround);
     w.Frame();
-    ASSERT_EQ(w.c.walkingStarted, 1);
+    ASSERT_EQ(w.c.walker.walkingStarted, 1);
 
     // An infinite speed (a setting of 1e309): the pilot stays where it was.
-    const WalkGeoPoint good = w.c.walkPosition;
+    const WalkGeoPoint good = w.c.walker.walkPosition;
     const std::vector<std::uint8_t> record = w.RecordBytes();
-    w.c.walkSpeed = std::numeric_limits<double>::infinity();
-    w.c.PilotForward = 1;
-    w.c.PilotUp = 1;
+    w.c.walker.walkSpeed = std::numeric_limits<double>::infinity();
+    w.c.held.PilotForward = 1;
+    w.c.held.PilotUp = 1;
     w.Frames(3);
-    EXPECT_EQ(w.c.walkPosition.latitudeDeg, good.latitudeDeg);
-    EXPECT_EQ(w.c.walkPosition.longitudeDeg, good.longitudeDeg);
-    EXPECT_TRUE(std::isfinite(w.c.walkEyeHeight));
+    EXPECT_EQ(w.c.walker.walkPosition.latitudeDeg, good.latitudeDeg);
+    EXPECT_EQ(w.c.walker.walkPosition.longitudeDeg, good.longitudeDeg);
+    EXPECT_TRUE(std::isfinite(w.c.walker.walkEyeHeight));
     std::vector<std::uint8_t> now = w.RecordBytes();
     EXPECT_EQ(std::memcmp(now.data() + wr::kEyePosition, record.data() + wr::kEyePosition, 24), 0);
 
     // A NaN left in the state by anything else is not written either.
-    w.c.walkSpeed = 5;
-    w.c.walkBodyAngles.y = std::numeric_limits<double>::quiet_NaN();
+    w.c.walker.walkSpeed = 5;
+    w.c.walker.walkBodyAngles.y = std::numeric_limits<double>::quiet_NaN();
     const int before = w.host.memory.writes;
     w.Frame();
     EXPECT_EQ(w.host.memory.writes, before);

@@ -230,10 +230,10 @@ TEST(HeadTracker, ItsPartIsAddedToTheHeadInTheWrittenView)
 {
     Cockpit k;
     k.Frame();
-    k.c.headAngles = {0.0, 30.0, 0.0};  // where keys or a preset left the head
-    k.c.headTarget = k.c.headAngles;
-    k.c.eyePosition = {1.0, 3.0, 119.0};
-    k.c.eyeTarget = k.c.eyePosition;
+    k.c.head.headAngles = {0.0, 30.0, 0.0};  // where keys or a preset left the head
+    k.c.head.headTarget = k.c.head.headAngles;
+    k.c.head.eyePosition = {1.0, 3.0, 119.0};
+    k.c.head.eyeTarget = k.c.head.eyePosition;
     k.c.tracker = TrackerOffset{{-10.0, 15.0, 0.0}, {0.5, 0.0, 3.0}};
     k.Direct();
     // The rotation is the head's plus the tracker's, the record's head heading too.
@@ -244,14 +244,14 @@ TEST(HeadTracker, ItsPartIsAddedToTheHeadInTheWrittenView)
     EXPECT_EQ(static_cast<std::int16_t>(1.5 * 256), k.Offset(0));
     EXPECT_EQ(static_cast<std::int16_t>((120.0 - 5.0) * 256), k.Offset(2));
     // The head itself is still the pilot's own.
-    EXPECT_DOUBLE_EQ(30.0, k.c.headAngles.y);
-    EXPECT_DOUBLE_EQ(119.0, k.c.eyePosition.z);
+    EXPECT_DOUBLE_EQ(30.0, k.c.head.headAngles.y);
+    EXPECT_DOUBLE_EQ(119.0, k.c.head.eyePosition.z);
 
     // A change by the host is adopted without taking the tracker's part into the head.
     k.scene.SetRecord<std::int16_t>(vr::kZoom, 128);
     k.Frame();
-    EXPECT_NEAR(30.0, k.c.headAngles.y, 1e-4);
-    EXPECT_NEAR(-0.0, k.c.headAngles.x, 1e-4);
-    EXPECT_NEAR(1.0, k.c.eyePosition.x, 1.0 / 256);
-    EXPECT_NEAR(119.0, k.c.eyePosition.z, 1.0 / 256) << "the record held the bounded eye, 1 foot of which was the tracker's";
+    EXPECT_NEAR(30.0, k.c.head.headAngles.y, 1e-4);
+    EXPECT_NEAR(-0.0, k.c.head.headAngles.x, 1e-4);
+    EXPECT_NEAR(1.0, k.c.head.eyePosition.x, 1.0 / 256);
+    EXPECT_NEAR(119.0, k.c.head.eyePosition.z, 1.0 / 256) << "the record held the bounded eye, 1 foot of which was the tracker's";
 }
