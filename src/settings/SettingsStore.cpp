@@ -6,81 +6,24 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "ports/Registry.h"
+#include "settings/SettingsTable.h"
 
 namespace orbisight {
-
-#define ORBI_INT(field) {#field, true, &Settings::field, nullptr}
-#define ORBI_DEC(field) {#field, false, nullptr, &Settings::field}
-
-const SavedSetting kSavedSettings[kSavedSettingCount] = {
-    ORBI_INT(FlyByActive),       ORBI_INT(FlyByDuration),     ORBI_INT(FlyByRelAltitude),
-    ORBI_INT(FlyByMinDistance),  ORBI_INT(FlyByAngle),        ORBI_INT(FlyByCameraPlacement),
-    ORBI_INT(FlyByTravelling),   ORBI_INT(ApproachActive),    ORBI_DEC(ApproachViewX),
-    ORBI_DEC(ApproachViewZ),     ORBI_DEC(ApproachViewY),     ORBI_DEC(ApproachTransAlt),
-    ORBI_INT(InternalViewActive), ORBI_INT(EnableWheelZoom),  ORBI_INT(UseMouseInSpot),
-    ORBI_INT(SmoothView),        ORBI_DEC(ViewTurbRate),      ORBI_DEC(GroundTurbRate),
-    ORBI_DEC(BuffetTurbRate),    ORBI_DEC(SpotTurbRate),      ORBI_DEC(RunningSpeed),
-    ORBI_INT(ViewTurbOn),        ORBI_INT(GroundTurbOn),      ORBI_INT(BuffetTurbOn),
-    ORBI_INT(SoundOn),           ORBI_INT(MaxTracks),         ORBI_DEC(MaxTrackDistance),
-    ORBI_DEC(TowerHeight),       ORBI_INT(GroundTurbSoundOn), ORBI_INT(ViewTurbSoundOn),
-};
-
-const SavedSetting kTrackerSettings[kTrackerSettingCount] = {
-    ORBI_INT(HeadTrackerOn),         ORBI_INT(HeadTrackerPort),        ORBI_INT(HeadTrackerFromNetwork),
-    ORBI_DEC(HeadTrackerScaleX),     ORBI_DEC(HeadTrackerScaleY),      ORBI_DEC(HeadTrackerScaleZ),
-    ORBI_DEC(HeadTrackerScaleYaw),   ORBI_DEC(HeadTrackerScalePitch),  ORBI_DEC(HeadTrackerScaleRoll),
-    ORBI_INT(HeadTrackerInvertX),    ORBI_INT(HeadTrackerInvertY),     ORBI_INT(HeadTrackerInvertZ),
-    ORBI_INT(HeadTrackerInvertYaw),  ORBI_INT(HeadTrackerInvertPitch), ORBI_INT(HeadTrackerInvertRoll),
-};
-
-#undef ORBI_INT
-#undef ORBI_DEC
 
 void SetDefaultSettings(Settings& s)
 {
     s = Settings{};
-    s.FlyByActive = 1;
-    s.FlyByDuration = 10;
-    s.FlyByRelAltitude = 0;
-    s.FlyByMinDistance = 50;
-    s.FlyByCameraPlacement = 0;
-    s.FlyByTravelling = 0;
-    s.FlyByAngle = 15;
-    s.ApproachViewX = 25.0;
-    s.ApproachViewZ = 0.0;
-    s.ApproachViewY = 10.0;
-    s.ApproachTransAlt = 200.0;
-    s.ApproachActive = 0;
-    s.InternalViewActive = 0;
-    s.UseMouseInSpot = 0;
-    s.EnableWheelZoom = 1;
-    s.SmoothView = 1;
-    s.ViewTurbOn = 1;
-    s.GroundTurbOn = 1;
-    s.BuffetTurbOn = 1;
-    s.ViewTurbRate = 0.6;
-    s.GroundTurbRate = 0.6;
-    s.BuffetTurbRate = 0.6;
-    s.SpotTurbRate = 0.25;
-    s.RunningSpeed = 5.0;
-    s.MaxTrackDistance = 15.0;
-    s.SoundOn = 1;
-    s.MaxTracks = 50;
-    s.GroundTurbSoundOn = 0;
-    s.ViewTurbSoundOn = 0;
-    s.TowerHeight = 100.0;
-    s.HeadTrackerOn = 0;
-    s.HeadTrackerPort = 4242;
-    s.HeadTrackerFromNetwork = 0;
-    s.HeadTrackerScaleX = 1.0;
-    s.HeadTrackerScaleY = 1.0;
-    s.HeadTrackerScaleZ = 1.0;
-    s.HeadTrackerScaleYaw = 1.0;
-    s.HeadTrackerScalePitch = 1.0;
-    s.HeadTrackerScaleRoll = 1.0;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.isInteger) {
+            s.*row.integer = static_cast<std::int32_t>(row.byDefault);
+        } else {
+            s.*row.decimal = row.byDefault;
+        }
+    }
 }
 
 namespace {
@@ -180,6 +123,11 @@ void ValueText(const char* data, std::uint32_t size, std::uint32_t type, char* t
         std::snprintf(text, capacity, "%u", static_cast<unsigned>(LittleEndianWord(data)));
         return;
     }
+    if (type == kRegistryQword && size == 8) {
+        const std::uint64_t number = static_cast<std::uint64_t>(LittleEndianWord(data + 4)) << 32 | LittleEndianWord(data);
+        std::snprintf(text, capacity, "%llu", static_cast<unsigned long long>(number));
+        return;
+    }
     // Any other type: the data as text, ending at its first zero byte or at the end of the data.
     std::uint32_t length = 0;
     while (length < size && length + 1 < capacity && data[length] != '\0') ++length;
@@ -202,6 +150,41 @@ int ReadRegistryString(Registry& registry, RegistryValue& value)
     return read ? 1 : 0;
 }
 
+namespace {
+
+// The text as a whole number that a value of the type holds: digits, and a
+// fraction of zeros at most (as a decimal setting writes a whole number).
+bool NumberOfType(const char* text, std::uint32_t type, std::uint64_t* number)
+{
+    const std::uint64_t largest = type == kRegistryQword ? UINT64_MAX : UINT32_MAX;
+    std::uint64_t v = 0;
+    const char* p = text;
+    if (!IsDigit(*p)) return false;
+    for (; IsDigit(*p); ++p) {
+        const auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (v > (largest - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    if (*p == '.') {
+        for (++p; *p == '0'; ++p) {
+        }
+    }
+    if (*p != '\0') return false;
+    *number = v;
+    return true;
+}
+
+// The type the value has now, or 0 when there is none (or it is too long to read).
+std::uint32_t StoredType(Registry& registry, RegistryKey key, const char* name)
+{
+    char buffer[kRegistryReadBufferSize];
+    std::uint32_t size = sizeof buffer;
+    std::uint32_t type = 0;
+    return registry.QueryValue(key, name, buffer, &size, &type) ? type : 0;
+}
+
+}  // namespace
+
 int WriteRegistryString(Registry& registry, const RegistryValue& value)
 {
     RegistryKey key = 0;
@@ -209,57 +192,50 @@ int WriteRegistryString(Registry& registry, const RegistryValue& value)
         !registry.CreateKey(value.rootKey, value.keyPath, &key)) {
         return 0;
     }
-    const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(value.valueText) + 1);
-    const bool ok = registry.SetStringValue(key, value.valueName, value.valueText, size);
+    // A value someone stored as a number stays a number, as long as the
+    // setting is one that type holds; anything else is stored as text.
+    const std::uint32_t type = StoredType(registry, key, value.valueName);
+    std::uint64_t number = 0;
+    bool ok = false;
+    if ((type == kRegistryDword || type == kRegistryQword) && NumberOfType(value.valueText, type, &number)) {
+        ok = registry.SetNumberValue(key, value.valueName, type, number);
+    } else {
+        const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(value.valueText) + 1);
+        ok = registry.SetStringValue(key, value.valueName, value.valueText, size);
+    }
     registry.CloseKey(key);
     return ok ? 1 : 0;
 }
 
-namespace {
-
-void LoadFields(Registry& registry, Settings& settings, const SavedSetting* fields, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const SavedSetting& field = fields[i];
-        RegistryValue value;
-        PrepareValue(value, field.name);
-        if (!ReadRegistryString(registry, value)) continue;
-        if (field.isInteger) {
-            settings.*field.integer = ParseInteger(value.valueText);
-        } else {
-            settings.*field.decimal = ParseDecimal(value.valueText);
-        }
-    }
-}
-
-void SaveFields(Registry& registry, const Settings& settings, const SavedSetting* fields, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const SavedSetting& field = fields[i];
-        RegistryValue value;
-        PrepareValue(value, field.name);
-        if (field.isInteger) {
-            std::snprintf(value.valueText, sizeof value.valueText, "%d", static_cast<int>(settings.*field.integer));
-        } else {
-            FormatDecimal(value.valueText, sizeof value.valueText, settings.*field.decimal);
-        }
-        WriteRegistryString(registry, value);
-    }
-}
-
-}  // namespace
-
 void LoadSettings(Registry& registry, Settings& settings)
 {
     SetDefaultSettings(settings);
-    LoadFields(registry, settings, kSavedSettings, kSavedSettingCount);
-    LoadFields(registry, settings, kTrackerSettings, kTrackerSettingCount);
+    for (const SettingRow& row : kSettingRows) {
+        if (row.stored != Stored::kYes) continue;
+        RegistryValue value;
+        PrepareValue(value, row.name);
+        if (!ReadRegistryString(registry, value)) continue;
+        if (row.isInteger) {
+            settings.*row.integer = ParseInteger(value.valueText);
+        } else {
+            settings.*row.decimal = ParseDecimal(value.valueText);
+        }
+    }
 }
 
 void SaveSettings(Registry& registry, const Settings& settings)
 {
-    SaveFields(registry, settings, kSavedSettings, kSavedSettingCount);
-    SaveFields(registry, settings, kTrackerSettings, kTrackerSettingCount);
+    for (const SettingRow& row : kSettingRows) {
+        if (row.stored != Stored::kYes) continue;
+        RegistryValue value;
+        PrepareValue(value, row.name);
+        if (row.isInteger) {
+            std::snprintf(value.valueText, sizeof value.valueText, "%d", static_cast<int>(settings.*row.integer));
+        } else {
+            FormatDecimal(value.valueText, sizeof value.valueText, settings.*row.decimal);
+        }
+        WriteRegistryString(registry, value);
+    }
 }
 
 }  // namespace orbisight

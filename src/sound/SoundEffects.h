@@ -11,6 +11,8 @@
 
 namespace orbisight {
 
+struct ModuleLog;
+
 enum SoundSlot : int {
     kSoundWind4to9,
     kSoundWind10toX,
@@ -66,6 +68,7 @@ struct SoundState {
     std::uint32_t deviceTriedAt;     // when it was last asked for, in the platform's milliseconds
     std::int32_t deviceOpening;      // 1 while a try is under way off the frame's thread
     std::int32_t slotsLoaded;        // slots loaded since the device opened, one a frame
+    ModuleLog* log;                  // where a refused sound file is said; may be nullptr
 };
 
 extern const char* const kSoundFileNames[kSoundSlotCount];

@@ -9,6 +9,7 @@
 
 namespace orbisight {
 
+struct ModuleLog;
 struct Settings;
 
 // A pose as sent: centimetres (x right, y up, z toward the screen) and degrees
@@ -77,6 +78,8 @@ struct HeadTrackerState {
     TrackerOffset offset;
     std::uint32_t accepted;  // the slot's counts, copied each frame
     std::uint32_t ignored;
+    std::int32_t portRefused;  // the port whose refusal the log already has, 0 for none
+    ModuleLog* log;            // where a port that cannot be opened is said; may be nullptr
 };
 
 // A valid pose from a datagram: exactly 48 bytes of finite values within
