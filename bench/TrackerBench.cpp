@@ -1,5 +1,8 @@
-// The head tracker's share of a frame: listening with nothing queued, and with
-// a hundred datagrams waiting (opentrack sends at several hundred a second).
+// The head tracker's share of a frame: listening with nothing new, one pose
+// and a hundred poses received since the last frame (opentrack sends at
+// several hundred a second). The receiving is another thread's work (here the
+// test double's, on the sender's side, outside the timing): the frame only
+// takes the newest pose from the slot, whatever came.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -24,8 +27,8 @@ void BM_HeadTrackerFrame(benchmark::State& state)
     const std::vector<std::uint8_t> pose = SimDatagrams::PoseBytes({1, 2, 3, 10, 5, 1});
     const int queued = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        // Queuing is the sender's work, not the module's (pausing costs about
-        // a microsecond of its own, so the empty case does not pause).
+        // Receiving is the receiving thread's work, not the frame's (pausing
+        // costs about a microsecond of its own, so the empty case does not pause).
         if (queued > 0) {
             state.PauseTiming();
             for (int i = 0; i < queued; ++i) port.Send(pose);
@@ -35,6 +38,6 @@ void BM_HeadTrackerFrame(benchmark::State& state)
         benchmark::DoNotOptimize(tracker.offset);
     }
 }
-BENCHMARK(BM_HeadTrackerFrame)->Arg(0)->Arg(100);
+BENCHMARK(BM_HeadTrackerFrame)->Arg(0)->Arg(1)->Arg(100);
 
 }  // namespace

@@ -4,8 +4,9 @@
 // and mouse moves, a clock that stalls, jumps and wraps, and host records
 // damaged and mended again. It fails on a non-finite value the module writes,
 // on a write outside the records the module owns, and on memory taken during a
-// frame (but the one frame that opens the sound device and reads the sound
-// files, once after each start), and on a stale copy of the view record
+// frame (counted by the allocator itself; but the frames that open the sound
+// device and read the sound files, one a frame, once after each start), and
+// on a stale copy of the view record
 // written over the host's; it reports the slowest frames.
 //
 //   soak [FRAMES [SEED]]      default: 1000000 frames, seed 1
@@ -267,11 +268,13 @@ private:
         host_.services.keyEvents.clear();
         const long before = allocations_;
         const int opens = host_.sound.opens;
+        const std::int32_t slotsLoaded = host_.module.sound.slotsLoaded;
         walking_ = host_.module.pilot.walker.walkingStarted != 0;
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
-        // Opening the sound device reads the twelve files, through the C
-        // runtime's buffers: memory taken once, not growth.
-        if (host_.sound.opens != opens) allocations_ = before;
+        // Opening the sound device and loading its twelve files (one a frame)
+        // read them through the C runtime's buffers: memory taken once after
+        // each start, not growth.
+        if (host_.sound.opens != opens || host_.module.sound.slotsLoaded != slotsLoaded) allocations_ = before;
     }
 
     // Start and stop may open files; a message may not take memory.
