@@ -76,14 +76,14 @@ def tracker_scenario(kind):
     # of 300 datagrams sent between every two frames; all paced on the wall
     # clock, so that the receiving thread has the time between frames it
     # would have in the simulator.
-    s = cockpit_base("bench-tracker-" + kind, 13, {"HeadTrackerOn": "0" if kind == "off" else "1",
+    s = cockpit_base("bench-tracker-" + kind, 23, {"HeadTrackerOn": "0" if kind == "off" else "1",
                                                     "HeadTrackerPort": "free"})
     s["pace"] = "wall"
     pose = [1.0, 2.0, 3.0, 10.0, 5.0, 1.0]
     if kind == "250hz":
-        s["steps"] = [{"t": 2.5, "do": "poseStream", "pose": pose, "rate": 250, "for": 11}]
+        s["steps"] = [{"t": 2.5, "do": "poseStream", "pose": pose, "rate": 250, "for": 21}]
     elif kind == "flood":
-        s["steps"] = [{"t": 2.5, "do": "pose", "pose": pose, "until": 13, "count": 300, "traceEach": False}]
+        s["steps"] = [{"t": 2.5, "do": "pose", "pose": pose, "until": 23, "count": 300, "traceEach": False}]
     return s
 
 

@@ -372,7 +372,12 @@ void Host::MeasureTimingFloor()
     FrameTiming floor;
     const long sent = frameMessagesSent_;
     const long seen = window_.FrameMessagesSeen();
-    for (int i = 0; i < kFloorFrames; ++i) {
+    // Paced as the run's frames are: a wait between frames changes what a
+    // message costs after it.
+    const int frames = scenario_.paceOnWallClock ? kFloorFrames / 2 : kFloorFrames;
+    const DWORD pause = scenario_.paceOnWallClock ? static_cast<DWORD>(1000.0 / scenario_.fps) : 0;
+    for (int i = 0; i < frames; ++i) {
+        if (pause != 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, pause, QS_ALLINPUT);
         Pump();
         TimedFrameMessage(0.0, floor);
         watchdog_->Beat();
@@ -384,10 +389,10 @@ void Host::MeasureTimingFloor()
     window_.ForgetFrameMessages(window_.FrameMessagesSeen() - seen);
     const Json summary = floor.Summary(0.0);
     const double floorUs = floor.MedianDifference();
-    timing_.SetFloor(floorUs, {{"frames", kFloorFrames},
+    timing_.SetFloor(floorUs, {{"frames", frames}, {"paced", pause != 0},
                                {"frameMessageUs", summary["frameMessageUs"]},
                                {"ignoredMessageUs", summary["ignoredMessageUs"]}});
-    trace_.Event("timingFloor", {{"loaded", true}, {"floorUs", floorUs}, {"frames", kFloorFrames}});
+    trace_.Event("timingFloor", {{"loaded", true}, {"floorUs", floorUs}, {"frames", frames}, {"paced", pause != 0}});
 }
 
 // The frame message and an ignored one right after it, each timed as the
@@ -399,6 +404,16 @@ void Host::TimedFrameMessage(double t, FrameTiming& timing)
 {
     HWND target = window_.Main() != nullptr ? window_.Main() : window_.View();
     ++frameMessagesSent_;
+    // One ignored message first, untimed: after a wait between frames the
+    // first message through the hook chain finds Wine's own code cold, which
+    // would count against whichever message is timed first.
+    if (frameMessage_ == FrameMessage::Send) {
+        SendMessageA(target, kIgnoredMessage, 0, 0);
+    } else {
+        PostMessageA(target, kIgnoredMessage, 0, 0);
+        MSG warm;
+        if (PeekMessageA(&warm, nullptr, kIgnoredMessage, kIgnoredMessage, PM_REMOVE)) DispatchMessageA(&warm);
+    }
     LONGLONG ticks[2] = {0, 0};
     const UINT messages[2] = {kFrameMessage, kIgnoredMessage};
     for (int i = 0; i < 2; ++i) {

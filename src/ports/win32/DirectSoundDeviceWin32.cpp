@@ -35,22 +35,20 @@ public:
             InterlockedExchange(&progress_, kOpen);
             return;
         }
-        if (thread_ != nullptr) {
-            CloseHandle(thread_);
-            thread_ = nullptr;
-        }
-        if (done_ == nullptr) done_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         window_ = window;
         channels_ = channels;
         samplesPerSecond_ = samplesPerSecond;
         bitsPerSample_ = bitsPerSample;
         InterlockedExchange(&progress_, kOpening);
-        if (done_ != nullptr) {
-            ResetEvent(done_);
-            thread_ = CreateThread(nullptr, 0, OpenOnItsThread, this, 0, nullptr);
+        // One thread for every try: starting a thread costs about half a
+        // millisecond under Wine, waking one a few microseconds.
+        if (thread_ == nullptr && StartThread()) return;
+        if (thread_ != nullptr) {
+            SetEvent(tryNow_);
+            return;
         }
         // Without a thread of its own the try is made here: late sound beats none.
-        if (thread_ == nullptr) InterlockedExchange(&progress_, OpenNow() ? kOpen : kFailed);
+        InterlockedExchange(&progress_, OpenNow() ? kOpen : kFailed);
     }
 
     DeviceOpening OpenProgress() override
@@ -62,12 +60,15 @@ public:
         }
     }
 
+    // The end of the thread itself needs the loader's lock, which shutdown
+    // holds: the wait is for the thread to be done with the adapter, which it
+    // marks as its last act.
     void StopOpening() override
     {
         if (thread_ == nullptr) return;
-        // The end of the thread itself needs the loader's lock, which shutdown
-        // holds: the wait is for its work, which it marks done as its last.
-        if (InterlockedCompareExchange(&progress_, 0, 0) == kOpening) WaitForSingleObject(done_, kOpeningWaitMilliseconds);
+        InterlockedExchange(&stop_, 1);
+        SetEvent(tryNow_);
+        WaitForSingleObject(left_, kOpeningWaitMilliseconds);
         CloseHandle(thread_);
         thread_ = nullptr;
     }
@@ -264,12 +265,31 @@ public:
 private:
     enum : LONG { kIdle, kOpening, kOpen, kFailed };
 
+    bool StartThread()
+    {
+        tryNow_ = CreateEventA(nullptr, FALSE, TRUE, nullptr);  // set: the first try at once
+        left_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (tryNow_ != nullptr && left_ != nullptr) thread_ = CreateThread(nullptr, 0, OpenOnItsThread, this, 0, nullptr);
+        if (thread_ != nullptr) return true;
+        if (tryNow_ != nullptr) CloseHandle(tryNow_);
+        if (left_ != nullptr) CloseHandle(left_);
+        tryNow_ = left_ = nullptr;
+        return false;
+    }
+
+    // Each try when asked for, until one opens the device or shutdown comes.
     static DWORD WINAPI OpenOnItsThread(void* p)
     {
         auto* self = static_cast<DirectSound8Device*>(p);
-        // The interlocked store publishes the device to the frame's thread.
-        InterlockedExchange(&self->progress_, self->OpenNow() ? kOpen : kFailed);
-        SetEvent(self->done_);
+        for (;;) {
+            WaitForSingleObject(self->tryNow_, INFINITE);
+            if (InterlockedCompareExchange(&self->stop_, 0, 0) != 0) break;
+            const bool open = self->OpenNow();
+            // The interlocked store publishes the device to the frame's thread.
+            InterlockedExchange(&self->progress_, open ? kOpen : kFailed);
+            if (open) break;
+        }
+        SetEvent(self->left_);
         return 0;
     }
 
@@ -300,8 +320,10 @@ private:
     HMODULE library_ = nullptr;
     IDirectSound8* device_ = nullptr;
     volatile LONG progress_ = kIdle;
+    volatile LONG stop_ = 0;
     HANDLE thread_ = nullptr;
-    HANDLE done_ = nullptr;
+    HANDLE tryNow_ = nullptr;  // a try is asked for
+    HANDLE left_ = nullptr;    // the thread is done with the adapter
     WindowHandle window_ = 0;
     int channels_ = 0;
     std::uint32_t samplesPerSecond_ = 0;
