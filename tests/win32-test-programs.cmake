@@ -50,7 +50,8 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/ports/HostMemoryTestWin32.cpp
     ${CMAKE_SOURCE_DIR}/src/ports/win32/HostMemoryWin32.cpp
     ${CMAKE_SOURCE_DIR}/tests/ports/DatagramsTestWin32.cpp
-    ${CMAKE_SOURCE_DIR}/src/ports/win32/WinsockDatagramsWin32.cpp)
+    ${CMAKE_SOURCE_DIR}/src/ports/win32/WinsockDatagramsWin32.cpp
+    ${CMAKE_SOURCE_DIR}/src/ports/win32/ThreadsWin32.cpp)
   target_include_directories(core_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME} ws2_32)
   target_compile_options(core_tests_win32 PRIVATE -Wall -Wextra)

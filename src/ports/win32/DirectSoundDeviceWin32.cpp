@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+#include "ports/win32/Win32Adapters.h"
+
 namespace orbisight {
 
 namespace {
@@ -42,8 +44,8 @@ public:
         InterlockedExchange(&progress_, kOpening);
         // One thread for every try: starting a thread costs about half a
         // millisecond under Wine, waking one a few microseconds.
-        if (thread_ == nullptr && StartThread()) return;
-        if (thread_ != nullptr) {
+        if (!thread_.Running() && StartThread()) return;
+        if (thread_.Running()) {
             SetEvent(tryNow_);
             return;
         }
@@ -60,17 +62,12 @@ public:
         }
     }
 
-    // The end of the thread itself needs the loader's lock, which shutdown
-    // holds: the wait is for the thread to be done with the adapter, which it
-    // marks as its last act.
     void StopOpening() override
     {
-        if (thread_ == nullptr) return;
+        if (!thread_.Running()) return;
         InterlockedExchange(&stop_, 1);
         SetEvent(tryNow_);
-        WaitForSingleObject(left_, kOpeningWaitMilliseconds);
-        CloseHandle(thread_);
-        thread_ = nullptr;
+        thread_.Join(kOpeningWaitMilliseconds);
     }
 
     // The try itself, on the opening thread.
@@ -267,20 +264,17 @@ private:
 
     bool StartThread()
     {
-        tryNow_ = CreateEventA(nullptr, FALSE, TRUE, nullptr);  // set: the first try at once
-        left_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        if (tryNow_ != nullptr && left_ != nullptr) thread_ = CreateThread(nullptr, 0, OpenOnItsThread, this, 0, nullptr);
-        if (thread_ != nullptr) return true;
-        if (tryNow_ != nullptr) CloseHandle(tryNow_);
-        if (left_ != nullptr) CloseHandle(left_);
-        tryNow_ = left_ = nullptr;
-        return false;
+        if (tryNow_ == nullptr) tryNow_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        if (tryNow_ == nullptr) return false;
+        SetEvent(tryNow_);  // the first try at once
+        return thread_.Start(OpenOnItsThread, this);
     }
 
     // Each try when asked for, until one opens the device or shutdown comes.
     static DWORD WINAPI OpenOnItsThread(void* p)
     {
         auto* self = static_cast<DirectSound8Device*>(p);
+        self->thread_.Entered();
         for (;;) {
             WaitForSingleObject(self->tryNow_, INFINITE);
             if (InterlockedCompareExchange(&self->stop_, 0, 0) != 0) break;
@@ -289,7 +283,7 @@ private:
             InterlockedExchange(&self->progress_, open ? kOpen : kFailed);
             if (open) break;
         }
-        SetEvent(self->left_);
+        self->thread_.Left();
         return 0;
     }
 
@@ -321,9 +315,8 @@ private:
     IDirectSound8* device_ = nullptr;
     volatile LONG progress_ = kIdle;
     volatile LONG stop_ = 0;
-    HANDLE thread_ = nullptr;
+    AdapterThread thread_;
     HANDLE tryNow_ = nullptr;  // a try is asked for
-    HANDLE left_ = nullptr;    // the thread is done with the adapter
     WindowHandle window_ = 0;
     int channels_ = 0;
     std::uint32_t samplesPerSecond_ = 0;

@@ -13,6 +13,25 @@
 
 namespace orbisight {
 
+// A thread of an adapter's own. Its routine calls Entered first and Left when
+// it is done with the module's code (nothing but its return after that);
+// Join, with a bound, waits for those rather than for the thread's end, which
+// needs the loader's lock the module's shutdown holds (see ThreadsWin32.cpp).
+class AdapterThread {
+public:
+    bool Start(LPTHREAD_START_ROUTINE routine, void* argument, SIZE_T stackSize = 0);
+    void Entered();
+    void Left();
+    bool Running() const { return thread_ != nullptr; }
+    bool Done() const;  // left, or never started
+    void Join(DWORD boundMilliseconds);
+
+private:
+    HANDLE thread_ = nullptr;
+    HANDLE entered_ = nullptr;
+    HANDLE left_ = nullptr;
+};
+
 // The host's memory: the module lives in its address space. What VirtualQuery
 // said about a region is kept: an answer granting access, or telling of memory
 // not committed, for a while; one refusing access to committed memory (a
@@ -159,8 +178,7 @@ private:
     std::uintptr_t socket_ = ~static_cast<std::uintptr_t>(0);
     void* calls_[8] = {};
     DatagramSink* sink_ = nullptr;
-    HANDLE thread_ = nullptr;
-    HANDLE left_ = nullptr;          // set once the thread has left the sink for good
+    AdapterThread thread_;
     volatile LONG receiving_ = 0;
 };
 

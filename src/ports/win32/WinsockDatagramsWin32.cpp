@@ -4,10 +4,8 @@
 // thread of the adapter's own: the frame never waits for it.
 //
 // The thread starts with Listen and ends with the socket: closing it ends
-// the blocking call. Close waits, with a bound, for the thread to leave the
-// sink rather than for its end: at unload the module stops inside the
-// loader's lock, which a thread needs to end, so a wait for the end itself
-// would always run out. After it has left the sink the thread only returns.
+// the blocking call. Close joins it with a bound (AdapterThread: at unload
+// the module stops inside the loader's lock, which a thread needs to end).
 #include <winsock2.h>
 #include <windows.h>
 
@@ -65,8 +63,6 @@ bool WinsockDatagrams::Listen(std::uint16_t port, bool fromNetwork, DatagramSink
 {
     Close();
     if (!Start()) return false;
-    if (left_ == nullptr) left_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (left_ == nullptr) return false;
     const SOCKET s = As<SocketProc>(calls_[kSocket])(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (s == INVALID_SOCKET) return false;
     sockaddr_in address{};
@@ -77,13 +73,11 @@ bool WinsockDatagrams::Listen(std::uint16_t port, bool fromNetwork, DatagramSink
         As<CloseSocketProc>(calls_[kCloseSocket])(s);
         return false;
     }
-    ResetEvent(left_);
     sink_ = &sink;
     socket_ = static_cast<std::uintptr_t>(s);
     InterlockedExchange(&receiving_, 1);
     // A small stack: the loop holds one buffer.
-    thread_ = CreateThread(nullptr, 64 * 1024, ReceiveLoop, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (thread_ == nullptr) {
+    if (!thread_.Start(ReceiveLoop, this, 64 * 1024)) {
         InterlockedExchange(&receiving_, 0);
         As<CloseSocketProc>(calls_[kCloseSocket])(s);
         socket_ = kNoSocket;
@@ -95,6 +89,7 @@ bool WinsockDatagrams::Listen(std::uint16_t port, bool fromNetwork, DatagramSink
 DWORD WINAPI WinsockDatagrams::ReceiveLoop(void* p)
 {
     auto* self = static_cast<WinsockDatagrams*>(p);
+    self->thread_.Entered();
     const auto s = static_cast<SOCKET>(self->socket_);
     const auto receive = As<RecvFromProc>(self->calls_[kRecvFrom]);
     const auto lastError = As<LastErrorProc>(self->calls_[kLastError]);
@@ -117,7 +112,7 @@ DWORD WINAPI WinsockDatagrams::ReceiveLoop(void* p)
         break;  // closed, or failed
     }
     InterlockedExchange(&self->receiving_, 0);
-    SetEvent(self->left_);
+    self->thread_.Left();
     return 0;
 }
 
@@ -129,11 +124,7 @@ void WinsockDatagrams::Close()
     const auto s = static_cast<SOCKET>(socket_);
     socket_ = kNoSocket;
     As<CloseSocketProc>(calls_[kCloseSocket])(s);
-    if (thread_ != nullptr) {
-        WaitForSingleObject(left_, kJoinMilliseconds);
-        CloseHandle(thread_);
-        thread_ = nullptr;
-    }
+    thread_.Join(kJoinMilliseconds);
 }
 
 }  // namespace orbisight
