@@ -12,11 +12,28 @@
 #include "simhost/SimScene.h"
 #include "simhost/SimScenery.h"
 #include "simhost/SimTraffic.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace orbisight;
 using namespace orbisight::sim;
 
 namespace {
+
+// The heap calls a tick made on average, counted by the allocator itself
+// (must be 0: nothing is allocated per frame).
+class HeapCount {
+public:
+    explicit HeapCount(benchmark::State& state) : state_(state), before_(alloc_count::Allocations()) {}
+    ~HeapCount()
+    {
+        const auto n = static_cast<double>(alloc_count::Allocations() - before_);
+        state_.counters["heap/tick"] = state_.iterations() > 0 ? n / static_cast<double>(state_.iterations()) : 0.0;
+    }
+
+private:
+    benchmark::State& state_;
+    long before_;
+};
 
 // The floor under every tick: the fifteen variables read and the 340-byte
 // view record read and written back, nothing else. Each tick case is set
@@ -54,10 +71,13 @@ void BM_FrameTickVirtualCockpit(benchmark::State& state)
         host.platform.now += 33;
         FrameTick(host.module);
     }
-    for (auto _ : state) {
-        host.platform.now += 33;
-        FrameTick(host.module);
-        benchmark::ClobberMemory();
+    {
+        const HeapCount heap(state);
+        for (auto _ : state) {
+            host.platform.now += 33;
+            FrameTick(host.module);
+            benchmark::ClobberMemory();
+        }
     }
 }
 BENCHMARK(BM_FrameTickVirtualCockpit);
@@ -90,9 +110,12 @@ void BM_FrameTickEyepointEffects(benchmark::State& state)
         FrameTick(host.module);
     };
     for (int warm = 0; warm < 200; ++warm) tick();
-    for (auto _ : state) {
-        tick();
-        benchmark::ClobberMemory();
+    {
+        const HeapCount heap(state);
+        for (auto _ : state) {
+            tick();
+            benchmark::ClobberMemory();
+        }
     }
 }
 BENCHMARK(BM_FrameTickEyepointEffects)->Arg(0)->Arg(1);
@@ -125,9 +148,12 @@ void BM_FrameTickWalking(benchmark::State& state)
         FrameTick(host.module);
     };
     for (int warm = 0; warm < 200; ++warm) tick();
-    for (auto _ : state) {
-        tick();
-        benchmark::ClobberMemory();
+    {
+        const HeapCount heap(state);
+        for (auto _ : state) {
+            tick();
+            benchmark::ClobberMemory();
+        }
     }
     state.counters["objects"] = objects;
 }
@@ -162,10 +188,13 @@ void BM_FrameTickTraffic(benchmark::State& state)
         host.platform.now += 33;
         FrameTick(host.module);
     }
-    for (auto _ : state) {
-        host.platform.now += 33;
-        FrameTick(host.module);
-        benchmark::ClobberMemory();
+    {
+        const HeapCount heap(state);
+        for (auto _ : state) {
+            host.platform.now += 33;
+            FrameTick(host.module);
+            benchmark::ClobberMemory();
+        }
     }
     state.counters["aircraft"] = static_cast<double>(host.module.traffic.targetCount);
 }
