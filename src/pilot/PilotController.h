@@ -60,6 +60,10 @@ struct EffectsState {
 
     double overspeedReference;
     double airspeedReading;
+
+    // Copy of EffectsAtAnyFrameRate: non-zero makes the rules above follow the
+    // frame's time instead of acting once per update.
+    std::int32_t anyFrameRate;
 };
 
 // The spot view's camera around the aircraft.
