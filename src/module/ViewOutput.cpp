@@ -7,6 +7,7 @@
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "pilot/Eyepoint.h"
+#include "pilot/HeadMotion.h"
 #include "pilot/WalkingPilot.h"
 #include "host/ElapsedTime.h"
 #include "host/HostInterface.h"
@@ -33,6 +34,8 @@ int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c
     c.frameStep = ElapsedSeconds(nowMs, lastMs, c.updateTime == 0.0);
     c.updateTime = now;
     c.inCockpit = 0;
+    // Every frame, whatever the view: the accelerations come from one frame to the next.
+    AdvanceHeadMotion(c.motion, context.flight, c.frameStep);
     // The eyepoint writes the record back with the kind it read, so the walk
     // finds the same active view: the view array is walked once a frame.
     const HostAddress view = FindActiveView(context.memory, c.host);

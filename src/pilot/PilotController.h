@@ -7,6 +7,7 @@
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
+#include "pilot/HeadMotion.h"
 #include "tracker/HeadTracker.h"
 
 namespace orbisight {
@@ -142,6 +143,7 @@ struct PilotController {
 
     HeadState head;
     EffectsState effects;
+    HeadMotionState motion;
     SpotCamera spot;
     WalkerState walker;
     HeldCommands held;
@@ -153,7 +155,8 @@ struct PilotController {
     std::int32_t viewKind;
 
     // The head tracker's part of the head, refreshed every tick, and the part
-    // the last cockpit write added (taken off again when the host's view is adopted).
+    // the last cockpit write added with the head's motion (taken off again when
+    // the host's view is adopted).
     TrackerOffset tracker;
     TrackerOffset trackerWritten;
 };
