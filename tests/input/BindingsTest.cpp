@@ -64,6 +64,8 @@ TEST(ReadBindings, FileTextsAndWhatTheyBind)
         {"[Keyboard]\nA=nz42,SPACE B=NZ-5 C=NZ D=NZ7X E=NZ+3\n", "A=SPACE,NZ42\nB=NONE\nC=NONE\nD=NONE,NZ7\nE=NONE,NZ3"},
         {"[Keyboard]\nA=NZ" + std::string(1500, '9') + "\n", "A=NONE,NZ100"},
         {"[Keyboard]\nPilotCrouch=JOYSTICK_1_BUTTON_3,DOUBLE\n", "PilotCrouch=JOYSTICK_1_BUTTON_3,DOUBLE"},
+        {"[Keyboard]\nPilotHeadRight=joystick_1_pov_right,DOUBLE HatLook=JOYSTICK_2_POV_3\n",
+         "PilotHeadRight=JOYSTICK_1_POV_RIGHT,DOUBLE\nHatLook=JOYSTICK_2_POV_3"},
         // Anything else is its first character, as a signed byte.
         {"[Keyboard]\nA=x B=CONTROLX C=\xE9t\xE9\n", "A=X\nB=C\nC=\xE9"},
         // The header in any case; nothing before it counts.
