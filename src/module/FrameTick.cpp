@@ -8,6 +8,7 @@
 #include "module/InputRouter.h"
 #include "input/Joysticks.h"
 #include "module/ViewOutput.h"
+#include "pilot/HatLook.h"
 #include "host/ElapsedTime.h"
 #include "module/Module.h"
 #include "sound/SoundEffects.h"
@@ -166,6 +167,12 @@ void FrameTick(Module& m)
         TowerAutoOff(m.flight, m.pilot, *m.services);
         CopySettingsToPilot(m.settings, m.pilot);
         m.pilot.tracker = m.headTracker.offset;
+        // The hat looks round in the virtual cockpit only; elsewhere the look glides back.
+        const HatLookState& look = m.pilot.hatLook;
+        const int direction = m.pilot.viewKind == kViewKindVirtualCockpit
+                                  ? JoystickHatDirection(m.joysticks, look.joystick, look.hat)
+                                  : 0;
+        AdvanceHatLook(m.pilot.hatLook, direction, m.flight.frameInterval);
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
             UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);

@@ -4,6 +4,7 @@
 
 #include "input/Bindings.h"
 #include "input/InputNames.h"
+#include "pilot/HatLook.h"
 #include "pilot/MouseControl.h"
 #include "pilot/PilotView.h"
 #include "host/HostInterface.h"
@@ -120,6 +121,13 @@ int HandlePilotCommand(HostMemory& memory, PilotController& controller, const Ke
     if (FindPilotView(memory, controller.host) == 0) return 0;
     if (SameName(binding.command, "ToggleMouseLook")) return ToggleMouseLook(memory, controller);
     if (SameName(binding.command, "ToggleMouseMove")) return ToggleMouseMove(memory, controller);
+    if (SameName(binding.command, "HatLook")) {
+        // Bound to a hat: the look follows it from now on. Anything else is no hat to follow.
+        HatCode hat{};
+        if (!DecodeHatCode(binding.code, hat)) return 0;
+        FollowHat(controller.hatLook, hat.joystick, hat.hat);
+        return 1;
+    }
     for (const HeldCommand& held : kHeldCommands) {
         if (SameName(binding.command, held.name)) {
             std::int32_t& flag = controller.held.*held.flag;

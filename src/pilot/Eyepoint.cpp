@@ -156,7 +156,9 @@ bool RotationIsFinite(const Matrix4& m)
 
 void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double aircraftPitch)
 {
-    const Vector3& tracked = c.tracker.angles;
+    // The head's own angles, the user's head from the tracker, the look round
+    // with the hat, and what the flight makes it feel.
+    const Vector3 tracked = c.tracker.angles + c.hatLook.angles;
     const Vector3& felt = c.motion.angles;
     const double pitch = c.head.headAngles.x + tracked.x + c.effects.latencyAngles.x + c.effects.turbulenceAngles.x + c.effects.overspeedAngles.x + felt.x;
     const double heading = c.head.headAngles.y + tracked.y + c.effects.latencyAngles.y + c.effects.turbulenceAngles.y + c.effects.overspeedAngles.y + felt.y;
@@ -189,7 +191,7 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
                                 TruncateToInt16Bits(eye[axis] * 256.0 - ReferenceAxis(host, axis)));
     }
     PutZoom(copy, vr::kZoom, c.head.zoom);
-    // The head's heading, the tracked part with it, without the effect offsets.
+    // The head's heading, the tracked and looked part with it, without the effect offsets.
     RecordPut<std::int16_t>(copy, vr::kHeadHeading, TruncateToInt16Bits((c.head.headAngles.y + tracked.y) / 360.0 * 65536.0));
     c.trackerWritten = TrackerOffset{tracked + felt, trackedEye - c.head.eyePosition};
 }

@@ -7,6 +7,7 @@
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
+#include "pilot/HatLook.h"
 #include "pilot/HeadMotion.h"
 #include "tracker/HeadTracker.h"
 
@@ -144,6 +145,7 @@ struct PilotController {
     HeadState head;
     EffectsState effects;
     HeadMotionState motion;
+    HatLookState hatLook;
     SpotCamera spot;
     WalkerState walker;
     HeldCommands held;
