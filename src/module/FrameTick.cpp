@@ -42,6 +42,9 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.walker.walkingActive = s.ExternalViewActive;
     p.mouse.useMouseInSpot = s.UseMouseInSpot;
     p.mouse.wheelZoomEnabled = s.EnableWheelZoom;
+    p.effects.anyFrameRate = s.EffectsAtAnyFrameRate;
+    p.motion.gForceRate = s.GForceOn != 0 ? s.GForceRate : 0.0;
+    p.motion.touchdownOn = s.TouchdownOn;
 }
 
 double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }

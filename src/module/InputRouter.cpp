@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "input/Bindings.h"
+#include "input/CommandTable.h"
 #include "input/InputNames.h"
 #include "pilot/HatLook.h"
 #include "pilot/MouseControl.h"
@@ -88,26 +89,43 @@ int RunCommand(Module& m, const KeyBinding& b)
     return c;
 }
 
-struct HeldCommand {
-    const char* name;
-    std::int32_t HeldCommands::*flag;
+using PilotAction = int (*)(HostMemory& memory, PilotController& controller, const KeyBinding& binding);
+
+struct PilotCommandAction {
+    int row;
+    PilotAction run;
 };
 
-constexpr HeldCommand kHeldCommands[] = {
-    {"PilotForward", &HeldCommands::PilotForward},
-    {"PilotBackward", &HeldCommands::PilotBackward},
-    {"PilotStepRight", &HeldCommands::PilotStepRight},
-    {"PilotStepLeft", &HeldCommands::PilotStepLeft},
-    {"PilotHeadRight", &HeldCommands::PilotHeadRight},
-    {"PilotHeadLeft", &HeldCommands::PilotHeadLeft},
-    {"PilotHeadUp", &HeldCommands::PilotHeadUp},
-    {"PilotHeadDown", &HeldCommands::PilotHeadDown},
-    {"PilotTiltRight", &HeldCommands::PilotTiltRight},
-    {"PilotTiltLeft", &HeldCommands::PilotTiltLeft},
-    {"PilotCrouch", &HeldCommands::PilotCrouch},
-    {"PilotUp", &HeldCommands::PilotUp},
-    {"PilotDown", &HeldCommands::PilotDown},
+// Bound to a hat: the look follows that hat from now on. Any other input is
+// no hat to follow, and goes on to the host.
+int HatLook(HostMemory&, PilotController& controller, const KeyBinding& binding)
+{
+    HatCode hat{};
+    if (!DecodeHatCode(binding.code, hat)) return 0;
+    FollowHat(controller.hatLook, hat.joystick, hat.hat);
+    return 1;
+}
+
+// The internal-view handler's commands that are not held, keyed by their row.
+constexpr PilotCommandAction kPilotActions[] = {
+    {CommandRow("ToggleMouseLook"), [](HostMemory& memory, PilotController& c, const KeyBinding&) { return ToggleMouseLook(memory, c); }},
+    {CommandRow("ToggleMouseMove"), [](HostMemory& memory, PilotController& c, const KeyBinding&) { return ToggleMouseMove(memory, c); }},
+    {CommandRow("HatLook"), HatLook},
 };
+
+constexpr bool EveryPilotViewRowHasOneWayToRun()
+{
+    for (int row = 0; row < kCommandCount; ++row) {
+        const CommandInfo& c = commandTable[row];
+        int actions = 0;
+        for (const PilotCommandAction& a : kPilotActions) actions += a.row == row ? 1 : 0;
+        const int expected = c.rank == 0 && c.held == nullptr ? 1 : 0;
+        if (actions != expected) return false;
+    }
+    return true;
+}
+static_assert(EveryPilotViewRowHasOneWayToRun(),
+              "every internal-view command that is not held needs exactly one action here, and no other");
 
 bool SameName(const char (&command)[32], const char* name)
 {
@@ -119,20 +137,16 @@ bool SameName(const char (&command)[32], const char* name)
 int HandlePilotCommand(HostMemory& memory, PilotController& controller, const KeyBinding& binding)
 {
     if (FindPilotView(memory, controller.host) == 0) return 0;
-    if (SameName(binding.command, "ToggleMouseLook")) return ToggleMouseLook(memory, controller);
-    if (SameName(binding.command, "ToggleMouseMove")) return ToggleMouseMove(memory, controller);
-    if (SameName(binding.command, "HatLook")) {
-        // Bound to a hat: the look follows it from now on. Anything else is no hat to follow.
-        HatCode hat{};
-        if (!DecodeHatCode(binding.code, hat)) return 0;
-        FollowHat(controller.hatLook, hat.joystick, hat.hat);
-        return 1;
-    }
-    for (const HeldCommand& held : kHeldCommands) {
-        if (SameName(binding.command, held.name)) {
-            std::int32_t& flag = controller.held.*held.flag;
+    for (int row = 0; row < kCommandCount; ++row) {
+        const CommandInfo& command = commandTable[row];
+        if (command.rank != 0 || !SameName(binding.command, command.name)) continue;
+        if (command.held != nullptr) {
+            std::int32_t& flag = controller.held.*command.held;
             flag = 1 - flag;
             return 1;
+        }
+        for (const PilotCommandAction& a : kPilotActions) {
+            if (a.row == row) return a.run(memory, controller, binding);
         }
     }
     return 0;

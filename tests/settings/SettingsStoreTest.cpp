@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "simhost/SimHost.h"
 
 using namespace orbisight;
@@ -32,8 +33,12 @@ TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesEveryText)
 
     SaveSettings(registry, s);
     ASSERT_EQ(1u, registry.keys.size());
-    // The thirty of old and the head tracker's fifteen.
-    EXPECT_EQ(45u, registry.keys.begin()->second.size());
+    // The thirty of old, the head tracker's fifteen and the four of the head's motion.
+    EXPECT_EQ(49u, registry.keys.begin()->second.size());
+    EXPECT_EQ("0", registry.Text(kKey, "EffectsAtAnyFrameRate"));
+    EXPECT_EQ("0", registry.Text(kKey, "GForceOn"));
+    EXPECT_EQ("1.000000", registry.Text(kKey, "GForceRate"));
+    EXPECT_EQ("0", registry.Text(kKey, "TouchdownOn"));
     EXPECT_EQ("0", registry.Text(kKey, "HeadTrackerOn"));
     EXPECT_EQ("4242", registry.Text(kKey, "HeadTrackerPort"));
     EXPECT_EQ("0", registry.Text(kKey, "HeadTrackerFromNetwork"));
@@ -71,7 +76,7 @@ TEST(SettingsStore, StoredTextsAreConvertedLikeTheCRuntime)
     Settings s{};
     LoadSettings(registry, s);
     for (const Case& c : cases) {
-        for (const SavedSetting& f : kSavedSettings) {
+        for (const SettingRow& f : kSettingRows) {
             if (std::string(f.name) != c.name) continue;
             const double got = f.isInteger ? s.*f.integer : s.*f.decimal;
             EXPECT_EQ(c.expected, got) << c.name << " from '" << c.text << "'";
@@ -165,7 +170,7 @@ TEST(SettingsStore, HugeDecimalsSurviveARestart)
     Settings second{};
     LoadSettings(registry, second);
     for (const Case& c : cases) {
-        for (const SavedSetting& f : kSavedSettings) {
+        for (const SettingRow& f : kSettingRows) {
             if (std::string(f.name) != c.name) continue;
             EXPECT_EQ(c.loaded, first.*f.decimal) << c.name;
             EXPECT_EQ(c.loaded, second.*f.decimal) << c.name;

@@ -71,19 +71,20 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
         {IDC_MAX_TRACKS, "50"}, {IDC_MAX_TRACK_DISTANCE, "15.00"}, {IDC_TOWER_HEIGHT, "328.08"},
         {IDC_VIEW_TURB_RATE, "0.60"}, {IDC_GROUND_TURB_RATE, "0.60"}, {IDC_BUFFET_TURB_RATE, "0.60"},
         {IDC_SPOT_TURB_RATE, "0.25"}, {IDC_RUNNING_SPEED, "5.00"}, {IDC_LOOKAT_LATITUDE, "N0d0.00'"},
-        {IDC_LOOKAT_LONGITUDE, "E0d0.00'"}, {IDC_LOOKAT_ALTITUDE, "0"},
+        {IDC_LOOKAT_LONGITUDE, "E0d0.00'"}, {IDC_LOOKAT_ALTITUDE, "0"}, {IDC_GFORCE_RATE, "1.00"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(text, Readable(c.texts[id])) << id;
-    EXPECT_EQ(17u, c.texts.size());
+    EXPECT_EQ(18u, c.texts.size());
 
     const std::pair<int, bool> checks[] = {
         {IDC_PLACEMENT_RIGHT, true}, {IDC_PLACEMENT_LEFT, false}, {IDC_PLACEMENT_RANDOM, false},
         {IDC_FLYBY_TRAVELLING, false}, {IDC_VIEW_TURB_ON, true}, {IDC_GROUND_TURB_ON, true},
         {IDC_BUFFET_TURB_ON, true}, {IDC_SMOOTH_VIEW, true}, {IDC_GROUND_TURB_SOUND, false},
-        {IDC_VIEW_TURB_SOUND, false},
+        {IDC_VIEW_TURB_SOUND, false}, {IDC_GFORCE_ON, false}, {IDC_TOUCHDOWN_ON, false},
+        {IDC_EFFECTS_ANY_FRAME_RATE, false},
     };
     for (const auto& [id, on] : checks) EXPECT_EQ(on, c.checks[id]) << id;
-    EXPECT_EQ(10u, c.checks.size());
+    EXPECT_EQ(13u, c.checks.size());
 }
 
 TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
@@ -105,6 +106,7 @@ TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
         {IDC_GROUND_TURB_RATE, "1.25", 1.25}, {IDC_BUFFET_TURB_RATE, "3", 2.0},
         {IDC_SPOT_TURB_RATE, "1.5", 1.0}, {IDC_RUNNING_SPEED, "-3", 3},
         {IDC_LOOKAT_ALTITUDE, "1234", 1234},
+        {IDC_GFORCE_RATE, "0.5", 0.5}, {IDC_GFORCE_RATE, "2.5", 2.0}, {IDC_GFORCE_RATE, "-1", 0.0},
         // A number beyond a double's range is the largest there is, then limited.
         {IDC_APPROACH_Y, "1e999", 1.7976931348623157e308}, {IDC_SPOT_TURB_RATE, "1e999", 1.0},
     };
@@ -132,6 +134,7 @@ TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
             case IDC_SPOT_TURB_RATE: return s.SpotTurbRate;
             case IDC_RUNNING_SPEED: return s.RunningSpeed;
             case IDC_LOOKAT_ALTITUDE: return point.altitudeFeet;
+            case IDC_GFORCE_RATE: return s.GForceRate;
             default: return NAN;
             }
         }();
