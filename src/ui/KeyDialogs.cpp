@@ -28,6 +28,16 @@ constexpr Column kKeyColumns[kKeyListColumns] = {
 
 void Copy(char (&out)[kRowTextSize], const char* text) { std::snprintf(out, sizeof out, "%s", text); }
 
+// HatLook follows a hat as a whole: a direction captured for it binds its hat,
+// so that every direction looks from the first push on.
+void BindWholeHat(KeyBinding& binding)
+{
+    constexpr int kHatLookRow = CommandRow("HatLook");
+    HatCode hat{};
+    if (std::strncmp(binding.command, commandTable[kHatLookRow].name, sizeof binding.command) != 0) return;
+    if (DecodeHatCode(binding.code, hat)) binding.code = JoystickHatCode(hat.joystick, hat.hat, kHatWhole);
+}
+
 int LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 bool DescriptionBefore(int a, int b)
@@ -119,6 +129,7 @@ private:
         // The command, the double action and the value stay; the flags are the captured ones.
         binding->code = scratch.code;
         binding->flags = scratch.flags;
+        BindWholeHat(*binding);
         Refresh(c);
     }
 
@@ -175,6 +186,7 @@ private:
         KeyBinding binding{};
         std::snprintf(binding.command, sizeof binding.command, "%s", commandTable[command].name);
         if (KeyCaptureDialog(m_, c.Window(), binding) != 0) {
+            BindWholeHat(binding);
             // The capture dialog runs frames and input of its own: count again.
             const int count = BindingCount(list);
             if (count < capacity) {

@@ -259,6 +259,40 @@ TEST(KeyDialogs, ModifyTakesTheNewInputAndKeepsTheRest)
     EXPECT_EQ("X", row.substr(row.size() - 1));
 }
 
+// A hat direction is captured like a button; for HatLook, which follows a
+// hat as a whole, the direction binds its hat, added or modified.
+TEST(KeyDialogs, AHatDirectionIsCapturedAndHatLookTakesItsHat)
+{
+    KeysFixture f;
+    f.Add(Binding("HatLook", kF1));
+    f.Script([](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {0});
+        d.Press(IDC_KEY_MODIFY);
+        d.Select(IDC_KEY_LIST, {2});
+        d.Press(IDC_KEY_MODIFY);
+        d.Press(IDC_KEY_ADD);
+        d.Press(IDC_KEY_CLOSE);
+    });
+    f.Script([](SimDialog& d) { d.Release(kMsgJoystickButtonUp, JoystickHatCode(1, 1, 3)); });
+    f.Script([](SimDialog& d) { d.Release(kMsgJoystickButtonUp, JoystickHatCode(2, 3, 7)); });
+    f.Script([](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {PickerRow(d, "Look round with a joystick hat")});
+        d.Press(IDC_PICKER_OK);
+    });
+    f.Script([](SimDialog& d) { d.Release(kMsgJoystickButtonUp, JoystickHatCode(1, 2, 1)); });
+    f.Open();
+    const BindingList& l = f.host.module.keyBindings;
+    ASSERT_EQ(4, BindingCount(l));
+    EXPECT_EQ(JoystickHatCode(1, 1, 3), l.items[0].code);
+    EXPECT_STREQ("Joystick 1 Hat right", BindingRow(l.items[0]).column[1]);
+    EXPECT_EQ(JoystickHatCode(2, 3, kHatWhole), l.items[2].code);
+    EXPECT_STREQ("HatLook", l.items[3].command);
+    EXPECT_EQ(JoystickHatCode(1, 2, kHatWhole), l.items[3].code);
+    char text[64];
+    FormatBinding(l.items[3], text, sizeof text);
+    EXPECT_STREQ("HatLook=JOYSTICK_1_POV_2", text);
+}
+
 TEST(KeyDialogs, ClearLeavesTheBindingWithNoKey)
 {
     KeysFixture f;
