@@ -32,6 +32,19 @@ void StartBump(HeadMotionState& s, double sinkMetresPerSecond)
     if (size > 0.0) s.bumpSpeed += size * kBumpOmega * kE;
 }
 
+bool AtRest(const Vector3& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }
+
+// A spring settling on its goal comes ever closer without arriving, down into
+// numbers too small to compute with at speed: this close it has arrived.
+constexpr double kArrived = 1e-9;  // feet, and feet per second
+void Arrive(double& value, double& speed, double goal)
+{
+    if (std::fabs(value - goal) < kArrived && std::fabs(speed) < kArrived) {
+        value = goal;
+        speed = 0.0;
+    }
+}
+
 // Whatever went wrong upstream, the head never takes a value that is not a number:
 // the motion starts again from rest.
 void RestartWhenNotFinite(HeadMotionState& s)
@@ -81,6 +94,16 @@ void SpringToward(double& value, double& speed, double goal, double omega, doubl
 void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double step)
 {
     if (!(step > 0.0) || !std::isfinite(step)) return;
+    // Both off and at rest: nothing to work out. The next frame with either on
+    // starts afresh, so no acceleration spans the time they were off.
+    const Vector3 rest{0.0, 0.0, 0.0};
+    if (s.gForceRate == 0.0 && s.touchdownOn == 0 && s.bump == 0.0 && s.bumpSpeed == 0.0 && AtRest(s.gForceEye) &&
+        AtRest(s.gForceEyeSpeed)) {
+        s.haveSample = 0;
+        s.extraLoad = rest;
+        s.eye = s.angles = rest;
+        return;
+    }
 
     const Vector3 world = BodyToWorld(flight.velocity, flight.pitch, flight.heading, flight.bank);
     const bool onGround = flight.onGround != 0.0;
@@ -115,6 +138,10 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
     SpringToward(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y, kGForceOmega, step);
     SpringToward(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z, kGForceOmega, step);
     SpringToward(s.bump, s.bumpSpeed, 0.0, kBumpOmega, step);
+    Arrive(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x);
+    Arrive(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y);
+    Arrive(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z);
+    Arrive(s.bump, s.bumpSpeed, 0.0);
     // A bump started at this frame shows from the next one on.
     if (touchdown && s.touchdownOn != 0) StartBump(s, sinkAtTouchdown);
     RestartWhenNotFinite(s);

@@ -241,6 +241,18 @@ TEST(HeadMotion, JumpsOfTheHostAreNotFlown)
     EXPECT_TRUE(IsFinite(m.state.eye));
 }
 
+// Switched on in the middle of the take-off roll: the speed gained while it
+// was off is not taken as one frame's acceleration.
+TEST(HeadMotion, SwitchedOnMidRollStartsFromTheRollItself)
+{
+    Motion m(0.0);
+    for (int n = 0; n < 30; ++n) m.Frame(TakeOffRoll(n / 30.0), 1.0 / 30);
+    EXPECT_EQ(0.0, m.peakEye.z);
+    m.state.gForceRate = 1.0;
+    for (int n = 30; n < 90; ++n) m.Frame(TakeOffRoll(n / 30.0), 1.0 / 30);
+    EXPECT_NEAR(0.05, m.peakEye.z, 0.002) << "0.2 g, and never more";
+}
+
 // A frame of no time, or of a clock that went back, changes nothing; the
 // frame after it measures the change over its own time.
 TEST(HeadMotion, AFrameOfNoTimeChangesNothing)
