@@ -99,9 +99,10 @@ void BM_FrameTickEyepointEffects(benchmark::State& state)
 BENCHMARK(BM_FrameTickEyepointEffects)->Arg(0)->Arg(1);
 
 // The taxi of BM_FrameTickEyepointEffects with one game controller read
-// every frame, its hat pushed round and let go; with range(0) = 1 the head's
-// motion all on (the effects at any frame rate, g-force, the touchdown bump
-// at every tenth second's landing, the hat bound to HatLook), with 0 all off.
+// every frame, its hat pushed round and let go; range(0) says which parts of
+// the head's motion are on: 1 the effects at any frame rate, 2 g-force, 4 the
+// touchdown bump (a hop and a landing every ten seconds), 8 the hat bound to
+// HatLook; 0 none, 15 all.
 void BM_FrameTickHeadFeel(benchmark::State& state)
 {
     SimHost host;
@@ -113,9 +114,11 @@ void BM_FrameTickHeadFeel(benchmark::State& state)
     Settings& s = host.module.settings;
     s.InternalViewActive = 1;
     s.ViewTurbOn = s.GroundTurbOn = s.BuffetTurbOn = 1;
-    const bool on = state.range(0) != 0;
-    s.EffectsAtAnyFrameRate = s.GForceOn = s.TouchdownOn = on ? 1 : 0;
-    if (on) {
+    const auto parts = state.range(0);
+    s.EffectsAtAnyFrameRate = (parts & 1) != 0 ? 1 : 0;
+    s.GForceOn = (parts & 2) != 0 ? 1 : 0;
+    s.TouchdownOn = (parts & 4) != 0 ? 1 : 0;
+    if ((parts & 8) != 0) {
         const char text[] = "[Keyboard]\nHatLook=JOYSTICK_1_POV\n";
         ParseBindings(text, sizeof text - 1, "Keyboard", host.module.keyBindings);
     }
@@ -143,7 +146,7 @@ void BM_FrameTickHeadFeel(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_FrameTickHeadFeel)->Arg(0)->Arg(1);
+BENCHMARK(BM_FrameTickHeadFeel)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15);
 
 // The walking pilot out of the aircraft in a town of range(0) scenery
 // objects, 60 m apart, each a tree of about 200 nodes (a sphere around a

@@ -45,13 +45,13 @@ double LatencyDecay(const PilotController& c)
 // updates; weighed by (1 - decay) / (0.1 x 30 x step) the sum follows a steady
 // rotation the same way at every frame rate, and at 30 fps the weight is 1. A
 // frame of no measured time (a coarse clock) takes the weight's limit.
-double LatencyWeight(const PilotController& c)
+double LatencyWeight(const PilotController& c, double decay)
 {
     if (!AnyFrameRate(c)) return 1.0;
     const double updates = c.frameStep / kCalibrationStep;
     const double perUpdateLoss = 1.0 - kLatencyDecay;
     if (!(updates > 1e-9)) return -std::log(kLatencyDecay) / perUpdateLoss;
-    return (1.0 - LatencyDecay(c)) / (perUpdateLoss * updates);
+    return (1.0 - decay) / (perUpdateLoss * updates);
 }
 
 // Counts a generator's timer down by the frame and says whether it draws now.
@@ -110,12 +110,11 @@ void DrawShake(const PilotController& c, Shake shake, RandomSource& random, doub
                           Draw(random) * 50.0 * f / 20.0};
 }
 
-void ApproachShakes(PilotController& c)
+void ApproachShakes(PilotController& c, double decay)
 {
     const double step = c.frameStep;
     ApproachLinear(c.effects.turbulenceAngles, c.effects.turbulenceGoal, c.effects.turbulenceSpeed, step);
     ApproachLinear(c.effects.overspeedAngles, c.effects.overspeedGoal, c.effects.overspeedSpeed, step);
-    const double decay = LatencyDecay(c);
     c.effects.latencyAngles.x *= decay;
     c.effects.latencyAngles.y *= decay;
     c.effects.latencyAngles.z *= decay;
@@ -179,13 +178,13 @@ void UpdateOverspeedShake(PilotController& c, RandomSource& random, const Flight
 // The head lags behind the aircraft's pitch and bank and swings ahead into a
 // yaw; the offsets are turned with the head, so with the head turned aside the
 // aircraft's pitching shows as a head bank.
-void UpdateHeadLatency(PilotController& c, const FlightState& v)
+void UpdateHeadLatency(PilotController& c, const FlightState& v, double decay)
 {
     const Vector3& now = c.effects.aircraftAttitude;
     const Vector3& last = c.effects.lastAircraftAttitude;
     if (last.x == 0.0 && last.y == 0.0 && last.z == 0.0) return;  // no previous attitude yet
     const double ground = v.heightAboveGroundFeet <= kLatencyGroundHeight ? kLatencyGroundFactor : 1.0;
-    const double scale = ground * LatencyWeight(c);
+    const double scale = ground * LatencyWeight(c, decay);
     Vector3 d{AngleDifference(now.x, last.x) * c.effects.latencyRate * scale,
               AngleDifference(now.y, last.y) * c.effects.latencyRate * scale * kLatencyHeadingWeight,
               AngleDifference(now.z, last.z) * c.effects.latencyRate * scale};
@@ -263,7 +262,8 @@ int ApplyCockpitCommands(PilotController& c)
 
 void AdvanceEffects(PilotController& c, RandomSource& random, const FlightState& v, double buffetValue)
 {
-    ApproachShakes(c);
+    const double decay = LatencyDecay(c);
+    ApproachShakes(c, decay);
     // An attitude the host could not give (a NaN) is not taken: the head goes on
     // from the last one it had.
     const Vector3 attitude{v.pitch, v.heading, v.bank};
@@ -271,7 +271,7 @@ void AdvanceEffects(PilotController& c, RandomSource& random, const FlightState&
     UpdateTurbulence(c, random, v, buffetValue);
     UpdateSpotShake(c, random, v);
     UpdateOverspeedShake(c, random, v);
-    UpdateHeadLatency(c, v);
+    UpdateHeadLatency(c, v, decay);
     RestartOverflowedEffects(c);
 }
 

@@ -59,36 +59,64 @@ void RestartWhenNotFinite(HeadMotionState& s)
 
 }  // namespace
 
-Vector3 BodyToWorld(const Vector3& v, double pitch, double heading, double bank)
+namespace {
+
+// The sines and cosines of an attitude, worked out once for both ways round.
+struct Turn {
+    double sb, cb, sp, cp, sh, ch;
+};
+
+Turn TurnOf(double pitch, double heading, double bank)
 {
     const double b = bank * kDegreesToRadians, p = pitch * kDegreesToRadians, h = heading * kDegreesToRadians;
+    return {std::sin(b), std::cos(b), std::sin(p), std::cos(p), std::sin(h), std::cos(h)};
+}
+
+Vector3 ToWorld(const Vector3& v, const Turn& t)
+{
     // Bank: the right wing rises for a positive bank.
-    const double x1 = v.x * std::cos(b) - v.y * std::sin(b);
-    const double y1 = v.x * std::sin(b) + v.y * std::cos(b);
+    const double x1 = v.x * t.cb - v.y * t.sb;
+    const double y1 = v.x * t.sb + v.y * t.cb;
     // Pitch: the nose goes down for a positive pitch.
-    const double y2 = y1 * std::cos(p) - v.z * std::sin(p);
-    const double z2 = y1 * std::sin(p) + v.z * std::cos(p);
+    const double y2 = y1 * t.cp - v.z * t.sp;
+    const double z2 = y1 * t.sp + v.z * t.cp;
     // Heading: forward turns from north toward east.
-    return Vector3{x1 * std::cos(h) + z2 * std::sin(h), y2, -x1 * std::sin(h) + z2 * std::cos(h)};
+    return Vector3{x1 * t.ch + z2 * t.sh, y2, -x1 * t.sh + z2 * t.ch};
+}
+
+Vector3 ToBody(const Vector3& v, const Turn& t)
+{
+    const double x1 = v.x * t.ch - v.z * t.sh;
+    const double z1 = v.x * t.sh + v.z * t.ch;
+    const double y2 = v.y * t.cp + z1 * t.sp;
+    const double z2 = -v.y * t.sp + z1 * t.cp;
+    return Vector3{x1 * t.cb + y2 * t.sb, -x1 * t.sb + y2 * t.cb, z2};
+}
+
+// The spring's step with its decay over the step, e^(-omega step), given.
+void Spring(double& value, double& speed, double goal, double omega, double step, double decay)
+{
+    const double away = value - goal;
+    const double k = speed + omega * away;
+    value = goal + (away + k * step) * decay;
+    speed = (speed - omega * k * step) * decay;
+}
+
+}  // namespace
+
+Vector3 BodyToWorld(const Vector3& v, double pitch, double heading, double bank)
+{
+    return ToWorld(v, TurnOf(pitch, heading, bank));
 }
 
 Vector3 WorldToBody(const Vector3& v, double pitch, double heading, double bank)
 {
-    const double b = bank * kDegreesToRadians, p = pitch * kDegreesToRadians, h = heading * kDegreesToRadians;
-    const double x1 = v.x * std::cos(h) - v.z * std::sin(h);
-    const double z1 = v.x * std::sin(h) + v.z * std::cos(h);
-    const double y2 = v.y * std::cos(p) + z1 * std::sin(p);
-    const double z2 = -v.y * std::sin(p) + z1 * std::cos(p);
-    return Vector3{x1 * std::cos(b) + y2 * std::sin(b), -x1 * std::sin(b) + y2 * std::cos(b), z2};
+    return ToBody(v, TurnOf(pitch, heading, bank));
 }
 
 void SpringToward(double& value, double& speed, double goal, double omega, double step)
 {
-    const double away = value - goal;
-    const double k = speed + omega * away;
-    const double decay = std::exp(-omega * step);
-    value = goal + (away + k * step) * decay;
-    speed = (speed - omega * k * step) * decay;
+    Spring(value, speed, goal, omega, step, std::exp(-omega * step));
 }
 
 void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double step)
@@ -105,7 +133,8 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
         return;
     }
 
-    const Vector3 world = BodyToWorld(flight.velocity, flight.pitch, flight.heading, flight.bank);
+    const Turn turn = TurnOf(flight.pitch, flight.heading, flight.bank);
+    const Vector3 world = ToWorld(flight.velocity, turn);
     const bool onGround = flight.onGround != 0.0;
     bool touchdown = false;
     double sinkAtTouchdown = 0.0;  // metres per second
@@ -119,7 +148,7 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
             const Vector3 acceleration = (world - s.lastWorldVelocity) * (1.0 / step);
             if (Length(acceleration) <= kGForceLimitG * kStandardGravity) {
                 const Vector3 force = acceleration + Vector3{0.0, kStandardGravity, 0.0};
-                s.extraLoad = WorldToBody(force, flight.pitch, flight.heading, flight.bank) * (1.0 / kStandardGravity) -
+                s.extraLoad = ToBody(force, turn) * (1.0 / kStandardGravity) -
                               Vector3{0.0, 1.0, 0.0};
             }
             touchdown = s.lastOnGround == 0 && onGround;
@@ -134,10 +163,12 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
     const double feetPerG = kGForceFeetPerG * s.gForceRate;
     const Vector3 goal{Limit(-feetPerG * s.extraLoad.x, kGForceLimitFeet), Limit(-feetPerG * s.extraLoad.y, kGForceLimitFeet),
                        Limit(-feetPerG * s.extraLoad.z, kGForceLimitFeet)};
-    SpringToward(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x, kGForceOmega, step);
-    SpringToward(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y, kGForceOmega, step);
-    SpringToward(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z, kGForceOmega, step);
-    SpringToward(s.bump, s.bumpSpeed, 0.0, kBumpOmega, step);
+    const double decay = std::exp(-kGForceOmega * step);
+    Spring(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x, kGForceOmega, step, decay);
+    Spring(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y, kGForceOmega, step, decay);
+    Spring(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z, kGForceOmega, step, decay);
+    // The bump's spring only while it moves.
+    if (s.bump != 0.0 || s.bumpSpeed != 0.0) SpringToward(s.bump, s.bumpSpeed, 0.0, kBumpOmega, step);
     Arrive(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x);
     Arrive(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y);
     Arrive(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z);
