@@ -7,6 +7,7 @@
 namespace orbisight {
 
 class FileSystem;
+struct ModuleLog;
 
 // Modifier and option bits of a binding.
 constexpr std::uint32_t kBindingShift = 1u << 0;
@@ -81,9 +82,14 @@ struct BindingsFileState {
 int LoadBindingsFile(FileSystem& platform, const char* path, const char* section, BindingList& list,
                      BindingsFileState& state);
 // Writes list back at unload, keeping the user's file as the state requires.
-// Returns 1 when the file now holds list, 0 when it was left as it was.
+// A file in which no binding changed is not written at all. Otherwise every
+// byte the module does not own stays where it was (comments, other sections,
+// lines the reader skipped, the line ends): only the entries that changed are
+// rewritten, and added ones go at the end of the section. A change that cannot
+// be saved over the file is kept beside it as "<file>.new" and said in the
+// log. Returns 1 when the file now holds list, 0 when it was left as it was.
 int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
-                     const BindingsFileState& state);
+                     const BindingsFileState& state, ModuleLog* log = nullptr);
 // Whether two lists hold the same bindings as the file stores them (the run's
 // own fields, such as a held command's state, do not count).
 bool SameBindings(const BindingList& a, const BindingList& b);

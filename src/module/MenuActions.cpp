@@ -48,7 +48,7 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
     switch (id) {
     case kMenuSetupId: SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock); return 1;
     case kMenuSoundId: return FlipSound(m.settings, m.sound);
-    case kMenuLoadViewsId: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case kMenuLoadViewsId: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets, &m.log); return 0;
     case kMenuSaveViewsId: SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
     case kMenuAboutId: AboutDialog(*m.dialogs, window); return 1;
     case kMenuKeysId: {

@@ -7,6 +7,8 @@
 
 namespace orbisight {
 
+struct ModuleLog;
+
 class Datagrams;
 struct Settings;
 
@@ -51,6 +53,8 @@ struct HeadTrackerState {
     TrackerOffset offset;
     std::uint32_t accepted;
     std::uint32_t ignored;
+    std::int32_t portRefused;  // the port whose refusal the log already has, 0 for none
+    ModuleLog* log;            // where a port that cannot be opened is said; may be nullptr
 };
 
 // A valid pose from a datagram: exactly 48 bytes of finite values within
