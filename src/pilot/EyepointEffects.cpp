@@ -34,10 +34,15 @@ double Clamp(double x, double low, double high) { return x < low ? low : (x > hi
 bool AnyFrameRate(const PilotController& c) { return c.effects.anyFrameRate != 0; }
 
 // The latency's decay over one update: 0.9 per update, or 0.9 per 30th of a second.
-double LatencyDecay(const PilotController& c)
+double LatencyDecay(PilotController& c)
 {
     if (!AnyFrameRate(c)) return kLatencyDecay;
-    return std::pow(kLatencyDecay, c.frameStep / kCalibrationStep);
+    // Frames mostly last a whole number of milliseconds, the same again and again.
+    if (c.frameStep != c.effects.decayStep || c.effects.decayOverStep == 0.0) {
+        c.effects.decayStep = c.frameStep;
+        c.effects.decayOverStep = std::pow(kLatencyDecay, c.frameStep / kCalibrationStep);
+    }
+    return c.effects.decayOverStep;
 }
 
 // The weight of one update's attitude change in the latency. Per update the

@@ -146,7 +146,8 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
     } else {
         if (s.haveSample != 0) {
             const Vector3 acceleration = (world - s.lastWorldVelocity) * (1.0 / step);
-            if (Length(acceleration) <= kGForceLimitG * kStandardGravity) {
+            constexpr double kLimit = kGForceLimitG * kStandardGravity;
+            if (Dot(acceleration, acceleration) <= kLimit * kLimit) {
                 const Vector3 force = acceleration + Vector3{0.0, kStandardGravity, 0.0};
                 s.extraLoad = ToBody(force, turn) * (1.0 / kStandardGravity) -
                               Vector3{0.0, 1.0, 0.0};
@@ -163,7 +164,12 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
     const double feetPerG = kGForceFeetPerG * s.gForceRate;
     const Vector3 goal{Limit(-feetPerG * s.extraLoad.x, kGForceLimitFeet), Limit(-feetPerG * s.extraLoad.y, kGForceLimitFeet),
                        Limit(-feetPerG * s.extraLoad.z, kGForceLimitFeet)};
-    const double decay = std::exp(-kGForceOmega * step);
+    // Frames mostly last a whole number of milliseconds, the same again and again.
+    if (step != s.springStep) {
+        s.springStep = step;
+        s.springDecay = std::exp(-kGForceOmega * step);
+    }
+    const double decay = s.springDecay;
     Spring(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x, kGForceOmega, step, decay);
     Spring(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y, kGForceOmega, step, decay);
     Spring(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z, kGForceOmega, step, decay);

@@ -51,6 +51,9 @@ struct HeadMotionState {
     // The touchdown bump, 1 at the largest bump's depth, and its speed per second.
     double bump;
     double bumpSpeed;
+    // The g-force spring's decay over the last frame's step, kept for the next.
+    double springStep;
+    double springDecay;
 
     // What the frame adds to the pilot's eye (feet) and head (pitch, heading,
     // bank in degrees; positive pitch looks down, positive bank tilts left).

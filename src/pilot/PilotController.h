@@ -66,6 +66,9 @@ struct EffectsState {
     // Copy of EffectsAtAnyFrameRate: non-zero makes the rules above follow the
     // frame's time instead of acting once per update.
     std::int32_t anyFrameRate;
+    // The latency's decay over the last step at any frame rate, kept for the next.
+    double decayStep;
+    double decayOverStep;
 };
 
 // The spot view's camera around the aircraft.
