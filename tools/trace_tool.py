@@ -6,7 +6,8 @@
   trace_tool.py check SCENARIO TRACE
       checks the scenario's "expect" list against the trace; exit 1 on failure
   trace_tool.py plot-data TRACE OUTDIR
-      writes the columns the demo plot draws (path, camera, head angles)
+      writes the columns the demo plot draws (path, camera, head angles, the
+      eye's offset against the aircraft's accelerations)
   trace_tool.py walk-data TRACE OUTDIR
       writes the columns the walk plot draws (the walker's path and eye, the
       scenery's outlines and the surface height under the walker)
@@ -147,8 +148,61 @@ def plot_data(trace_path, outdir):
         if cams == 0:
             # gnuplot wants at least one point; this one is off every axis.
             c.write("nan nan nan nan\n")
+    motion_data(frames, outdir)
     print(cams)
     return 0
+
+
+G = 9.80665
+FEET = 0.3048
+
+
+def body_to_world(v, pitch, heading, bank):
+    """The host's body axes (x right, y up, z forward) into the world (east, up,
+    north), for its attitude in degrees: positive pitch nose down, positive bank
+    left wing down. The module's own rule."""
+    b, p, h = math.radians(bank), math.radians(pitch), math.radians(heading)
+    x1 = v[0] * math.cos(b) - v[1] * math.sin(b)
+    y1 = v[0] * math.sin(b) + v[1] * math.cos(b)
+    y2 = y1 * math.cos(p) - v[2] * math.sin(p)
+    z2 = y1 * math.sin(p) + v[2] * math.cos(p)
+    return (x1 * math.cos(h) + z2 * math.sin(h), y2, -x1 * math.sin(h) + z2 * math.cos(h))
+
+
+def world_to_body(v, pitch, heading, bank):
+    b, p, h = math.radians(bank), math.radians(pitch), math.radians(heading)
+    x1 = v[0] * math.cos(h) - v[2] * math.sin(h)
+    z1 = v[0] * math.sin(h) + v[2] * math.cos(h)
+    y2 = v[1] * math.cos(p) + z1 * math.sin(p)
+    z2 = -v[1] * math.sin(p) + z1 * math.cos(p)
+    return (x1 * math.cos(b) + y2 * math.sin(b), -x1 * math.sin(b) + y2 * math.cos(b), z2)
+
+
+def motion_data(frames, outdir):
+    """motion.dat: the eye's offset from the reference eyepoint the module wrote
+    (feet) and the aircraft's acceleration the seat gives beyond the 1 g of
+    sitting still (g, on the aircraft's axes), worked out from the scripted
+    velocities and attitude as the module works it out; a jump beyond 10 g in
+    one frame (a scripted move) is left out."""
+    last = None
+    with open(outdir + "/motion.dat", "w") as m:
+        m.write("# t eye_x eye_y eye_z accel_x accel_y accel_z (feet; g beyond sitting still)\n")
+        for r in frames:
+            a = r["ac"]
+            eye = (r.get("view") or {}).get("eye") or [0.0, 0.0, 0.0]
+            acc = (float("nan"),) * 3
+            if all(isinstance(a.get(k), (int, float)) for k in ("vx", "vy", "vz", "pitch", "heading", "bank")):
+                world = body_to_world((a["vx"] * FEET, a["vy"] * FEET, a["vz"] * FEET), a["pitch"], a["heading"], a["bank"])
+                if last is not None and r["t"] > last[0]:
+                    dt = r["t"] - last[0]
+                    d = tuple((w - l) / dt for w, l in zip(world, last[1]))
+                    if math.sqrt(sum(x * x for x in d)) <= 10 * G:
+                        f = world_to_body((d[0], d[1] + G, d[2]), a["pitch"], a["heading"], a["bank"])
+                        acc = (f[0] / G, f[1] / G - 1.0, f[2] / G)
+                last = (r["t"], world)
+            else:
+                last = None
+            m.write("%.4f %.5f %.5f %.5f %.4f %.4f %.4f\n" % ((r["t"],) + tuple(eye) + acc))
 
 
 def sound_pass(scenario_path, out_path):
