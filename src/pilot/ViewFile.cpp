@@ -70,9 +70,17 @@ bool TakeFields(const char* p, ViewPreset& preset)
     return true;
 }
 
+// An angle as stored when it lies within a turn either way, else wrapped into
+// one, so that a slot read back is the slot written.
+double WithinATurn(double degrees)
+{
+    return degrees >= -360.0 && degrees <= 360.0 ? degrees : WrapDegrees180(degrees);
+}
+
 // A walking slot places the pilot's feet on the earth, where the surface probe
 // can find what it stands on: latitude within the poles, longitude within a
-// turn once wrapped into it, altitude within the probe's reach.
+// turn once wrapped into it, altitude within the probe's reach; its angles are
+// wrapped into a turn too.
 bool WalkingPlaceInRange(ViewPreset& preset)
 {
     if (preset.kind != kPresetWalking) return true;
@@ -83,6 +91,9 @@ bool WalkingPlaceInRange(ViewPreset& preset)
     const double longitude = WrapDegrees180(preset.position.y);
     if (!(longitude >= -180.0 && longitude <= 180.0)) return false;
     preset.position.y = longitude;
+    // The walker turns its angles into the host's orientation words, which
+    // hold one turn: an angle of many turns is the same angle within one.
+    preset.angles = Vector3{WithinATurn(preset.angles.x), WithinATurn(preset.angles.y), WithinATurn(preset.angles.z)};
     return true;
 }
 

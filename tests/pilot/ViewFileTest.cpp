@@ -141,6 +141,8 @@ TEST(ViewFile, DamagedFilesReadWhatCanBeReadAndNoMore)
         {"... and one above the ground probe's reach", "View.3=1,45,10,100001,0,0,0,1\n", 3, old},
         {"a walking longitude is wrapped into a turn", "View.3=1,-90,190,-100000,0,0,0,1\n", 3,
          ViewPreset{1, {-90, -170, -100000}, {0, 0, 0}, 1}},
+        {"... and so are a walking slot's angles of many turns", "View.3=1,10,20,30,-370,1e120,540,1\n", 3,
+         ViewPreset{1, {10, 20, 30}, {-10, std::remainder(1e120, 360.0), 180}, 1}},
         {"a cockpit slot keeps its numbers", "View.3=0,95,200,-5000,0,0,0,1\n", 3, ViewPreset{0, {95, 200, -5000}, {0, 0, 0}, 1}},
         {"a Ctrl-Z does not end the file", "\x1A\nView.2=0,1,2,3\n", 2, ViewPreset{0, {1, 2, 3}, {0, 0, 0}, 0}},
     };
