@@ -66,6 +66,17 @@ bool IsHostInputWindow(Platform& platform, WindowHandle window)
     return KindOfWindow(platform, window) != HostWindowKind::None;
 }
 
+bool IsKeyMessage(std::uint32_t message)
+{
+    return message == kMsgKeyDown || message == kMsgKeyUp || message == kMsgSysKeyDown || message == kMsgSysKeyUp;
+}
+
+// The Alt key itself, either side.
+bool IsAltKey(std::uint32_t message, std::int32_t code)
+{
+    return IsKeyMessage(message) && (code == kVirtualKeyAlt || code == 0xA4 || code == 0xA5);
+}
+
 struct InputEvent {
     std::int32_t code;
     bool pressed;
@@ -211,6 +222,7 @@ void ReleaseHeldInput(Module& m)
     }
     // A walk or turn switched on by a tap stops too: the user is elsewhere now.
     m.pilot.held = HeldCommands{};
+    m.router.altReleaseTaken = 0;
     if (mouseHeld) m.platform->ReleaseMouse();
 }
 
@@ -233,9 +245,17 @@ int RouteInput(Module& m, WindowHandle window, std::uint32_t message, std::uintp
     }
 
     const InputEvent event = EventOf(message, wParam);
+    if (IsAltKey(message, event.code)) {
+        const bool taken = !event.pressed && m.router.altReleaseTaken != 0;
+        m.router.altReleaseTaken = 0;
+        if (taken) return 1;
+    }
     const std::uint32_t modifiers = ModifierMask(*m.platform);
     BindingList* list = m.router.bindingList;
     const int result = list == nullptr ? 0 : MatchBindings(m, *list, event.code, modifiers, event.pressed);
+    if (result != 0 && event.pressed && IsKeyMessage(message) && (modifiers & kBindingAlt) != 0) {
+        m.router.altReleaseTaken = 1;
+    }
     if (result != 0) {
         if (IsMouseButtonDown(message)) m.platform->CaptureMouse(window);
         if (IsMouseButtonUp(message)) m.platform->ReleaseMouse();

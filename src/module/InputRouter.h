@@ -21,6 +21,10 @@ using CommandHandler = int (*)(Module& module, const KeyBinding& binding);
 struct RouterState {
     BindingList* bindingList;
     CommandHandler commandHandler;
+    // A key held with Alt ran a command: the Alt key's release that follows is
+    // kept from the host, which would take Alt pressed and released alone as
+    // its menu key.
+    std::int32_t altReleaseTaken;
 };
 
 // Non-zero when the message ran a command and must not reach the host.

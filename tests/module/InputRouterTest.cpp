@@ -390,6 +390,37 @@ TEST(RouteInput, SystemKeysAreRoutedSoAltAndF10BindingsFire)
     }
 }
 
+TEST(RouteInput, TheAltReleaseAfterABoundAltKeyIsKeptFromTheHost)
+{
+    // The host takes Alt pressed and released with nothing between (as far as
+    // it saw) as its menu key; after Alt+B ran a command it saw nothing between.
+    Router r("ToggleFlyBy=B,ALT\n");
+    r.Hold(false, false, true);
+    EXPECT_EQ(0, r.Send(kMsgSysKeyDown, kVirtualKeyAlt));
+    EXPECT_EQ(1, r.Send(kMsgSysKeyDown, 'B'));
+    EXPECT_EQ(1, r.Send(kMsgSysKeyUp, 'B'));
+    r.Hold(false, false, false);
+    EXPECT_EQ(1, r.Send(kMsgKeyUp, kVirtualKeyAlt));
+    // Alt alone, or with a key nothing is bound to, stays the host's.
+    r.Hold(false, false, true);
+    EXPECT_EQ(0, r.Send(kMsgSysKeyDown, kVirtualKeyAlt));
+    r.Hold(false, false, false);
+    EXPECT_EQ(0, r.Send(kMsgSysKeyUp, kVirtualKeyAlt));
+    r.Hold(false, false, true);
+    EXPECT_EQ(0, r.Send(kMsgSysKeyDown, 'V'));
+    EXPECT_EQ(0, r.Send(kMsgSysKeyUp, 'V'));
+    r.Hold(false, false, false);
+    EXPECT_EQ(0, r.Send(kMsgKeyUp, kVirtualKeyAlt));
+    // A release lost to another window is not waited for at the next press.
+    r.Hold(false, false, true);
+    r.Send(kMsgSysKeyDown, 'B');
+    r.Send(kMsgSysKeyUp, 'B');
+    EXPECT_EQ(0, r.Send(kMsgSysKeyDown, kVirtualKeyAlt));
+    r.Hold(false, false, false);
+    EXPECT_EQ(0, r.Send(kMsgSysKeyUp, kVirtualKeyAlt));
+    EXPECT_EQ(0, r.m.settings.FlyByActive);  // on at the first Alt+B, off at the second
+}
+
 TEST(RouteInput, WindowClassesDecideWhatIsRouted)
 {
     struct Case { std::uint32_t down; std::uint32_t up; std::uintptr_t wParam; WindowHandle window; bool routed; };

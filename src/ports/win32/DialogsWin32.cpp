@@ -97,8 +97,8 @@ struct OpenDialog {
 
 bool IsCapturedRelease(UINT message)
 {
-    return message == WM_KEYUP || message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP ||
-           message == kMsgJoystickButtonUp;
+    return message == WM_KEYUP || message == WM_SYSKEYUP || message == WM_LBUTTONUP || message == WM_RBUTTONUP ||
+           message == WM_MBUTTONUP || message == kMsgJoystickButtonUp;
 }
 
 // The static text may hold the focus or lie under the mouse: its releases go on to the dialog.
