@@ -26,6 +26,19 @@ LAYERS = {
         "ui",
         "module",
     ],
+    # The stand-in DLLs are binaries of their own: they include nothing of the
+    # host, and the host includes only their interface headers.
+    "testhost": [
+        "stubs/acontain",
+        "stubs/dinput8",
+        "platform",
+        "world",
+        "scenario",
+        "draw",
+        "windows",
+        "app",
+        "steps",
+    ],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

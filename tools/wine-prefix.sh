@@ -10,7 +10,10 @@ mkdir -p "$(dirname "$prefix")"
 prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
-if [ ! -f "$prefix/.orbisight-ready" ]; then
+# Two jobs may ask for the same prefix at once (the Windows test programs run
+# in parallel): one makes it while the other waits, or both would boot Wine
+# into a half-made prefix.
+make_prefix() {
   rm -rf "$prefix"
   timeout 120 wineboot -i >/dev/null 2>&1 || true
   timeout 60 wineserver -w || true
@@ -32,5 +35,11 @@ REG
   timeout 60 wineserver -w || true
   [ -f "$prefix/system.reg" ] || { echo "wine prefix creation failed in $prefix" >&2; exit 1; }
   touch "$prefix/.orbisight-ready"
-fi
+}
+exec 9>"$prefix.lock"
+flock 9
+# Wine's server outlives its commands: it must not inherit the lock.
+[ -f "$prefix/.orbisight-ready" ] || make_prefix 9>&-
+flock -u 9
+exec 9>&-
 echo "$prefix"

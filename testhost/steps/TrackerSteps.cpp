@@ -1,0 +1,148 @@
+// A head tracker program on this machine: poses sent as opentrack sends them
+// (48 bytes, six little-endian doubles) to the module's port on the loopback
+// interface, malformed datagrams and floods, and another program holding the port.
+#include <winsock2.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/StepRegistry.h"
+
+namespace testhost {
+
+namespace {
+
+// The host's own sockets: one to send from, one that may hold the module's port.
+struct Sockets {
+    bool started = false;
+    SOCKET sender = INVALID_SOCKET;
+    SOCKET holder = INVALID_SOCKET;
+
+    bool Start()
+    {
+        if (!started) {
+            WSADATA data;
+            started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+            if (started) sender = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        }
+        return started && sender != INVALID_SOCKET;
+    }
+};
+Sockets g_sockets;
+
+// The port the scenario gave the module ("HeadTrackerPort"), else the module's default.
+int ModulePort(StepContext& c, const Json& args)
+{
+    if (args.contains("port")) return args.at("port").get<int>();
+    for (const RegistrySeed& seed : c.ScenarioData().registry) {
+        if (seed.name == "HeadTrackerPort") return std::atoi(seed.text.c_str());
+    }
+    return 4242;
+}
+
+sockaddr_in Loopback(int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<u_short>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+int SendTo(int port, const std::vector<unsigned char>& bytes, int count)
+{
+    if (!g_sockets.Start()) return 0;
+    const sockaddr_in to = Loopback(port);
+    int sent = 0;
+    for (int i = 0; i < count; ++i) {
+        const int n = sendto(g_sockets.sender, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
+                             0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        if (n == static_cast<int>(bytes.size())) ++sent;
+    }
+    return sent;
+}
+
+// A double as the wire carries it: eight bytes, the lowest first.
+void AppendDouble(std::vector<unsigned char>& bytes, double value)
+{
+    unsigned long long bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int b = 0; b < 8; ++b) bytes.push_back(static_cast<unsigned char>(bits >> (8 * b)));
+}
+
+std::vector<unsigned char> PoseBytes(const double (&pose)[6])
+{
+    std::vector<unsigned char> bytes;
+    for (double v : pose) AppendDouble(bytes, v);
+    return bytes;
+}
+
+// {"do": "pose", "pose": [x, y, z, yaw, pitch, roll]} sends one pose; with
+// "until": T2 it sends one every frame until T2, gliding to "to" when given
+// (traced once, or every one with "traceEach").
+void Pose(StepContext& c, const Step& step)
+{
+    const Json& a = step.args;
+    const int port = ModulePort(c, a);
+    double pose[6] = {};
+    const Json from = a.value("pose", Json::array());
+    const Json to = a.value("to", from);
+    const double start = a.value("start", step.t);
+    const double until = a.value("until", step.t);
+    const double share = until > start ? (step.t - start) / (until - start) : 0.0;
+    for (int i = 0; i < 6 && i < static_cast<int>(from.size()); ++i) {
+        const double f = from[i].get<double>();
+        const double t = i < static_cast<int>(to.size()) ? to[i].get<double>() : f;
+        pose[i] = f + (t - f) * share;
+    }
+    const int sent = SendTo(port, PoseBytes(pose), a.value("count", 1));
+    if (a.value("trace", true)) {
+        c.TraceLog().Event("pose", {{"pose", {pose[0], pose[1], pose[2], pose[3], pose[4], pose[5]}}, {"sent", sent}});
+    }
+    const double next = step.t + 1.0 / c.ScenarioData().fps;
+    if (next < until - 1e-9) {
+        Step again = step;
+        again.t = next;
+        again.args["t"] = next;
+        again.args["start"] = start;
+        again.args["trace"] = a.value("traceEach", false);
+        c.InsertStep(again);
+    }
+}
+
+// {"do": "datagram", "size": N, "count": K, "fill": B}: K datagrams of N bytes
+// of B (0 when not given); or "doubles": [...] for a datagram of those values.
+void Datagram(StepContext& c, const Step& step)
+{
+    const Json& a = step.args;
+    std::vector<unsigned char> bytes;
+    if (a.contains("doubles")) {
+        for (const Json& v : a.at("doubles")) {
+            AppendDouble(bytes, v.is_string() ? std::strtod(v.get<std::string>().c_str(), nullptr) : v.get<double>());
+        }
+    } else {
+        bytes.assign(a.value("size", 48), static_cast<unsigned char>(a.value("fill", 0)));
+    }
+    const int sent = SendTo(ModulePort(c, a), bytes, a.value("count", 1));
+    c.TraceLog().Event("datagram", {{"size", bytes.size()}, {"sent", sent}});
+}
+
+// {"do": "takePort", "port": P}: another program listens on the port first.
+void TakePort(StepContext& c, const Step& step)
+{
+    const int port = ModulePort(c, step.args);
+    bool ok = g_sockets.Start();
+    if (ok) {
+        g_sockets.holder = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        const sockaddr_in at = Loopback(port);
+        ok = g_sockets.holder != INVALID_SOCKET &&
+             bind(g_sockets.holder, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+    }
+    c.TraceLog().Event("takePort", {{"port", port}, {"ok", ok}});
+}
+
+const StepTable kSteps{{"pose", Pose}, {"datagram", Datagram}, {"takePort", TakePort}};
+
+}  // namespace
+
+}  // namespace testhost
