@@ -223,6 +223,7 @@ void ReleaseHeldInput(Module& m)
     // A walk or turn switched on by a tap stops too: the user is elsewhere now.
     m.pilot.held = HeldCommands{};
     m.router.altReleaseTaken = 0;
+    m.router.altPressCode = 0;
     if (mouseHeld) m.platform->ReleaseMouse();
 }
 
@@ -253,8 +254,14 @@ int RouteInput(Module& m, WindowHandle window, std::uint32_t message, std::uintp
     const std::uint32_t modifiers = ModifierMask(*m.platform);
     BindingList* list = m.router.bindingList;
     const int result = list == nullptr ? 0 : MatchBindings(m, *list, event.code, modifiers, event.pressed);
-    if (result != 0 && event.pressed && IsKeyMessage(message) && (modifiers & kBindingAlt) != 0) {
-        m.router.altReleaseTaken = 1;
+    if (IsKeyMessage(message)) {
+        if (event.pressed && result != 0 && (modifiers & kBindingAlt) != 0) {
+            m.router.altReleaseTaken = 1;
+            m.router.altPressCode = event.code;
+        } else if (!event.pressed && event.code == m.router.altPressCode) {
+            m.router.altPressCode = 0;
+            return 0;
+        }
     }
     if (result != 0) {
         if (IsMouseButtonDown(message)) m.platform->CaptureMouse(window);

@@ -21,10 +21,13 @@ using CommandHandler = int (*)(Module& module, const KeyBinding& binding);
 struct RouterState {
     BindingList* bindingList;
     CommandHandler commandHandler;
-    // A key held with Alt ran a command: the Alt key's release that follows is
-    // kept from the host, which would take Alt pressed and released alone as
-    // its menu key.
+    // A key held with Alt ran a command. The host saw the Alt key go down and
+    // nothing after it, so it would take Alt's release for Alt pressed alone,
+    // its menu key: that release is kept from it (altReleaseTaken), and the
+    // key's own release (altPressCode, 0 for none) is passed on, which tells
+    // the host a key came between.
     std::int32_t altReleaseTaken;
+    std::int32_t altPressCode;
 };
 
 // Non-zero when the message ran a command and must not reach the host.

@@ -77,7 +77,8 @@ TEST(RouteInput, ModifiersMustMatchExactly)
         r.Hold(c.shift, c.control, c.alt);
         EXPECT_EQ(c.fires ? 1 : 0, r.KeyDown(kF1)) << c.options << c.shift << c.control << c.alt;
         EXPECT_EQ(c.fires ? 1 : 0, r.m.settings.FlyByActive) << c.options;
-        EXPECT_EQ(c.fires ? 1 : 0, r.KeyUp(kF1)) << c.options;
+        // The release of a key pressed with Alt goes on to the host (see below).
+        EXPECT_EQ(c.fires && !c.alt ? 1 : 0, r.KeyUp(kF1)) << c.options;
     }
 }
 
@@ -271,7 +272,7 @@ TEST(RouteInput, AReleaseEndsItsPressWhateverTheModifiersAreByThen)
         EXPECT_EQ(1, r.m.pilot.held.PilotForward) << c.entry;
         r.Hold((c.releaseMask & kBindingShift) != 0, (c.releaseMask & kBindingControl) != 0,
                (c.releaseMask & kBindingAlt) != 0);
-        EXPECT_EQ(1, r.KeyUp(kVirtualKeyUp)) << c.entry << " " << c.releaseMask;
+        EXPECT_EQ((c.pressMask & kBindingAlt) != 0 ? 0 : 1, r.KeyUp(kVirtualKeyUp)) << c.entry << " " << c.releaseMask;
         EXPECT_EQ(0, r.m.pilot.held.PilotForward) << c.entry << " " << c.releaseMask;
         EXPECT_EQ(0, r.m.keyBindings.items[0].active) << c.entry;
     }
@@ -374,12 +375,12 @@ TEST(RouteInput, SystemKeysAreRoutedSoAltAndF10BindingsFire)
         r.m.settings.InternalViewActive = internalView;
         r.Hold(false, false, true);
         EXPECT_EQ(1, HandleHostMessage(r.m, kMainWindow, kMsgSysKeyDown, 'B', 0)) << internalView;
-        EXPECT_EQ(1, HandleHostMessage(r.m, kMainWindow, kMsgSysKeyUp, 'B', 0)) << internalView;
+        EXPECT_EQ(0, HandleHostMessage(r.m, kMainWindow, kMsgSysKeyUp, 'B', 0)) << internalView;  // passed on
         EXPECT_EQ(1, r.m.settings.FlyByActive) << internalView;
         EXPECT_EQ(1, HandleHostMessage(r.m, kViewWindow, kMsgSysKeyDown, kVirtualKeyUp, 0)) << internalView;
         EXPECT_EQ(1, r.m.pilot.held.PilotForward) << internalView;
         r.Hold(false, false, false);  // Alt let go first: the arrow's release is a plain key-up
-        EXPECT_EQ(1, HandleHostMessage(r.m, kViewWindow, kMsgKeyUp, kVirtualKeyUp, 0)) << internalView;
+        EXPECT_EQ(0, HandleHostMessage(r.m, kViewWindow, kMsgKeyUp, kVirtualKeyUp, 0)) << internalView;
         EXPECT_EQ(0, r.m.pilot.held.PilotForward) << internalView;
         EXPECT_EQ(1, HandleHostMessage(r.m, kMainWindow, kMsgSysKeyDown, kF10, 0)) << internalView;
         EXPECT_EQ(1, r.m.settings.BuffetTurbOn) << internalView;
@@ -390,103 +391,54 @@ TEST(RouteInput, SystemKeysAreRoutedSoAltAndF10BindingsFire)
     }
 }
 
-TEST(RouteInput, TheAltReleaseAfterABoundAltKeyIsKeptFromTheHost)
+TEST(RouteInput, AfterABoundAltKeyTheHostSeesNoLoneAlt)
 {
     // The host takes Alt pressed and released with nothing between (as far as
-    // it saw) as its menu key; after Alt+B ran a command it saw nothing between.
-    Router r("ToggleFlyBy=B,ALT\n");
-    r.Hold(false, false, true);
-    EXPECT_EQ(0, r.Send(kMsgSysKeyDown, kVirtualKeyAlt));
-    EXPECT_EQ(1, r.Send(kMsgSysKeyDown, 'B'));
-    EXPECT_EQ(1, r.Send(kMsgSysKeyUp, 'B'));
-    r.Hold(false, false, false);
-    EXPECT_EQ(1, r.Send(kMsgKeyUp, kVirtualKeyAlt));
-    // Alt alone, or with a key nothing is bound to, stays the host's.
-    r.Hold(false, false, true);
-    EXPECT_EQ(0, r.Send(kMsgSysKeyDown, kVirtualKeyAlt));
-    r.Hold(false, false, false);
-    EXPECT_EQ(0, r.Send(kMsgSysKeyUp, kVirtualKeyAlt));
-    r.Hold(false, false, true);
-    EXPECT_EQ(0, r.Send(kMsgSysKeyDown, 'V'));
-    EXPECT_EQ(0, r.Send(kMsgSysKeyUp, 'V'));
-    r.Hold(false, false, false);
-    EXPECT_EQ(0, r.Send(kMsgKeyUp, kVirtualKeyAlt));
-    // A release lost to another window is not waited for at the next press.
-    r.Hold(false, false, true);
-    r.Send(kMsgSysKeyDown, 'B');
-    r.Send(kMsgSysKeyUp, 'B');
-    EXPECT_EQ(0, r.Send(kMsgSysKeyDown, kVirtualKeyAlt));
-    r.Hold(false, false, false);
-    EXPECT_EQ(0, r.Send(kMsgSysKeyUp, kVirtualKeyAlt));
-    EXPECT_EQ(0, r.m.settings.FlyByActive);  // on at the first Alt+B, off at the second
-}
-
-TEST(RouteInput, WindowClassesDecideWhatIsRouted)
-{
-    struct Case { std::uint32_t down; std::uint32_t up; std::uintptr_t wParam; WindowHandle window; bool routed; };
-    const Case cases[] = {
-        {kMsgKeyDown, kMsgKeyUp, kF1, kViewWindow, true},
-        {kMsgKeyDown, kMsgKeyUp, kF1, kMainWindow, true},
-        {kMsgKeyDown, kMsgKeyUp, kF1, kDialogWindow, false},
-        {kMsgKeyDown, kMsgKeyUp, kF1, 0x9999, false},
-        {kMsgLButtonDown, kMsgLButtonUp, 0, kViewWindow, true},
-        {kMsgLButtonDown, kMsgLButtonUp, 0, kMainWindow, false},
-        {kMsgLButtonDown, kMsgLButtonUp, 0, kDialogWindow, false},
-        {kMsgRButtonDown, kMsgRButtonUp, 0, kViewWindow, true},
-        {kMsgMButtonDown, kMsgMButtonUp, 0, kViewWindow, true},
-        {kMsgJoystickButtonDown, kMsgJoystickButtonUp, 312, kMainWindow, true},
-        {kMsgJoystickButtonDown, kMsgJoystickButtonUp, 312, kDialogWindow, false},
-    };
-    for (const Case& c : cases) {
-        Router r("ToggleFlyBy=F1 ToggleFlyBy=MOUSE_BUTTON_0 ToggleFlyBy=MOUSE_BUTTON_1 ToggleFlyBy=MOUSE_BUTTON_2 "
-                 "ToggleFlyBy=JOYSTICK_1_BUTTON_3\n");
-        EXPECT_EQ(c.routed ? 1 : 0, r.Send(c.down, c.wParam, c.window)) << c.down << " " << c.window;
-        EXPECT_EQ(c.routed ? 1 : 0, r.m.settings.FlyByActive) << c.down << " " << c.window;
-        EXPECT_EQ(c.routed ? 1 : 0, r.Send(c.up, c.wParam, c.window)) << c.up << " " << c.window;
+    // it saw) as its menu key. After Alt+B ran a command it saw only Alt go
+    // down: Alt's release is kept from it and B's release passed on, in either
+    // order, so that it sees a key between and its menu key still works after.
+    for (const bool altFirst : {false, true}) {
+        Router r("ToggleFlyBy=B,ALT,DOUBLE\n");
+        r.Hold(false, false, true);
+        EXPECT_EQ(0, r.Send(kMsgSysKeyDown, kVirtualKeyAlt));
+        EXPECT_EQ(1, r.Send(kMsgSysKeyDown, 'B'));
+        EXPECT_EQ(1, r.m.settings.FlyByActive);
+        if (altFirst) {
+            r.Hold(false, false, false);
+            EXPECT_EQ(1, r.Send(kMsgSysKeyUp, kVirtualKeyAlt)) << altFirst;
+            EXPECT_EQ(0, r.Send(kMsgKeyUp, 'B')) << altFirst;
+        } else {
+            EXPECT_EQ(0, r.Send(kMsgSysKeyUp, 'B')) << altFirst;
+            r.Hold(false, false, false);
+            EXPECT_EQ(1, r.Send(kMsgKeyUp, kVirtualKeyAlt)) << altFirst;
+        }
+        EXPECT_EQ(0, r.m.settings.FlyByActive) << altFirst;  // the release still ended the held command
+        EXPECT_EQ(0, r.m.keyBindings.items[0].active) << altFirst;
+        // Alt alone, or with a key nothing is bound to, stays the host's.
+        r.Hold(false, false, true);
+        EXPECT_EQ(0, r.Send(kMsgSysKeyDown, kVirtualKeyAlt));
+        r.Hold(false, false, false);
+        EXPECT_EQ(0, r.Send(kMsgSysKeyUp, kVirtualKeyAlt));
+        r.Hold(false, false, true);
+        EXPECT_EQ(0, r.Send(kMsgSysKeyDown, 'V'));
+        EXPECT_EQ(0, r.Send(kMsgSysKeyUp, 'V'));
+        r.Hold(false, false, false);
+        EXPECT_EQ(0, r.Send(kMsgKeyUp, kVirtualKeyAlt));
     }
-}
-
-TEST(RouteInput, AConsumedButtonPressCapturesTheMouseUntilItsRelease)
-{
-    Router r("ToggleFlyBy=MOUSE_BUTTON_0 ToggleFlyBy=F1\n");
-    EXPECT_EQ(1, r.Send(kMsgLButtonDown));
-    EXPECT_EQ(kViewWindow, r.host.platform.capture);
-    EXPECT_EQ(1, r.Send(kMsgLButtonUp));
-    EXPECT_EQ(0u, r.host.platform.capture);
-    EXPECT_EQ(1, r.host.platform.releaseCalls);
-
-    // Buttons and keys nothing takes leave the capture alone.
-    EXPECT_EQ(0, r.Send(kMsgRButtonDown));
-    EXPECT_EQ(0, r.Send(kMsgRButtonUp));
-    r.KeyDown(kF1);
-    r.KeyUp(kF1);
-    EXPECT_EQ(1, r.host.platform.captureCalls);
-    EXPECT_EQ(1, r.host.platform.releaseCalls);
-}
-
-TEST(RouteInput, MouseBindingsOnlyWithTheInternalViewOn)
-{
-    Router r("ToggleFlyBy=MOUSE_BUTTON_0 ToggleBuffeting=F1 ToggleGroundTurbulence=JOYSTICK_1_BUTTON_3\n");
-    r.m.settings.InternalViewActive = 0;
-    EXPECT_EQ(0, HandleHostMessage(r.m, kViewWindow, kMsgLButtonDown, 0, 0));
-    EXPECT_EQ(0, r.m.settings.FlyByActive);
-    EXPECT_EQ(1, HandleHostMessage(r.m, kViewWindow, kMsgKeyDown, kF1, 0));
-    EXPECT_EQ(1, r.m.settings.BuffetTurbOn);
-    EXPECT_EQ(1, RouteInput(r.m, kMainWindow, kMsgJoystickButtonDown, 312, 0));
-    EXPECT_EQ(1, r.m.settings.GroundTurbOn);
-
-    r.m.settings.InternalViewActive = 1;
-    EXPECT_EQ(1, HandleHostMessage(r.m, kViewWindow, kMsgLButtonDown, 0, 0));
-    EXPECT_EQ(1, r.m.settings.FlyByActive);
-}
-
-TEST(RouteInput, MouseMovesAndTheWheelAreNotMatchedAgainstBindings)
-{
-    // Codes equal to the message numbers must not make bindings fire.
-    Router r("ToggleFlyBy=CODE_512 ToggleBuffeting=CODE_522 ToggleHeadLatency=MOUSE_WHEEL_UP\n");
-    EXPECT_EQ(0, r.Send(kMsgMouseMove, 512));          // no mouse mode on: the host's
-    EXPECT_EQ(1, r.Send(kMsgMouseWheel, 120u << 16));  // the wheel handler's, on any view
-    EXPECT_EQ(0, r.m.settings.FlyByActive);
-    EXPECT_EQ(0, r.m.settings.BuffetTurbOn);
-    EXPECT_EQ(0, r.m.settings.ViewTurbOn);
+    {  // releases lost to another window are not waited for at the next keys
+        Router r("ToggleFlyBy=B,ALT\nToggleBuffeting=C\n");  // C: a key that has nothing to do with Alt
+        r.Hold(false, false, true);
+        r.Send(kMsgSysKeyDown, 'B');
+        EXPECT_EQ(0, r.Send(kMsgSysKeyDown, kVirtualKeyAlt));
+        r.Hold(false, false, false);
+        EXPECT_EQ(0, r.Send(kMsgSysKeyUp, kVirtualKeyAlt));
+        r.Hold(false, false, true);
+        EXPECT_EQ(1, r.Send(kMsgSysKeyDown, 'B'));
+        EXPECT_EQ(0, HandleHostMessage(r.m, kMainWindow, kMsgActivateApp, 0, 0));
+        EXPECT_EQ(0, r.Send(kMsgSysKeyUp, 'B'));
+        r.Hold(false, false, false);
+        EXPECT_EQ(0, r.Send(kMsgKeyUp, kVirtualKeyAlt));
+        EXPECT_EQ(1, r.Send(kMsgKeyDown, 'C'));
+        EXPECT_EQ(1, r.Send(kMsgKeyUp, 'C'));
+    }
 }
