@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "input/InputNames.h"
+#include "input/SampleBindings.h"
 #include "settings/FileReplacement.h"
 #include "ports/Platform.h"
 
@@ -302,9 +303,12 @@ int LoadBindingsFile(FileSystem& platform, const char* path, const char* section
     list.count = 0;
     BindingsReadReport report{};
     const int read = ReadBindings(platform, path, section, list, &report);
+    const bool exists = read != 0 || platform.FileExists(path);
+    state.fromSample = exists ? 0 : 1;
+    if (!exists) ParseBindings(kSampleBindingsText, kSampleBindingsSize, section, list);
     // A file that is there but would not open (locked, access denied) is as
     // unknown as one the reader could not take whole.
-    const bool unread = read == 0 && platform.FileExists(path);
+    const bool unread = read == 0 && exists;
     state.doubtful = unread || report.notSingleByte != 0 || report.dropped != 0 ||
                      (report.sectionFound == 0 && report.nonBlank != 0);
     state.loaded = list;
@@ -314,6 +318,8 @@ int LoadBindingsFile(FileSystem& platform, const char* path, const char* section
 int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
                      const BindingsFileState& state)
 {
+    // The first start's bindings become the user's file, changed or not.
+    if (state.fromSample != 0) return WriteBindingsFile(platform, path, section, list);
     if (state.doubtful != 0) {
         if (SameBindings(list, state.loaded)) return 0;
         char backup[512];

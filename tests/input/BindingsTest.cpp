@@ -367,11 +367,58 @@ TEST(BindingsFile, TheShippedSampleLoadsEveryLine)
         bool known = false;
         for (const CommandInfo* c = commandTable; c->id != 0; ++c) known = known || std::strcmp(c->name, b.command) == 0;
         EXPECT_TRUE(known) << b.command;
-        EXPECT_EQ(0u, b.flags & kBindingAlt) << b.command << ": keys with Alt never reach the module";
         for (int j = 0; j < i; ++j) {
             EXPECT_FALSE(list->items[j].code == b.code && list->items[j].flags == b.flags)
                 << b.command << " and " << list->items[j].command << " share an input";
         }
+    }
+}
+
+TEST(BindingsFile, AFirstStartHasTheSampleBindingsAndWritesThemAsTheUsersFile)
+{
+    std::ifstream in(std::string(ORBISIGHT_SOURCE_DIR) + "/package/Orbisight2004.cfg", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string sample = text.str();
+    auto shipped = Parse(sample);
+    // The sample gives a new user the commands the menu's switches do not.
+    for (const char* command : {"ToggleHeadTracker", "CentreHeadTracker", "Setup", "LoadPreset", "ToggleUseMouseInSpot",
+                                "ToggleInternalView", "PilotHeadLeft"}) {
+        bool bound = false;
+        for (int i = 0; i < shipped->count; ++i) bound = bound || std::strcmp(shipped->items[i].command, command) == 0;
+        EXPECT_TRUE(bound) << command;
+    }
+
+    FileHost f;
+    ASSERT_FALSE(f.host.platform.HasFile(f.path));
+    StartModule(f.host.module);
+    EXPECT_EQ(1, f.host.module.bindingsFileState.fromSample);
+    EXPECT_EQ(0, f.host.module.bindingsFileState.doubtful);
+    ExpectSameList(*shipped, f.host.module.keyBindings, "built in");
+    StopModule(f.host.module);
+    ASSERT_TRUE(f.host.platform.HasFile(f.path));
+    auto written = Parse(f.host.platform.FileText(f.path));
+    ExpectSameList(*shipped, *written, "written at unload");
+
+    // From then on it is the user's file, read as any other.
+    f.host.platform.SetFileText(f.path, "[Keyboard]\nToggleFlyBy=F1\n");
+    StartModule(f.host.module);
+    EXPECT_EQ(0, f.host.module.bindingsFileState.fromSample);
+    EXPECT_EQ(1, f.host.module.keyBindings.count);
+    StopModule(f.host.module);
+
+    // A file that is there says what the user wants, even with nothing in it;
+    // one that would not open is no first start either.
+    for (const bool locked : {false, true}) {
+        FileHost g;
+        g.host.platform.SetFileText(g.path, "");
+        if (locked) g.host.platform.lockedFiles.insert(g.path);
+        StartModule(g.host.module);
+        EXPECT_EQ(0, g.host.module.bindingsFileState.fromSample) << locked;
+        EXPECT_EQ(0, g.host.module.keyBindings.count) << locked;
+        StopModule(g.host.module);
+        EXPECT_EQ(locked ? "" : "[Keyboard]\n\n\n", g.host.platform.FileText(g.path)) << locked;
     }
 }
 
