@@ -58,7 +58,9 @@ int ExternalView(Module& m, const char*)
     Flip(m.settings.ExternalViewActive);
     if (m.settings.ExternalViewActive != 0) {
         m.settings.InternalViewActive = 1;
-        // The walking pilot starts from a cockpit view.
+        // The walking pilot starts from a cockpit view. The internal view may
+        // not have run yet to find the host's views.
+        FindHostModules(*m.memory, m.pilot.host);
         const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
         if (view != 0) m.memory->Put<std::int32_t>(view + kViewKindOffset, kViewKindVirtualCockpit);
     }

@@ -78,6 +78,9 @@ bool WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, 
 
 void ExternalCameraStep(Module& m)
 {
+    // The outside cameras work from the first frame, whether or not the
+    // internal view (whose update scans every frame) has ever run.
+    FindHostModules(*m.memory, m.pilot.host);
     const HostAddress block = m.pilot.host.globalCameraBlock;
     if (block != 0) {
         m.output.cameraLocationAddresses = CameraLocationAt(block);
