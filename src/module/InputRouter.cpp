@@ -109,7 +109,11 @@ std::uint32_t ModifierMask(Platform& platform)
 
 int RunCommand(Module& m, const KeyBinding& b, PilotEdge edge)
 {
-    int c = HandlePilotCommand(*m.memory, m.pilot, b, edge);
+    // The pilot's own commands act through the internal view only: with it off
+    // their keys stay the host's, and a tap cannot leave a walk switched on
+    // for the moment the view comes on. A release still ends its press.
+    const bool pilotCommands = edge == PilotEdge::Release || m.settings.InternalViewActive != 0;
+    int c = pilotCommands ? HandlePilotCommand(*m.memory, m.pilot, b, edge) : 0;
     if (c == 0 && m.router.commandHandler != nullptr) c = m.router.commandHandler(m, b);
     return c;
 }

@@ -11,6 +11,7 @@
 #include "host/ElapsedTime.h"
 #include "host/HostInterface.h"
 #include "module/Module.h"
+#include "math/LatitudeUnits.h"
 #include "math/Truncate.h"
 
 namespace orbisight {
@@ -50,7 +51,7 @@ CameraLocationAddresses CameraLocationAt(HostAddress block)
 CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
 {
     CameraLocationFields f{};
-    const double a = p.latitude / kHalfPi * 10001700.0;
+    const double a = p.latitude / kHalfPi * kLatitudeUnitsPerQuarterTurn;
     f.latitude = TruncateToInt32Bits(a);
     f.latitudeFraction = FractionWord(a);
     const double b = p.longitude / kPi * 2147483648.0;

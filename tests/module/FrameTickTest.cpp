@@ -83,7 +83,7 @@ TEST_F(TickFixture, MillisecondCounterWrapGivesAShortInterval)
 TEST_F(TickFixture, VariablesAreReadInOrderAndConvertedToFlightState)
 {
     Set(0x3C, 1);
-    Set(0x47, 111130.0 * 45.0);
+    Set(0x47, sim::kHostLatitudeUnitsPerDegree * 45.0);
     Set(0x48, 16777216.0 * 16777216.0 / 360.0 * -90.0);
     Set(0x49, 1000.0);
     Set(0x56, 90.0);

@@ -34,6 +34,7 @@ struct Router {
     explicit Router(const std::string& entries)
     {
         host.platform.windowClasses[kDialogWindow] = "#32770";
+        m.settings.InternalViewActive = 1;
         ScanHostModules(host.memory, m.pilot.host);
         m.router.commandHandler = DispatchCommand;
         m.keyBindings.capacity = kBindingCapacity;
@@ -178,6 +179,23 @@ TEST(RouteInput, PilotCommandsNeedAViewThePilotDrives)
         EXPECT_EQ(0, r.KeyUp('W'));
         EXPECT_EQ(0, r.m.keyBindings.items[0].active);
     }
+}
+
+TEST(RouteInput, PilotCommandsOnlyWithTheInternalViewOn)
+{
+    Router r("PilotForward=W\nPilotHeadLeft=H,DOUBLE\nToggleMouseLook=L\nToggleFlyBy=F1\n");
+    r.m.settings.InternalViewActive = 0;
+    EXPECT_EQ(0, r.KeyDown('W')) << "a tap would leave the walk on for when the view comes on";
+    EXPECT_EQ(0, r.KeyDown('L'));
+    EXPECT_EQ(0, r.m.pilot.held.PilotForward);
+    EXPECT_EQ(0, r.m.pilot.mouse.mouseLook);
+    EXPECT_EQ(1, r.KeyDown(kF1)) << "the named commands work as ever";
+    // Held with the view on, released after it went off: the release still ends it.
+    r.m.settings.InternalViewActive = 1;
+    EXPECT_EQ(1, r.KeyDown('H'));
+    r.m.settings.InternalViewActive = 0;
+    EXPECT_EQ(1, r.KeyUp('H'));
+    EXPECT_EQ(0, r.m.pilot.held.PilotHeadLeft);
 }
 
 TEST(RouteInput, MouseModeTogglesForgetTheCursorWhenSwitchedOff)
@@ -377,8 +395,9 @@ TEST(RouteInput, SystemKeysAreRoutedSoAltAndF10BindingsFire)
         EXPECT_EQ(1, HandleHostMessage(r.m, kMainWindow, kMsgSysKeyDown, 'B', 0)) << internalView;
         EXPECT_EQ(0, HandleHostMessage(r.m, kMainWindow, kMsgSysKeyUp, 'B', 0)) << internalView;  // passed on
         EXPECT_EQ(1, r.m.settings.FlyByActive) << internalView;
-        EXPECT_EQ(1, HandleHostMessage(r.m, kViewWindow, kMsgSysKeyDown, kVirtualKeyUp, 0)) << internalView;
-        EXPECT_EQ(1, r.m.pilot.held.PilotForward) << internalView;
+        // A pilot command, with the internal view on (off, it is the host's key).
+        EXPECT_EQ(internalView, HandleHostMessage(r.m, kViewWindow, kMsgSysKeyDown, kVirtualKeyUp, 0)) << internalView;
+        EXPECT_EQ(internalView, r.m.pilot.held.PilotForward) << internalView;
         r.Hold(false, false, false);  // Alt let go first: the arrow's release is a plain key-up
         EXPECT_EQ(0, HandleHostMessage(r.m, kViewWindow, kMsgKeyUp, kVirtualKeyUp, 0)) << internalView;
         EXPECT_EQ(0, r.m.pilot.held.PilotForward) << internalView;
