@@ -14,48 +14,14 @@
 
 namespace orbisight {
 
-
 namespace {
 
 constexpr int kStoreSlotPosition = 14;   // just after "SetCockpitView"
 constexpr int kRecallSlotPosition = 11;  // just after "CockpitView"
 
-void Flip(std::int32_t& flag) { flag = 1 - flag; }
-
-int FlyBy(Module& m, const char*)
-{
-    Flip(m.settings.FlyByActive);
-    if (m.settings.FlyByActive != 0) m.settings.ApproachActive = 0;
-    return 1;
-}
-
-int HeadLatency(Module& m, const char*)
-{
-    Flip(m.settings.ViewTurbOn);
-    return 1;
-}
-
-int GroundTurbulence(Module& m, const char*)
-{
-    Flip(m.settings.GroundTurbOn);
-    return 1;
-}
-
-int Buffeting(Module& m, const char*)
-{
-    Flip(m.settings.BuffetTurbOn);
-    return 1;
-}
-
-int InternalView(Module& m, const char*)
-{
-    Flip(m.settings.InternalViewActive);
-    return 1;
-}
-
 int ExternalView(Module& m, const char*)
 {
-    Flip(m.settings.ExternalViewActive);
+    m.settings.ExternalViewActive = 1 - m.settings.ExternalViewActive;
     if (m.settings.ExternalViewActive != 0) {
         m.settings.InternalViewActive = 1;
         // The walking pilot starts from a cockpit view. The internal view may
@@ -64,25 +30,6 @@ int ExternalView(Module& m, const char*)
         const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
         if (view != 0) m.memory->Put<std::int32_t>(view + kViewKindOffset, kViewKindVirtualCockpit);
     }
-    return 1;
-}
-
-int ApproachView(Module& m, const char*)
-{
-    Flip(m.settings.ApproachActive);
-    if (m.settings.ApproachActive != 0) m.settings.FlyByActive = 0;
-    return 1;
-}
-
-int WheelZoom(Module& m, const char*)
-{
-    Flip(m.settings.EnableWheelZoom);
-    return 1;
-}
-
-int MouseInSpot(Module& m, const char*)
-{
-    Flip(m.settings.UseMouseInSpot);
     return 1;
 }
 
@@ -162,51 +109,88 @@ int NearestTraffic(Module& m, const char*)
     return 1;
 }
 
-int HeadTracker(Module& m, const char*)
-{
-    Flip(m.settings.HeadTrackerOn);
-    return 1;
-}
-
 int CentreTracker(Module& m, const char*)
 {
     CentreHeadTracker(m.headTracker);
     return 1;
 }
 
-struct Dispatch {
-    const char* literal;
-    int (*action)(Module& m, const char* name);
+using Action = int (*)(Module& m, const char* name);
+
+struct CommandAction {
+    int row;   // the first row it serves
+    int rows;  // how many rows from there: a family shares its action
+    Action run;
 };
 
-// Tested in this order, the first literal found in the name wins: where one
-// literal lies inside another name the longer one comes first, so that
-// "SetCockpitView" stores before "CockpitView" could recall.
-constexpr Dispatch kDispatch[] = {
-    {"ToggleFlyBy", FlyBy},
-    {"ToggleHeadLatency", HeadLatency},
-    {"ToggleGroundTurbulence", GroundTurbulence},
-    {"ToggleBuffeting", Buffeting},
-    {"ToggleInternalView", InternalView},
-    {"ToggleExternalView", ExternalView},
-    {"ToggleApproachView", ApproachView},
-    {"ToggleWheelZoom", WheelZoom},
-    {"ToggleUseMouseInSpot", MouseInSpot},
-    {"Setup", Setup},
-    {"LoadPreset", LoadPreset},
-    {"SetCockpitView", StoreView},
-    {"CockpitView", RecallView},
-    {"ToggleTrafficView", TrafficView},
-    {"ToggleTrafficLock", TrafficLock},
-    {"ToggleLookAtView", LookAtView},
-    {"ToggleTowerMode", TowerMode},
-    {"SetLookAtView", LookAtPoint},
-    {"SetApproachPosition", ApproachPoint},
-    {"NextTraffic", NextTraffic},
-    {"NearestTraffic", NearestTraffic},
-    {"ToggleHeadTracker", HeadTracker},
-    {"CentreHeadTracker", CentreTracker},
+// What each command that is more than a switch does, keyed by its row. The
+// internal-view handler's mouse modes have theirs in InputRouter.cpp.
+constexpr CommandAction kActions[] = {
+    {CommandRow("ToggleExternalView"), 1, ExternalView},
+    {CommandRow("ToggleTrafficView"), 1, TrafficView},
+    {CommandRow("ToggleTrafficLock"), 1, TrafficLock},
+    {CommandRow("ToggleLookAtView"), 1, LookAtView},
+    {CommandRow("ToggleTowerMode"), 1, TowerMode},
+    {CommandRow("Setup"), 1, Setup},
+    {CommandRow("LoadPreset"), 1, LoadPreset},
+    {CommandRow("NearestTraffic"), 1, NearestTraffic},
+    {CommandRow("NextTraffic"), 1, NextTraffic},
+    {CommandRow("SetLookAtView"), 1, LookAtPoint},
+    {CommandRow("SetApproachPosition"), 1, ApproachPoint},
+    {CommandRow("SetCockpitView0"), 10, StoreView},
+    {CommandRow("CockpitView0"), 10, RecallView},
+    {CommandRow("CentreHeadTracker"), 1, CentreTracker},
 };
+
+// The action of every row, nullptr for a switch and for the internal-view handler's.
+struct RowActions {
+    Action of[kCommandCount];
+    int count[kCommandCount];
+};
+
+constexpr RowActions MakeRowActions()
+{
+    RowActions actions{};
+    for (const CommandAction& a : kActions) {
+        for (int row = a.row; row < a.row + a.rows; ++row) {
+            actions.of[row] = a.run;
+            ++actions.count[row];
+        }
+    }
+    return actions;
+}
+
+constexpr RowActions kRowActions = MakeRowActions();
+
+constexpr bool EveryDispatchedRowHasOneWayToRun()
+{
+    for (int row = 0; row < kCommandCount; ++row) {
+        const CommandInfo& c = commandTable[row];
+        const int expected = c.rank != 0 && c.flips == nullptr ? 1 : 0;
+        if (kRowActions.count[row] != expected) return false;
+    }
+    return true;
+}
+static_assert(EveryDispatchedRowHasOneWayToRun(),
+              "every dispatched command that is not a switch needs exactly one action, and a switch none");
+
+// The rows the dispatcher tests, one per literal, by rank.
+struct DispatchOrder {
+    int rows[kDispatchRankCount];
+};
+
+constexpr DispatchOrder MakeDispatchOrder()
+{
+    DispatchOrder order{};
+    for (int rank = 1; rank <= kDispatchRankCount; ++rank) {
+        int row = 0;
+        while (commandTable[row].rank != rank) ++row;
+        order.rows[rank - 1] = row;
+    }
+    return order;
+}
+
+constexpr DispatchOrder kDispatchOrder = MakeDispatchOrder();
 
 }  // namespace
 
@@ -216,8 +200,11 @@ int DispatchCommand(Module& m, const KeyBinding& binding)
     // The name field may come unterminated from anywhere: work on a terminated copy.
     char name[sizeof binding.command + 1] = {};
     std::memcpy(name, binding.command, sizeof binding.command);
-    for (const Dispatch& d : kDispatch) {
-        if (std::strstr(name, d.literal) != nullptr) return d.action(m, name);
+    for (int row : kDispatchOrder.rows) {
+        const CommandInfo& command = commandTable[row];
+        if (std::strstr(name, command.literal) == nullptr) continue;
+        if (command.flips != nullptr) return FlipSwitch(command, m.settings);
+        return kRowActions.of[row](m, name);
     }
     return 0;
 }

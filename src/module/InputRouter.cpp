@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "input/Bindings.h"
+#include "input/CommandTable.h"
 #include "input/InputNames.h"
 #include "pilot/MouseControl.h"
 #include "pilot/PilotView.h"
@@ -132,26 +133,33 @@ void EndPress(Module& m, KeyBinding& b)
     b.rearm = 0;
 }
 
-struct HeldCommand {
-    const char* name;
-    std::int32_t HeldCommands::*flag;
+// anyView: the command runs whatever the view (a release ending its press).
+using PilotAction = int (*)(HostMemory& memory, PilotController& controller, bool anyView);
+
+struct PilotCommandAction {
+    int row;
+    PilotAction run;
 };
 
-constexpr HeldCommand kHeldCommands[] = {
-    {"PilotForward", &HeldCommands::PilotForward},
-    {"PilotBackward", &HeldCommands::PilotBackward},
-    {"PilotStepRight", &HeldCommands::PilotStepRight},
-    {"PilotStepLeft", &HeldCommands::PilotStepLeft},
-    {"PilotHeadRight", &HeldCommands::PilotHeadRight},
-    {"PilotHeadLeft", &HeldCommands::PilotHeadLeft},
-    {"PilotHeadUp", &HeldCommands::PilotHeadUp},
-    {"PilotHeadDown", &HeldCommands::PilotHeadDown},
-    {"PilotTiltRight", &HeldCommands::PilotTiltRight},
-    {"PilotTiltLeft", &HeldCommands::PilotTiltLeft},
-    {"PilotCrouch", &HeldCommands::PilotCrouch},
-    {"PilotUp", &HeldCommands::PilotUp},
-    {"PilotDown", &HeldCommands::PilotDown},
+// The internal-view handler's commands that are not held, keyed by their row.
+constexpr PilotCommandAction kPilotActions[] = {
+    {CommandRow("ToggleMouseLook"), ToggleMouseLook},
+    {CommandRow("ToggleMouseMove"), ToggleMouseMove},
 };
+
+constexpr bool EveryPilotViewRowHasOneWayToRun()
+{
+    for (int row = 0; row < kCommandCount; ++row) {
+        const CommandInfo& c = commandTable[row];
+        int actions = 0;
+        for (const PilotCommandAction& a : kPilotActions) actions += a.row == row ? 1 : 0;
+        const int expected = c.rank == 0 && c.held == nullptr ? 1 : 0;
+        if (actions != expected) return false;
+    }
+    return true;
+}
+static_assert(EveryPilotViewRowHasOneWayToRun(),
+              "every internal-view command that is not held needs exactly one action here, and no other");
 
 bool SameName(const char (&command)[32], const char* name)
 {
@@ -167,13 +175,16 @@ int HandlePilotCommand(HostMemory& memory, PilotController& controller, const Ke
     // would otherwise drive the eye on.
     const bool release = edge == PilotEdge::Release;
     if (!release && FindPilotView(memory, controller.host) == 0) return 0;
-    if (SameName(binding.command, "ToggleMouseLook")) return ToggleMouseLook(memory, controller, release);
-    if (SameName(binding.command, "ToggleMouseMove")) return ToggleMouseMove(memory, controller, release);
-    for (const HeldCommand& held : kHeldCommands) {
-        if (SameName(binding.command, held.name)) {
-            std::int32_t& flag = controller.held.*held.flag;
+    for (int row = 0; row < kCommandCount; ++row) {
+        const CommandInfo& command = commandTable[row];
+        if (command.rank != 0 || !SameName(binding.command, command.name)) continue;
+        if (command.held != nullptr) {
+            std::int32_t& flag = controller.held.*command.held;
             flag = 1 - flag;
             return 1;
+        }
+        for (const PilotCommandAction& a : kPilotActions) {
+            if (a.row == row) return a.run(memory, controller, release);
         }
     }
     return 0;

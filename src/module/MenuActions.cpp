@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "input/Bindings.h"
+#include "input/CommandTable.h"
 #include "module/Commands.h"
 #include "module/Module.h"
 #include "pilot/ViewFile.h"
@@ -17,11 +18,11 @@ namespace orbisight {
 
 namespace {
 
-// The switches behave exactly as their commands do.
-int RunCommand(Module& m, const char* name)
+// An entry that carries a command runs it as a key bound to it would.
+int RunCommand(Module& m, const CommandInfo& command)
 {
     KeyBinding binding{};
-    std::snprintf(binding.command, sizeof binding.command, "%s", name);
+    std::snprintf(binding.command, sizeof binding.command, "%s", command.name);
     DispatchCommand(m, binding);
     return 1;
 }
@@ -43,16 +44,9 @@ ViewFolder LastViewFolder(Module& m) { return ViewFolder{m.lastViewFolder, sizeo
 
 int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
 {
+    if (const CommandInfo* command = CommandOnMenu(id)) return RunCommand(m, *command);
     switch (id) {
-    case kMenuFlyById: return RunCommand(m, "ToggleFlyBy");
-    case kMenuApproachViewId: return RunCommand(m, "ToggleApproachView");
     case kMenuSetupId: SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock); return 1;
-    case kMenuInternalViewId: return RunCommand(m, "ToggleInternalView");
-    case kMenuExternalViewId: return RunCommand(m, "ToggleExternalView");
-    case kMenuTrafficViewId: return RunCommand(m, "ToggleTrafficView");
-    case kMenuLookAtViewId: return RunCommand(m, "ToggleLookAtView");
-    case kMenuWheelZoomId: return RunCommand(m, "ToggleWheelZoom");
-    case kMenuMouseInSpotId: return RunCommand(m, "ToggleUseMouseInSpot");
     case kMenuSoundId: return FlipSound(m.settings, m.sound);
     case kMenuLoadViewsId: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
     case kMenuSaveViewsId: SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
@@ -63,8 +57,6 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
         KeyAssignmentDialog(keys, m.hostMainWindow);
         return 0;
     }
-    case kMenuTowerModeId: return RunCommand(m, "ToggleTowerMode");
-    case kMenuHeadTrackerId: return RunCommand(m, "ToggleHeadTracker");
     default: return 0;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
-// User options and mode switches. Thirty of them live in the registry between
-// runs, each as a string value named after the field.
+// User options and mode switches. Most of them live in the registry between
+// runs, each as a string value named after the field. Every field has its row
+// in the settings table (SettingsTable.cpp): its default, whether it is saved,
+// and its place in the setup dialog.
 #include <cstdint>
 
 namespace orbisight {
@@ -43,7 +45,7 @@ struct Settings {
     std::int32_t LookAtViewActive;  // not saved
     double TowerHeight;
 
-    // The head tracker, saved beside the thirty under names of its own.
+    // The head tracker, saved after the thirty under names of its own.
     std::int32_t HeadTrackerOn;
     std::int32_t HeadTrackerPort;
     std::int32_t HeadTrackerFromNetwork;  // listen on every interface, not only this machine's
@@ -86,18 +88,5 @@ int WriteRegistryString(Registry& registry, const RegistryValue& value);
 // an optional sign, digits up to the first other character, 0 for no digits.
 std::int32_t ParseInteger(const char* text);
 double ParseDecimal(const char* text);
-
-// A saved field, for code that walks all thirty in their stored order.
-struct SavedSetting {
-    const char* name;
-    bool isInteger;
-    std::int32_t Settings::*integer;
-    double Settings::*decimal;
-};
-constexpr int kSavedSettingCount = 30;
-extern const SavedSetting kSavedSettings[kSavedSettingCount];
-// The head tracker's, saved and loaded after the thirty.
-constexpr int kTrackerSettingCount = 15;
-extern const SavedSetting kTrackerSettings[kTrackerSettingCount];
 
 }  // namespace orbisight

@@ -9,78 +9,20 @@
 #include <cstring>
 
 #include "ports/Registry.h"
+#include "settings/SettingsTable.h"
 
 namespace orbisight {
-
-#define ORBI_INT(field) {#field, true, &Settings::field, nullptr}
-#define ORBI_DEC(field) {#field, false, nullptr, &Settings::field}
-
-const SavedSetting kSavedSettings[kSavedSettingCount] = {
-    ORBI_INT(FlyByActive),       ORBI_INT(FlyByDuration),     ORBI_INT(FlyByRelAltitude),
-    ORBI_INT(FlyByMinDistance),  ORBI_INT(FlyByAngle),        ORBI_INT(FlyByCameraPlacement),
-    ORBI_INT(FlyByTravelling),   ORBI_INT(ApproachActive),    ORBI_DEC(ApproachViewX),
-    ORBI_DEC(ApproachViewZ),     ORBI_DEC(ApproachViewY),     ORBI_DEC(ApproachTransAlt),
-    ORBI_INT(InternalViewActive), ORBI_INT(EnableWheelZoom),  ORBI_INT(UseMouseInSpot),
-    ORBI_INT(SmoothView),        ORBI_DEC(ViewTurbRate),      ORBI_DEC(GroundTurbRate),
-    ORBI_DEC(BuffetTurbRate),    ORBI_DEC(SpotTurbRate),      ORBI_DEC(RunningSpeed),
-    ORBI_INT(ViewTurbOn),        ORBI_INT(GroundTurbOn),      ORBI_INT(BuffetTurbOn),
-    ORBI_INT(SoundOn),           ORBI_INT(MaxTracks),         ORBI_DEC(MaxTrackDistance),
-    ORBI_DEC(TowerHeight),       ORBI_INT(GroundTurbSoundOn), ORBI_INT(ViewTurbSoundOn),
-};
-
-const SavedSetting kTrackerSettings[kTrackerSettingCount] = {
-    ORBI_INT(HeadTrackerOn),         ORBI_INT(HeadTrackerPort),        ORBI_INT(HeadTrackerFromNetwork),
-    ORBI_DEC(HeadTrackerScaleX),     ORBI_DEC(HeadTrackerScaleY),      ORBI_DEC(HeadTrackerScaleZ),
-    ORBI_DEC(HeadTrackerScaleYaw),   ORBI_DEC(HeadTrackerScalePitch),  ORBI_DEC(HeadTrackerScaleRoll),
-    ORBI_INT(HeadTrackerInvertX),    ORBI_INT(HeadTrackerInvertY),     ORBI_INT(HeadTrackerInvertZ),
-    ORBI_INT(HeadTrackerInvertYaw),  ORBI_INT(HeadTrackerInvertPitch), ORBI_INT(HeadTrackerInvertRoll),
-};
-
-#undef ORBI_INT
-#undef ORBI_DEC
 
 void SetDefaultSettings(Settings& s)
 {
     s = Settings{};
-    s.FlyByActive = 1;
-    s.FlyByDuration = 10;
-    s.FlyByRelAltitude = 0;
-    s.FlyByMinDistance = 50;
-    s.FlyByCameraPlacement = 0;
-    s.FlyByTravelling = 0;
-    s.FlyByAngle = 15;
-    s.ApproachViewX = 25.0;
-    s.ApproachViewZ = 0.0;
-    s.ApproachViewY = 10.0;
-    s.ApproachTransAlt = 200.0;
-    s.ApproachActive = 0;
-    s.InternalViewActive = 0;
-    s.UseMouseInSpot = 0;
-    s.EnableWheelZoom = 1;
-    s.SmoothView = 1;
-    s.ViewTurbOn = 1;
-    s.GroundTurbOn = 1;
-    s.BuffetTurbOn = 1;
-    s.ViewTurbRate = 0.6;
-    s.GroundTurbRate = 0.6;
-    s.BuffetTurbRate = 0.6;
-    s.SpotTurbRate = 0.25;
-    s.RunningSpeed = 5.0;
-    s.MaxTrackDistance = 15.0;
-    s.SoundOn = 1;
-    s.MaxTracks = 50;
-    s.GroundTurbSoundOn = 0;
-    s.ViewTurbSoundOn = 0;
-    s.TowerHeight = 100.0;
-    s.HeadTrackerOn = 0;
-    s.HeadTrackerPort = 4242;
-    s.HeadTrackerFromNetwork = 0;
-    s.HeadTrackerScaleX = 1.0;
-    s.HeadTrackerScaleY = 1.0;
-    s.HeadTrackerScaleZ = 1.0;
-    s.HeadTrackerScaleYaw = 1.0;
-    s.HeadTrackerScalePitch = 1.0;
-    s.HeadTrackerScaleRoll = 1.0;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.isInteger) {
+            s.*row.integer = static_cast<std::int32_t>(row.byDefault);
+        } else {
+            s.*row.decimal = row.byDefault;
+        }
+    }
 }
 
 namespace {
@@ -215,51 +157,35 @@ int WriteRegistryString(Registry& registry, const RegistryValue& value)
     return ok ? 1 : 0;
 }
 
-namespace {
-
-void LoadFields(Registry& registry, Settings& settings, const SavedSetting* fields, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const SavedSetting& field = fields[i];
-        RegistryValue value;
-        PrepareValue(value, field.name);
-        if (!ReadRegistryString(registry, value)) continue;
-        if (field.isInteger) {
-            settings.*field.integer = ParseInteger(value.valueText);
-        } else {
-            settings.*field.decimal = ParseDecimal(value.valueText);
-        }
-    }
-}
-
-void SaveFields(Registry& registry, const Settings& settings, const SavedSetting* fields, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const SavedSetting& field = fields[i];
-        RegistryValue value;
-        PrepareValue(value, field.name);
-        if (field.isInteger) {
-            std::snprintf(value.valueText, sizeof value.valueText, "%d", static_cast<int>(settings.*field.integer));
-        } else {
-            FormatDecimal(value.valueText, sizeof value.valueText, settings.*field.decimal);
-        }
-        WriteRegistryString(registry, value);
-    }
-}
-
-}  // namespace
-
 void LoadSettings(Registry& registry, Settings& settings)
 {
     SetDefaultSettings(settings);
-    LoadFields(registry, settings, kSavedSettings, kSavedSettingCount);
-    LoadFields(registry, settings, kTrackerSettings, kTrackerSettingCount);
+    for (const SettingRow& row : kSettingRows) {
+        if (row.stored != Stored::kYes) continue;
+        RegistryValue value;
+        PrepareValue(value, row.name);
+        if (!ReadRegistryString(registry, value)) continue;
+        if (row.isInteger) {
+            settings.*row.integer = ParseInteger(value.valueText);
+        } else {
+            settings.*row.decimal = ParseDecimal(value.valueText);
+        }
+    }
 }
 
 void SaveSettings(Registry& registry, const Settings& settings)
 {
-    SaveFields(registry, settings, kSavedSettings, kSavedSettingCount);
-    SaveFields(registry, settings, kTrackerSettings, kTrackerSettingCount);
+    for (const SettingRow& row : kSettingRows) {
+        if (row.stored != Stored::kYes) continue;
+        RegistryValue value;
+        PrepareValue(value, row.name);
+        if (row.isInteger) {
+            std::snprintf(value.valueText, sizeof value.valueText, "%d", static_cast<int>(settings.*row.integer));
+        } else {
+            FormatDecimal(value.valueText, sizeof value.valueText, settings.*row.decimal);
+        }
+        WriteRegistryString(registry, value);
+    }
 }
 
 }  // namespace orbisight

@@ -4,30 +4,23 @@
 
 namespace orbisight {
 
-const MenuEntry kMenuEntries[kMenuEntryCount] = {
-    {kMenuFlyById, "Activate Fly-by", &Settings::FlyByActive},
-    {kMenuApproachViewId, "Activate Approach View", &Settings::ApproachActive},
-    {0, nullptr, nullptr},
-    {kMenuInternalViewId, "Internal pilot view", &Settings::InternalViewActive},
-    {kMenuExternalViewId, "External pilot view", &Settings::ExternalViewActive},
-    {0, nullptr, nullptr},
-    {kMenuTrafficViewId, "Traffic track view", &Settings::TrafficViewActive},
-    {kMenuLookAtViewId, "Scenery padlock view", &Settings::LookAtViewActive},
-    {0, nullptr, nullptr},
-    {kMenuWheelZoomId, "Enable wheel zoom in VC", &Settings::EnableWheelZoom},
-    {kMenuMouseInSpotId, "Use mouse in Spot view", &Settings::UseMouseInSpot},
-    {kMenuSoundId, "Sound on", &Settings::SoundOn},
-    {kMenuHeadTrackerId, "Head tracker", &Settings::HeadTrackerListening},
-    {0, nullptr, nullptr},
-    {kMenuSaveViewsId, "Save view config...", nullptr},
-    {kMenuLoadViewsId, "Load view config...", nullptr},
-    {0, nullptr, nullptr},
-    {kMenuSetupId, "Setup...", nullptr},
-    {kMenuKeysId, "Keys...", nullptr},
-    {kMenuAboutId, "About...", nullptr},
-};
-
 namespace {
+
+// Every command row with an entry's text is shown once, and no line carries a
+// command without one; the menu's own lines use ids no command row has.
+constexpr bool EveryCommandEntryShownOnce()
+{
+    for (const CommandInfo& row : commandTable) {
+        int shown = 0;
+        for (const MenuEntry& entry : kMenuEntries) shown += entry.id != 0 && entry.id == row.menu.id ? 1 : 0;
+        if (shown != (row.menu.text != nullptr ? 1 : 0)) return false;
+    }
+    for (const MenuEntry& entry : kMenuEntries) {
+        if ((entry.id == 0) != (entry.text == nullptr)) return false;
+    }
+    return true;
+}
+static_assert(EveryCommandEntryShownOnce(), "a command's menu entry is missing from the popup or shown twice");
 
 // A host menu holds a few dozen items; the walk stops here whatever it claims.
 constexpr int kMenuItemLimit = 1024;

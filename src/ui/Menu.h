@@ -1,13 +1,14 @@
 #pragma once
 // The module's popup menu on the host's menu bar.
 #include <cstdint>
+#include <iterator>
 
+#include "input/CommandTable.h"
 #include "ports/Dialogs.h"
 #include "ports/Platform.h"
+#include "settings/Settings.h"
 
 namespace orbisight {
-
-struct Settings;
 
 // Where the popup was put, so that it is appended only once per host menu bar.
 struct MenuState {
@@ -15,34 +16,58 @@ struct MenuState {
     MenuHandle hostSubMenu;
 };
 
-// The popup's command ids, as the host's WM_COMMAND carries them.
-constexpr std::uint32_t kMenuFlyById = 30720;
-constexpr std::uint32_t kMenuApproachViewId = 30721;
-constexpr std::uint32_t kMenuSetupId = 30722;
-constexpr std::uint32_t kMenuInternalViewId = 30723;
-constexpr std::uint32_t kMenuExternalViewId = 30724;
-constexpr std::uint32_t kMenuTrafficViewId = 30725;
-constexpr std::uint32_t kMenuLookAtViewId = 30726;
-constexpr std::uint32_t kMenuWheelZoomId = 30727;
-constexpr std::uint32_t kMenuMouseInSpotId = 30728;
-constexpr std::uint32_t kMenuSoundId = 30729;
-constexpr std::uint32_t kMenuLoadViewsId = 30730;
-constexpr std::uint32_t kMenuSaveViewsId = 30731;
-constexpr std::uint32_t kMenuAboutId = 30733;
-constexpr std::uint32_t kMenuKeysId = 30734;
-constexpr std::uint32_t kMenuTowerModeId = 30735;  // handled, though no entry carries it
-constexpr std::uint32_t kMenuHeadTrackerId = 30736;  // checked while the tracker listens
-constexpr int kMenuEntryCount = 20;
+// The popup's command ids are with the command table (input/CommandTable.h):
+// an entry that carries a command is named in its row.
 constexpr int kHostSubMenuPosition = 3;  // the fourth menu of the host's bar
 constexpr const char* kModuleMenuText = "Orbi&sight 2004";
 
-// One line of the popup: id 0 is a separator; flag, when set, is the switch its check mark shows.
+// One line of the popup: id 0 is a separator; flag, when set, is the switch its
+// check mark shows. The lines that carry a command take all three from its row.
 struct MenuEntry {
     std::uint32_t id;
     const char* text;
     std::int32_t Settings::*flag;
 };
-extern const MenuEntry kMenuEntries[kMenuEntryCount];
+
+namespace menu_lines {
+
+constexpr MenuEntry kSeparator{0, nullptr, nullptr};
+
+// The line of a command's menu entry, from its row.
+consteval MenuEntry Carrying(const char* command)
+{
+    const CommandMenuEntry& menu = commandTable[CommandRow(command)].menu;
+    return {menu.id, menu.text, menu.mark};
+}
+
+// The popup's lines in their order.
+inline constexpr MenuEntry kLines[] = {
+    Carrying("ToggleFlyBy"),
+    Carrying("ToggleApproachView"),
+    kSeparator,
+    Carrying("ToggleInternalView"),
+    Carrying("ToggleExternalView"),
+    kSeparator,
+    Carrying("ToggleTrafficView"),
+    Carrying("ToggleLookAtView"),
+    kSeparator,
+    Carrying("ToggleWheelZoom"),
+    Carrying("ToggleUseMouseInSpot"),
+    {kMenuSoundId, "Sound on", &Settings::SoundOn},
+    Carrying("ToggleHeadTracker"),
+    kSeparator,
+    {kMenuSaveViewsId, "Save view config...", nullptr},
+    {kMenuLoadViewsId, "Load view config...", nullptr},
+    kSeparator,
+    {kMenuSetupId, "Setup...", nullptr},
+    {kMenuKeysId, "Keys...", nullptr},
+    {kMenuAboutId, "About...", nullptr},
+};
+
+}  // namespace menu_lines
+
+inline constexpr const auto& kMenuEntries = menu_lines::kLines;
+constexpr int kMenuEntryCount = static_cast<int>(std::size(kMenuEntries));
 
 // On every WM_INITMENU of the host main window: appends the popup to the host's
 // fourth menu when it is not there yet (or the host rebuilt its menus), and sets

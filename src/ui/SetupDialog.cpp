@@ -7,6 +7,7 @@
 
 #include "cameras/Padlock.h"
 #include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "ui/DialogNotice.h"
 #include "ui/Resources.h"
 
@@ -26,11 +27,11 @@ void ShowInteger(DialogControls& c, int id, std::int32_t value)
     c.SetText(id, text);
 }
 
-void ShowDecimal(DialogControls& c, int id, const char* format, double value)
+void ShowDecimal(DialogControls& c, int id, int places, double value)
 {
     // "%.0f" of a huge value is hundreds of digits: the buffer holds any double.
     char text[400];
-    std::snprintf(text, sizeof text, format, value);
+    std::snprintf(text, sizeof text, "%.*f", places, value);
     c.SetText(id, text);
 }
 
@@ -149,70 +150,79 @@ double ParseAngle(const char* text)
     return std::isfinite(angle) ? angle : 0.0;
 }
 
+namespace {
+
+void ShowSetting(DialogControls& c, const SettingRow& row, const Settings& s)
+{
+    const SetupField& f = row.setup;
+    const double value = row.isInteger ? s.*row.integer : s.*row.decimal;
+    switch (f.form) {
+    case SetupForm::kNone: return;
+    case SetupForm::kEdit:
+        if (row.isInteger) {
+            ShowInteger(c, f.control, s.*row.integer);
+        } else {
+            ShowDecimal(c, f.control, f.places, s.*row.decimal * f.shownPerStored);
+        }
+        return;
+    case SetupForm::kCheck: c.SetChecked(f.control, value != 0); return;
+    case SetupForm::kChoice:
+        for (int n = 0; n < f.places; ++n) c.SetChecked(f.control + n, value == n);
+        return;
+    }
+}
+
+void StoreInteger(DialogControls& c, const SettingRow& row, Settings& s)
+{
+    const SetupField& f = row.setup;
+    std::int32_t& field = s.*row.integer;
+    switch (f.form) {
+    case SetupForm::kNone: return;
+    case SetupForm::kEdit: field = f.dropSign ? ReadMagnitude(c, f.control) : ReadInteger(c, f.control); return;
+    case SetupForm::kCheck: field = ReadCheck(c, f.control); return;
+    case SetupForm::kChoice:
+        // The first button checked gives the value; none checked keeps it.
+        for (int n = 0; n < f.places; ++n) {
+            if (c.IsChecked(f.control + n)) {
+                field = n;
+                return;
+            }
+        }
+        return;
+    }
+}
+
+void StoreDecimal(DialogControls& c, const SettingRow& row, Settings& s)
+{
+    const SetupField& f = row.setup;
+    if (f.form != SetupForm::kEdit) return;
+    double value = ReadDecimal(c, f.control) * f.storedPerShown;
+    if (f.dropSign) value = std::fabs(value);
+    s.*row.decimal = Limit(value, f.low, f.high);
+}
+
+}  // namespace
+
 void FillSetupDialog(DialogControls& c, const Settings& s, const GeoPosition& lookAt)
 {
-    ShowInteger(c, IDC_FLYBY_DURATION, s.FlyByDuration);
-    ShowInteger(c, IDC_FLYBY_REL_ALTITUDE, s.FlyByRelAltitude);
-    ShowInteger(c, IDC_FLYBY_MIN_DISTANCE, s.FlyByMinDistance);
-    ShowInteger(c, IDC_FLYBY_ANGLE, s.FlyByAngle);
-    c.SetChecked(IDC_PLACEMENT_RIGHT, s.FlyByCameraPlacement == 0);
-    c.SetChecked(IDC_PLACEMENT_LEFT, s.FlyByCameraPlacement == 1);
-    c.SetChecked(IDC_PLACEMENT_RANDOM, s.FlyByCameraPlacement == 2);
-    c.SetChecked(IDC_FLYBY_TRAVELLING, s.FlyByTravelling != 0);
-    ShowDecimal(c, IDC_APPROACH_Y, "%.0f", s.ApproachViewY);
-    ShowDecimal(c, IDC_APPROACH_TRANS_ALT, "%.0f", s.ApproachTransAlt);
-    ShowInteger(c, IDC_MAX_TRACKS, s.MaxTracks);
-    ShowDecimal(c, IDC_MAX_TRACK_DISTANCE, "%.2f", s.MaxTrackDistance);
-    ShowDecimal(c, IDC_TOWER_HEIGHT, "%.2f", s.TowerHeight * kFeetPerMetre);
-    ShowDecimal(c, IDC_VIEW_TURB_RATE, "%.2f", s.ViewTurbRate);
-    c.SetChecked(IDC_VIEW_TURB_ON, s.ViewTurbOn != 0);
-    ShowDecimal(c, IDC_GROUND_TURB_RATE, "%.2f", s.GroundTurbRate);
-    c.SetChecked(IDC_GROUND_TURB_ON, s.GroundTurbOn != 0);
-    ShowDecimal(c, IDC_BUFFET_TURB_RATE, "%.2f", s.BuffetTurbRate);
-    c.SetChecked(IDC_BUFFET_TURB_ON, s.BuffetTurbOn != 0);
-    c.SetChecked(IDC_SMOOTH_VIEW, s.SmoothView != 0);
-    c.SetChecked(IDC_GROUND_TURB_SOUND, s.GroundTurbSoundOn != 0);
-    c.SetChecked(IDC_VIEW_TURB_SOUND, s.ViewTurbSoundOn != 0);
-    ShowDecimal(c, IDC_SPOT_TURB_RATE, "%.2f", s.SpotTurbRate);
-    ShowDecimal(c, IDC_RUNNING_SPEED, "%.2f", s.RunningSpeed);
+    for (const SettingRow& row : kSettingRows) ShowSetting(c, row, s);
     char angle[400];
     FormatLatitude(lookAt.latitude, angle, sizeof angle);
     c.SetText(IDC_LOOKAT_LATITUDE, angle);
     FormatLongitude(lookAt.longitude, angle, sizeof angle);
     c.SetText(IDC_LOOKAT_LONGITUDE, angle);
-    ShowDecimal(c, IDC_LOOKAT_ALTITUDE, "%.0f", lookAt.altitudeFeet);
+    ShowDecimal(c, IDC_LOOKAT_ALTITUDE, 0, lookAt.altitudeFeet);
 }
 
 void StoreSetupDialog(DialogControls& c, Settings& s, GeoPosition& lookAt)
 {
-    s.FlyByDuration = ReadInteger(c, IDC_FLYBY_DURATION);
-    s.FlyByRelAltitude = ReadInteger(c, IDC_FLYBY_REL_ALTITUDE);
-    s.FlyByMinDistance = ReadMagnitude(c, IDC_FLYBY_MIN_DISTANCE);
-    s.FlyByAngle = ReadMagnitude(c, IDC_FLYBY_ANGLE);
-    if (c.IsChecked(IDC_PLACEMENT_RIGHT)) {
-        s.FlyByCameraPlacement = 0;
-    } else if (c.IsChecked(IDC_PLACEMENT_LEFT)) {
-        s.FlyByCameraPlacement = 1;
-    } else if (c.IsChecked(IDC_PLACEMENT_RANDOM)) {
-        s.FlyByCameraPlacement = 2;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.isInteger) {
+            StoreInteger(c, row, s);
+        } else {
+            StoreDecimal(c, row, s);
+        }
     }
-    s.FlyByTravelling = ReadCheck(c, IDC_FLYBY_TRAVELLING);
-    s.ApproachViewY = ReadDecimal(c, IDC_APPROACH_Y);
-    s.ApproachTransAlt = ReadDecimal(c, IDC_APPROACH_TRANS_ALT);
-    s.MaxTracks = ReadInteger(c, IDC_MAX_TRACKS);
-    s.MaxTrackDistance = ReadDecimal(c, IDC_MAX_TRACK_DISTANCE);
-    s.TowerHeight = Limit(ReadDecimal(c, IDC_TOWER_HEIGHT) * kMetresPerFoot, 0.0, 120.0);
-    s.ViewTurbRate = Limit(ReadDecimal(c, IDC_VIEW_TURB_RATE), 0.0, 2.0);
-    s.ViewTurbOn = ReadCheck(c, IDC_VIEW_TURB_ON);
-    s.GroundTurbRate = Limit(ReadDecimal(c, IDC_GROUND_TURB_RATE), 0.0, 2.0);
-    s.GroundTurbOn = ReadCheck(c, IDC_GROUND_TURB_ON);
-    s.BuffetTurbRate = Limit(ReadDecimal(c, IDC_BUFFET_TURB_RATE), 0.0, 2.0);
-    s.BuffetTurbOn = ReadCheck(c, IDC_BUFFET_TURB_ON);
-    s.SmoothView = ReadCheck(c, IDC_SMOOTH_VIEW);
-    s.GroundTurbSoundOn = ReadCheck(c, IDC_GROUND_TURB_SOUND);
-    s.ViewTurbSoundOn = ReadCheck(c, IDC_VIEW_TURB_SOUND);
-    s.SpotTurbRate = Limit(ReadDecimal(c, IDC_SPOT_TURB_RATE), 0.0, 1.0);
-    s.RunningSpeed = std::fabs(ReadDecimal(c, IDC_RUNNING_SPEED));
     lookAt.latitude = ParseAngle(ReadText(c, IDC_LOOKAT_LATITUDE).text);
     lookAt.longitude = ParseAngle(ReadText(c, IDC_LOOKAT_LONGITUDE).text);
     lookAt.altitudeFeet = ReadDecimal(c, IDC_LOOKAT_ALTITUDE);

@@ -16,7 +16,8 @@ struct PadlockState;
 int SetupDialog(Dialogs& dialogs, WindowHandle owner, WindowHandle hostMainWindow, Settings& settings,
                 PadlockState& padlock);
 
-// Every control shown in its display form, in the order of the fields.
+// Every control shown in its display form: the settings in their table's
+// order (settings/SettingsTable.h), then the padlock point.
 void FillSetupDialog(DialogControls& controls, const Settings& settings, const GeoPosition& lookAtPoint);
 // Every control read back and stored (on OK).
 void StoreSetupDialog(DialogControls& controls, Settings& settings, GeoPosition& lookAtPoint);

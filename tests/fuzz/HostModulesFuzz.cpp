@@ -37,6 +37,7 @@
 
 #include "FuzzInput.h"
 #include "pilot/Eyepoint.h"
+#include "settings/SettingsTable.h"
 #include "module/FrameTick.h"
 #include "host/HostInterface.h"
 #include "simhost/SimHost.h"
@@ -127,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((held & 0x8000) != 0) {
         const int settings = in.Take<std::uint8_t>() % (2 * kSavedSettingCount);
         for (int i = 0; i < settings; ++i) {
-            const SavedSetting& setting = kSavedSettings[in.Take<std::uint8_t>() % kSavedSettingCount];
+            const SettingRow& setting = kSettingRows[in.Take<std::uint8_t>() % kSavedSettingCount];
             char text[64];
             std::snprintf(text, sizeof text, "%.17g", in.Take<double>());
             host->registry.SetText(kSettingsKeyPath, setting.name, text);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "simhost/SimHost.h"
 
 using namespace orbisight;
@@ -42,7 +43,7 @@ bool SameAfterRestart(double first, double second)
     return std::fabs(second - first) <= 0.5e-6 + std::fabs(first) * 4e-16;
 }
 
-void CheckReadText(SimRegistry& registry, const SavedSetting& field, const std::vector<std::uint8_t>& data)
+void CheckReadText(SimRegistry& registry, const SettingRow& field, const std::vector<std::uint8_t>& data)
 {
     RegistryValue value{};
     value.rootKey = kLocalMachine;
@@ -81,19 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (field < kSavedSettingCount) {
             given[field].assign(data + at, data + at + length);
             present[field] = true;
-            registry.SetBytes(kKey, kSavedSettings[field].name, given[field]);
+            registry.SetBytes(kKey, kSettingRows[field].name, given[field]);
         }
         at += length;
     }
     for (int i = 0; i < kSavedSettingCount; ++i) {
-        if (present[i]) CheckReadText(registry, kSavedSettings[i], given[i]);
+        if (present[i]) CheckReadText(registry, kSettingRows[i], given[i]);
     }
 
     LoadSettings(registry, g_first);
     SaveSettings(registry, g_first);
     const SimRegistry saved = registry;
     LoadSettings(registry, g_second);
-    for (const SavedSetting& f : kSavedSettings) {
+    for (const SettingRow& f : kSettingRows) {
         if (f.isInteger) {
             if (g_first.*f.integer != g_second.*f.integer) {
                 Fail(f.name, "changed across a restart", g_first.*f.integer, g_second.*f.integer);
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The saved form is stable: saving what was read back writes the same texts.
     SaveSettings(registry, g_second);
-    for (const SavedSetting& f : kSavedSettings) {
+    for (const SettingRow& f : kSettingRows) {
         if (registry.Text(kKey, f.name) != saved.Text(kKey, f.name)) {
             std::fprintf(stderr, "'%s' then '%s'\n", saved.Text(kKey, f.name).c_str(),
                          registry.Text(kKey, f.name).c_str());

@@ -2,15 +2,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "input/Bindings.h"
 #include "module/Commands.h"
+#include "module/InputRouter.h"
 #include "host/HostInterface.h"
+#include "pilot/ViewPresets.h"
 #include "simhost/SimScene.h"
+#include "ui/Resources.h"
 
 using namespace orbisight;
+using orbisight::sim::SimDialog;
 using orbisight::sim::SimHost;
 using orbisight::sim::SimScene;
 
@@ -210,5 +216,156 @@ TEST(DispatchCommand, PresetSlotComesFromTheCharacterAfterTheLiteral)
         char name[33] = {};
         std::snprintf(name, sizeof name, "%s", c.name);
         EXPECT_EQ(c.slot, CommandSlot(name, c.position)) << c.name;
+    }
+}
+
+namespace {
+
+// A virtual cockpit whose bindings run both handlers as the router does, with
+// enough of every part set up that each command's effect can be seen: the
+// internal view on, a traffic index, a tracker pose, an eyepoint looking at
+// the ground under the cursor, presets in every slot.
+struct Bound {
+    SimHost host;
+    SimScene scene{host};
+    Module& m = host.module;
+
+    Bound()
+    {
+        ScanHostModules(host.memory, m.pilot.host);
+        m.router.commandHandler = DispatchCommand;
+        m.hostMainWindow = 0x1000;
+        m.settings.InternalViewActive = 1;
+        m.traffic.TrafficIndex = 5;
+        m.headTracker.havePose = 1;
+        m.headTracker.pose = {1, 2, 3, 4, 5, 6};
+        m.flight.position = {47.0 * kDegreesToRadians, -122.0 * kDegreesToRadians, 400};
+        m.flight.heightAboveGroundFeet = 400;
+        m.pilot.head.zoom = 1;
+        m.pilot.head.headAngles = {45, 0, 0};
+        m.pilot.head.eyeTarget = {0.5, 0.25, 0.125};
+        const std::int32_t kind = kViewKindVirtualCockpit;
+        std::memcpy(m.pilot.viewRecordCopy + kViewKindOffset, &kind, sizeof kind);
+        for (int slot = 0; slot < kPresetSlotCount; ++slot) {
+            m.presets.slots[slot] = ViewPreset{kPresetCockpit, {slot + 10.0, 1, 1}, {0, 0, 0}, 1};
+        }
+        host.dialogs.scripts.push_back([](SimDialog& d) { d.Press(IDC_CANCEL); });
+    }
+
+    // A key bound to the command, pressed: 1 when a handler carried it out.
+    int Press(const std::string& command)
+    {
+        BindingList list{};
+        list.capacity = 1;
+        list.count = 1;
+        std::snprintf(list.items[0].command, sizeof list.items[0].command, "%s", command.c_str());
+        list.items[0].code = 0x70;
+        return MatchBindings(m, list, 0x70, 0, true);
+    }
+};
+
+using Effect = std::function<bool(Bound&)>;
+
+struct RowCase {
+    std::string command;
+    int result;
+    Effect done;
+    std::function<void(Bound&)> arrange = [](Bound&) {};
+};
+
+Effect Setting(std::int32_t Settings::*field, std::int32_t value)
+{
+    return [=](Bound& b) { return b.m.settings.*field == value; };
+}
+
+Effect Held(std::int32_t HeldCommands::*flag)
+{
+    return [=](Bound& b) { return b.m.pilot.held.*flag == 1; };
+}
+
+std::vector<RowCase> EveryRowsCase()
+{
+    std::vector<RowCase> cases = {
+        {"ToggleMouseLook", 1, [](Bound& b) { return b.m.pilot.mouse.mouseLook == 1; }},
+        {"ToggleMouseMove", 1, [](Bound& b) { return b.m.pilot.mouse.mouseMove == 1; }},
+        {"ToggleFlyBy", 1, [](Bound& b) { return b.m.settings.FlyByActive == 1 && b.m.settings.ApproachActive == 0; },
+         [](Bound& b) { b.m.settings.ApproachActive = 1; }},
+        {"ToggleApproachView", 1,
+         [](Bound& b) { return b.m.settings.ApproachActive == 1 && b.m.settings.FlyByActive == 0; },
+         [](Bound& b) { b.m.settings.FlyByActive = 1; }},
+        {"ToggleHeadLatency", 1, Setting(&Settings::ViewTurbOn, 1)},
+        {"ToggleGroundTurbulence", 1, Setting(&Settings::GroundTurbOn, 1)},
+        {"ToggleBuffeting", 1, Setting(&Settings::BuffetTurbOn, 1)},
+        {"ToggleInternalView", 1, Setting(&Settings::InternalViewActive, 0)},
+        {"ToggleExternalView", 1,
+         [](Bound& b) {
+             return b.m.settings.ExternalViewActive == 1 && b.scene.ViewKind() == kViewKindVirtualCockpit;
+         },
+         [](Bound& b) { b.scene.SetViewKind(kViewKindSpot); }},
+        {"ToggleWheelZoom", 1, Setting(&Settings::EnableWheelZoom, 1)},
+        {"ToggleUseMouseInSpot", 1, Setting(&Settings::UseMouseInSpot, 1)},
+        {"ToggleTrafficView", 1, Setting(&Settings::TrafficViewActive, 1)},
+        {"ToggleTrafficLock", 1, Setting(&Settings::TrafficLockActive, 1)},
+        {"ToggleLookAtView", 1, Setting(&Settings::LookAtViewActive, 1)},
+        {"ToggleTowerMode", 1, [](Bound& b) { return b.m.pilot.tower.towerMode == 1; }},
+        // The dialogs run but report not handled, so their key also reaches the host.
+        {"Setup", 0,
+         [](Bound& b) {
+             return b.host.dialogs.openings.size() == 1 && b.host.dialogs.openings[0].templateId == IDD_SETUP;
+         }},
+        {"LoadPreset", 0,
+         [](Bound& b) { return b.host.fileDialogs.shown.size() == 1 && !b.host.fileDialogs.shown[0].forSaving; }},
+        {"NearestTraffic", 1, [](Bound& b) { return b.m.traffic.TrafficIndex == 0; }},
+        {"NextTraffic", 1, [](Bound& b) { return b.m.traffic.TrafficIndex == 6; }},
+        {"SetLookAtView", 1, [](Bound& b) { return b.m.padlock.LookAtPoint.latitude != 0.0; }},
+        {"SetApproachPosition", 1, [](Bound& b) { return b.m.approach.ApproachPoint.latitude != 0.0; }},
+        {"PilotForward", 1, Held(&HeldCommands::PilotForward)},
+        {"PilotBackward", 1, Held(&HeldCommands::PilotBackward)},
+        {"PilotStepRight", 1, Held(&HeldCommands::PilotStepRight)},
+        {"PilotStepLeft", 1, Held(&HeldCommands::PilotStepLeft)},
+        {"PilotHeadRight", 1, Held(&HeldCommands::PilotHeadRight)},
+        {"PilotHeadLeft", 1, Held(&HeldCommands::PilotHeadLeft)},
+        {"PilotHeadUp", 1, Held(&HeldCommands::PilotHeadUp)},
+        {"PilotHeadDown", 1, Held(&HeldCommands::PilotHeadDown)},
+        {"PilotCrouch", 1, Held(&HeldCommands::PilotCrouch)},
+        {"PilotUp", 1, Held(&HeldCommands::PilotUp)},
+        {"PilotDown", 1, Held(&HeldCommands::PilotDown)},
+        {"PilotTiltRight", 1, Held(&HeldCommands::PilotTiltRight)},
+        {"PilotTiltLeft", 1, Held(&HeldCommands::PilotTiltLeft)},
+        {"ToggleHeadTracker", 1, Setting(&Settings::HeadTrackerOn, 1)},
+        {"CentreHeadTracker", 1, [](Bound& b) { return b.m.headTracker.centre.roll == 6.0; }},
+    };
+    for (int slot = 0; slot < kPresetSlotCount; ++slot) {
+        // The store takes the eyepoint's goal into its own slot only; the recall sets the goal from its slot.
+        cases.push_back({"SetCockpitView" + std::to_string(slot), 1, [slot](Bound& b) {
+                             for (int other = 0; other < kPresetSlotCount; ++other) {
+                                 const double x = b.m.presets.slots[other].position.x;
+                                 if (x != (other == slot ? 0.5 : other + 10.0)) return false;
+                             }
+                             return true;
+                         }});
+        cases.push_back({"CockpitView" + std::to_string(slot), 1,
+                         [slot](Bound& b) { return b.m.pilot.head.eyeTarget.x == slot + 10.0; }});
+    }
+    return cases;
+}
+
+}  // namespace
+
+// Every row of the table, bound to a key and pressed, is carried out by its
+// own handler and action: each case sees an effect only that action has.
+TEST(CommandRows, EveryRowRunsItsOwnActionFromABoundKey)
+{
+    const std::vector<RowCase> cases = EveryRowsCase();
+    for (int row = 0; row < kCommandCount; ++row) {
+        int found = 0;
+        for (const RowCase& c : cases) found += c.command == commandTable[row].name ? 1 : 0;
+        EXPECT_EQ(1, found) << commandTable[row].name << ": one case per row";
+    }
+    for (const RowCase& c : cases) {
+        Bound b;
+        c.arrange(b);
+        EXPECT_EQ(c.result, b.Press(c.command)) << c.command;
+        EXPECT_TRUE(c.done(b)) << c.command;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "simhost/SimHost.h"
 
 using namespace orbisight;
@@ -71,7 +72,7 @@ TEST(SettingsStore, StoredTextsAreConvertedLikeTheCRuntime)
     Settings s{};
     LoadSettings(registry, s);
     for (const Case& c : cases) {
-        for (const SavedSetting& f : kSavedSettings) {
+        for (const SettingRow& f : kSettingRows) {
             if (std::string(f.name) != c.name) continue;
             const double got = f.isInteger ? s.*f.integer : s.*f.decimal;
             EXPECT_EQ(c.expected, got) << c.name << " from '" << c.text << "'";
@@ -165,7 +166,7 @@ TEST(SettingsStore, HugeDecimalsSurviveARestart)
     Settings second{};
     LoadSettings(registry, second);
     for (const Case& c : cases) {
-        for (const SavedSetting& f : kSavedSettings) {
+        for (const SettingRow& f : kSettingRows) {
             if (std::string(f.name) != c.name) continue;
             EXPECT_EQ(c.loaded, first.*f.decimal) << c.name;
             EXPECT_EQ(c.loaded, second.*f.decimal) << c.name;

@@ -26,6 +26,7 @@
 #include "host/HostInterface.h"
 #include "module/Lifecycle.h"
 #include "host/Messages.h"
+#include "settings/SettingsTable.h"
 #include "simhost/SimScene.h"
 #include "simhost/WriteAudit.h"
 
@@ -160,7 +161,7 @@ private:
     void Restart()
     {
         if (restarts_ > 0) Guarded(false, [this] { StopModule(host_.module); });
-        for (const SavedSetting& s : kSavedSettings) {
+        for (const SettingRow& s : kSettingRows) {
             if (Chance(0.5)) host_.registry.SetText(kSettingsKeyPath, s.name, SettingText());
         }
         host_.registry.SetText(kSettingsKeyPath, "InternalViewActive", Chance(0.8) ? "1" : "0");

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "input/Bindings.h"
+#include "module/Commands.h"
 #include "module/FrameTick.h"
+#include "module/InputRouter.h"
 #include "host/HostInterface.h"
 #include "module/Lifecycle.h"
 #include "host/Messages.h"
@@ -253,4 +258,49 @@ TEST(Menu, HeadTrackerIsCheckedOnlyWhileItListens)
         EXPECT_FALSE(f.Checked(kMenuHeadTrackerId));
         EXPECT_FALSE(f.host.trackerDatagrams.listening);
     }
+}
+
+// An entry that carries a command does what a key bound to that command does:
+// chosen from the menu in one module and pressed as a key in another, both
+// modules end in the same state.
+TEST(Menu, EntriesThatCarryACommandRunItsRowAsAKeyWould)
+{
+    int carried = 0;
+    for (const CommandInfo* c = commandTable; c->id != 0; ++c) {
+        if (c->menu.id == 0) continue;
+        ++carried;
+        struct Side {
+            MenuFixture f;
+            SimScene scene{f.host};
+            Module& m = f.host.module;
+            Side()
+            {
+                ScanHostModules(f.host.memory, m.pilot.host);
+                scene.SetViewKind(kViewKindSpot);
+                m.router.commandHandler = DispatchCommand;
+                m.settings.ApproachActive = 1;
+                m.settings.TrafficViewActive = 1;
+                m.traffic.TrafficIndex = 3;
+            }
+        };
+        Side menu, key;
+        EXPECT_EQ(1, menu.f.Choose(c->menu.id)) << c->name;
+        BindingList list{};
+        list.capacity = 1;
+        list.count = 1;
+        std::snprintf(list.items[0].command, sizeof list.items[0].command, "%s", c->name);
+        list.items[0].code = 0x70;
+        EXPECT_EQ(1, MatchBindings(key.m, list, 0x70, 0, true)) << c->name;
+
+        EXPECT_EQ(0, std::memcmp(&menu.m.settings, &key.m.settings, sizeof(Settings))) << c->name;
+        EXPECT_EQ(menu.m.traffic.TrafficIndex, key.m.traffic.TrafficIndex) << c->name;
+        EXPECT_EQ(menu.m.pilot.tower.towerMode, key.m.pilot.tower.towerMode) << c->name;
+        EXPECT_EQ(menu.scene.ViewKind(), key.scene.ViewKind()) << c->name;
+        // And the command did something: the module is not as it started.
+        Side untouched;
+        const bool changed = std::memcmp(&menu.m.settings, &untouched.m.settings, sizeof(Settings)) != 0 ||
+                             menu.m.pilot.tower.towerMode != untouched.m.pilot.tower.towerMode;
+        EXPECT_TRUE(changed) << c->name;
+    }
+    EXPECT_EQ(10, carried);  // the nine entries that carry a command, and tower mode's id
 }

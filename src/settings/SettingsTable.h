@@ -1,0 +1,177 @@
+#pragma once
+// Every field of Settings, one row each: its name, type and default, whether
+// the registry keeps it, and how the setup dialog shows and reads it. The
+// defaults, the registry store and the setup dialog all walk these rows, so a
+// new setting is one field in Settings.h and one row here (and a control in
+// the dialog's template when the user edits it there).
+#include <cfloat>
+#include <cstdint>
+#include <iterator>
+
+#include "math/VectorMath.h"
+#include "settings/Settings.h"
+#include "settings/SetupControls.h"
+
+namespace orbisight {
+
+// How a setting appears in the setup dialog.
+enum class SetupForm : std::uint8_t {
+    kNone,    // not in the dialog
+    kEdit,    // an edit box: an integer as "%d", a decimal with a fixed number of places
+    kCheck,   // a check box: shows non-zero as checked, reads back 0 or 1
+    kChoice,  // consecutive radio buttons: value n is button control + n; none checked keeps the value
+};
+
+struct SetupField {
+    SetupForm form = SetupForm::kNone;
+    int control = 0;    // the control's id; for a choice the first button's
+    int places = 0;     // a decimal edit: the places shown; a choice: its number of buttons
+    bool dropSign = false;  // an edit: the typed value's sign is dropped
+    // A decimal edit shows the stored value times shownPerStored and stores the
+    // typed value times storedPerShown, then keeps it within [low, high].
+    double shownPerStored = 1.0;
+    double storedPerShown = 1.0;
+    double low = -DBL_MAX;
+    double high = DBL_MAX;
+
+    constexpr SetupField Places(int n) const { SetupField f = *this; f.places = n; return f; }
+    constexpr SetupField Unsigned() const { SetupField f = *this; f.dropSign = true; return f; }
+    constexpr SetupField Within(double lowest, double highest) const
+    {
+        SetupField f = *this;
+        f.low = lowest;
+        f.high = highest;
+        return f;
+    }
+    constexpr SetupField Shown(double shownPerStoredUnit, double storedPerShownUnit) const
+    {
+        SetupField f = *this;
+        f.shownPerStored = shownPerStoredUnit;
+        f.storedPerShown = storedPerShownUnit;
+        return f;
+    }
+};
+
+// Whether the registry keeps a setting between runs: a saved one is written
+// at shutdown as "%d" (integers) or "%f" (decimals) and read back at start.
+enum class Stored : std::uint8_t { kNo, kYes };
+
+struct SettingRow {
+    const char* name;  // the field's name, which is also its registry value's
+    bool isInteger;
+    std::int32_t Settings::*integer;  // set for an integer row
+    double Settings::*decimal;        // set for a decimal row
+    double byDefault;                 // an integer row's too: every one fits a double exactly
+    Stored stored;
+    SetupField setup;
+};
+
+namespace setting_rows {
+
+constexpr SettingRow Integer(const char* name, std::int32_t Settings::*field, std::int32_t byDefault, Stored stored,
+                             SetupField setup = {})
+{
+    return {name, true, field, nullptr, static_cast<double>(byDefault), stored, setup};
+}
+
+constexpr SettingRow Decimal(const char* name, double Settings::*field, double byDefault, Stored stored,
+                             SetupField setup = {})
+{
+    return {name, false, nullptr, field, byDefault, stored, setup};
+}
+
+constexpr Stored kSaved = Stored::kYes;
+constexpr Stored kNotSaved = Stored::kNo;
+
+constexpr SetupField Edit(int control) { return SetupField{SetupForm::kEdit, control}; }
+constexpr SetupField Check(int control) { return SetupField{SetupForm::kCheck, control}; }
+constexpr SetupField Choice(int firstControl, int buttons)
+{
+    return SetupField{SetupForm::kChoice, firstControl, buttons};
+}
+
+// The field's own name is its row's and its registry value's name.
+#define ORBI_INT(field, ...) Integer(#field, &Settings::field, __VA_ARGS__)
+#define ORBI_DEC(field, ...) Decimal(#field, &Settings::field, __VA_ARGS__)
+
+// The saved rows come first, in the order the registry is read and written
+// (users' registries and the tests rely on it); the switches that start off in
+// every run follow.
+inline constexpr SettingRow kRows[] = {
+    // The thirty of old.
+    ORBI_INT(FlyByActive, 1, kSaved),
+    ORBI_INT(FlyByDuration, 10, kSaved, Edit(IDC_FLYBY_DURATION)),
+    ORBI_INT(FlyByRelAltitude, 0, kSaved, Edit(IDC_FLYBY_REL_ALTITUDE)),
+    ORBI_INT(FlyByMinDistance, 50, kSaved, Edit(IDC_FLYBY_MIN_DISTANCE).Unsigned()),
+    ORBI_INT(FlyByAngle, 15, kSaved, Edit(IDC_FLYBY_ANGLE).Unsigned()),
+    ORBI_INT(FlyByCameraPlacement, 0, kSaved, Choice(IDC_PLACEMENT_RIGHT, 3)),  // right, left, random
+    ORBI_INT(FlyByTravelling, 0, kSaved, Check(IDC_FLYBY_TRAVELLING)),
+    ORBI_INT(ApproachActive, 0, kSaved),
+    ORBI_DEC(ApproachViewX, 25.0, kSaved),
+    ORBI_DEC(ApproachViewZ, 0.0, kSaved),
+    ORBI_DEC(ApproachViewY, 10.0, kSaved, Edit(IDC_APPROACH_Y).Places(0)),
+    ORBI_DEC(ApproachTransAlt, 200.0, kSaved, Edit(IDC_APPROACH_TRANS_ALT).Places(0)),
+    ORBI_INT(InternalViewActive, 0, kSaved),
+    ORBI_INT(EnableWheelZoom, 1, kSaved),
+    ORBI_INT(UseMouseInSpot, 0, kSaved),
+    ORBI_INT(SmoothView, 1, kSaved, Check(IDC_SMOOTH_VIEW)),
+    ORBI_DEC(ViewTurbRate, 0.6, kSaved, Edit(IDC_VIEW_TURB_RATE).Places(2).Within(0.0, 2.0)),
+    ORBI_DEC(GroundTurbRate, 0.6, kSaved, Edit(IDC_GROUND_TURB_RATE).Places(2).Within(0.0, 2.0)),
+    ORBI_DEC(BuffetTurbRate, 0.6, kSaved, Edit(IDC_BUFFET_TURB_RATE).Places(2).Within(0.0, 2.0)),
+    ORBI_DEC(SpotTurbRate, 0.25, kSaved, Edit(IDC_SPOT_TURB_RATE).Places(2).Within(0.0, 1.0)),
+    ORBI_DEC(RunningSpeed, 5.0, kSaved, Edit(IDC_RUNNING_SPEED).Places(2).Unsigned()),
+    ORBI_INT(ViewTurbOn, 1, kSaved, Check(IDC_VIEW_TURB_ON)),
+    ORBI_INT(GroundTurbOn, 1, kSaved, Check(IDC_GROUND_TURB_ON)),
+    ORBI_INT(BuffetTurbOn, 1, kSaved, Check(IDC_BUFFET_TURB_ON)),
+    ORBI_INT(SoundOn, 1, kSaved),
+    ORBI_INT(MaxTracks, 50, kSaved, Edit(IDC_MAX_TRACKS)),
+    ORBI_DEC(MaxTrackDistance, 15.0, kSaved, Edit(IDC_MAX_TRACK_DISTANCE).Places(2)),
+    // Metres, shown and typed in feet; the limit is in metres.
+    ORBI_DEC(TowerHeight, 100.0, kSaved,
+             Edit(IDC_TOWER_HEIGHT).Places(2).Shown(kFeetPerMetre, kMetresPerFoot).Within(0.0, 120.0)),
+    ORBI_INT(GroundTurbSoundOn, 0, kSaved, Check(IDC_GROUND_TURB_SOUND)),
+    ORBI_INT(ViewTurbSoundOn, 0, kSaved, Check(IDC_VIEW_TURB_SOUND)),
+
+    // The head tracker's, read and written after the thirty.
+    ORBI_INT(HeadTrackerOn, 0, kSaved),
+    ORBI_INT(HeadTrackerPort, 4242, kSaved),
+    ORBI_INT(HeadTrackerFromNetwork, 0, kSaved),
+    ORBI_DEC(HeadTrackerScaleX, 1.0, kSaved),
+    ORBI_DEC(HeadTrackerScaleY, 1.0, kSaved),
+    ORBI_DEC(HeadTrackerScaleZ, 1.0, kSaved),
+    ORBI_DEC(HeadTrackerScaleYaw, 1.0, kSaved),
+    ORBI_DEC(HeadTrackerScalePitch, 1.0, kSaved),
+    ORBI_DEC(HeadTrackerScaleRoll, 1.0, kSaved),
+    ORBI_INT(HeadTrackerInvertX, 0, kSaved),
+    ORBI_INT(HeadTrackerInvertY, 0, kSaved),
+    ORBI_INT(HeadTrackerInvertZ, 0, kSaved),
+    ORBI_INT(HeadTrackerInvertYaw, 0, kSaved),
+    ORBI_INT(HeadTrackerInvertPitch, 0, kSaved),
+    ORBI_INT(HeadTrackerInvertRoll, 0, kSaved),
+
+    // Switches that start off in every run.
+    ORBI_INT(ExternalViewActive, 0, kNotSaved),
+    ORBI_INT(TrafficViewActive, 0, kNotSaved),
+    ORBI_INT(TrafficLockActive, 0, kNotSaved),
+    ORBI_INT(LookAtViewActive, 0, kNotSaved),
+    ORBI_INT(HeadTrackerListening, 0, kNotSaved),  // on, and its port could be opened
+};
+
+#undef ORBI_INT
+#undef ORBI_DEC
+
+}  // namespace setting_rows
+
+inline constexpr const auto& kSettingRows = setting_rows::kRows;
+
+constexpr int kSettingRowCount = static_cast<int>(std::size(kSettingRows));
+
+constexpr int CountSavedSettings()
+{
+    int n = 0;
+    for (const SettingRow& row : kSettingRows) n += row.stored == Stored::kYes ? 1 : 0;
+    return n;
+}
+constexpr int kSavedSettingCount = CountSavedSettings();
+
+}  // namespace orbisight

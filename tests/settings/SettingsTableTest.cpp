@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
+#include "simhost/SimHost.h"
+
+using namespace orbisight;
+using orbisight::sim::SimRegistry;
+
+namespace {
+
+const std::string kKey = kSettingsKeyPath;
+
+// A registry that keeps the names of the values asked for and written, in order.
+class OrderRegistry final : public Registry {
+public:
+    bool OpenKey(RegistryKey root, const char* path, RegistryKey* key) override { return inner.OpenKey(root, path, key); }
+    bool CreateKey(RegistryKey root, const char* path, RegistryKey* key) override
+    {
+        return inner.CreateKey(root, path, key);
+    }
+    bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
+                    std::uint32_t* type) override
+    {
+        read.push_back(name);
+        return inner.QueryValue(key, name, buffer, size, type);
+    }
+    bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override
+    {
+        written.push_back(name);
+        return inner.SetStringValue(key, name, text, size);
+    }
+    void CloseKey(RegistryKey key) override { inner.CloseKey(key); }
+
+    SimRegistry inner;
+    std::vector<std::string> read;
+    std::vector<std::string> written;
+};
+
+struct Expected {
+    const char* name;
+    const char* savedText;  // what a default saves as; nullptr for a setting that is not saved
+};
+
+// Every setting, the saved ones in the order users' registries hold them.
+const Expected kExpected[] = {
+    {"FlyByActive", "1"},           {"FlyByDuration", "10"},          {"FlyByRelAltitude", "0"},
+    {"FlyByMinDistance", "50"},     {"FlyByAngle", "15"},             {"FlyByCameraPlacement", "0"},
+    {"FlyByTravelling", "0"},       {"ApproachActive", "0"},          {"ApproachViewX", "25.000000"},
+    {"ApproachViewZ", "0.000000"},  {"ApproachViewY", "10.000000"},   {"ApproachTransAlt", "200.000000"},
+    {"InternalViewActive", "0"},    {"EnableWheelZoom", "1"},         {"UseMouseInSpot", "0"},
+    {"SmoothView", "1"},            {"ViewTurbRate", "0.600000"},     {"GroundTurbRate", "0.600000"},
+    {"BuffetTurbRate", "0.600000"}, {"SpotTurbRate", "0.250000"},     {"RunningSpeed", "5.000000"},
+    {"ViewTurbOn", "1"},            {"GroundTurbOn", "1"},            {"BuffetTurbOn", "1"},
+    {"SoundOn", "1"},               {"MaxTracks", "50"},              {"MaxTrackDistance", "15.000000"},
+    {"TowerHeight", "100.000000"},  {"GroundTurbSoundOn", "0"},       {"ViewTurbSoundOn", "0"},
+    {"HeadTrackerOn", "0"},         {"HeadTrackerPort", "4242"},      {"HeadTrackerFromNetwork", "0"},
+    {"HeadTrackerScaleX", "1.000000"},     {"HeadTrackerScaleY", "1.000000"},
+    {"HeadTrackerScaleZ", "1.000000"},     {"HeadTrackerScaleYaw", "1.000000"},
+    {"HeadTrackerScalePitch", "1.000000"}, {"HeadTrackerScaleRoll", "1.000000"},
+    {"HeadTrackerInvertX", "0"},    {"HeadTrackerInvertY", "0"},      {"HeadTrackerInvertZ", "0"},
+    {"HeadTrackerInvertYaw", "0"},  {"HeadTrackerInvertPitch", "0"},  {"HeadTrackerInvertRoll", "0"},
+    {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
+    {"LookAtViewActive", nullptr},  {"HeadTrackerListening", nullptr},
+};
+
+double Value(const Settings& s, const SettingRow& row) { return row.isInteger ? s.*row.integer : s.*row.decimal; }
+
+}  // namespace
+
+TEST(SettingsTable, EveryRowSavesItsDefaultInItsTextFormInTheUsersOrder)
+{
+    ASSERT_EQ(std::size(kExpected), static_cast<std::size_t>(kSettingRowCount));
+    OrderRegistry registry;
+    Settings s{};
+    LoadSettings(registry, s);  // no key yet: nothing is read, every default stays
+    SaveSettings(registry, s);
+    LoadSettings(registry, s);  // and now every saved value is
+
+    std::vector<std::string> saved;
+    for (const Expected& e : kExpected) {
+        if (e.savedText != nullptr) saved.push_back(e.name);
+        EXPECT_EQ(e.savedText != nullptr ? e.savedText : "<missing>", registry.inner.Text(kKey, e.name)) << e.name;
+    }
+    EXPECT_EQ(saved, registry.read);
+    EXPECT_EQ(saved, registry.written);
+    for (int i = 0; i < kSettingRowCount; ++i) EXPECT_STREQ(kExpected[i].name, kSettingRows[i].name) << i;
+}
+
+TEST(SettingsTable, EverySavedRowRoundTripsAndEveryOtherStartsOff)
+{
+    // Each field a value of its own, none a default, whole for integers and
+    // exactly representable in six decimals for decimals.
+    Settings changed{};
+    SetDefaultSettings(changed);
+    for (int i = 0; i < kSettingRowCount; ++i) {
+        const SettingRow& row = kSettingRows[i];
+        if (row.isInteger) {
+            changed.*row.integer = -(i + 7);
+        } else {
+            changed.*row.decimal = i + 0.125;
+        }
+    }
+    SimRegistry registry;
+    SaveSettings(registry, changed);
+    Settings back{};
+    LoadSettings(registry, back);
+
+    for (const SettingRow& row : kSettingRows) {
+        const bool saved = row.stored == Stored::kYes;
+        if (saved) {
+            EXPECT_EQ(Value(changed, row), Value(back, row)) << row.name;
+        } else {
+            EXPECT_EQ(0, Value(back, row)) << row.name;
+        }
+    }
+}
