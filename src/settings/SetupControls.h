@@ -30,3 +30,23 @@
 #define IDC_APPROACH_Y 1026
 #define IDC_APPROACH_TRANS_ALT 1027
 #define IDC_TOWER_HEIGHT 1028
+#define IDC_SETUP_HEAD_TRACKER 1029 /* the button that opens the head tracker dialog */
+
+/* The head tracker dialog's. */
+#define IDC_TRACKER_ON 1100
+#define IDC_TRACKER_PORT 1101
+#define IDC_TRACKER_FROM_NETWORK 1102
+#define IDC_TRACKER_SCALE_X 1103 /* the six scales, then the six inverts: x, y, z, yaw, pitch, roll */
+#define IDC_TRACKER_SCALE_Y 1104
+#define IDC_TRACKER_SCALE_Z 1105
+#define IDC_TRACKER_SCALE_YAW 1106
+#define IDC_TRACKER_SCALE_PITCH 1107
+#define IDC_TRACKER_SCALE_ROLL 1108
+#define IDC_TRACKER_INVERT_X 1109
+#define IDC_TRACKER_INVERT_Y 1110
+#define IDC_TRACKER_INVERT_Z 1111
+#define IDC_TRACKER_INVERT_YAW 1112
+#define IDC_TRACKER_INVERT_PITCH 1113
+#define IDC_TRACKER_INVERT_ROLL 1114
+#define IDC_TRACKER_READOUT 1115
+#define IDC_TRACKER_CENTRE 1116

@@ -183,6 +183,9 @@ private:
         if (BindingCount(list) >= capacity) return;  // full: the picker stays open
         KeyBinding binding{};
         std::snprintf(binding.command, sizeof binding.command, "%s", commandTable[command].name);
+        // A command that can be held (walk, turn the head) starts as one held
+        // to use; the Double button makes it a tap-on, tap-off one.
+        binding.doubleAction = commandTable[command].held != nullptr ? 1 : 0;
         if (KeyCaptureDialog(m_, c.Window(), binding) != 0) {
             // The capture dialog runs frames and input of its own: count again.
             const int count = BindingCount(list);
@@ -202,6 +205,8 @@ public:
     KeyCaptureHandler(const KeyDialogContext& context, KeyBinding& binding) : m_(context), binding_(binding) {}
 
     bool CapturesInput() const override { return true; }
+    // The controllers are read every 100 ms while the capture waits.
+    std::uint32_t TickMilliseconds() const override { return 100; }
 
     void Open(DialogControls& c) override
     {

@@ -7,6 +7,7 @@
 #define IDD_KEYS 104
 #define IDD_PICKER 105
 #define IDD_CAPTURE 106
+#define IDD_TRACKER 107
 
 /* Setup dialog: its controls are named by the settings table. */
 #include "settings/SetupControls.h"

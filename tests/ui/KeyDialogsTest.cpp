@@ -196,6 +196,26 @@ TEST(KeyDialogs, AddPicksACommandAndCapturesShiftF1)
     EXPECT_EQ(0, f.host.dialogs.openings[2].shown.centred);
 }
 
+TEST(KeyDialogs, ACommandThatCanBeHeldIsAddedHeld)
+{
+    KeysFixture f;
+    f.Script([](SimDialog& d) {
+        d.Press(IDC_KEY_ADD);
+        d.Press(IDC_KEY_CLOSE);
+    });
+    f.Script([](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {PickerRow(d, "Walk forward")});
+        d.Press(IDC_PICKER_OK);
+    });
+    f.Script([](SimDialog& d) { d.Release(kMsgKeyUp, 'W'); });
+    f.Open();
+    const BindingList& l = f.host.module.keyBindings;
+    ASSERT_EQ(3, BindingCount(l));
+    char text[64];
+    FormatBinding(l.items[2], text, sizeof text);
+    EXPECT_STREQ("PilotForward=W,DOUBLE", text);
+}
+
 TEST(KeyDialogs, PickerListsEveryCommandSortedWithoutRegardToCase)
 {
     KeysFixture f;
