@@ -5,6 +5,9 @@
       adds the registry as `wine reg query KEY` printed it after the run
   trace_tool.py check SCENARIO TRACE
       checks the scenario's "expect" list against the trace; exit 1 on failure
+  trace_tool.py same-trace TRACE1 TRACE2
+      exit 1 unless two runs' traces hold the same rows in the same order (the
+      wall-clock milliseconds and the run's folder aside)
   trace_tool.py plot-data TRACE OUTDIR
       writes the columns the demo plot draws (path, camera, head angles)
   trace_tool.py walk-data TRACE OUTDIR
@@ -268,6 +271,39 @@ def contact_frames(trace_path, count, columns=1):
     return 0
 
 
+# What differs between two runs of one scenario by nature: how long they took
+# on the wall clock, and the folder each ran in (as the host names it, which
+# paths in the trace begin with).
+RUN_OWN_KEYS = {"realMs"}
+
+
+def same_trace(path_a, path_b):
+    def without_folder(value, folder):
+        if isinstance(value, str):
+            return value.replace(folder, "<run>") if folder else value
+        if isinstance(value, list):
+            return [without_folder(v, folder) for v in value]
+        if isinstance(value, dict):
+            return {k: without_folder(v, folder) for k, v in value.items()}
+        return value
+
+    def rows(path):
+        trace = read_trace(path)
+        root = next((r.get("root", "") for r in trace if r.get("event") == "start"), "")
+        folder = root.rsplit("\\", 1)[0] if "\\" in root else root
+        return [without_folder({k: v for k, v in r.items() if k not in RUN_OWN_KEYS}, folder) for r in trace]
+    a, b = rows(path_a), rows(path_b)
+    for i in range(min(len(a), len(b))):
+        if a[i] != b[i]:
+            print("the traces differ at row %d:\n  %s\n  %s" % (i + 1, json.dumps(a[i])[:300], json.dumps(b[i])[:300]))
+            return 1
+    if len(a) != len(b):
+        print("the traces have %d and %d rows" % (len(a), len(b)))
+        return 1
+    print("the two runs' traces are the same: %d rows" % len(a))
+    return 0
+
+
 def main(argv):
     expectations.load_all()
     if len(argv) >= 6 and argv[1] == "append-registry":
@@ -275,6 +311,8 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "check":
         return check(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "same-trace":
+        return same_trace(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "sound-files":
         from expectations import sound
         sound.make_files(argv[2], argv[3])
