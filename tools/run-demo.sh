@@ -18,12 +18,13 @@ mkdir -p "$out"
 
 # The sound: the same flight once more, beside the main run, on the wall clock
 # and without the film (which would hold the frames back), recorded. It runs
-# in a process group of its own, so that a demo that stops early (a failure,
-# Ctrl+C) takes the whole recorded run down with it.
+# in a session of its own, so that a demo that stops early (a failure,
+# Ctrl+C) takes the whole recorded run down with it: every process of that
+# session, the host and its X server included.
 sound_pid=
 stop_recording() {
   if [ -n "$sound_pid" ] && kill -0 "$sound_pid" 2>/dev/null; then
-    kill -TERM -- "-$sound_pid" 2>/dev/null || true
+    pkill -TERM -s "$sound_pid" 2>/dev/null || true
     wait "$sound_pid" 2>/dev/null || true
   fi
   sound_pid=
@@ -33,10 +34,8 @@ trap stop_recording EXIT
 ORBISIGHT_DISPLAY=${ORBISIGHT_SOUND_DISPLAY:-230} setsid bash "$top/tools/run-scenario.sh" "$out/sound-pass.json" \
   "$out/sound-run" >"$out/sound-pass.log" 2>&1 &
 sound_pid=$!
-set +e
-bash "$top/tools/run-scenario.sh" "$top/demo/flight.json" "$out"
-rc=$?
-set -e
+rc=0
+bash "$top/tools/run-scenario.sh" "$top/demo/flight.json" "$out" || rc=$?
 if [ $rc -ne 0 ]; then
   echo "the demo run failed (exit $rc); see $out/host.log and $out/trace.jsonl" >&2
   exit $rc
@@ -48,10 +47,8 @@ if [ -f "$out/shots/cockpit.png" ]; then cp "$out/shots/cockpit.png" "$out/scree
 
 # The walking pilot's tour round the parked aircraft and over the scenery
 # objects, with its picture (walk.png).
-set +e
-bash "$top/tools/run-scenario.sh" "$top/demo/walk.json" "$out/walk"
-rc=$?
-set -e
+rc=0
+bash "$top/tools/run-scenario.sh" "$top/demo/walk.json" "$out/walk" || rc=$?
 if [ $rc -ne 0 ]; then
   echo "the demo walk failed (exit $rc); see $out/walk/host.log and $out/walk/trace.jsonl" >&2
   exit $rc
@@ -85,10 +82,8 @@ fi
 
 # The recorded run's spectrogram goes under the timeline of the picture, from
 # the run's time 0 to its end.
-set +e
-wait "$sound_pid"
-sound_rc=$?
-set -e
+sound_rc=0
+wait "$sound_pid" || sound_rc=$?
 sound_pid=
 if [ $sound_rc -eq 0 ] && [ -f "$out/sound-run/sound.wav" ] &&
    offset=$(/usr/bin/python3 "$top/tools/trace_tool.py" sound-offset "$out/sound-run/trace.jsonl"); then
