@@ -4,7 +4,7 @@
 #   make package  the install package in dist/
 #   make bench    the frame-tick benchmarks and the DLL's time per frame in the test host
 #   make fuzz     the fuzz targets, for a bounded time
-#   make soak     a million frames over a hostile simulated host
+#   make soak     a million frames over a hostile simulated host, for each of several seeds
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build/native
 WIN32 := build/win32
@@ -42,9 +42,13 @@ demo: package
 bench: native package
 	bash tools/run-bench.sh
 
-# One million frames over a hostile simulated host (not part of `make test`).
+# One million frames over a hostile simulated host for each seed (a short run
+# of a few of them is part of `make test`). `make soak SEEDS="a b c"` takes others.
+SOAK_SEEDS := 1 31337 18446744073709551615 4294967297 7 65537 2718281828
+SEEDS ?= $(SOAK_SEEDS)
+SOAK_FRAMES ?= 1000000
 soak: native
-	$(NATIVE)/soak/soak 1000000
+	@status=0; for seed in $(SEEDS); do $(NATIVE)/soak/soak $(SOAK_FRAMES) $$seed || status=1; done; exit $$status
 
 fuzz: deps
 	bash tools/run-fuzz.sh

@@ -312,9 +312,11 @@ std::FILE* SimPlatform::OpenFile(const char* path, const char* mode)
 {
     if (fileRoot.empty() || lockedFiles.count(path) != 0) return nullptr;
     const std::string local = LocalPath(path);
-    if (mode[0] == 'w') {
+    if (mode[0] == 'w' || mode[0] == 'a') {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(local).parent_path(), ignored);
+    }
+    if (mode[0] == 'w') {
         if (diskFull) {
             // The name exists, as on a full disk, but nothing written reaches it.
             std::fclose(std::fopen(local.c_str(), "w"));
@@ -431,6 +433,16 @@ bool SimRegistry::SetStringValue(RegistryKey key, const char* name, const char* 
     return true;
 }
 
+bool SimRegistry::SetNumberValue(RegistryKey key, const char* name, std::uint32_t type, std::uint64_t number)
+{
+    if (refuseWrite) return false;
+    std::vector<std::uint8_t> bytes(type == kRegistryQword ? 8 : 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(number >> (8 * i));
+    keys[handles_.at(key)][name] = bytes;
+    types[handles_.at(key)][name] = type == kRegistryQword ? kRegistryQword : kRegistryDword;
+    return true;
+}
+
 void SimRegistry::CloseKey(RegistryKey key)
 {
     handles_.erase(key);
@@ -457,6 +469,21 @@ void SimRegistry::SetDword(const std::string& path, const std::string& name, std
              {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
               static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)},
              kRegistryDword);
+}
+
+void SimRegistry::SetQword(const std::string& path, const std::string& name, std::uint64_t value)
+{
+    std::vector<std::uint8_t> bytes(8);
+    for (std::size_t i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    SetBytes(path, name, bytes, kRegistryQword);
+}
+
+std::uint32_t SimRegistry::Type(const std::string& path, const std::string& name) const
+{
+    auto k = types.find(KeyName(kLocalMachine, path.c_str()));
+    if (k == types.end()) return kRegistryString;
+    auto v = k->second.find(name);
+    return v == k->second.end() ? kRegistryString : v->second;
 }
 
 std::string SimRegistry::Text(const std::string& path, const std::string& name) const

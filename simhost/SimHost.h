@@ -186,12 +186,16 @@ public:
     bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
                     std::uint32_t* type) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
+    bool SetNumberValue(RegistryKey key, const char* name, std::uint32_t type, std::uint64_t number) override;
     void CloseKey(RegistryKey key) override;
 
     void SetText(const std::string& path, const std::string& name, const std::string& text);
     void SetBytes(const std::string& path, const std::string& name, const std::vector<std::uint8_t>& bytes,
                   std::uint32_t type = kRegistryString);
     void SetDword(const std::string& path, const std::string& name, std::uint32_t value);
+    void SetQword(const std::string& path, const std::string& name, std::uint64_t value);
+    // The value's type as stored (REG_SZ where none was given).
+    std::uint32_t Type(const std::string& path, const std::string& name) const;
     // The stored text of a value up to its first zero byte, or "<missing>".
     std::string Text(const std::string& path, const std::string& name) const;
 

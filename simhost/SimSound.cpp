@@ -1,5 +1,6 @@
 #include "simhost/SimSound.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace orbisight::sim {
@@ -25,10 +26,32 @@ bool RecordingSoundDevice::OpenListener()
     return !noListener;
 }
 
+namespace {
+
+bool FiniteAll(const float (&v)[3])
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// The 3D block's documented ranges.
+bool Valid3DParams(const Sound3DParams& p)
+{
+    return p.size == sizeof(Sound3DParams) && FiniteAll(p.position) && FiniteAll(p.velocity) &&
+           FiniteAll(p.coneOrientation) && p.insideConeAngle <= 360 && p.outsideConeAngle <= 360 &&
+           p.coneOutsideVolume >= -10000 && p.coneOutsideVolume <= 0 && std::isfinite(p.minDistance) &&
+           std::isfinite(p.maxDistance) && p.minDistance > 0.0f && p.maxDistance >= p.minDistance && p.mode <= 2;
+}
+
+}  // namespace
+
 BufferCreation RecordingSoundDevice::CreateBuffer(const WaveFormat& format, std::uint32_t size, std::uint32_t flags,
                                                   Sound3DAlgorithm algorithm, SoundBufferId* id)
 {
     *id = 0;
+    if (DeviceBufferRefusal(format, size) != nullptr) {
+        ++outOfRange;
+        return BufferCreation::Failed;
+    }
     if (createAnswer == BufferCreation::Failed) return createAnswer;
     if (buffers.empty()) buffers.emplace_back();
     Buffer b;
@@ -74,9 +97,10 @@ RestoreAnswer RecordingSoundDevice::Restore(SoundBufferId id)
     return RestoreAnswer::Restored;
 }
 
-bool RecordingSoundDevice::Play(SoundBufferId id, std::uint32_t, bool looping)
+bool RecordingSoundDevice::Play(SoundBufferId id, std::uint32_t priority, bool looping)
 {
     Buffer& b = Of(id);
+    if (priority != 0) ++outOfRange;
     if (playFails || b.lost) return false;
     ++b.plays;
     b.playing = true;
@@ -111,6 +135,7 @@ bool RecordingSoundDevice::Set3DParams(SoundBufferId id, const Sound3DParams& pa
 {
     Buffer& b = Of(id);
     if (!b.has3D) return false;
+    if (!Valid3DParams(params)) ++outOfRange;
     b.params = params;
     if (deferred) ++b.deferredSets;
     return true;
@@ -160,7 +185,7 @@ std::string WaveBytes(const WaveSpec& w)
     Put16(fmt, w.formatTag);
     Put16(fmt, w.channels);
     Put32(fmt, w.rate);
-    Put32(fmt, w.rate * block);
+    Put32(fmt, w.byteRate != 0 ? w.byteRate : w.rate * block);
     Put16(fmt, block);
     Put16(fmt, w.bits);
     while (fmt.size() < w.formatChunkSize) fmt += '\0';

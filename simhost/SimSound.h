@@ -57,6 +57,11 @@ public:
     int PlayingCount() const;
 
     std::vector<Buffer> buffers;  // id = index + 1; index 0 stays unused
+    // Calls that handed the device a value it is not documented to take (a
+    // format or size out of its ranges, a 3D block with a value out of its
+    // range, a priority on a buffer that has none): the real one may fail,
+    // or take the process down.
+    int outOfRange = 0;
     int opens = 0;
     int listenerRequests = 0;
     int commits = 0;
@@ -85,6 +90,7 @@ struct WaveSpec {
     std::uint16_t bits = 16;
     std::uint32_t samples = 64;
     std::uint32_t formatChunkSize = 16;
+    std::uint32_t byteRate = 0;  // 0: rate x block alignment, as it should be
 };
 std::string WaveBytes(const WaveSpec& spec);
 

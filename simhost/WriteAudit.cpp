@@ -39,4 +39,46 @@ int NonFiniteFieldsWritten(const FloatField* fields, int count, HostAddress addr
     return found;
 }
 
+namespace {
+
+struct Span {
+    std::uint32_t offset;
+    std::uint32_t size;
+};
+
+constexpr Span kCockpitFields[] = {{0x24, 4}, {0x2E, 2}, {0x50, 12}, {0x60, 12}, {0x70, 12}, {0x90, 2}, {0x12E, 6}};
+constexpr Span kSpotFields[] = {{0x34, 2}, {0x3C, 2}, {0x40, 4}, {0x48, 4}};
+constexpr std::uint32_t kRecordSize = 340;
+
+template <std::size_t N>
+bool Inside(const Span (&spans)[N], std::uint32_t at)
+{
+    for (const Span& s : spans) {
+        if (at >= s.offset && at < s.offset + s.size) return true;
+    }
+    return false;
+}
+
+std::int32_t KindOf(const std::uint8_t* record)
+{
+    std::int32_t kind;
+    std::memcpy(&kind, record + 0x20, 4);
+    return kind;
+}
+
+}  // namespace
+
+int StaleViewRecordBytes(const std::uint8_t* before, const std::uint8_t* data)
+{
+    const std::int32_t kind = KindOf(data);
+    if (KindOf(before) != kind || (kind != 2 && kind != 4)) return 0;
+    int stale = 0;
+    for (std::uint32_t at = 0; at < kRecordSize; ++at) {
+        if (before[at] == data[at]) continue;
+        const bool owned = kind == 2 ? Inside(kCockpitFields, at) : Inside(kSpotFields, at);
+        if (!owned) ++stale;
+    }
+    return stale;
+}
+
 }  // namespace orbisight::sim

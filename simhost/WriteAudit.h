@@ -24,4 +24,12 @@ void ViewRecordFloatFields(HostAddress record, FloatField out[kViewRecordFloatFi
 int NonFiniteFieldsWritten(const FloatField* fields, int count, HostAddress address, const std::uint8_t* data,
                            const std::uint8_t* before, std::uint32_t size);
 
+// A write of the whole view record (data replacing before) by the cockpit or
+// spot update: how many bytes it changed outside the fields that update
+// computes for the record's kind (cockpit: look, zoom, rotation, head heading,
+// eye offsets; spot: its zoom, heading, distance and height). Any such byte is
+// a stale copy written over the host's own. The walking pilot's writes (the
+// record becoming or leaving its kind) are not the update's and count 0.
+int StaleViewRecordBytes(const std::uint8_t* before, const std::uint8_t* data);
+
 }  // namespace orbisight::sim

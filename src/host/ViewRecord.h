@@ -1,7 +1,8 @@
 #pragma once
 // The host's 3D view record as the internal view uses it: byte offsets into the
-// 340-byte record and typed access to a private copy of it. The module never
-// patches the host's record field by field; it edits a copy and writes all of it.
+// 340-byte record and typed access to a private copy of it. The module edits a
+// copy and writes the record in one piece: the host's record as it is at the
+// time, with the fields the module changed in that update.
 #include <cstdint>
 #include <cstring>
 

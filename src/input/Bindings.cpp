@@ -6,6 +6,7 @@
 #include "input/InputNames.h"
 #include "input/SampleBindings.h"
 #include "settings/FileReplacement.h"
+#include "settings/ModuleLog.h"
 #include "ports/Platform.h"
 
 namespace orbisight {
@@ -159,6 +160,27 @@ bool ReadEntry(BindingList& list, char* token, std::uint32_t length, std::uint32
     return AppendBinding(list, b);
 }
 
+// Where the section's entries stand in the file, so that a rewrite can change
+// those that changed and leave every other byte where it was.
+struct EntrySpan {
+    std::uint64_t start;   // the token's first byte
+    std::uint64_t length;  // the whole token, also past what the reader kept of it
+    std::uint32_t equals;  // its first "=", from its start
+};
+
+struct BindingsLayout {
+    EntrySpan entries[kBindingCapacity];
+    std::int32_t count;
+    // Added entries go after the line of the section's last token.
+    bool lineOpen;            // a token of the section was the last, and its line has not ended yet
+    bool carriageReturn;      // that line's end began with a carriage return
+    std::uint64_t insertAt;   // the first byte after that line's end
+    bool needsLineEnd;        // that line is the file's last and has no end
+    char lineEnd[3];          // the file's own line end
+    bool lineEndSeen;
+    unsigned char previous;
+};
+
 struct Reader {
     BindingList* list;
     BindingsReadReport report;
@@ -167,8 +189,18 @@ struct Reader {
     std::uint32_t headerLength;
     char header[64];
     std::uint32_t length;  // bytes kept of the token being read
+    std::uint64_t tokenStart;
+    std::uint64_t tokenLength;  // bytes of the token being read, kept or not
+    BindingsLayout* layout;     // nullptr when only the entries are wanted
     char token[kBindingTokenLimit + 1];
 };
+
+void SectionToken(Reader& r)
+{
+    if (r.layout == nullptr) return;
+    r.layout->lineOpen = true;
+    r.layout->carriageReturn = false;
+}
 
 bool IsHeader(const Reader& r, std::uint32_t length)
 {
@@ -186,11 +218,16 @@ bool IsHeader(const Reader& r, std::uint32_t length)
 void EndToken(Reader& r)
 {
     const std::uint32_t length = r.length;
+    const std::uint64_t whole = r.tokenLength;
     r.length = 0;
+    r.tokenLength = 0;
     char* t = r.token;
     if (!r.inSection) {
         r.inSection = IsHeader(r, length);
-        if (r.inSection) r.report.sectionFound = 1;
+        if (r.inSection) {
+            r.report.sectionFound = 1;
+            SectionToken(r);
+        }
         return;
     }
     if (std::memchr(t, '[', length) != nullptr) {
@@ -198,20 +235,33 @@ void EndToken(Reader& r)
         r.inSection = false;
         return;
     }
+    SectionToken(r);
     const void* equals = std::memchr(t, '=', length);
     if (equals == nullptr || length < 2 || (t[0] == '/' && t[1] == '/')) return;
-    if (!ReadEntry(*r.list, t, length, static_cast<std::uint32_t>(static_cast<const char*>(equals) - t))) {
+    const auto at = static_cast<std::uint32_t>(static_cast<const char*>(equals) - t);
+    if (!ReadEntry(*r.list, t, length, at)) {
         r.report.dropped += 1;
+        return;
+    }
+    if (r.layout != nullptr && r.layout->count < kBindingCapacity) {
+        r.layout->entries[r.layout->count++] = EntrySpan{r.tokenStart, whole, at};
     }
 }
 
-void BeginReading(Reader& r, const char* section, BindingList& list)
+void BeginReading(Reader& r, const char* section, BindingList& list, BindingsLayout* layout = nullptr)
 {
     r.list = &list;
     r.report = BindingsReadReport{};
     r.offset = 0;
     r.inSection = false;
     r.length = 0;
+    r.tokenStart = 0;
+    r.tokenLength = 0;
+    r.layout = layout;
+    if (layout != nullptr) {
+        *layout = BindingsLayout{};
+        std::memcpy(layout->lineEnd, "\r\n", 3);
+    }
     r.headerLength = Written(std::snprintf(r.header, sizeof r.header, "[%s]", section), sizeof r.header);
 }
 
@@ -232,25 +282,61 @@ std::size_t LeadingMark(Reader& r, const char* data, std::size_t size)
 }
 
 // The file's bytes in order, in pieces of any size.
+// The line ends as the layout needs them: the file's own kind, and the end of
+// the line that holds the section's last token.
+void TrackLines(BindingsLayout& l, unsigned char c, std::uint64_t at)
+{
+    if (c == '\n' && !l.lineEndSeen) {
+        l.lineEndSeen = true;
+        if (l.previous != '\r') std::memcpy(l.lineEnd, "\n", 2);
+    }
+    if (l.lineOpen) {
+        if (c == '\n') {
+            l.insertAt = at + 1;
+            l.lineOpen = false;
+        } else if (l.carriageReturn) {
+            l.insertAt = at;  // a carriage return alone ended the line
+            l.lineOpen = false;
+        } else if (c == '\r') {
+            l.carriageReturn = true;
+        }
+    }
+    l.previous = c;
+}
+
+void FinishLines(BindingsLayout& l, std::uint64_t size)
+{
+    if (!l.lineEndSeen && l.previous == '\r') std::memcpy(l.lineEnd, "\r", 2);
+    if (!l.lineOpen) return;
+    l.insertAt = size;
+    l.needsLineEnd = !l.carriageReturn;
+    l.lineOpen = false;
+}
+
+// The file's bytes in order, in pieces of any size.
 void Feed(Reader& r, const char* data, std::size_t size)
 {
     const std::size_t skipped = LeadingMark(r, data, size);
+    const std::uint64_t base = r.offset;
     r.offset += size;
     for (std::size_t i = skipped; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
         if (c == 0) r.report.notSingleByte = 1;
         if (!IsWhiteSpace(c)) r.report.nonBlank = 1;
         if (IsWhiteSpace(c)) {
-            if (r.length > 0) EndToken(r);
-        } else if (r.length < kBindingTokenLimit) {
-            r.token[r.length++] = static_cast<char>(c);
+            if (r.tokenLength > 0) EndToken(r);
+        } else {
+            if (r.tokenLength++ == 0) r.tokenStart = base + i;
+            if (r.length < kBindingTokenLimit) r.token[r.length++] = static_cast<char>(c);
         }
+        if (r.layout != nullptr) TrackLines(*r.layout, c, base + i);
     }
 }
 
 void FinishReading(Reader& r, BindingsReadReport* report)
 {
-    if (r.length > 0) EndToken(r);
+    if (r.tokenLength > 0) EndToken(r);
+    if (r.layout != nullptr) FinishLines(*r.layout, r.offset);
     if (report != nullptr) *report = r.report;
 }
 
@@ -281,19 +367,29 @@ void ParseBindings(const char* text, std::size_t size, const char* section, Bind
     FinishReading(r, report);
 }
 
-int ReadBindings(FileSystem& platform, const char* path, const char* section, BindingList& list,
-                 BindingsReadReport* report)
+namespace {
+
+int ReadBindingsFile(FileSystem& platform, const char* path, const char* section, BindingList& list,
+                     BindingsReadReport* report, BindingsLayout* layout)
 {
     std::FILE* file = platform.OpenFile(path, "rb");
     if (file == nullptr) return 0;
     Reader r;
-    BeginReading(r, section, list);
+    BeginReading(r, section, list, layout);
     char chunk[4096];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) Feed(r, chunk, n);
     FinishReading(r, report);
     std::fclose(file);
     return 1;
+}
+
+}  // namespace
+
+int ReadBindings(FileSystem& platform, const char* path, const char* section, BindingList& list,
+                 BindingsReadReport* report)
+{
+    return ReadBindingsFile(platform, path, section, list, report, nullptr);
 }
 
 int LoadBindingsFile(FileSystem& platform, const char* path, const char* section, BindingList& list,
@@ -311,24 +407,213 @@ int LoadBindingsFile(FileSystem& platform, const char* path, const char* section
     const bool unread = read == 0 && exists;
     state.doubtful = unread || report.notSingleByte != 0 || report.dropped != 0 ||
                      (report.sectionFound == 0 && report.nonBlank != 0);
+    for (int i = 0; i < BindingCount(list); ++i) list.items[i].fileEntry = i + 1;
     state.loaded = list;
     return read;
 }
 
-int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
-                     const BindingsFileState& state)
+namespace {
+
+bool SameBinding(const KeyBinding& x, const KeyBinding& y)
 {
-    // The first start's bindings become the user's file, changed or not.
-    if (state.fromSample != 0) return WriteBindingsFile(platform, path, section, list);
+    return std::memcmp(x.command, y.command, sizeof x.command) == 0 && x.code == y.code && x.flags == y.flags &&
+           x.doubleAction == y.doubleAction && x.nzValue == y.nzValue;
+}
+
+struct FreshText {
+    const char* section;
+    const BindingList* list;
+};
+
+int WriteFreshText(std::FILE* file, const void* context)
+{
+    const auto* text = static_cast<const FreshText*>(context);
+    return WriteBindings(file, text->section, *text->list);
+}
+
+int WriteSampleText(std::FILE* file, const void*)
+{
+    return std::fwrite(kSampleBindingsText, 1, kSampleBindingsSize, file) == kSampleBindingsSize ? 1 : 0;
+}
+
+// The user's file with only the module's changes: each changed entry's token
+// keeps its own name (and whatever stood before its "="), takes the new value
+// and loses the rest of the token; an entry no longer in the list loses its
+// token; every other byte stays where it was. Added entries go, one a line,
+// after the line of the section's last token.
+struct KeptText {
+    FileSystem* platform;
+    const char* path;
+    const BindingsLayout* layout;
+    const BindingList* list;
+    const BindingList* loaded;
+};
+
+bool PutText(std::FILE* file, const char* text, std::size_t size)
+{
+    return size == 0 || std::fwrite(text, 1, size, file) == size;
+}
+
+// The value part of the entry's written form: what follows its "=".
+bool PutValue(std::FILE* file, const KeyBinding& binding)
+{
+    char line[160];
+    const std::uint32_t n = FormatBinding(binding, line, sizeof line);
+    const char* equals = static_cast<const char*>(std::memchr(line, '=', n));
+    if (equals == nullptr) return false;
+    return PutText(file, equals + 1, n - static_cast<std::uint32_t>(equals + 1 - line));
+}
+
+bool PutAdded(std::FILE* file, const KeptText& t)
+{
+    const BindingsLayout& l = *t.layout;
+    const int listed = BindingCount(*t.list);
+    const std::size_t endLength = std::strlen(l.lineEnd);
+    bool any = false;
+    for (int i = 0; i < listed; ++i) any = any || t.list->items[i].fileEntry == 0;
+    bool ok = true;
+    if (any && l.needsLineEnd) ok = PutText(file, l.lineEnd, endLength);
+    for (int i = 0; ok && i < listed; ++i) {
+        if (t.list->items[i].fileEntry != 0) continue;
+        char line[160];
+        const std::uint32_t n = FormatBinding(t.list->items[i], line, sizeof line);
+        ok = PutText(file, line, n) && PutText(file, l.lineEnd, endLength);
+    }
+    return ok;
+}
+
+int WriteKeptText(std::FILE* out, const void* context)
+{
+    const KeptText& t = *static_cast<const KeptText*>(context);
+    const BindingsLayout& l = *t.layout;
+    std::FILE* in = t.platform->OpenFile(t.path, "rb");
+    if (in == nullptr) return 0;
+    // Each entry of the file: the binding that came from it, or -1 when it
+    // has been taken out of the list since.
+    int listedAs[kBindingCapacity];
+    for (int e = 0; e < kBindingCapacity; ++e) listedAs[e] = -1;
+    const int listed = BindingCount(*t.list);
+    for (int i = 0; i < listed; ++i) {
+        const int e = t.list->items[i].fileEntry - 1;
+        if (e >= 0 && e < kBindingCapacity && e < BindingCount(*t.loaded)) listedAs[e] = i;
+    }
+    int entry = 0;  // the next entry span not yet behind us
+    bool ok = true;
+    std::uint64_t at = 0;
+    char chunk[4096];
+    for (std::size_t n; ok && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
+        for (std::size_t i = 0; ok && i < n; ++i, ++at) {
+            if (at == l.insertAt) ok = PutAdded(out, t);
+            while (entry < l.count && at >= l.entries[entry].start + l.entries[entry].length) ++entry;
+            const bool inEntry = entry < l.count && at >= l.entries[entry].start;
+            const int from = inEntry ? listedAs[entry] : -1;
+            const bool changed = inEntry && (from < 0 || !SameBinding(t.list->items[from], t.loaded->items[entry]));
+            if (!changed) {
+                ok = ok && PutText(out, chunk + i, 1);
+                continue;
+            }
+            const std::uint64_t offset = at - l.entries[entry].start;
+            if (from < 0 || offset > l.entries[entry].equals) continue;
+            ok = ok && PutText(out, chunk + i, 1);
+            if (offset == l.entries[entry].equals) ok = ok && PutValue(out, t.list->items[from]);
+        }
+    }
+    const bool read = std::ferror(in) == 0;
+    std::fclose(in);
+    if (ok && at <= l.insertAt) ok = PutAdded(out, t);
+    return ok && read ? 1 : 0;
+}
+
+const char* FileName(const char* path)
+{
+    const char* slash = std::strrchr(path, '\\');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+void LogKeptBeside(ModuleLog* log, const char* path, const char* why)
+{
+    LogLine(log, "Bindings: %s could not be written (%s); the changed bindings are saved beside it in %s.new",
+            FileName(path), why, FileName(path));
+}
+
+void LogLost(ModuleLog* log, const char* path, const char* why)
+{
+    LogLine(log, "Bindings: %s could not be written (%s), nor %s.new beside it; the changes made in this session are lost",
+            FileName(path), why, FileName(path));
+}
+
+// The whole list, fresh, only beside the file, which stays as it was.
+int SaveBeside(FileSystem& platform, const char* path, const char* section, const BindingList& list, ModuleLog* log,
+               const char* why)
+{
+    const FreshText text{section, &list};
+    if (WriteBeside(platform, path, WriteFreshText, &text)) {
+        LogKeptBeside(log, path, why);
+    } else {
+        LogLost(log, path, why);
+    }
+    return 0;
+}
+
+int Report(Replacement answer, const char* path, ModuleLog* log)
+{
+    if (answer == Replacement::Replaced) return 1;
+    if (answer == Replacement::KeptBeside) {
+        LogKeptBeside(log, path, "it is read-only, a folder or in use");
+    } else {
+        LogLost(log, path, "the folder refused a new file");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
+                     const BindingsFileState& state, ModuleLog* log)
+{
+    const FreshText fresh{section, &list};
+    // A first start's bindings become the user's first file, changed or not:
+    // the sample's own text, comments and all, when nothing changed.
+    if (state.fromSample != 0 && !platform.FileExists(path)) {
+        if (!SameBindings(list, state.loaded)) {
+            return Report(ReplaceFileKeeping(platform, path, WriteFreshText, &fresh, false), path, log);
+        }
+        return Report(ReplaceFileKeeping(platform, path, WriteSampleText, nullptr, false), path, log);
+    }
+    // Nothing changed: the file stays exactly as the user left it.
+    if (SameBindings(list, state.loaded)) return 0;
     if (state.doubtful != 0) {
-        if (SameBindings(list, state.loaded)) return 0;
         char backup[512];
         const int n = std::snprintf(backup, sizeof backup, "%s.bak", path);
         if (n < 0 || static_cast<std::size_t>(n) >= sizeof backup) return 0;
         // Without a copy of the user's file nothing replaces it.
-        if (platform.FileExists(path) && !platform.CopyFileTo(path, backup)) return 0;
+        if (platform.FileExists(path) && !platform.CopyFileTo(path, backup)) {
+            return SaveBeside(platform, path, section, list, log, "it could not be read or copied");
+        }
+        return Report(ReplaceFileKeeping(platform, path, WriteFreshText, &fresh, false), path, log);
     }
-    return WriteBindingsFile(platform, path, section, list);
+    if (!platform.FileExists(path)) {
+        return Report(ReplaceFileKeeping(platform, path, WriteFreshText, &fresh, false), path, log);
+    }
+
+    // The file as it is now must still be the one read at start-up, or the
+    // entries would not be where the list says.
+    BindingsLayout layout;
+    BindingList current{};
+    current.capacity = kBindingCapacity;
+    BindingsReadReport report{};
+    if (ReadBindingsFile(platform, path, section, current, &report, &layout) == 0) {
+        return SaveBeside(platform, path, section, list, log, "it could not be read again");
+    }
+    if (!SameBindings(current, state.loaded) || report.dropped != 0) {
+        return SaveBeside(platform, path, section, list, log, "it was changed by someone else while the simulator ran");
+    }
+    if (report.sectionFound == 0) {
+        // Only white space: nothing of the user's to keep.
+        return Report(ReplaceFileKeeping(platform, path, WriteFreshText, &fresh, false), path, log);
+    }
+    const KeptText kept{&platform, path, &layout, &list, &state.loaded};
+    return Report(ReplaceFileKeeping(platform, path, WriteKeptText, &kept, true), path, log);
 }
 
 bool SameBindings(const BindingList& a, const BindingList& b)

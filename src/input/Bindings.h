@@ -7,6 +7,7 @@
 namespace orbisight {
 
 class FileSystem;
+struct ModuleLog;
 
 // Modifier and option bits of a binding.
 constexpr std::uint32_t kBindingShift = 1u << 0;
@@ -22,6 +23,10 @@ struct KeyBinding {
     std::int32_t active;
     std::int32_t rearm;
     std::int32_t nzValue;
+    // Which entry of the bindings file as read at start-up this is (1 for the
+    // first), 0 for one added since: an entry taken out of the list in the
+    // dialog still finds its own line when the file is written back.
+    std::int32_t fileEntry;
 };
 
 constexpr int kBindingCapacity = 256;
@@ -86,9 +91,14 @@ struct BindingsFileState {
 int LoadBindingsFile(FileSystem& platform, const char* path, const char* section, BindingList& list,
                      BindingsFileState& state);
 // Writes list back at unload, keeping the user's file as the state requires.
-// Returns 1 when the file now holds list, 0 when it was left as it was.
+// A file in which no binding changed is not written at all. Otherwise every
+// byte the module does not own stays where it was (comments, other sections,
+// lines the reader skipped, the line ends): only the entries that changed are
+// rewritten, and added ones go at the end of the section. A change that cannot
+// be saved over the file is kept beside it as "<file>.new" and said in the
+// log. Returns 1 when the file now holds list, 0 when it was left as it was.
 int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
-                     const BindingsFileState& state);
+                     const BindingsFileState& state, ModuleLog* log = nullptr);
 // Whether two lists hold the same bindings as the file stores them (the run's
 // own fields, such as a held command's state, do not count).
 bool SameBindings(const BindingList& a, const BindingList& b);

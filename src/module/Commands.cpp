@@ -43,7 +43,7 @@ int Setup(Module& m, const char*)
 int LoadPreset(Module& m, const char*)
 {
     LoadViewFile(*m.fileDialogs, *m.platform, m.hostMainWindow, ViewFolder{m.lastViewFolder, sizeof m.lastViewFolder},
-                 m.presets);
+                 m.presets, &m.log);
     return 0;
 }
 

@@ -64,6 +64,9 @@ int StartModule(Module& m)
     m.platform->ModuleFileName(modulePath, sizeof modulePath);
     modulePath[kPathSize - 1] = '\0';
     ComputeBaseFolder(modulePath, m.baseFolder, sizeof m.baseFolder);
+    OpenModuleLog(m.log, *m.platform, m.baseFolder);
+    m.sound.log = &m.log;
+    m.headTracker.log = &m.log;
 
     m.settings = Settings{};
     m.tick = TickState{};
@@ -111,7 +114,7 @@ void StopModule(Module& m)
         m.platform->RemoveHook(m.getMessageHook);
         m.getMessageHook = 0;
     }
-    SaveBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);
+    SaveBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState, &m.log);
 }
 
 namespace {

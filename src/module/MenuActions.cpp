@@ -54,7 +54,7 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
         HeadTrackerDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.headTracker);
         return 1;
     case kMenuSoundId: return FlipSound(m.settings, m.sound);
-    case kMenuLoadViewsId: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case kMenuLoadViewsId: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets, &m.log); return 0;
     case kMenuSaveViewsId: SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
     case kMenuAboutId: AboutDialog(*m.dialogs, window); return 1;
     case kMenuKeysId: {

@@ -23,6 +23,7 @@
 #include "ports/RandomSource.h"
 #include "ports/Registry.h"
 #include "ports/SoundDevice.h"
+#include "settings/ModuleLog.h"
 #include "settings/Settings.h"
 #include "module/FrameTick.h"
 #include "sound/SoundEffects.h"
@@ -56,6 +57,7 @@ struct Module {
     std::uint32_t hookThread;
     HookHandle callWndProcHook;
     HookHandle getMessageHook;
+    ModuleLog log;  // beside the bindings file, from the start on
 
     Settings settings;
     TickState tick;

@@ -60,6 +60,51 @@ bool RecordChanged(const ViewRecordBytes& copy, const ViewRecordBytes& host)
            FieldDiffers<std::uint8_t>(copy, host, vr::kCompared44);
 }
 
+// The fields the module computes, each in one or more pieces (the rotation's
+// three rows, with the host's bytes between them). A field is the unit of a
+// write: it goes to the host whole or not at all, so no value is ever made of
+// the module's bytes and the host's.
+struct ModuleField {
+    std::uint32_t offset;
+    std::uint32_t size;
+    std::uint32_t pieces;
+    std::uint32_t stride;
+};
+
+constexpr ModuleField kModuleFields[] = {
+    {vr::kLookDirection, 4, 1, 0}, {vr::kZoom, 2, 1, 0},         {vr::kSpotZoom, 2, 1, 0},
+    {vr::kSpotHeading, 2, 1, 0},   {vr::kSpotDistance, 4, 1, 0}, {vr::kSpotHeight, 4, 1, 0},
+    {vr::kRotationRow0, 12, 3, vr::kRotationRowStride},          {vr::kHeadHeading, 2, 1, 0},
+    {vr::kEyeOffset, 6, 1, 0},
+};
+
+bool FieldChanged(const ModuleField& f, const ViewRecordBytes& before, const ViewRecordBytes& after)
+{
+    for (std::uint32_t piece = 0; piece < f.pieces; ++piece) {
+        const std::uint32_t at = f.offset + piece * f.stride;
+        if (std::memcmp(before + at, after + at, f.size) != 0) return true;
+    }
+    return false;
+}
+
+// What goes back to the host: its record as it is now, with only the fields
+// the module changed in this update taken from the copy. The copy itself can
+// be older than the host's last change (the host may change its record while
+// a held key or the mouse drives the view, or while another view is shown),
+// and writing it whole would undo that change.
+void ComposeWrite(const ViewRecordBytes& before, const ViewRecordBytes& copy, const ViewRecordBytes& host,
+                  ViewRecordBytes& out)
+{
+    std::memcpy(out, host, kViewRecordSize);
+    for (const ModuleField& f : kModuleFields) {
+        if (!FieldChanged(f, before, copy)) continue;
+        for (std::uint32_t piece = 0; piece < f.pieces; ++piece) {
+            const std::uint32_t at = f.offset + piece * f.stride;
+            std::memcpy(out + at, copy + at, f.size);
+        }
+    }
+}
+
 void AdvanceTransitions(PilotController& c)
 {
     const double step = 2.0 * c.frameStep;
@@ -246,6 +291,8 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     const double aircraftPitch = c.effects.aircraftAttitude.x;
     if (changed || (kind == kViewKindSpot && c.mouse.useMouseInSpot == 0)) Resynchronise(c, host, aircraftPitch);
 
+    ViewRecordBytes before;
+    std::memcpy(before, c.viewRecordCopy, kViewRecordSize);
     if (kind != kViewKindSpot) WriteCockpitView(c, host, aircraftPitch);
     RecordPut<std::int32_t>(c.viewRecordCopy, vr::kHostOwned, RecordGet<std::int32_t>(host, vr::kHostOwned));
     if (kind == kViewKindSpot && c.mouse.useMouseInSpot != 0) WriteSpotCamera(c);
@@ -253,7 +300,9 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     // host's record then differs from the copy, and the next frame update
     // adopts it as a change of the host's, so the view goes on from what the
     // host shows.
-    memory.Write(address, c.viewRecordCopy, kViewRecordSize);
+    ViewRecordBytes out;
+    ComposeWrite(before, c.viewRecordCopy, host, out);
+    memory.Write(address, out, kViewRecordSize);
 
     c.effects.attitudeChange = c.effects.aircraftAttitude - c.effects.lastAircraftAttitude;
     c.head.lastHeadAngles = c.head.headAngles;

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "pilot/SurfaceProbe.h"
 #include "pilot/ViewPresets.h"
 #include "ports/FileDialogs.h"
+#include "math/VectorMath.h"
 #include "settings/FileReplacement.h"
+#include "settings/ModuleLog.h"
 #include "settings/Settings.h"
 
 namespace orbisight {
@@ -67,46 +70,113 @@ bool TakeFields(const char* p, ViewPreset& preset)
     return true;
 }
 
+// An angle as stored when it lies within a turn either way, else wrapped into
+// one, so that a slot read back is the slot written.
+double WithinATurn(double degrees)
+{
+    return degrees >= -360.0 && degrees <= 360.0 ? degrees : WrapDegrees180(degrees);
+}
+
+// A walking slot places the pilot's feet on the earth, where the surface probe
+// can find what it stands on: latitude within the poles, longitude within a
+// turn once wrapped into it, altitude within the probe's reach; its angles are
+// wrapped into a turn too.
+bool WalkingPlaceInRange(ViewPreset& preset)
+{
+    if (preset.kind != kPresetWalking) return true;
+    const double latitude = preset.position.x;
+    const double altitude = preset.position.z;
+    if (!(latitude >= -90.0 && latitude <= 90.0)) return false;
+    if (!(altitude >= -kProbeRayHeight && altitude <= kProbeRayHeight)) return false;
+    const double longitude = WrapDegrees180(preset.position.y);
+    if (!(longitude >= -180.0 && longitude <= 180.0)) return false;
+    preset.position.y = longitude;
+    // The walker turns its angles into the host's orientation words, which
+    // hold one turn: an angle of many turns is the same angle within one.
+    preset.angles = Vector3{WithinATurn(preset.angles.x), WithinATurn(preset.angles.y), WithinATurn(preset.angles.z)};
+    return true;
+}
+
 struct LineReader {
     PresetTable* table;
+    ModuleLog* log;
+    const char* path;
     char line[kViewLineLimit + 1];
     std::size_t length;
+    std::uint32_t number;  // of the line being read, from 1
+    char previous;         // the byte before
+    bool hasNul;
     bool stopped;  // a slot number outside 0 to 9 ends the reading
 };
 
-// A slot line replaces its slot's whole contents. A line with an over-long
-// slot number or field is damaged and skipped whole: the slot keeps what it
-// had rather than take values made from part of a number.
+void LogSkipped(const LineReader& r, const char* why)
+{
+    LogLine(r.log, "View file %s: line %u skipped (%s)", r.path, static_cast<unsigned>(r.number), why);
+}
+
+// A slot line replaces its slot's whole contents. A damaged line (an over-long
+// slot number or field, a zero byte, a walking place off the earth) is skipped
+// whole: the slot keeps what it had rather than take values made from part of
+// a number.
 void ApplyLine(LineReader& r)
 {
     const char* line = r.line;
     if (std::strncmp(line, kSlotPrefix, kSlotPrefixLength) != 0) return;
+    if (r.hasNul) {
+        LogSkipped(r, "a zero byte inside");
+        return;
+    }
     const char* p = line + kSlotPrefixLength;
     char slotText[kViewFieldLimit + 1];
-    if (!TakeText(p, '=', slotText)) return;
+    if (!TakeText(p, '=', slotText)) {
+        LogSkipped(r, "an over-long slot number");
+        return;
+    }
     const std::int32_t slot = ParseInteger(slotText);
     if (slot < 0 || slot >= kPresetSlotCount) {
         r.stopped = true;
         return;
     }
     ViewPreset preset{};
-    if (TakeFields(p, preset)) r.table->slots[slot] = preset;
+    if (!TakeFields(p, preset)) {
+        LogSkipped(r, "an over-long field");
+    } else if (!WalkingPlaceInRange(preset)) {
+        LogSkipped(r, "a walking place off the earth or out of the ground probe's reach");
+    } else {
+        r.table->slots[slot] = preset;
+    }
 }
 
 void EndLine(LineReader& r)
 {
     r.line[r.length] = '\0';
-    r.length = 0;
     ApplyLine(r);
+    r.length = 0;
+    r.hasNul = false;
 }
 
-// As a line-by-line read of the file gives them: pieces up to a line break
-// (kept) or of the longest line length, the last piece without a line break too.
+bool BreaksLine(char c) { return c == '\n' || c == '\r'; }
+
+// Lines as any editor ends them (CR LF, LF, CR, or LF CR): each line end byte
+// ends a line, and the empty lines between the two bytes of a pair say
+// nothing. A line longer than the longest line length is read in pieces of
+// that length, each taken as a line. A zero byte leaves the text of a C
+// string there, so a line holding one is damaged.
 void Feed(LineReader& r, const char* bytes, std::size_t size)
 {
     for (std::size_t i = 0; i < size && !r.stopped; ++i) {
-        r.line[r.length++] = bytes[i];
-        if (bytes[i] == '\n' || r.length == kViewLineLimit) EndLine(r);
+        const char c = bytes[i];
+        if (BreaksLine(c)) {
+            if (r.length > 0) EndLine(r);
+            // The second byte of a pair ends no further line.
+            if (!(BreaksLine(r.previous) && r.previous != c)) ++r.number;
+            r.previous = BreaksLine(r.previous) && r.previous != c ? '\0' : c;
+            continue;
+        }
+        r.previous = c;
+        if (c == '\0') r.hasNul = true;
+        r.line[r.length++] = c;
+        if (r.length == kViewLineLimit) EndLine(r);
     }
 }
 
@@ -167,20 +237,19 @@ int WriteViewFile(FileSystem& platform, const char* path, const PresetTable& tab
     return ReplaceFileContents(platform, path, WriteViewText, &table);
 }
 
-void ParseViewFile(const char* text, std::size_t size, PresetTable& table)
+void ParseViewFile(const char* text, std::size_t size, PresetTable& table, ModuleLog* log)
 {
-    LineReader r{&table, {}, 0, false};
+    LineReader r{&table, log, "", {}, 0, 1, '\0', false, false};
     Feed(r, text, size);
     Finish(r);
 }
 
-int ReadViewFile(FileSystem& platform, const char* path, PresetTable& table)
+int ReadViewFile(FileSystem& platform, const char* path, PresetTable& table, ModuleLog* log)
 {
-    // Binary, so that a Ctrl-Z byte does not end the file early; a carriage
-    // return before the line feed ends a field as the line feed does.
+    // Binary, so that a Ctrl-Z byte does not end the file early.
     std::FILE* file = platform.OpenFile(path, "rb");
     if (file == nullptr) return 0;
-    LineReader r{&table, {}, 0, false};
+    LineReader r{&table, log, path, {}, 0, 1, '\0', false, false};
     char chunk[4096];
     std::size_t n;
     while (!r.stopped && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) Feed(r, chunk, n);
@@ -189,17 +258,17 @@ int ReadViewFile(FileSystem& platform, const char* path, PresetTable& table)
     return 1;
 }
 
-int LoadViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
-                 PresetTable& presets)
+int LoadViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner, ViewFolder folder,
+                 PresetTable& presets, ModuleLog* log)
 {
     // The open dialog does not ask for an existing file: a name that does not
     // exist reads nothing.
     char path[kViewPathSize];
-    if (ChooseViewFile(dialogs, owner, false, folder, path)) ReadViewFile(platform, path, presets);
+    if (ChooseViewFile(dialogs, owner, false, folder, path)) ReadViewFile(platform, path, presets, log);
     return 1;
 }
 
-int SaveViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+int SaveViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner, ViewFolder folder,
                  const PresetTable& presets)
 {
     char path[kViewPathSize];

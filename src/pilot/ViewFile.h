@@ -10,6 +10,7 @@
 namespace orbisight {
 
 struct PresetTable;
+struct ModuleLog;
 class FileDialogs;
 
 // The folder in which the next file dialog opens; the folder of the last file
@@ -28,11 +29,12 @@ constexpr std::size_t kViewFieldLimit = 127;
 // OFN_LONGNAMES | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, for both dialogs.
 constexpr std::uint32_t kViewFileDialogFlags = 0x280006;
 
-// Lets the user choose a view file and loads its presets; returns 1.
-int LoadViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
-                 PresetTable& presets);
+// Lets the user choose a view file and loads its presets; returns 1. Each
+// damaged slot line skipped is said in the log, when there is one.
+int LoadViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner, ViewFolder folder,
+                 PresetTable& presets, ModuleLog* log = nullptr);
 // Lets the user choose a file and writes the ten presets to it; returns 1.
-int SaveViewFile(FileDialogs& dialogs, Platform& platform, WindowHandle owner, ViewFolder folder,
+int SaveViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner, ViewFolder folder,
                  const PresetTable& presets);
 
 // Asks the user for a view file in the folder. True with the full path; the
@@ -46,10 +48,10 @@ bool ChooseViewFile(FileDialogs& dialogs, WindowHandle owner, bool forSaving, Vi
 // it goes to a temporary beside the file, which replaces the old one only once
 // complete).
 int WriteViewFile(FileSystem& platform, const char* path, const PresetTable& presets);
-int ReadViewFile(FileSystem& platform, const char* path, PresetTable& presets);
+int ReadViewFile(FileSystem& platform, const char* path, PresetTable& presets, ModuleLog* log = nullptr);
 // The ten lines to a stream opened for text writing; 1 when all were written.
 int WriteViewLines(std::FILE* file, const PresetTable& presets);
 // The reader over bytes in memory.
-void ParseViewFile(const char* text, std::size_t size, PresetTable& presets);
+void ParseViewFile(const char* text, std::size_t size, PresetTable& presets, ModuleLog* log = nullptr);
 
 }  // namespace orbisight

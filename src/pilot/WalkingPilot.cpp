@@ -72,6 +72,37 @@ void PutRecord(HostMemory& memory, HostAddress view, ViewRecordBytes& record)
     memory.Write(view, record, kViewRecordSize);
 }
 
+bool RotationFinite(const ViewRecordBytes& record)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (!std::isfinite(RecordGet<float>(record, vr::RotationAt(row, column)))) return false;
+        }
+    }
+    return true;
+}
+
+// The walk's end: the record saved at step-out goes back, but a rotation that
+// was not finite when it was saved (the host rebuilding its record just then)
+// is not written over the host's: the host's own rotation stays, whole, since
+// a mix of the two would be no rotation at all. False when the host's record
+// cannot be read for that; the next frame tries again.
+bool PutSavedRecord(HostMemory& memory, HostAddress view, const ViewRecordBytes& saved)
+{
+    ViewRecordBytes record;
+    std::memcpy(record, saved, kViewRecordSize);
+    if (!RotationFinite(record)) {
+        ViewRecordBytes host;
+        if (!memory.Read(view, host, kViewRecordSize)) return false;
+        for (int row = 0; row < 3; ++row) {
+            const std::uint32_t at = vr::RotationAt(row, 0);
+            std::memcpy(record + at, host + at, 3 * sizeof(float));
+        }
+    }
+    PutRecord(memory, view, record);
+    return true;
+}
+
 // Steps out: the record saved, the pilot placed 10 m to the aircraft's left
 // and 10 m ahead, at the ground under the aircraft, facing its heading (or
 // where a recalled preset put it). False while the host's values cannot place
@@ -304,8 +335,7 @@ int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& c, Hos
     if (!(c.walker.walkEyeHeight >= kWalkMinimumEyeHeightM)) c.walker.walkEyeHeight = kWalkMinimumEyeHeightM;
 
     if (c.walker.walkingActive == 0) {
-        if (c.walker.walkingStarted != 0) {
-            PutRecord(memory, view, c.walker.savedViewRecord);
+        if (c.walker.walkingStarted != 0 && PutSavedRecord(memory, view, c.walker.savedViewRecord)) {
             c.walker.walkingStarted = 0;
         }
         return 1;

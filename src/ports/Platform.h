@@ -24,15 +24,17 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // A file opened with "r", "rb" or "w" (text mode but for "rb"); nullptr on
-    // failure. A file opened with "w" reaches the disk when it is flushed.
+    // A file opened with "r", "rb", "w", "wb" or "ab" (text mode without the
+    // "b"); nullptr on failure. A file opened with "w" or "wb" reaches the disk
+    // when it is flushed.
     virtual std::FILE* OpenFile(const char* path, const char* mode) = 0;
     // Whether something of that name is there, readable or not.
     virtual bool FileExists(const char* path) = 0;
     // Copies source over target (replacing it); false when the copy is not complete.
     virtual bool CopyFileTo(const char* source, const char* target) = 0;
     // Puts the file replacement in target's place in one step, replacing target
-    // when it exists; on failure target is left as it was.
+    // when it exists; on failure target is left as it was. A read-only target,
+    // or a folder, is never replaced.
     virtual bool ReplaceFileWith(const char* target, const char* replacement) = 0;
     virtual void RemoveFile(const char* path) = 0;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A store of named string values under keys, in the shape of the Windows registry.
+// A store of named values (texts and numbers) under keys, in the shape of the Windows registry.
 #include <cstdint>
 
 namespace orbisight {
@@ -10,6 +10,7 @@ constexpr RegistryKey kLocalMachine = 0x80000002u;  // the predefined HKEY_LOCAL
 // Value types, as the registry numbers them.
 constexpr std::uint32_t kRegistryString = 1;  // REG_SZ
 constexpr std::uint32_t kRegistryDword = 4;   // REG_DWORD, a little-endian 32-bit number
+constexpr std::uint32_t kRegistryQword = 11;  // REG_QWORD, a little-endian 64-bit number
 
 class Registry {
 public:
@@ -25,6 +26,8 @@ public:
                             std::uint32_t* type) = 0;
     // Stores size bytes of text (its terminating zero included) as a string value.
     virtual bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) = 0;
+    // Stores a number as a REG_DWORD (its low 32 bits) or a REG_QWORD value.
+    virtual bool SetNumberValue(RegistryKey key, const char* name, std::uint32_t type, std::uint64_t number) = 0;
     virtual void CloseKey(RegistryKey key) = 0;
 };
 

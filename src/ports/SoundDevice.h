@@ -41,8 +41,37 @@ static_assert(sizeof(Sound3DParams) == 64, "the device's 3D block is 64 bytes");
 
 // The device's vocabulary, with its own values.
 constexpr std::uint32_t kBufferControl3D = 0x10;  // a buffer with 3D placement
+// The ranges the device is documented to take for a secondary buffer: its
+// sample rate and its size in bytes. Outside them it may fail, or worse (a
+// rate of 100 MHz divides by zero in the mixer of some versions and takes the
+// process down with it).
+constexpr std::uint32_t kDeviceRateMinimum = 100;
+constexpr std::uint32_t kDeviceRateMaximum = 200000;
+constexpr std::uint32_t kDeviceBufferMinimum = 4;
+constexpr std::uint32_t kDeviceBufferMaximum = 0x0FFFFFFF;
 constexpr std::uint32_t kMode3DNormal = 0;        // placed relative to the listener's origin
 enum class Sound3DAlgorithm { Default, HrtfFull };
+
+// Why the device must not be given a buffer of this PCM format and size, or
+// nullptr when it may: the format must describe itself (block alignment of
+// whole samples on every channel, byte rate of rate x block alignment), its
+// rate and the size lie within the device's ranges, the size is whole blocks.
+inline const char* DeviceBufferRefusal(const WaveFormat& f, std::uint32_t size)
+{
+    if (f.formatTag != kWaveFormatPcm) return "not PCM";
+    if (f.channels == 0 || (f.bitsPerSample != 8 && f.bitsPerSample != 16)) return "not 8 or 16 bits a sample";
+    if (f.blockAlign != f.channels * (f.bitsPerSample / 8)) return "a block alignment that is not one sample a channel";
+    if (f.samplesPerSecond < kDeviceRateMinimum || f.samplesPerSecond > kDeviceRateMaximum) {
+        return "a sample rate outside 100 to 200000 Hz";
+    }
+    if (static_cast<std::uint64_t>(f.averageBytesPerSecond) != static_cast<std::uint64_t>(f.samplesPerSecond) * f.blockAlign) {
+        return "a byte rate other than the sample rate times the block alignment";
+    }
+    if (size < kDeviceBufferMinimum || size > kDeviceBufferMaximum || size % f.blockAlign != 0) {
+        return "a buffer size the device does not take";
+    }
+    return nullptr;
+}
 
 // A buffer made with 3D control can come back without the virtualisation asked for.
 enum class BufferCreation { Failed, Created, CreatedWithoutVirtualization };

@@ -2,21 +2,52 @@
 
 namespace orbisight {
 
-int ReplaceFileContents(FileSystem& platform, const char* path, FileWriter write, const void* context)
+namespace {
+
+bool WriteWhole(FileSystem& platform, const char* temporary, const char* mode, FileWriter write, const void* context)
 {
-    char temporary[512];
-    const int n = std::snprintf(temporary, sizeof temporary, "%s.new", path);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof temporary) return 0;
-    std::FILE* file = platform.OpenFile(temporary, "w");
-    if (file == nullptr) return 0;
+    std::FILE* file = platform.OpenFile(temporary, mode);
+    if (file == nullptr) return false;
     bool complete = write(file, context) != 0;
     complete = std::fflush(file) == 0 && std::ferror(file) == 0 && complete;
     complete = std::fclose(file) == 0 && complete;
-    if (!complete || !platform.ReplaceFileWith(path, temporary)) {
+    if (!complete) platform.RemoveFile(temporary);
+    return complete;
+}
+
+}  // namespace
+
+bool ReplacementName(const char* path, char* out, std::size_t size)
+{
+    const int n = std::snprintf(out, size, "%s.new", path);
+    return n >= 0 && static_cast<std::size_t>(n) < size;
+}
+
+int ReplaceFileContents(FileSystem& platform, const char* path, FileWriter write, const void* context)
+{
+    char temporary[512];
+    if (!ReplacementName(path, temporary, sizeof temporary)) return 0;
+    if (!WriteWhole(platform, temporary, "w", write, context)) return 0;
+    if (!platform.ReplaceFileWith(path, temporary)) {
         platform.RemoveFile(temporary);
         return 0;
     }
     return 1;
+}
+
+Replacement ReplaceFileKeeping(FileSystem& platform, const char* path, FileWriter write, const void* context,
+                               bool binary)
+{
+    char temporary[512];
+    if (!ReplacementName(path, temporary, sizeof temporary)) return Replacement::Failed;
+    if (!WriteWhole(platform, temporary, binary ? "wb" : "w", write, context)) return Replacement::Failed;
+    return platform.ReplaceFileWith(path, temporary) ? Replacement::Replaced : Replacement::KeptBeside;
+}
+
+bool WriteBeside(FileSystem& platform, const char* path, FileWriter write, const void* context)
+{
+    char temporary[512];
+    return ReplacementName(path, temporary, sizeof temporary) && WriteWhole(platform, temporary, "w", write, context);
 }
 
 }  // namespace orbisight

@@ -1,8 +1,9 @@
 #pragma once
 // User options and mode switches. Most of them live in the registry between
-// runs, each as a string value named after the field. Every field has its row
-// in the settings table (SettingsTable.cpp): its default, whether it is saved,
-// and its place in the setup dialog.
+// runs, each as a value named after the field: a string, unless someone stored
+// it as a number (REG_DWORD or REG_QWORD), which it then stays. Every field has
+// its row in the settings table (SettingsTable.cpp): its default, whether it is
+// saved, and its place in the setup dialog.
 #include <cstdint>
 
 namespace orbisight {

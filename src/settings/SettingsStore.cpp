@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "ports/Registry.h"
@@ -122,6 +123,11 @@ void ValueText(const char* data, std::uint32_t size, std::uint32_t type, char* t
         std::snprintf(text, capacity, "%u", static_cast<unsigned>(LittleEndianWord(data)));
         return;
     }
+    if (type == kRegistryQword && size == 8) {
+        const std::uint64_t number = static_cast<std::uint64_t>(LittleEndianWord(data + 4)) << 32 | LittleEndianWord(data);
+        std::snprintf(text, capacity, "%llu", static_cast<unsigned long long>(number));
+        return;
+    }
     // Any other type: the data as text, ending at its first zero byte or at the end of the data.
     std::uint32_t length = 0;
     while (length < size && length + 1 < capacity && data[length] != '\0') ++length;
@@ -144,6 +150,41 @@ int ReadRegistryString(Registry& registry, RegistryValue& value)
     return read ? 1 : 0;
 }
 
+namespace {
+
+// The text as a whole number that a value of the type holds: digits, and a
+// fraction of zeros at most (as a decimal setting writes a whole number).
+bool NumberOfType(const char* text, std::uint32_t type, std::uint64_t* number)
+{
+    const std::uint64_t largest = type == kRegistryQword ? UINT64_MAX : UINT32_MAX;
+    std::uint64_t v = 0;
+    const char* p = text;
+    if (!IsDigit(*p)) return false;
+    for (; IsDigit(*p); ++p) {
+        const auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (v > (largest - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    if (*p == '.') {
+        for (++p; *p == '0'; ++p) {
+        }
+    }
+    if (*p != '\0') return false;
+    *number = v;
+    return true;
+}
+
+// The type the value has now, or 0 when there is none (or it is too long to read).
+std::uint32_t StoredType(Registry& registry, RegistryKey key, const char* name)
+{
+    char buffer[kRegistryReadBufferSize];
+    std::uint32_t size = sizeof buffer;
+    std::uint32_t type = 0;
+    return registry.QueryValue(key, name, buffer, &size, &type) ? type : 0;
+}
+
+}  // namespace
+
 int WriteRegistryString(Registry& registry, const RegistryValue& value)
 {
     RegistryKey key = 0;
@@ -151,8 +192,17 @@ int WriteRegistryString(Registry& registry, const RegistryValue& value)
         !registry.CreateKey(value.rootKey, value.keyPath, &key)) {
         return 0;
     }
-    const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(value.valueText) + 1);
-    const bool ok = registry.SetStringValue(key, value.valueName, value.valueText, size);
+    // A value someone stored as a number stays a number, as long as the
+    // setting is one that type holds; anything else is stored as text.
+    const std::uint32_t type = StoredType(registry, key, value.valueName);
+    std::uint64_t number = 0;
+    bool ok = false;
+    if ((type == kRegistryDword || type == kRegistryQword) && NumberOfType(value.valueText, type, &number)) {
+        ok = registry.SetNumberValue(key, value.valueName, type, number);
+    } else {
+        const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(value.valueText) + 1);
+        ok = registry.SetStringValue(key, value.valueName, value.valueText, size);
+    }
     registry.CloseKey(key);
     return ok ? 1 : 0;
 }

@@ -42,18 +42,19 @@ BufferCreation CreateSoundBuffer(SoundBuffer& s, SoundDevice& device, Platform& 
 {
     DestroySoundBuffer(s, device);
     if (!OpenWaveFile(s.wave, files.OpenFile(path, "rb"))) return BufferCreation::Failed;
-    if (s.wave.dataSize == 0) {
+    const std::uint32_t size = DeviceBufferSize(s.wave);
+    if (WaveFileRefusal(s.wave) != nullptr || DeviceBufferRefusal(s.wave.format, size) != nullptr) {
         CloseWaveFile(s.wave);
         return BufferCreation::Failed;
     }
     SoundBufferId id = 0;
-    const BufferCreation answer = device.CreateBuffer(s.wave.format, s.wave.dataSize, flags, algorithm, &id);
+    const BufferCreation answer = device.CreateBuffer(s.wave.format, size, flags, algorithm, &id);
     if (answer == BufferCreation::Failed || id == 0) {
         CloseWaveFile(s.wave);
         return BufferCreation::Failed;
     }
     s.buffer = id;
-    s.size = s.wave.dataSize;
+    s.size = size;
     if (!FillFromFile(s, device)) {
         DestroySoundBuffer(s, device);
         return BufferCreation::Failed;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "settings/ModuleLog.h"
+
 namespace orbisight {
 
 const char* const kSoundFileNames[kSoundSlotCount] = {
@@ -16,6 +18,7 @@ constexpr std::uint32_t kPlayPriority = 0;
 constexpr float kMinimumDistance = 1.0f;
 constexpr float kMaximumDistance = 1000000000.0f;
 constexpr std::size_t kSoundPathSize = 320;
+constexpr std::uint32_t kConeFullTurn = 360;  // degrees
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSoundSlotCount; }
 
@@ -27,15 +30,30 @@ SoundEffect* Playable(SoundState& s, int slot)
     return &e;
 }
 
-// The slot's file must be mono PCM in a sample size the device mixes.
-bool UsableFormat(Platform& files, const char* path)
+// The slot's file must be mono PCM in a format the device takes; a file
+// refused is said in the log, with the reason.
+bool UsableFormat(SoundState& s, Platform& files, const char* path)
 {
+    std::FILE* file = files.OpenFile(path, "rb");
+    if (file == nullptr) {
+        LogLine(s.log, "Sound: %s could not be opened", path);
+        return false;
+    }
     WaveFile wave{};
-    if (!OpenWaveFile(wave, files.OpenFile(path, "rb"))) return false;
-    const WaveFormat f = wave.format;
+    if (!OpenWaveFile(wave, file)) {
+        LogLine(s.log, "Sound: %s refused (not a whole RIFF WAVE file with its format and data)", path);
+        return false;
+    }
+    const char* refusal = WaveFileRefusal(wave);
+    if (refusal != nullptr) {
+        const WaveFormat& f = wave.format;
+        LogLine(s.log, "Sound: %s refused (%s: %u channel(s), %u bits, %u Hz, %u bytes a second, block %u, %u data bytes)",
+                path, refusal, static_cast<unsigned>(f.channels), static_cast<unsigned>(f.bitsPerSample),
+                static_cast<unsigned>(f.samplesPerSecond), static_cast<unsigned>(f.averageBytesPerSecond),
+                static_cast<unsigned>(f.blockAlign), static_cast<unsigned>(wave.dataSize));
+    }
     CloseWaveFile(wave);
-    return f.channels == 1 && f.formatTag == kWaveFormatPcm && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
-           f.blockAlign == f.bitsPerSample / 8 && f.samplesPerSecond != 0;
+    return refusal == nullptr;
 }
 
 // Stops and gives back whatever sound the slot held.
@@ -60,7 +78,14 @@ void SetUp3D(SoundEffect& e, SoundDevice& device)
     if (e.buffer3d == 0) return;
     e.params3d = Sound3DParams{};
     e.params3d.size = sizeof(Sound3DParams);
-    device.Get3DParams(e.sound, &e.params3d);
+    if (!device.Get3DParams(e.sound, &e.params3d)) {
+        // The device's own defaults: no cone (a full turn, facing ahead).
+        e.params3d = Sound3DParams{};
+        e.params3d.size = sizeof(Sound3DParams);
+        e.params3d.insideConeAngle = kConeFullTurn;
+        e.params3d.outsideConeAngle = kConeFullTurn;
+        e.params3d.coneOrientation[2] = 1.0f;
+    }
     e.params3d.minDistance = kMinimumDistance;
     e.params3d.maxDistance = kMaximumDistance;
     e.params3d.mode = kMode3DNormal;
@@ -112,7 +137,7 @@ int LoadSoundEffect(SoundState& s, Platform& files, const char* baseFolder, int 
     if (n < 0 || n >= static_cast<int>(sizeof path)) return 0;
 
     EmptySlot(s, slot);
-    if (!UsableFormat(files, path)) return 0;
+    if (!UsableFormat(s, files, path)) return 0;
     SoundBuffer& b = s.soundBuffers[slot];
     const BufferCreation made =
         CreateSoundBuffer(b, *s.soundDevice, files, path, kBufferControl3D, Sound3DAlgorithm::HrtfFull);
@@ -200,7 +225,10 @@ bool PlaceSoundSource(SoundState& s, int slot)
     if (e.buffer3d == 0 || e.sound == 0) return false;
     const std::uint32_t refills = s.soundBuffers[slot].refills;
     if (e.placed != 0 && e.placedLevel == e.level && e.placedRefills == refills) return false;
-    const double distance = (1.0 - e.level) * 10.0 + 1.0;
+    // A level from 0 to 1 places the source 0.2 to 2.2 away; the device takes
+    // only finite positions.
+    const double level = e.level >= 0.0 ? (e.level <= 1.0 ? e.level : 1.0) : 0.0;
+    const double distance = (1.0 - level) * 10.0 + 1.0;
     s.soundDevice->Get3DParams(e.sound, &e.params3d);
     e.params3d.position[0] = 0.0f;
     e.params3d.position[1] = 0.0f;

@@ -11,6 +11,8 @@
 
 namespace orbisight {
 
+struct ModuleLog;
+
 enum SoundSlot : int {
     kSoundWind4to9,
     kSoundWind10toX,
@@ -64,6 +66,7 @@ struct SoundState {
     std::int32_t restoreAttemptsLeft;
     std::int32_t deviceTried;        // 1 once the device was asked for
     std::uint32_t deviceTriedAt;     // when it was last asked for, in the platform's milliseconds
+    ModuleLog* log;                  // where a refused sound file is said; may be nullptr
 };
 
 extern const char* const kSoundFileNames[kSoundSlotCount];

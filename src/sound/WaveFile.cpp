@@ -116,4 +116,20 @@ bool RewindWaveFile(WaveFile& wave)
     return std::fseek(wave.file, static_cast<long>(wave.dataStart), SEEK_SET) == 0;
 }
 
+const char* WaveFileRefusal(const WaveFile& wave)
+{
+    const WaveFormat& f = wave.format;
+    if (f.channels != 1) return "not mono";
+    if (wave.dataSize == 0) return "no sound data";
+    return DeviceBufferRefusal(f, DeviceBufferSize(wave));
+}
+
+std::uint32_t DeviceBufferSize(const WaveFile& wave)
+{
+    const std::uint32_t block = wave.format.blockAlign == 0 ? 1 : wave.format.blockAlign;
+    std::uint64_t size = wave.dataSize < kDeviceBufferMinimum ? kDeviceBufferMinimum : wave.dataSize;
+    size = (size + block - 1) / block * block;
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
+}
+
 }  // namespace orbisight

@@ -29,4 +29,11 @@ std::uint32_t ReadWaveData(WaveFile& wave, void* out, std::uint32_t size);
 // Back to the first data byte.
 bool RewindWaveFile(WaveFile& wave);
 
+// Why an open file's sound is not one the module plays, or nullptr when it
+// is: mono PCM of 8 or 16 bits, with sound data, in a format the device takes.
+const char* WaveFileRefusal(const WaveFile& wave);
+// The device buffer that holds the file's data: the data's size, rounded up to
+// whole blocks and to the device's smallest buffer (the rest is silence).
+std::uint32_t DeviceBufferSize(const WaveFile& wave);
+
 }  // namespace orbisight

@@ -5,6 +5,7 @@
 
 #include "math/EyepointMath.h"
 #include "ports/Datagrams.h"
+#include "settings/ModuleLog.h"
 #include "settings/Settings.h"
 
 namespace orbisight {
@@ -63,8 +64,15 @@ void KeepListening(Datagrams& port, const Settings& s, double frameSeconds, Head
         state.listeningPort = wanted;
         state.listeningFromNetwork = fromNetwork;
         state.silence = kTrackerSilenceSeconds;  // nothing heard yet
+        state.portRefused = 0;
     } else {
         state.retryIn = kTrackerRetrySeconds;
+        // Once for each port, not at every retry.
+        if (state.portRefused != wanted) {
+            LogLine(state.log, "Head tracker: UDP port %u could not be opened (in use, or no network); trying again every few seconds",
+                    static_cast<unsigned>(wanted));
+            state.portRefused = wanted;
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 
 namespace orbisight {
 
+struct ModuleLog;
+
 class Datagrams;
 struct Settings;
 
@@ -52,6 +54,8 @@ struct HeadTrackerState {
     TrackerOffset offset;
     std::uint32_t accepted;
     std::uint32_t ignored;
+    std::int32_t portRefused;  // the port whose refusal the log already has, 0 for none
+    ModuleLog* log;            // where a port that cannot be opened is said; may be nullptr
 };
 
 // The port the settings name, or the default one for a number no port has.

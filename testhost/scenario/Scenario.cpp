@@ -111,8 +111,12 @@ void ReadRegistry(const json& j, std::vector<RegistrySeed>& out)
         s.key = e.value("key", std::string(kSettingsKey));
         s.name = e.at("name").get<std::string>();
         s.type = e.value("type", "sz");
-        if (s.type == "dword") {
-            s.number = static_cast<std::uint32_t>(Number(e.at("data")));
+        if (s.type == "dword" || s.type == "qword") {
+            const json& data = e.at("data");
+            // "free": a UDP port nobody holds, as for the text seeds.
+            const double number = data.is_string() && data.get<std::string>() == "free" ? FreeUdpPort() : Number(data);
+            s.number = s.type == "dword" ? static_cast<std::uint32_t>(number) : static_cast<std::uint64_t>(number);
+            s.text = std::to_string(s.number);
         } else {
             s.text = e.at("data").get<std::string>();
         }
@@ -157,6 +161,8 @@ void ReadFiles(const json& j, std::vector<PlacedFile>& out)
             } else if (value.contains("base64")) {
                 // Bytes that no JSON text can hold, such as a UTF-16 file's zero bytes.
                 f.text = FromBase64(value.at("base64").get<std::string>());
+            } else if (value.value("directory", false)) {
+                // A folder: no text.
             } else if (const json& text = value.at("text"); text.is_array()) {
                 // "lineEnd": "\r\n" places a file as a Windows editor saves it.
                 const std::string end = value.value("lineEnd", "\n");
@@ -169,6 +175,7 @@ void ReadFiles(const json& j, std::vector<PlacedFile>& out)
             for (int i = value.value("repeat", 1); i > 1; --i) f.text += once;
             f.readOnly = value.value("readOnly", false);
             f.locked = value.value("locked", false);
+            f.directory = value.value("directory", false);
         }
         out.push_back(f);
     }

@@ -20,9 +20,9 @@ enum class MainWindowMode { Present, Late, None };
 struct RegistrySeed {
     std::string key;   // under HKEY_LOCAL_MACHINE
     std::string name;
-    std::string type;  // "sz", "dword" or "binary"
-    std::string text;  // sz: the text; binary: hex bytes
-    std::uint32_t number = 0;
+    std::string type;  // "sz", "dword", "qword" or "binary"
+    std::string text;  // sz: the text; binary: hex bytes; dword, qword: the number as text too
+    std::uint64_t number = 0;
     bool freePort = false;  // the text is a free UDP port the host found for this run
 };
 
@@ -32,6 +32,7 @@ struct PlacedFile {
     bool readOnly = false;
     std::string copyOf;  // when set: the text is this file's, relative to the simulator folder
     bool locked = false;  // held open without sharing, so no one else can open it, until "unlockFile"
+    bool directory = false;  // a folder of that name, where the module expects a file
 };
 
 // A rule for a dialog or message box the watchdog finds.

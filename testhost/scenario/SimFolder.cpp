@@ -78,6 +78,12 @@ bool SimFolder::PlaceFiles(const std::vector<PlacedFile>& files, Trace& trace)
             continue;
         }
         MakeFolders(path);
+        if (f.directory) {
+            const bool made = CreateDirectoryA(path.c_str(), nullptr) != 0;
+            ok = ok && made;
+            trace.Event("placeFile", {{"path", relative}, {"ok", made}, {"directory", true}});
+            continue;
+        }
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         std::FILE* out = std::fopen(path.c_str(), "wb");
         if (out == nullptr) {
@@ -139,7 +145,10 @@ bool SimFolder::SeedRegistry(const std::vector<RegistrySeed>& seeds, Trace& trac
                                  KEY_ALL_ACCESS, nullptr, &key, nullptr);
         if (r == ERROR_SUCCESS) {
             if (s.type == "dword") {
-                r = RegSetValueExA(key, s.name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&s.number), 4);
+                const auto word = static_cast<std::uint32_t>(s.number);
+                r = RegSetValueExA(key, s.name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&word), 4);
+            } else if (s.type == "qword") {
+                r = RegSetValueExA(key, s.name.c_str(), 0, REG_QWORD, reinterpret_cast<const BYTE*>(&s.number), 8);
             } else if (s.type == "binary") {
                 const std::vector<std::uint8_t> bytes = HexBytes(s.text);
                 r = RegSetValueExA(key, s.name.c_str(), 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));

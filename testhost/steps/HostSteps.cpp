@@ -2,7 +2,9 @@
 // module list changes, trace marks and screenshots.
 #include <windows.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/Host.h"
 #include "app/StepRegistry.h"
@@ -39,6 +41,38 @@ void View(StepContext& c, const Step& step)
     e.erase("t");
     e.erase("do");
     c.TraceLog().Event("hostView", e);
+}
+
+// {"do": "plant", "offset": 0x50, "type": "f32", "value": "nan"}: the host puts
+// one value into a view record by itself (index: the main view by default), as
+// a simulator rebuilding its record does for a moment. type: "u8", "i16",
+// "i32" or "f32"; value: a number, or "nan", "inf", "-inf" for a float.
+void Plant(StepContext& c, const Step& step)
+{
+    const Json& a = step.args;
+    const std::size_t index = a.value("index", c.ScenarioData().mainView);
+    const std::uint32_t record = c.Layout().ViewRecord(index);
+    const std::uint32_t offset = a.value("offset", 0u);
+    const std::string type = a.value("type", "i32");
+    double value = 0.0;
+    if (a.contains("value") && a.at("value").is_string()) {
+        const std::string text = a.at("value").get<std::string>();
+        value = text == "nan" ? std::nan("") : text == "inf" ? HUGE_VAL : text == "-inf" ? -HUGE_VAL : std::atof(text.c_str());
+    } else {
+        value = a.value("value", 0.0);
+    }
+    const bool ok = record != 0 && offset + 4 <= 340 && (type == "u8" || type == "i16" || type == "i32" || type == "f32");
+    if (ok) {
+        if (type == "u8") Poke<std::uint8_t>(record + offset, static_cast<std::uint8_t>(value));
+        if (type == "i16") Poke<std::int16_t>(record + offset, static_cast<std::int16_t>(value));
+        if (type == "i32") Poke<std::int32_t>(record + offset, static_cast<std::int32_t>(value));
+        if (type == "f32") Poke<float>(record + offset, static_cast<float>(value));
+    }
+    Json e = a;
+    e.erase("t");
+    e.erase("do");
+    e["ok"] = ok;
+    c.TraceLog().Event("plant", e);
 }
 
 // The user opens the menu bar first: the host main window gets WM_INITMENU.
@@ -204,6 +238,7 @@ void SetFrameMessage(StepContext& c, const Step& step)
 
 const StepTable kSteps{
     {"view", View},
+    {"plant", Plant},
     {"menu", Menu},
     {"menuDump", MenuDump},
     {"menuClick", MenuClick},

@@ -39,6 +39,7 @@ public:
         const std::uint8_t* p = Bytes(n);
         return std::vector<std::uint8_t>(p, p + n);
     }
+    bool Done() const { return at_ >= size_; }
     std::string Text(std::size_t n)
     {
         const std::uint8_t* p = Bytes(n);

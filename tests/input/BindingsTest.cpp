@@ -10,6 +10,7 @@
 #include "module/Lifecycle.h"
 #include "simhost/SimHost.h"
 #include "tests/input/BindingText.h"
+#include "ui/KeyDialogs.h"
 
 using namespace orbisight;
 using namespace orbisight::test;
@@ -322,19 +323,182 @@ TEST(WriteBindingsFile, ReplacesTheFileOnlyWhenTheNewOneIsComplete)
 TEST(BindingsFile, WrittenAtUnloadReadsBackAtTheNextStart)
 {
     FileHost f;
-    f.host.platform.SetFileText(f.path, "// mine\n[keyboard]\nToggleFlyBy=f1,shift PilotForward=W,DOUBLE\n"
-                                        "x=CODE_186,NZ7\n[Other]\nB=F2\n");
+    const std::string text = "// mine\n[keyboard]\nToggleFlyBy=f1,shift PilotForward=W,DOUBLE\n"
+                             "x=CODE_186,NZ7\n[Other]\nB=F2\n";
+    f.host.platform.SetFileText(f.path, text);
     StartModule(f.host.module);
     ASSERT_EQ(3, f.host.module.keyBindings.count);
+    StopModule(f.host.module);
+    EXPECT_EQ(text, f.host.platform.FileText(f.path)) << "nothing changed, nothing written";
+    EXPECT_TRUE(f.host.platform.replacedFiles.empty());
+
+    StartModule(f.host.module);
+    f.host.module.keyBindings.items[1].code = 'S';
     auto before = EmptyList();
     *before = f.host.module.keyBindings;
     StopModule(f.host.module);
-    EXPECT_EQ("[Keyboard]\n\nToggleFlyBy=F1,SHIFT\nPilotForward=W,DOUBLE\nx=CODE_186,NZ7\n\n",
+    EXPECT_EQ("// mine\n[keyboard]\nToggleFlyBy=f1,shift PilotForward=S,DOUBLE\nx=CODE_186,NZ7\n[Other]\nB=F2\n",
               f.host.platform.FileText(f.path));
 
     f.host.module.keyBindings = BindingList{};
     StartModule(f.host.module);
     ExpectSameList(*before, f.host.module.keyBindings, "after restart");
+}
+
+// What the module owns in a bindings file is the entries of its section: a
+// changed one is rewritten where it stands (its name as the user wrote it),
+// an added one goes after the section's last line, and every other byte stays.
+TEST(BindingsFile, ARewriteKeepsEveryLineTheModuleDoesNotOwn)
+{
+    const std::string longName = "ACommandNameLongerThanThirtyOneCharacters";
+    const std::string head = "; my bindings\r\n"
+                             "[Joystick]\r\nButton1=X\r\n"
+                             "[Keyboard]\r\n"
+                             "//ToggleFlyBy=F5\r\n"
+                             "ToggleFlyBy=F1   ; the one I use\r\n"
+                             "this line has no entry\r\n";
+    const std::string tail = "[Other]\r\nX=1\r\n";
+    const std::string text = head + longName + "=F3\r\n" + "PilotForward=W,DOUBLE\r\n\r\n" + tail;
+    struct Case {
+        const char* what;
+        int changed;    // entry index, or -1
+        bool add;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"one changed", 0, false,
+         "; my bindings\r\n[Joystick]\r\nButton1=X\r\n[Keyboard]\r\n//ToggleFlyBy=F5\r\n"
+         "ToggleFlyBy=F2,CONTROL   ; the one I use\r\nthis line has no entry\r\n" +
+             longName + "=F3\r\nPilotForward=W,DOUBLE\r\n\r\n" + tail},
+        {"the long name changed", 1, false,
+         head + longName + "=F2,CONTROL\r\nPilotForward=W,DOUBLE\r\n\r\n" + tail},
+        {"one added", -1, true,
+         head + longName + "=F3\r\nPilotForward=W,DOUBLE\r\nSetup=F9\r\n\r\n" + tail},
+    };
+    for (const Case& c : cases) {
+        FileHost f;
+        f.host.platform.SetFileText(f.path, text);
+        StartModule(f.host.module);
+        BindingList& list = f.host.module.keyBindings;
+        ASSERT_EQ(3, list.count) << c.what;
+        ASSERT_EQ(longName.substr(0, kBindingNameLimit), list.items[1].command);
+        if (c.changed >= 0) {
+            list.items[c.changed].code = 113;
+            list.items[c.changed].flags = kBindingControl;
+        }
+        if (c.add) list.items[list.count++] = Binding("Setup", 120);
+        StopModule(f.host.module);
+        EXPECT_EQ(c.expected, f.host.platform.FileText(f.path)) << c.what;
+        EXPECT_FALSE(f.host.platform.HasFile(f.path + ".bak")) << c.what;
+        EXPECT_FALSE(f.host.platform.HasFile(f.path + ".new")) << c.what;
+    }
+
+    // Added entries after a last line without a line end, and in a section
+    // that has no entries yet.
+    struct Added {
+        std::string text;
+        std::string expected;
+    };
+    const Added added[] = {
+        {"[Keyboard]\nToggleFlyBy=F1", "[Keyboard]\nToggleFlyBy=F1\nSetup=F9\n"},
+        {"[Keyboard]\n\n[Other]\nA=1\n", "[Keyboard]\nSetup=F9\n\n[Other]\nA=1\n"},
+        {"[Keyboard]\rToggleFlyBy=F1\r\r", "[Keyboard]\rToggleFlyBy=F1\rSetup=F9\r\r"},
+    };
+    for (const Added& a : added) {
+        FileHost f;
+        f.host.platform.SetFileText(f.path, a.text);
+        StartModule(f.host.module);
+        BindingList& list = f.host.module.keyBindings;
+        list.items[list.count++] = Binding("Setup", 120);
+        StopModule(f.host.module);
+        EXPECT_EQ(a.expected, f.host.platform.FileText(f.path));
+    }
+}
+
+// Taken out in the key dialog, a binding loses its own token in the file;
+// the bindings after it keep theirs, changed or not, with the user's lines.
+TEST(BindingsFile, ABindingTakenOutLosesItsOwnLineOnly)
+{
+    FileHost f;
+    f.host.platform.SetFileText(f.path, "// mine\r\n[Keyboard]\r\nToggleFlyBy=F1\r\n// the middle one\r\n"
+                                        "Setup=F2\r\nToggleBuffeting=F3 // after\r\n");
+    StartModule(f.host.module);
+    BindingList& list = f.host.module.keyBindings;
+    ASSERT_EQ(3, list.count);
+    ASSERT_EQ(1, RemoveBinding(list, 1));
+    list.items[1].code = 0x73;  // ToggleBuffeting, now second in the list, to F4
+    StopModule(f.host.module);
+    EXPECT_EQ("// mine\r\n[Keyboard]\r\nToggleFlyBy=F1\r\n// the middle one\r\n\r\nToggleBuffeting=F4 // after\r\n",
+              f.host.platform.FileText(f.path));
+
+    // The last one taken out, and one added: the added one goes at the end.
+    FileHost g;
+    g.host.platform.SetFileText(g.path, "[Keyboard]\nToggleFlyBy=F1\nSetup=F2\n");
+    StartModule(g.host.module);
+    BindingList& other = g.host.module.keyBindings;
+    ASSERT_EQ(1, RemoveBinding(other, 1));
+    other.items[other.count++] = Binding("ToggleHeadLatency", 0x75);
+    StopModule(g.host.module);
+    EXPECT_EQ("[Keyboard]\nToggleFlyBy=F1\n\nToggleHeadLatency=F6\n", g.host.platform.FileText(g.path));
+}
+
+// A change that cannot go over the user's file is saved beside it as
+// "<file>.new" and said in the module's log; the user's file stays as it was.
+TEST(BindingsFile, AChangeThatCannotBeSavedIsKeptBesideAndLogged)
+{
+    const std::string text = "[Keyboard]\nToggleFlyBy=F1\n";
+    const std::string log = "C:\\Sim\\Orbisight.log";
+    struct Case {
+        const char* what;
+        bool refuseReplace;
+        bool folder;
+        bool changedMeanwhile;
+        const char* expectedNew;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"read-only file", true, false, false, "[Keyboard]\nToggleFlyBy=F2\n", "saved beside it in Orbisight2004.cfg.new"},
+        {"a folder of that name", false, true, false, "[Keyboard]\n\nToggleFlyBy=F2\n\n",
+         "saved beside it in Orbisight2004.cfg.new"},
+        {"edited by someone else meanwhile", false, false, true, "[Keyboard]\n\nToggleFlyBy=F2\n\n",
+         "changed by someone else"},
+    };
+    for (const Case& c : cases) {
+        FileHost f;
+        if (c.folder) {
+            f.host.platform.SetFileText(f.path + "\\inside.txt", "x");
+        } else {
+            f.host.platform.SetFileText(f.path, text);
+        }
+        StartModule(f.host.module);
+        if (!c.folder) ASSERT_EQ(1, f.host.module.keyBindings.count) << c.what;
+        if (c.folder) {
+            f.host.module.keyBindings.items[0] = Binding("ToggleFlyBy", 113);
+        } else {
+            f.host.module.keyBindings.items[0].code = 113;  // the binding read from the file, changed
+        }
+        f.host.module.keyBindings.count = 1;
+        f.host.platform.refuseReplace = c.refuseReplace;
+        if (c.changedMeanwhile) f.host.platform.SetFileText(f.path, text + "Setup=F3\n");
+        StopModule(f.host.module);
+        if (!c.folder) {
+            EXPECT_EQ(c.changedMeanwhile ? text + "Setup=F3\n" : text, f.host.platform.FileText(f.path)) << c.what;
+        }
+        EXPECT_EQ(c.expectedNew, f.host.platform.FileText(f.path + ".new")) << c.what;
+        EXPECT_NE(std::string::npos, f.host.platform.FileText(log).find(c.logged))
+            << c.what << ": " << f.host.platform.FileText(log);
+    }
+
+    // Nowhere to write at all: the log says the change is lost.
+    FileHost f;
+    f.host.platform.SetFileText(f.path, text);
+    StartModule(f.host.module);
+    f.host.module.keyBindings.items[0].code = 113;
+    f.host.platform.SetFileText(f.path + ".new\\blocked", "");  // the temporary's name is a folder
+    f.host.platform.refuseReplace = true;
+    StopModule(f.host.module);
+    EXPECT_EQ(text, f.host.platform.FileText(f.path));
+    EXPECT_NE(std::string::npos, f.host.platform.FileText(log).find("are lost")) << f.host.platform.FileText(log);
 }
 
 TEST(BindingsFile, TheShippedSampleLoadsEveryLine)
@@ -418,7 +582,7 @@ TEST(BindingsFile, AFirstStartHasTheSampleBindingsAndWritesThemAsTheUsersFile)
         EXPECT_EQ(0, g.host.module.bindingsFileState.fromSample) << locked;
         EXPECT_EQ(0, g.host.module.keyBindings.count) << locked;
         StopModule(g.host.module);
-        EXPECT_EQ(locked ? "" : "[Keyboard]\n\n\n", g.host.platform.FileText(g.path)) << locked;
+        EXPECT_EQ("", g.host.platform.FileText(g.path)) << locked << ": nothing changed, nothing written";
     }
 }
 
@@ -447,8 +611,6 @@ std::string ManyLines(int count)
 // at unload, with and without a binding changed in between.
 TEST(BindingsFile, AFileTheReadCouldNotTakeWholeIsNeverLost)
 {
-    const std::string canonical = "[Keyboard]\n\nToggleFlyBy=F1\n\n";
-    const std::string changed = "[Keyboard]\n\nToggleFlyBy=F1\nSetup=F2\n\n";
     struct Case {
         const char* what;
         std::string text;
@@ -483,17 +645,21 @@ TEST(BindingsFile, AFileTheReadCouldNotTakeWholeIsNeverLost)
             }
             StopModule(f.host.module);
 
-            const bool read = !c.locked && c.doubtful == false;
-            const bool hadEntry = read && c.text.find("ToggleFlyBy") != std::string::npos;
-            if (!c.doubtful) {
-                const std::string expected = hadEntry ? (change ? changed : canonical)
-                                                      : (change ? "[Keyboard]\n\nSetup=F2\n\n" : "[Keyboard]\n\n\n");
-                EXPECT_EQ(expected, f.host.platform.FileText(f.path)) << context;
-                EXPECT_FALSE(f.host.platform.HasFile(f.path + ".bak")) << context;
-            } else if (!change || c.locked) {
-                // Nothing to save, or no way to keep the user's file first: left alone.
+            const bool hadEntry = !c.doubtful && c.text.find("ToggleFlyBy") != std::string::npos;
+            const std::string lineEnd = c.text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+            if (!change) {
+                // Nothing to save: the file stays byte for byte.
                 EXPECT_EQ(c.text, f.host.platform.FileText(f.path)) << context;
                 EXPECT_FALSE(f.host.platform.HasFile(f.path + ".bak")) << context;
+            } else if (!c.doubtful) {
+                const std::string expected = hadEntry ? c.text + "Setup=F2" + lineEnd : "[Keyboard]\n\nSetup=F2\n\n";
+                EXPECT_EQ(expected, f.host.platform.FileText(f.path)) << context;
+                EXPECT_FALSE(f.host.platform.HasFile(f.path + ".bak")) << context;
+            } else if (c.locked) {
+                // No way to keep the user's file first: it is left alone, the change saved beside it.
+                EXPECT_EQ(c.text, f.host.platform.FileText(f.path)) << context;
+                EXPECT_FALSE(f.host.platform.HasFile(f.path + ".bak")) << context;
+                EXPECT_EQ("[Keyboard]\n\nSetup=F2\n\n", f.host.platform.FileText(f.path + ".new")) << context;
             } else {
                 EXPECT_EQ(c.text, f.host.platform.FileText(f.path + ".bak")) << context;
                 EXPECT_NE(c.text, f.host.platform.FileText(f.path)) << context;

@@ -225,12 +225,13 @@ TEST(Eyepoint, HeldKeyAdvancesOncePerDirectUpdateAndOncePerFrame)
     EXPECT_NEAR(start + 14.0, k.c.head.headAngles.y, 1e-9);
     k.ExpectRotation(RotationMatrixY(k.c.head.headAngles.y * kDegreesToRadians), "after the key");
 
-    // While the key is held the module drives the record and looks for no host change.
+    // While the key is held the module looks for no host change, and writes
+    // only what it changed: the host's own zoom stays in the record.
     k.scene.SetRecord<std::int16_t>(vr::kZoom, 200);
     k.host.platform.now += 100;
     k.Views();
     EXPECT_EQ(1.0, k.c.head.zoom);
-    EXPECT_EQ(64, k.scene.Record<std::int16_t>(vr::kZoom));
+    EXPECT_EQ(200, k.scene.Record<std::int16_t>(vr::kZoom));
 }
 
 TEST(Eyepoint, TowerEntryLiftsTheEyeAndCounterRotatesByTheAircraftPitch)
@@ -433,4 +434,52 @@ TEST(Eyepoint, AttitudeChangeIsLeftForTheTick)
     EXPECT_DOUBLE_EQ(2.5, k.c.effects.attitudeChange.y);
     EXPECT_DOUBLE_EQ(1.0, k.c.effects.attitudeChange.z);
     EXPECT_EQ(352.5, k.c.effects.lastAircraftAttitude.y);
+}
+
+// While a held key drives the view the module does not look for the host's
+// changes; the host may change its record meanwhile, also while another view
+// is shown. The write-back carries only the fields the module changed, so
+// the host's own changes stay, and a NaN the copy once took from the host
+// never lands on the rotation the host has repaired since.
+TEST(Eyepoint, HostChangesMadeWhileAKeyIsHeldAreNotUndone)
+{
+    struct Case {
+        const char* name;
+        std::int32_t kind;
+        bool mouseInSpot;
+    };
+    for (const Case t : {Case{"spot view driven by the mouse", kViewKindSpot, true},
+                         Case{"virtual cockpit", kViewKindVirtualCockpit, false}}) {
+        Cockpit k;
+        k.scene.SetViewKind(t.kind);
+        k.c.mouse.useMouseInSpot = t.mouseInSpot ? 1 : 0;
+        k.Frame();
+        // The host rebuilds its record for a moment: the copy takes its NaN.
+        k.scene.SetRecord<float>(vr::RotationAt(0, 0), std::nanf(""));
+        k.Frame();
+        ASSERT_TRUE(std::isnan(k.Rotation(0, 0)) || t.kind == kViewKindVirtualCockpit) << t.name;
+
+        k.c.held.PilotStepRight = 1;  // held from now on: every update is direct
+        k.scene.SetViewKind(7);
+        k.Frame();
+        k.scene.SetRecord<std::int16_t>(vr::kZoom, 128);
+        k.scene.SetRecord<std::int32_t>(vr::kLookDirection, 2);
+        k.scene.SetRecord<std::int16_t>(vr::kSpotZoom, 192);
+        k.scene.SetRecord<float>(vr::RotationAt(0, 0), 1.0f);
+        k.Frame();
+        k.scene.SetViewKind(t.kind);
+        for (int frame = 0; frame < 3; ++frame) {
+            k.Frame();
+            EXPECT_EQ(128, k.scene.Record<std::int16_t>(vr::kZoom)) << t.name << " frame " << frame;
+            EXPECT_EQ(2, k.scene.Record<std::int32_t>(vr::kLookDirection)) << t.name;
+            EXPECT_EQ(192, k.scene.Record<std::int16_t>(vr::kSpotZoom)) << t.name;
+            EXPECT_FALSE(std::isnan(k.Rotation(0, 0))) << t.name;
+        }
+        // The key comes up: the next frame update adopts what the host set.
+        k.c.held.PilotStepRight = 0;
+        k.Frame();
+        EXPECT_EQ(2.0, k.c.head.zoom) << t.name;
+        EXPECT_EQ(3.0, k.c.spot.spotZoom) << t.name;
+        EXPECT_EQ(128, k.scene.Record<std::int16_t>(vr::kZoom)) << t.name;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "pilot/ViewPresets.h"
 #include "pilot/ViewFile.h"
+#include "settings/ModuleLog.h"
 #include "simhost/SimHost.h"
 
 using namespace orbisight;
@@ -128,7 +129,21 @@ TEST(ViewFile, DamagedFilesReadWhatCanBeReadAndNoMore)
          ViewPreset{0, {1, 2, 3}, {0, 0, 0}, 0}},
         {"characters after the eighth field are ignored", "View.2=0,1,2,3,4,5,6,7,8,9\n", 2,
          ViewPreset{0, {1, 2, 3}, {4, 5, 6}, 7}},
-        {"a NUL ends the line's text", std::string("View.2=0,1,2\0,3\n", 16), 2, ViewPreset{0, {1, 2, 0}, {0, 0, 0}, 0}},
+        {"a NUL inside: the line is skipped", std::string("View.2=0,1,2\0,3\n", 16), 2, old},
+        {"... and the next line is read", std::string("View.2=0,1,2\0,3\nView.4=0,1,2,3\n", 32), 4,
+         ViewPreset{0, {1, 2, 3}, {0, 0, 0}, 0}},
+        {"a lone CR ends a line", "View.3=0,1,1,1\rView.4=0,1,2,3\r", 4, ViewPreset{0, {1, 2, 3}, {0, 0, 0}, 0}},
+        {"LF CR ends a line", "View.3=0,1,1,1\n\rView.4=0,1,2,3\n\r", 4, ViewPreset{0, {1, 2, 3}, {0, 0, 0}, 0}},
+        {"CR LF, and a blank line between", "View.3=0,1,1,1\r\n\r\nView.4=0,1,2,3\r\n", 4,
+         ViewPreset{0, {1, 2, 3}, {0, 0, 0}, 0}},
+        {"a walking place beyond a pole is skipped", "View.3=1,95,200,-5000,0,0,0,1\n", 3, old},
+        {"... so is one of huge numbers", "View.3=1,1e120,1e120,1e120,1e120,1e120,1e120,1e120\n", 3, old},
+        {"... and one above the ground probe's reach", "View.3=1,45,10,100001,0,0,0,1\n", 3, old},
+        {"a walking longitude is wrapped into a turn", "View.3=1,-90,190,-100000,0,0,0,1\n", 3,
+         ViewPreset{1, {-90, -170, -100000}, {0, 0, 0}, 1}},
+        {"... and so are a walking slot's angles of many turns", "View.3=1,10,20,30,-370,1e120,540,1\n", 3,
+         ViewPreset{1, {10, 20, 30}, {-10, std::remainder(1e120, 360.0), 180}, 1}},
+        {"a cockpit slot keeps its numbers", "View.3=0,95,200,-5000,0,0,0,1\n", 3, ViewPreset{0, {95, 200, -5000}, {0, 0, 0}, 1}},
         {"a Ctrl-Z does not end the file", "\x1A\nView.2=0,1,2,3\n", 2, ViewPreset{0, {1, 2, 3}, {0, 0, 0}, 0}},
     };
     PresetTable start{};
@@ -145,6 +160,22 @@ TEST(ViewFile, DamagedFilesReadWhatCanBeReadAndNoMore)
         ASSERT_EQ(1, ReadViewFile(f.host.platform, kPath, fromFile)) << t.why;
         for (int slot = 0; slot < 10; ++slot) EXPECT_TRUE(Same(read.slots[slot], fromFile.slots[slot])) << t.why;
     }
+}
+
+TEST(ViewFile, EachSkippedLineIsLogged)
+{
+    Files f;
+    f.host.platform.SetFileText(kPath, std::string("; mine\r\nView.1=1,91,0,0\r\nView.2=0,1\0\r\nView.3=0,1,2,3\r\n", 54));
+    ModuleLog log{};
+    OpenModuleLog(log, f.host.platform, "C:\\Sim");
+    PresetTable t{};
+    ASSERT_EQ(1, ReadViewFile(f.host.platform, kPath, t, &log));
+    EXPECT_EQ(3.0, t.slots[3].position.z);
+    const std::string logged = f.host.platform.FileText("C:\\Sim\\Orbisight.log");
+    EXPECT_NE(std::string::npos, logged.find("views.obv: line 2 skipped (a walking place")) << logged;
+    EXPECT_NE(std::string::npos, logged.find("views.obv: line 3 skipped (a zero byte inside)")) << logged;
+    EXPECT_EQ(std::string::npos, logged.find("line 1 ")) << logged;
+    EXPECT_EQ(std::string::npos, logged.find("line 4")) << logged;
 }
 
 TEST(ViewFile, AFileThatCannotBeOpenedOrWrittenChangesNothing)

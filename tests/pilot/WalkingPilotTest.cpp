@@ -145,6 +145,35 @@ TEST(WalkingPilot, StepsOutBesideTheDoorAtAnyLatitude)
     }
 }
 
+// A rotation that was not finite when the pilot stepped out (the host was
+// rebuilding its record) is not put back over the one the host has now; the
+// rest of the saved record is.
+TEST(WalkingPilot, StepsBackInWithoutTheSavedRotationWhenItWasNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float bad : {nan, inf, -inf}) {
+        Walker w;
+        w.scene.SetRecord<float>(view_record::RotationAt(1, 2), bad);
+        w.scene.SetRecord<std::int16_t>(view_record::kZoom, 96);
+        w.Frames(5);
+        ASSERT_EQ(w.scene.ViewKind(), kViewKindWalking);
+        const float repaired[3][3] = {{0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+        w.scene.SetViewRotation(repaired);
+        w.c.walker.walkingActive = 0;
+        ASSERT_EQ(w.Frame(), 1);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                EXPECT_EQ(w.scene.Record<float>(view_record::RotationAt(row, column)), repaired[row][column])
+                    << bad << " " << row << column;
+            }
+        }
+        EXPECT_EQ(w.scene.ViewKind(), kViewKindVirtualCockpit);
+        EXPECT_EQ(w.scene.Record<std::int16_t>(view_record::kZoom), 96);
+        EXPECT_EQ(w.c.walker.walkingStarted, 0);
+    }
+}
+
 TEST(WalkingPilot, StepsBackInToTheRecordExactlyAsSaved)
 {
     Walker w;

@@ -112,6 +112,57 @@ TEST(SettingsStore, ValueDataRules)
     EXPECT_EQ(12, s.FlyByRelAltitude);
 }
 
+// A tweak tool or a .reg file may store a setting as a number of either
+// size: it reads as that number and is written back as a number of its own
+// size, as long as the setting is one that size holds; otherwise as text.
+TEST(SettingsStore, NumbersStoredAsNumbersAreReadAndWrittenAsNumbers)
+{
+    SimRegistry registry;
+    registry.SetQword(kKey, "HeadTrackerPort", 47610);
+    registry.SetQword(kKey, "TowerHeight", 1ull << 40);
+    registry.SetQword(kKey, "MaxTracks", 1ull << 40);  // beyond an integer setting: saturates
+    registry.SetDword(kKey, "FlyByDuration", 12);
+    registry.SetDword(kKey, "FlyByAngle", 20);
+    registry.SetDword(kKey, "RunningSpeed", 7);
+    registry.SetBytes(kKey, "ApproachViewX", {1, 0, 0, 0}, kRegistryQword);  // too short for its type: text
+    Settings s{};
+    LoadSettings(registry, s);
+    EXPECT_EQ(47610, s.HeadTrackerPort);
+    EXPECT_EQ(1099511627776.0, s.TowerHeight);
+    EXPECT_EQ(2147483647, s.MaxTracks);
+    EXPECT_EQ(12, s.FlyByDuration);
+    EXPECT_EQ(7.0, s.RunningSpeed);
+    EXPECT_EQ(0.0, s.ApproachViewX);
+
+    s.FlyByAngle = -5;        // no DWORD holds it
+    s.RunningSpeed = 7.5;     // nor this
+    SaveSettings(registry, s);
+    struct Expected {
+        const char* name;
+        std::uint32_t type;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Expected expected[] = {
+        {"HeadTrackerPort", kRegistryQword, {0xFA, 0xB9, 0, 0, 0, 0, 0, 0}},
+        {"TowerHeight", kRegistryQword, {0, 0, 0, 0, 0, 1, 0, 0}},
+        {"MaxTracks", kRegistryQword, {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}},
+        {"FlyByDuration", kRegistryDword, {12, 0, 0, 0}},
+        {"FlyByAngle", kRegistryString, {'-', '5', 0}},
+        {"RunningSpeed", kRegistryString, {'7', '.', '5', '0', '0', '0', '0', '0', 0}},
+        {"SoundOn", kRegistryString, {'1', 0}},
+    };
+    const std::string key = "80000002\\" + std::string(kKey);
+    for (const Expected& e : expected) {
+        EXPECT_EQ(e.type, registry.Type(kKey, e.name)) << e.name;
+        EXPECT_EQ(e.bytes, registry.keys[key][e.name]) << e.name;
+    }
+    Settings again{};
+    LoadSettings(registry, again);
+    EXPECT_EQ(47610, again.HeadTrackerPort);
+    EXPECT_EQ(-5, again.FlyByAngle);
+    EXPECT_EQ(7.5, again.RunningSpeed);
+}
+
 TEST(SettingsStore, RefusedRegistryKeepsDefaultsAndSkipsWritesSilently)
 {
     SimRegistry registry;

@@ -33,6 +33,11 @@ public:
         written.push_back(name);
         return inner.SetStringValue(key, name, text, size);
     }
+    bool SetNumberValue(RegistryKey key, const char* name, std::uint32_t type, std::uint64_t number) override
+    {
+        written.push_back(name);
+        return inner.SetNumberValue(key, name, type, number);
+    }
     void CloseKey(RegistryKey key) override { inner.CloseKey(key); }
 
     SimRegistry inner;
@@ -78,6 +83,7 @@ TEST(SettingsTable, EveryRowSavesItsDefaultInItsTextFormInTheUsersOrder)
     Settings s{};
     LoadSettings(registry, s);  // no key yet: nothing is read, every default stays
     SaveSettings(registry, s);
+    registry.read.clear();      // a save asks for each value's stored type first
     LoadSettings(registry, s);  // and now every saved value is
 
     std::vector<std::string> saved;

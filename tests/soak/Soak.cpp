@@ -5,7 +5,8 @@
 // damaged and mended again. It fails on a non-finite value the module writes,
 // on a write outside the records the module owns, and on memory taken during a
 // frame (but the one frame that opens the sound device and reads the sound
-// files, once after each start); it reports the slowest frames.
+// files, once after each start), and on a stale copy of the view record
+// written over the host's; it reports the slowest frames.
 //
 //   soak [FRAMES [SEED]]      default: 1000000 frames, seed 1
 #include <algorithm>
@@ -116,8 +117,9 @@ public:
         std::printf("frame time: median %.2f us, p99 %.2f us, p99.99 %.2f us, slowest %.2f us (frame %ld)\n",
                     at(0.5), at(0.99), at(0.9999), slowest_, slowestFrame_);
         std::printf("heap allocations during frames and messages: %ld\n", g_allocations.load());
-        std::printf("non-finite writes: %ld, writes outside the module's records: %ld\n", nonFinite_, outside_);
-        const bool ok = nonFinite_ == 0 && outside_ == 0 && g_allocations.load() == 0;
+        std::printf("non-finite writes: %ld, stale view record writes: %ld, writes outside the module's records: %ld\n",
+                    nonFinite_, stale_, outside_);
+        const bool ok = nonFinite_ == 0 && stale_ == 0 && outside_ == 0 && g_allocations.load() == 0;
         std::printf("%s\n", ok ? "soak: clean" : "soak: FAILED");
         return ok ? 0 : 1;
     }
@@ -285,6 +287,7 @@ private:
         const long allocations = g_allocations.load();
         const int opens = host_.sound.opens;
         const std::size_t dialogs = host_.dialogs.openings.size() + host_.fileDialogs.shown.size();
+        walking_ = host_.module.pilot.walker.walkingStarted != 0;
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
         // Opening the sound device reads the twelve files, through the C
         // runtime's buffers: memory taken once, not growth. A dialog opened by
@@ -347,6 +350,13 @@ private:
         if (bad != 0 && (nonFinite_ += bad) <= 10) {
             std::printf("frame %ld: %d non-finite value(s) written at 0x%08X\n", frame_, bad, static_cast<unsigned>(a));
         }
+        // The walk's end puts back the record saved at its start, by design.
+        if (a == SimScene::kViewRecord && size == kViewRecordSize && !walking_) {
+            const int old = StaleViewRecordBytes(before, data);
+            if (old != 0 && ++stale_ <= 10) {
+                std::printf("frame %ld: %d byte(s) of a stale copy written over the view record\n", frame_, old);
+            }
+        }
     }
 
     SimHost host_;
@@ -356,10 +366,12 @@ private:
     std::vector<double> times_;
     bool globalMapped_ = true;
     bool inModule_ = false;
+    bool walking_ = false;  // the walking pilot was out when the message came
     long frame_ = 0;
     int restarts_ = 0;
     long writesChecked_ = 0;
     long nonFinite_ = 0;
+    long stale_ = 0;
     long outside_ = 0;
     double slowest_ = 0.0;
     long slowestFrame_ = 0;

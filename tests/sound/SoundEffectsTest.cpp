@@ -5,6 +5,7 @@
 #include <string>
 
 #include "simhost/SimHost.h"
+#include "settings/ModuleLog.h"
 #include "sound/SoundEffects.h"
 
 using namespace orbisight;
@@ -193,6 +194,74 @@ TEST_F(SoundFixture, ABadFileSilencesOnlyItsSlot)
         EXPECT_EQ(1, st.soundEffects[kSoundWalk].loaded) << c.name;
         EXPECT_EQ(1, PlaySoundEffect(st, 1, kSoundWalk, 1)) << c.name;
         EXPECT_EQ(1, fresh.sound.PlayingCount()) << c.name;
+    }
+}
+
+// Headers the device is not documented to take: a rate beyond its range
+// crashes some versions' mixer (a divide by zero on its own thread) when the
+// sounds are first set up. Each such file is refused, said in the log, and
+// the other slots play on.
+TEST_F(SoundFixture, AFormatTheDeviceDoesNotTakeIsRefusedAndLogged)
+{
+    struct Case {
+        const char* name;
+        WaveSpec spec;
+        const char* logged;
+    };
+    auto spec = [](std::uint32_t rate, std::uint32_t byteRate, std::uint32_t samples = 64, std::uint16_t bits = 16) {
+        WaveSpec w;
+        w.rate = rate;
+        w.byteRate = byteRate;
+        w.samples = samples;
+        w.bits = bits;
+        return w;
+    };
+    const Case cases[] = {
+        {"4 GHz, its byte rate wrapped", spec(4000000000u, 0xDCD65000u), "sample rate outside"},
+        {"100 MHz", spec(100000000u, 0), "sample rate outside"},
+        {"200001 Hz", spec(200001, 0), "sample rate outside"},
+        {"99 Hz", spec(99, 0), "sample rate outside"},
+        {"a byte rate that does not match", spec(22050, 22050), "byte rate other than"},
+        {"no data", spec(22050, 0, 0), "no sound data"},
+        {"stereo", [] { WaveSpec w; w.channels = 2; return w; }(), "not mono"},
+    };
+    for (const Case& c : cases) {
+        SimHost fresh;
+        fresh.platform.UseTemporaryFolder();
+        std::strcpy(fresh.module.baseFolder, "C:\\Sim");
+        ModuleLog log{};
+        OpenModuleLog(log, fresh.platform, "C:\\Sim");
+        fresh.module.sound.log = &log;
+        for (const char* name : kSoundFileNames) fresh.platform.SetFileText(kFolder + name, WaveBytes(WaveSpec{}));
+        fresh.platform.SetFileText(kFolder + "Ground Noise.wav", WaveBytes(c.spec));
+        UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        SoundState& st = fresh.module.sound;
+        EXPECT_EQ(0, st.soundEffects[kSoundGroundNoise].loaded) << c.name;
+        EXPECT_EQ(0, fresh.sound.outOfRange) << c.name;
+        for (const auto& b : fresh.sound.buffers) {
+            if (b.data.empty()) continue;  // the unused first entry
+            EXPECT_EQ(22050u, b.format.samplesPerSecond) << c.name << ": the device never saw the file";
+            EXPECT_EQ(1u, b.format.channels) << c.name;
+        }
+        for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+            if (slot != kSoundGroundNoise) EXPECT_EQ(1, st.soundEffects[slot].loaded) << c.name << " " << slot;
+        }
+        const std::string logged = fresh.platform.FileText("C:\\Sim\\Orbisight.log");
+        EXPECT_NE(std::string::npos, logged.find("Ground Noise.wav refused")) << c.name << ": " << logged;
+        EXPECT_NE(std::string::npos, logged.find(c.logged)) << c.name << ": " << logged;
+    }
+
+    // The edges of the range play, and so does data shorter than the device's
+    // smallest buffer (the rest of the buffer is silence).
+    for (const WaveSpec& w : {spec(100, 0), spec(200000, 0), spec(22050, 0, 1, 8)}) {
+        SimHost fresh;
+        fresh.platform.UseTemporaryFolder();
+        std::strcpy(fresh.module.baseFolder, "C:\\Sim");
+        for (const char* name : kSoundFileNames) fresh.platform.SetFileText(kFolder + name, WaveBytes(w));
+        UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        EXPECT_EQ(1, fresh.module.sound.soundEffects[kSoundGroundNoise].loaded) << w.rate;
+        EXPECT_GE(fresh.sound.Of(fresh.module.sound.soundEffects[kSoundGroundNoise].sound).data.size(), kDeviceBufferMinimum);
+        EXPECT_EQ(0, fresh.sound.outOfRange) << w.rate;
     }
 }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "math/EyepointMath.h"
+#include "settings/ModuleLog.h"
 #include "settings/Settings.h"
+#include "simhost/SimHost.h"
 #include "simhost/SimDatagrams.h"
 #include "tracker/HeadTracker.h"
 #include "../pilot/CockpitFixture.h"
@@ -186,6 +188,24 @@ TEST(HeadTracker, APortTakenLeavesItOffAndIsTriedAgainLater)
     t.Frames(kTrackerRetrySeconds);
     EXPECT_EQ(2, t.port.listens);
     EXPECT_TRUE(HeadTrackerRunning(t.settings, t.state));
+}
+
+TEST(HeadTracker, APortThatCannotBeOpenedIsLoggedOnceForEachPort)
+{
+    Tracker t;
+    sim::SimPlatform files;
+    files.UseTemporaryFolder();
+    ModuleLog log{};
+    OpenModuleLog(log, files, "C:\\Sim");
+    t.state.log = &log;
+    t.port.portTaken = true;
+    t.Frames(3 * kTrackerRetrySeconds);
+    t.settings.HeadTrackerPort = 47610;
+    t.Frames(3 * kTrackerRetrySeconds);
+    const std::string logged = files.FileText("C:\\Sim\\Orbisight.log");
+    EXPECT_EQ("Head tracker: UDP port 4242 could not be opened (in use, or no network); trying again every few seconds\r\n"
+              "Head tracker: UDP port 47610 could not be opened (in use, or no network); trying again every few seconds\r\n",
+              logged);
 }
 
 TEST(HeadTracker, SilenceGlidesThePartOutAndPosesBringItBack)

@@ -53,7 +53,9 @@ def check_registry(e, run):
     if "count" in e and len(values) != e["count"]:
         return False, msg + ", want %d" % e["count"]
     if "types" in e:
-        wrong = {k: t for k, t in reg[-1]["types"].items() if t != e["types"]}
+        # One type for every value, or {NAME: TYPE} with "*" for the rest.
+        want = e["types"] if isinstance(e["types"], dict) else {"*": e["types"]}
+        wrong = {k: t for k, t in reg[-1]["types"].items() if t != want.get(k, want.get("*", t))}
         if wrong:
-            return False, msg + ", types not %s: %s" % (e["types"], wrong)
+            return False, msg + ", types not %s: %s" % (json.dumps(want), wrong)
     return not bad, msg + ("; differ: " + json.dumps(bad) if bad else "")

@@ -85,7 +85,7 @@ public:
                                 Sound3DAlgorithm algorithm, SoundBufferId* id) override
     {
         *id = 0;
-        if (device_ == nullptr || f.formatTag != WAVE_FORMAT_PCM) return BufferCreation::Failed;
+        if (device_ == nullptr || DeviceBufferRefusal(f, size) != nullptr) return BufferCreation::Failed;
         int free = -1;
         for (int i = 0; i < kMaxBuffers && free < 0; ++i) {
             if (entries_[i].buffer == nullptr) free = i;

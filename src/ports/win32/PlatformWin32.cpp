@@ -82,6 +82,7 @@ std::FILE* Win32Platform::OpenFile(const char* path, const char* mode)
     // The C runtime's "c" flag makes fflush commit the file to the disk, so a
     // file about to replace another is really there before the replacement.
     if (mode[0] == 'w' && mode[1] == '\0') return std::fopen(path, "wc");
+    if (mode[0] == 'w' && mode[1] == 'b' && mode[2] == '\0') return std::fopen(path, "wbc");
     return std::fopen(path, mode);
 }
 
@@ -94,6 +95,13 @@ bool Win32Platform::CopyFileTo(const char* source, const char* target)
 
 bool Win32Platform::ReplaceFileWith(const char* target, const char* replacement)
 {
+    // A read-only file is its user's word that it must not change. Windows
+    // refuses to move anything over one; not every system underneath does
+    // (Wine replaces it), so the adapter refuses it itself, and a folder too.
+    const DWORD attributes = GetFileAttributesA(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        return false;
+    }
     return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

@@ -44,6 +44,16 @@ bool Win32Registry::SetStringValue(RegistryKey key, const char* name, const char
     return RegSetValueExA(AsKey(key), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) == ERROR_SUCCESS;
 }
 
+bool Win32Registry::SetNumberValue(RegistryKey key, const char* name, std::uint32_t type, std::uint64_t number)
+{
+    // The registry keeps both as little-endian bytes, as this processor does.
+    if (type == kRegistryQword) {
+        return RegSetValueExA(AsKey(key), name, 0, REG_QWORD, reinterpret_cast<const BYTE*>(&number), 8) == ERROR_SUCCESS;
+    }
+    const auto word = static_cast<std::uint32_t>(number);
+    return RegSetValueExA(AsKey(key), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&word), 4) == ERROR_SUCCESS;
+}
+
 void Win32Registry::CloseKey(RegistryKey key) { RegCloseKey(AsKey(key)); }
 
 }  // namespace orbisight

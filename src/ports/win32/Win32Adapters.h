@@ -96,6 +96,7 @@ public:
     bool QueryValue(RegistryKey key, const char* name, void* buffer, std::uint32_t* size,
                     std::uint32_t* type) override;
     bool SetStringValue(RegistryKey key, const char* name, const char* text, std::uint32_t size) override;
+    bool SetNumberValue(RegistryKey key, const char* name, std::uint32_t type, std::uint64_t number) override;
     void CloseKey(RegistryKey key) override;
 };
 
