@@ -17,9 +17,12 @@ set ylabel "metres north of the start"
 set size ratio -1
 set grid
 set key bottom left
+# A margin round the path: its first leg runs along the start's own line.
+set offsets graph 0.05, graph 0.05, graph 0.05, graph 0.05
 plot dir."/path.dat" using 2:3 with lines lw 2 lc rgb "#1f5fbf" title "aircraft", \
      dir."/camera.dat" using 2:3 with points pt 7 ps 0.6 lc rgb "#d04010" title "camera location written"
 
+unset offsets
 set origin 0.42, 0.48
 set size 0.58, 0.48
 set title "Head and view angles"

@@ -5,6 +5,9 @@
       adds the registry as `wine reg query KEY` printed it after the run
   trace_tool.py check SCENARIO TRACE
       checks the scenario's "expect" list against the trace; exit 1 on failure
+  trace_tool.py same-trace TRACE1 TRACE2
+      exit 1 unless two runs' traces hold the same rows in the same order (the
+      wall-clock milliseconds, the run's folder and a free port it was given aside)
   trace_tool.py plot-data TRACE OUTDIR
       writes the columns the demo plot draws (path, camera, head angles, the
       eye's offset against the aircraft's accelerations)
@@ -132,6 +135,7 @@ def plot_data(trace_path, outdir):
         p.write("# t east north alt\n")
         c.write("# t east north alt\n")
         h.write("# t head_heading view_heading view_pitch aircraft_heading host_look_degrees zoom view_bank rolling\n")
+        last = {}
         for r in frames:
             e, n = local_metres(r["ac"]["lat"], r["ac"]["lon"], lat0, lon0)
             p.write("%.4f %.3f %.3f %.2f\n" % (r["t"], e, n, r["ac"]["alt"]))
@@ -142,9 +146,15 @@ def plot_data(trace_path, outdir):
             v = r.get("view") or {}
             rot = v.get("rot") or {}
             rolling = 1 if r["ac"]["onGround"] and r["ac"]["speed"] > 0 else 0
+            angles = {"head": v.get("head", 0.0), "heading": rot.get("heading", 0.0), "bank": rot.get("bank", 0.0),
+                      "aircraft": r["ac"]["heading"]}
+            # An angle that goes round from +180 to -180 (or 360 to 0) is not
+            # a swing across the picture: its line stops there and goes on.
+            shown = {k: (float("nan") if k in last and abs(a - last[k]) > 180 else a) for k, a in angles.items()}
+            last = angles
             h.write("%.4f %.4f %.4f %.4f %.4f %.1f %.4f %.4f %d\n" % (
-                r["t"], v.get("head", 0.0), rot.get("heading", 0.0), rot.get("pitch", 0.0), r["ac"]["heading"],
-                45.0 * v.get("look", 0), v.get("zoom", 0.0), rot.get("bank", 0.0), rolling))
+                r["t"], shown["head"], shown["heading"], rot.get("pitch", 0.0), shown["aircraft"],
+                45.0 * v.get("look", 0), v.get("zoom", 0.0), shown["bank"], rolling))
         if cams == 0:
             # gnuplot wants at least one point; this one is off every axis.
             c.write("nan nan nan nan\n")
@@ -322,6 +332,43 @@ def contact_frames(trace_path, count, columns=1):
     return 0
 
 
+# What differs between two runs of one scenario by nature: how long they took
+# on the wall clock, and the folder each ran in (as the host names it, which
+# paths in the trace begin with).
+RUN_OWN_KEYS = {"realMs"}
+
+
+def same_trace(path_a, path_b):
+    def without(value, own):
+        """The value with the run's own texts (its folder, its free port) replaced."""
+        if isinstance(value, str):
+            for text, name in own:
+                value = value.replace(text, name)
+            return value
+        if isinstance(value, list):
+            return [without(v, own) for v in value]
+        if isinstance(value, dict):
+            return {k: without(v, own) for k, v in value.items()}
+        return value
+
+    def rows(path):
+        trace = read_trace(path)
+        root = next((r.get("root", "") for r in trace if r.get("event") == "start"), "")
+        own = [(root.rsplit("\\", 1)[0] if "\\" in root else root, "<run>")] if root else []
+        own += [(r["freePort"], "<port>") for r in trace if r.get("event") == "seedRegistry" and "freePort" in r]
+        return [without({k: v for k, v in r.items() if k not in RUN_OWN_KEYS}, own) for r in trace]
+    a, b = rows(path_a), rows(path_b)
+    for i in range(min(len(a), len(b))):
+        if a[i] != b[i]:
+            print("the traces differ at row %d:\n  %s\n  %s" % (i + 1, json.dumps(a[i])[:300], json.dumps(b[i])[:300]))
+            return 1
+    if len(a) != len(b):
+        print("the traces have %d and %d rows" % (len(a), len(b)))
+        return 1
+    print("the two runs' traces are the same: %d rows" % len(a))
+    return 0
+
+
 def main(argv):
     expectations.load_all()
     if len(argv) >= 6 and argv[1] == "append-registry":
@@ -329,6 +376,8 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "check":
         return check(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "same-trace":
+        return same_trace(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "sound-files":
         from expectations import sound
         sound.make_files(argv[2], argv[3])

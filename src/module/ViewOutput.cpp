@@ -12,6 +12,7 @@
 #include "host/ElapsedTime.h"
 #include "host/HostInterface.h"
 #include "module/Module.h"
+#include "math/LatitudeUnits.h"
 #include "math/Truncate.h"
 
 namespace orbisight {
@@ -53,7 +54,7 @@ CameraLocationAddresses CameraLocationAt(HostAddress block)
 CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
 {
     CameraLocationFields f{};
-    const double a = p.latitude / kHalfPi * 10001700.0;
+    const double a = p.latitude / kHalfPi * kLatitudeUnitsPerQuarterTurn;
     f.latitude = TruncateToInt32Bits(a);
     f.latitudeFraction = FractionWord(a);
     const double b = p.longitude / kPi * 2147483648.0;
@@ -81,6 +82,9 @@ bool WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, 
 
 void ExternalCameraStep(Module& m)
 {
+    // The outside cameras work from the first frame, whether or not the
+    // internal view (whose update scans every frame) has ever run.
+    FindHostModules(*m.memory, m.pilot.host);
     const HostAddress block = m.pilot.host.globalCameraBlock;
     if (block != 0) {
         m.output.cameraLocationAddresses = CameraLocationAt(block);

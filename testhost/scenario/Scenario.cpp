@@ -106,7 +106,10 @@ void ReadRegistry(const json& j, std::vector<RegistrySeed>& out)
             s.type = "sz";
             s.text = value.is_string() ? value.get<std::string>() : value.dump();
             // "free": a UDP port nobody holds, for the head tracker's runs.
-            if (s.text == "free") s.text = std::to_string(FreeUdpPort());
+            if (s.text == "free") {
+                s.text = std::to_string(FreeUdpPort());
+                s.freePort = true;
+            }
             out.push_back(s);
         }
         return;

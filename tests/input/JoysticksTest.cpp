@@ -304,6 +304,8 @@ struct Running {
         host.joysticks.Attach(controllers);
         for (int i = 0; i < controllers; ++i) host.joysticks[i].hats = hats;
         StartModule(m);
+        m.settings.InternalViewActive = 1;
+        m.keyBindings.count = 0;  // the bindings below, not a first start's
         const std::string text = "[Keyboard]\n" + entries;
         ParseBindings(text.data(), text.size(), "Keyboard", m.keyBindings);
         ScanHostModules(host.memory, m.pilot.host);

@@ -297,11 +297,16 @@ private:
         host_.services.keyEvents.clear();
         const long allocations = g_allocations.load();
         const int opens = host_.sound.opens;
+        const std::size_t dialogs = host_.dialogs.openings.size() + host_.fileDialogs.shown.size();
         walking_ = host_.module.pilot.walker.walkingStarted != 0;
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
         // Opening the sound device reads the twelve files, through the C
-        // runtime's buffers: memory taken once, not growth.
+        // runtime's buffers: memory taken once, not growth. A dialog opened by
+        // a bound key (the sample binds Setup and LoadPreset) is the test
+        // double's own bookkeeping, each control an entry of a map: a user's
+        // action, not a frame's.
         if (host_.sound.opens != opens) g_allocations = allocations;
+        if (host_.dialogs.openings.size() + host_.fileDialogs.shown.size() != dialogs) g_allocations = allocations;
     }
 
     // Start and stop may open files; a message may not take memory.

@@ -54,7 +54,8 @@ int RunSetup(SimHost& host, std::function<void(SimDialog&)> script)
     SetDefaultSettings(host.module.settings);
     host.module.hostMainWindow = 0x1000;
     host.dialogs.scripts.push_back(std::move(script));
-    return SetupDialog(host.dialogs, 0x1234, host.module.hostMainWindow, host.module.settings, host.module.padlock);
+    return SetupDialog(host.dialogs, 0x1234, host.module.hostMainWindow, host.module.settings, host.module.padlock,
+                       host.module.headTracker);
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
     const std::pair<int, const char*> texts[] = {
         {IDC_FLYBY_DURATION, "10"}, {IDC_FLYBY_REL_ALTITUDE, "0"}, {IDC_FLYBY_MIN_DISTANCE, "50"},
         {IDC_FLYBY_ANGLE, "15"}, {IDC_APPROACH_Y, "10"}, {IDC_APPROACH_TRANS_ALT, "200"},
-        {IDC_MAX_TRACKS, "50"}, {IDC_MAX_TRACK_DISTANCE, "15.00"}, {IDC_TOWER_HEIGHT, "328.08"},
+        {IDC_MAX_TRACKS, "50"}, {IDC_MAX_TRACK_DISTANCE, "15.00"}, {IDC_TOWER_HEIGHT, "100.00"},
         {IDC_VIEW_TURB_RATE, "0.60"}, {IDC_GROUND_TURB_RATE, "0.60"}, {IDC_BUFFET_TURB_RATE, "0.60"},
         {IDC_SPOT_TURB_RATE, "0.25"}, {IDC_RUNNING_SPEED, "5.00"}, {IDC_LOOKAT_LATITUDE, "N0d0.00'"},
         {IDC_LOOKAT_LONGITUDE, "E0d0.00'"}, {IDC_LOOKAT_ALTITUDE, "0"}, {IDC_GFORCE_RATE, "1.00"},
@@ -101,7 +102,8 @@ TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
         {IDC_FLYBY_MIN_DISTANCE, "-2147483648", 2147483647},  // no positive twin: the largest
         {IDC_APPROACH_Y, "-12.5", -12.5}, {IDC_APPROACH_TRANS_ALT, "1500", 1500},
         {IDC_MAX_TRACKS, "7", 7}, {IDC_MAX_TRACK_DISTANCE, "2.25", 2.25},
-        {IDC_TOWER_HEIGHT, "150", 150 * 0.3048}, {IDC_TOWER_HEIGHT, "500", 120}, {IDC_TOWER_HEIGHT, "-5", 0},
+        // Feet, as tower mode lifts the eye: 60 typed is 60 ft up.
+        {IDC_TOWER_HEIGHT, "60", 60}, {IDC_TOWER_HEIGHT, "150", 120}, {IDC_TOWER_HEIGHT, "-5", 0},
         {IDC_VIEW_TURB_RATE, "2.5", 2.0}, {IDC_VIEW_TURB_RATE, "-1", 0.0}, {IDC_VIEW_TURB_RATE, "abc", 0.0},
         {IDC_GROUND_TURB_RATE, "1.25", 1.25}, {IDC_BUFFET_TURB_RATE, "3", 2.0},
         {IDC_SPOT_TURB_RATE, "1.5", 1.0}, {IDC_RUNNING_SPEED, "-3", 3},
@@ -326,6 +328,6 @@ TEST(SetupDialog, WithoutAMainWindowNothingIsSent)
 {
     SimHost host;
     host.dialogs.scripts.push_back([](SimDialog& d) { d.Press(IDC_CANCEL); });
-    EXPECT_EQ(0, SetupDialog(host.dialogs, 0, 0, host.module.settings, host.module.padlock));
+    EXPECT_EQ(0, SetupDialog(host.dialogs, 0, 0, host.module.settings, host.module.padlock, host.module.headTracker));
     EXPECT_TRUE(host.dialogs.sent.empty());
 }
