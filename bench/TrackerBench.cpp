@@ -1,7 +1,14 @@
-// The head tracker's share of a frame: listening with nothing queued, and with
-// a hundred datagrams waiting (opentrack sends at several hundred a second).
+// The head tracker's share of a frame: listening with nothing new; with a
+// thread publishing a pose every 25 us or so beside the frames (a flood: under
+// Wine a socket call takes about that long, and a tracker sends a few hundred
+// a second); and with that thread publishing without a pause (the frame's
+// copy then keeps meeting the writer). The receiving is that thread's work:
+// the frame only takes the newest pose from the slot, whatever came.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "settings/Settings.h"
@@ -22,19 +29,26 @@ void BM_HeadTrackerFrame(benchmark::State& state)
     HeadTrackerState tracker{};
     UpdateHeadTracker(port, settings, 1.0 / 30.0, tracker);
     const std::vector<std::uint8_t> pose = SimDatagrams::PoseBytes({1, 2, 3, 10, 5, 1});
-    const int queued = static_cast<int>(state.range(0));
+    std::atomic<bool> stop{false};
+    std::thread receiving;
+    if (state.range(0) != 0) {
+        // The receiving thread's side: a datagram checked and published, over and over.
+        const bool paused = state.range(0) == 1;
+        receiving = std::thread([&, paused] {
+            while (!stop.load(std::memory_order_relaxed)) {
+                tracker.receiver.Take(pose.data(), 48);
+                if (paused) std::this_thread::sleep_for(std::chrono::microseconds(25));
+            }
+        });
+    }
     for (auto _ : state) {
-        // Queuing is the sender's work, not the module's (pausing costs about
-        // a microsecond of its own, so the empty case does not pause).
-        if (queued > 0) {
-            state.PauseTiming();
-            for (int i = 0; i < queued; ++i) port.Send(pose);
-            state.ResumeTiming();
-        }
         UpdateHeadTracker(port, settings, 1.0 / 30.0, tracker);
         benchmark::DoNotOptimize(tracker.offset);
     }
+    stop = true;
+    if (receiving.joinable()) receiving.join();
+    state.counters["published"] = static_cast<double>(tracker.accepted);
 }
-BENCHMARK(BM_HeadTrackerFrame)->Arg(0)->Arg(100);
+BENCHMARK(BM_HeadTrackerFrame)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

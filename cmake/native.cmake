@@ -8,12 +8,15 @@ add_library(simhost STATIC ${SIMHOST_SOURCES})
 target_include_directories(simhost PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(simhost PUBLIC orbicore)
 
+# The C allocator replaced by one that counts every call: linked into every
+# native program that checks the frame's heap use (unit tests, soak, benchmarks).
+add_library(allocation_counter OBJECT ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+target_include_directories(allocation_counter PUBLIC ${CMAKE_SOURCE_DIR})
+
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*/*Test.cpp)
 add_executable(unit_tests ${UNIT_TESTS})
-target_link_libraries(unit_tests PRIVATE simhost GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+target_link_libraries(unit_tests PRIVATE allocation_counter simhost GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
 target_compile_options(unit_tests PRIVATE -Wall -Wextra)
-# The allocation test counts the C allocation functions through these wrappers.
-target_link_options(unit_tests PRIVATE -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc)
 # Tests that check shipped files (the sample bindings) find them here.
 target_compile_definitions(unit_tests PRIVATE ORBISIGHT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 include(GoogleTest)

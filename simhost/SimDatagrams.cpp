@@ -4,36 +4,30 @@
 
 namespace orbisight::sim {
 
-bool SimDatagrams::Listen(std::uint16_t p, bool network)
+bool SimDatagrams::Listen(std::uint16_t p, bool network, DatagramSink& sink)
 {
     ++listens;
     if (portTaken) return false;
     listening = true;
+    socketFailed = false;
     port = p;
     fromNetwork = network;
+    sink_ = &sink;
     return true;
-}
-
-std::int32_t SimDatagrams::Receive(std::uint8_t* buffer, std::uint32_t size)
-{
-    ++receives;
-    if (!listening || waiting.empty()) return -1;
-    const std::vector<std::uint8_t> bytes = std::move(waiting.front());
-    waiting.pop_front();
-    if (bytes.size() > size) return static_cast<std::int32_t>(size) + 1;
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    return static_cast<std::int32_t>(bytes.size());
 }
 
 void SimDatagrams::Close()
 {
+    if (listening) ++closes;
     listening = false;
-    waiting.clear();
+    sink_ = nullptr;
 }
 
 void SimDatagrams::Send(const std::vector<std::uint8_t>& bytes)
 {
-    if (listening) waiting.push_back(bytes);
+    if (!listening || socketFailed || sink_ == nullptr) return;
+    ++delivered;
+    sink_->Take(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 
 std::vector<std::uint8_t> SimDatagrams::PoseBytes(const TrackerPose& pose)

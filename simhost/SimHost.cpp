@@ -545,7 +545,10 @@ void SimHost::LoadSounds()
     for (const char* name : kSoundFileNames) {
         platform.SetFileText(std::string("C:\\Sim\\Orbisight\\Sound\\") + name, WaveBytes(WaveSpec{}));
     }
-    UpdateSounds(module.sound, &sound, platform, module.hostMainWindow, module.baseFolder);
+    // One slot a frame: as many frames as there are slots.
+    for (int frame = 0; frame < kSoundSlotCount; ++frame) {
+        UpdateSounds(module.sound, &sound, platform, module.hostMainWindow, module.baseFolder);
+    }
 }
 
 }  // namespace orbisight::sim

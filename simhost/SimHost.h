@@ -259,7 +259,7 @@ struct SimHost {
     SimHost();
     ~SimHost();
     // Every slot's file in the sound folder under C:\Sim, and the device opened
-    // and the slots loaded from there, as the first sound frame does.
+    // and the slots loaded from there, as the first sound frames do.
     void LoadSounds();
     SimHost(const SimHost&) = delete;
     SimHost& operator=(const SimHost&) = delete;

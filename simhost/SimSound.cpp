@@ -5,19 +5,33 @@
 
 namespace orbisight::sim {
 
-bool RecordingSoundDevice::Open(WindowHandle w, int channels, std::uint32_t samplesPerSecond, int bitsPerSample)
+void RecordingSoundDevice::BeginOpen(WindowHandle w, int channels, std::uint32_t samplesPerSecond, int bitsPerSample)
 {
+    if (opening_ == DeviceOpening::Open) return;
+    if (opening_ == DeviceOpening::Opening && pollsLeft_ > 0) return;  // under way
     ++opens;
     window = w;
     primary[0] = channels;
     primary[1] = static_cast<int>(samplesPerSecond);
     primary[2] = bitsPerSample;
+    pollsLeft_ = openPolls;
     if (openFailures > 0) {
         --openFailures;
-        return false;
+        opening_ = DeviceOpening::Failed;
+    } else {
+        if (buffers.empty()) buffers.emplace_back();
+        opening_ = DeviceOpening::Open;
     }
-    if (buffers.empty()) buffers.emplace_back();
-    return true;
+}
+
+DeviceOpening RecordingSoundDevice::OpenProgress()
+{
+    ++progressQuestions;
+    if (pollsLeft_ > 0) {
+        --pollsLeft_;
+        return DeviceOpening::Opening;
+    }
+    return opening_;
 }
 
 bool RecordingSoundDevice::OpenListener()

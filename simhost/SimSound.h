@@ -30,7 +30,12 @@ public:
         int deferredSets = 0;
     };
 
-    bool Open(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) override;
+    // The try is made at once, on the caller's thread (the Windows adapter's
+    // thread is not played); openPolls makes it stay under way for as many
+    // questions.
+    void BeginOpen(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) override;
+    DeviceOpening OpenProgress() override;
+    void StopOpening() override { ++stops; }
     bool OpenListener() override;
     void CommitDeferredSettings() override { ++commits; }
     BufferCreation CreateBuffer(const WaveFormat& format, std::uint32_t size, std::uint32_t flags,
@@ -69,7 +74,10 @@ public:
     int primary[3] = {0, 0, 0};  // channels, rate, bits asked for
 
     // The script.
-    int openFailures = 0;  // that many Open calls fail first
+    int openFailures = 0;  // that many tries fail first
+    int openPolls = 0;     // questions each try stays under way for
+    int stops = 0;
+    int progressQuestions = 0;
     bool noListener = false;
     bool no3D = false;
     BufferCreation createAnswer = BufferCreation::Created;
@@ -80,6 +88,8 @@ public:
 
 private:
     Buffer none_;  // what an unknown id reads as
+    DeviceOpening opening_ = DeviceOpening::Failed;
+    int pollsLeft_ = 0;
 };
 
 // A RIFF/WAVE file's bytes, for placing in the simulated host's files.

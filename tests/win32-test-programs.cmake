@@ -25,7 +25,8 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   # settings' and view files' number texts: the numbers the module
   # writes into the host and the registry, as the DLL's compiler and C runtime
   # compute and format them; the tick's heap use with the DLL's runtime; and
-  # the host memory adapter against real page protections.
+  # the host memory adapter against real page protections; the Winsock
+  # adapter's receiving thread on a real socket.
   file(GLOB SIMHOST_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/*.cpp)
   add_executable(core_tests_win32
     ${SIMHOST_WIN32_SOURCES}
@@ -45,11 +46,14 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/sound/WaveFileTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/sound/SoundEffectsTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/module/TickAllocationTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounterWin32.cpp
     ${CMAKE_SOURCE_DIR}/tests/ports/HostMemoryTestWin32.cpp
-    ${CMAKE_SOURCE_DIR}/src/ports/win32/HostMemoryWin32.cpp)
+    ${CMAKE_SOURCE_DIR}/src/ports/win32/HostMemoryWin32.cpp
+    ${CMAKE_SOURCE_DIR}/tests/ports/DatagramsTestWin32.cpp
+    ${CMAKE_SOURCE_DIR}/src/ports/win32/WinsockDatagramsWin32.cpp
+    ${CMAKE_SOURCE_DIR}/src/ports/win32/ThreadsWin32.cpp)
   target_include_directories(core_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME})
-  target_link_options(core_tests_win32 PRIVATE -Wl,--wrap=malloc -Wl,--wrap=calloc -Wl,--wrap=realloc)
+  target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME} ws2_32)
   target_compile_options(core_tests_win32 PRIVATE -Wall -Wextra)
 else()
   message(STATUS "GoogleTest sources not found in ${ORBISIGHT_GTEST_SOURCE}: Windows tests not built")

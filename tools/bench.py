@@ -2,12 +2,16 @@
 """The benchmark table of `make bench`.
 
   bench.py scenarios OUTDIR
-      writes the generated heavy scenarios (thousands of scenery objects, hundreds
-      of traffic aircraft) into OUTDIR
+      writes the generated scenarios into OUTDIR: the heavy ones (thousands of
+      scenery objects, hundreds of traffic aircraft, each at two sizes), the
+      head tracker's (off, listening, a 250 Hz sender, a flood; paced on the
+      wall clock) and the sound device's (the frames that open it; those that
+      try again without one, named nosound-*: run before a sound server is up)
   bench.py table NATIVE.json RUNS RUN...
-      prints the native benchmarks against the bare-I/O tick, and the DLL's cost
+      prints the native benchmarks against the bare-I/O tick, the DLL's cost
       per frame in the test host from the trace summaries of RUN.1 to RUN.RUNS
-      (the quietest of them, with the spread of their medians)
+      (the quietest of them, with the spread of their medians), and the
+      targets with today's figures
 """
 import json
 import math
@@ -54,10 +58,56 @@ def traffic_scenario(count):
     }
 
 
+def cockpit_base(name, duration, registry=None):
+    # The cockpit scenario's frame: the virtual cockpit, the aircraft climbing.
+    r = {"InternalViewActive": "1", "ViewTurbOn": "1", "GroundTurbOn": "1", "BuffetTurbOn": "1"}
+    r.update(registry or {})
+    return {
+        "name": name, "fps": 30, "duration": duration, "timing": True, "timingFrom": 3, "paintEvery": 0,
+        "registry": r,
+        "aircraft": {"start": {"alt": 300, "vz": 60, "heading": 90},
+                     "segments": [{"until": duration, "to": {"heading": 180, "alt": 900, "bank": 20}}]},
+    }
+
+
+def tracker_scenario(kind):
+    # The head tracker off, listening with nothing sent, a tracker sending 250
+    # poses a second from a thread of its own (opentrack's rate), and a flood
+    # of 300 datagrams sent between every two frames; all paced on the wall
+    # clock, so that the receiving thread has the time between frames it
+    # would have in the simulator.
+    s = cockpit_base("bench-tracker-" + kind, 23, {"HeadTrackerOn": "0" if kind == "off" else "1",
+                                                    "HeadTrackerPort": "free"})
+    s["pace"] = "wall"
+    pose = [1.0, 2.0, 3.0, 10.0, 5.0, 1.0]
+    if kind == "250hz":
+        s["steps"] = [{"t": 2.5, "do": "poseStream", "pose": pose, "rate": 250, "for": 21}]
+    elif kind == "flood":
+        s["steps"] = [{"t": 2.5, "do": "pose", "pose": pose, "until": 23, "count": 300, "traceEach": False}]
+    return s
+
+
+def sound_scenario(name):
+    # The frames around the opening of the sound device at 5 s of the
+    # module's run (with a device: it opens; without one: it is tried again
+    # every 5 s), paced on the wall clock so that the opening thread runs
+    # beside the frames as it would in the simulator.
+    s = cockpit_base(name, 23)
+    s["pace"] = "wall"
+    return s
+
+
 def write_scenarios(outdir):
     os.makedirs(outdir, exist_ok=True)
-    for s in (walking_scenario(5000), traffic_scenario(512)):
-        with open(os.path.join(outdir, s["name"][len("bench-"):] + ".json"), "w") as f:
+    for f in os.listdir(outdir):
+        if f.endswith(".json"):
+            os.remove(os.path.join(outdir, f))
+    made = [(walking_scenario(n), "walking-%d" % n) for n in (500, 5000)]
+    made += [(traffic_scenario(n), "traffic-%d" % n) for n in (64, 512)]
+    made += [(tracker_scenario(k), "tracker-" + k) for k in ("off", "idle", "250hz", "flood")]
+    made += [(sound_scenario("bench-sound-open"), "sound-open"), (sound_scenario("bench-sound-retry"), "nosound-retry")]
+    for s, name in made:
+        with open(os.path.join(outdir, name + ".json"), "w") as f:
             json.dump(s, f)
     return 0
 
@@ -73,22 +123,57 @@ def native_rows(path):
     return rows
 
 
-def summary(rundir):
-    """The run's summary event, with the median of VirtualQuery calls per timed frame added."""
-    found, queries = None, []
+def read_run(rundir):
+    """The run's summary event (with the median of VirtualQuery calls per timed
+    frame added) and its frame rows."""
+    found = None
     try:
         with open(os.path.join(rundir, "trace.jsonl"), encoding="utf-8", errors="replace") as f:
             rows = [json.loads(line) for line in f if line.strip()]
     except (OSError, ValueError):
-        return None
+        return None, []
     for row in rows:
         if row.get("event") == "summary":
             found = row
+    frames = [r for r in rows if r.get("type") == "frame"]
     if found and found.get("timing"):
         start = found["timing"]["from"]
-        queries = sorted(r.get("queries", 0) for r in rows if r.get("type") == "frame" and r["t"] >= start - 1e-9)
+        queries = sorted(r.get("queries", 0) for r in frames if r["t"] >= start - 1e-9)
         found["queriesMedian"] = queries[len(queries) // 2] if queries else None
-    return found
+    return found, frames
+
+
+def summary(rundir):
+    return read_run(rundir)[0]
+
+
+def longest_after(rundir, moments, window=0.5):
+    """The module's longest frame in the windows starting at each of the
+    module's run times, in us. The module counts its first frame as a whole
+    second (the interval it measures is capped there), the rest as they come."""
+    found, frames = read_run(rundir)
+    if not found or not found.get("timing") or not frames:
+        return None
+    t = found["timing"]
+    less = t["ignoredMessageUs"]["median"] + t.get("floorUs", 0.0)
+    first = frames[0]["t"]
+    longest = None
+    for m in moments:
+        for r in frames:
+            timing = r.get("timing")
+            if timing and m <= r["t"] - first + 1.0 < m + window:
+                us = timing["frameUs"] - less
+                longest = us if longest is None or us > longest else longest
+    return longest
+
+
+def quietest(d, runs):
+    found = [(i, s) for i, s in ((i, summary("%s.%d" % (d, i))) for i in range(1, runs + 1)) if s and s.get("timing")]
+    if not found:
+        return None, None, []
+    medians = [s["timing"]["moduleUs"]["median"] for _, s in found]
+    i, s = min(found, key=lambda x: x[1]["timing"]["moduleUs"]["median"])
+    return i, s, medians
 
 
 def print_table(native_json, runs, names):
@@ -100,26 +185,66 @@ def print_table(native_json, runs, names):
         ratio = "%.1f" % (t / base) if base else "-"
         print("  %-40s %10.0f ns %10s" % (name, t, ratio))
     print()
-    print("The DLL in the test host under Wine: the frame message less an ignored message sent after it")
+    print("The DLL in the test host under Wine: the frame message less an ignored message sent after it,")
+    print("  less the host's own floor (the same through a module that does nothing, measured in each run)")
     print("  (the quietest of %d runs; spread: the lowest and highest of their medians)" % runs)
-    print("  %-18s %7s %10s %13s %10s %12s %12s %10s %8s" % (
-        "scenario", "frames", "median us", "spread", "p99 us", "% of 60 fps", "frame msg us", "ignored us",
-        "queries"))
+    print("  %-16s %7s %10s %13s %10s %12s %11s %10s %8s %8s" % (
+        "scenario", "frames", "median us", "spread", "p99 us", "% of 60 fps", "frame msg", "ignored", "floor", "queries"))
+    medians = {}
+    quiet = {}
     for d in names:
-        found = [s for s in (summary("%s.%d" % (d, i)) for i in range(1, runs + 1)) if s and s.get("timing")]
         name = os.path.basename(d.rstrip("/"))
-        if not found:
-            print("  %-18s %7s" % (name, "no run"))
+        i, s, all_medians = quietest(d, runs)
+        if s is None:
+            print("  %-16s %7s" % (name, "no run"))
             continue
-        medians = [s["timing"]["moduleUs"]["median"] for s in found]
-        s = min(found, key=lambda x: x["timing"]["moduleUs"]["median"])
         t = s["timing"]
         m = t["moduleUs"]
-        print("  %-18s %7d %10.1f %13s %10.1f %11.2f%% %12.1f %10.1f %8s" % (
-            name, t["frames"], m["median"], "%.1f-%.1f" % (min(medians), max(medians)), m["p99"],
+        medians[name] = m["median"]
+        quiet[name] = "%s.%d" % (d, i)
+        print("  %-16s %7d %10.1f %13s %10.1f %11.2f%% %11.1f %10.1f %8.2f %8s" % (
+            name, t["frames"], m["median"], "%.1f-%.1f" % (min(all_medians), max(all_medians)), m["p99"],
             100.0 * m["median"] / FRAME_60FPS_US, t["frameMessageUs"]["median"], t["ignoredMessageUs"]["median"],
-            s.get("queriesMedian")))
-    print("  (queries: the module's VirtualQuery calls in the median frame)")
+            t.get("floorUs", 0.0), s.get("queriesMedian")))
+    print("  (floor: the median frame message less the median ignored message through a module whose hooks")
+    print("   only pass the message on; queries: the module's VirtualQuery calls in the median frame)")
+
+    # The frames the sound device costs: the first second of the module's
+    # sound frames (it starts them 5 s into its run) with a device, and each
+    # try again (every 5 s) without one; the longest frame of the quietest run.
+    sound = {}
+    for name, moments in (("sound-open", [5.0]), ("nosound-retry", [5.0, 10.0, 15.0, 20.0])):
+        if name in quiet:
+            sound[name] = longest_after(quiet[name], moments, 1.0)
+    print()
+    print("Targets (median of the quietest of %d runs)" % runs)
+    print("  | case | today | target |")
+    print("  |---|---|---|")
+
+    def fmt(v, unit=" µs"):
+        return "-" if v is None else ("%.1f%s" % (v, unit))
+
+    def ratio(a, b):
+        return None if a is None or b in (None, 0) else a / b
+
+    print("  | cockpit | %s | ≤ 6 µs |" % fmt(medians.get("cockpit")))
+    w5, w05 = medians.get("walking-5000"), medians.get("walking-500")
+    print("  | walking over 5,000 objects | %s (5,000 / 500: %s) | ≤ 25 µs, and 5,000 ≤ 1.5 × 500 |" % (
+        fmt(w5), fmt(ratio(w5, w05), "×")))
+    t512, t64 = medians.get("traffic-512"), medians.get("traffic-64")
+    print("  | 512 traffic aircraft | %s (512 / 64: %s) | ≤ 100 µs, and 512 ≤ 6 × 64 |" % (
+        fmt(t512), fmt(ratio(t512, t64), "×")))
+    off = medians.get("tracker-off")
+    plus = []
+    for k in ("250hz", "idle", "flood"):
+        v = medians.get("tracker-" + k)
+        plus.append("-" if v is None or off is None else "%+.1f" % (v - off))
+    print("  | head tracker on, 250 Hz sender / none / flood | %s µs | each ≤ +1 µs |" % " / ".join(plus))
+    print("  | longest frame caused by the sound device (opening / retry without one) | %s / %s | ≤ 1 ms |" % (
+        fmt(sound.get("sound-open")), fmt(sound.get("nosound-retry"))))
+    heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n),
+                   default=None)
+    print("  | native heaviest tick | %s | ≤ 4 × bare |" % fmt(ratio(heaviest, base), " × bare"))
     return 0
 
 

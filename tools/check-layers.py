@@ -31,6 +31,7 @@ LAYERS = {
     "testhost": [
         "stubs/acontain",
         "stubs/dinput8",
+        "stubs/nullmodule",
         "platform",
         "world",
         "scenario",

@@ -28,6 +28,12 @@ run() {  # NAME SCENARIO
 
 # The runs without a sound device first, while no sound server is up.
 run cockpit-no-sound "$top/bench/scenarios/cockpit.json"
+names=(cockpit-no-sound)
+for s in "$out"/scenarios/nosound-*.json; do
+  name=$(basename "$s" .json)
+  run "$name" "$s"
+  names+=("$name")
+done
 pulse_pid=
 if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
   export XDG_RUNTIME_DIR=$out/pulse
@@ -39,9 +45,9 @@ if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
   fi
 fi
 [ -n "$pulse_pid" ] || echo "no PulseAudio: the DLL runs without a sound device" >&2
-names=(cockpit-no-sound)
 for s in "$top"/bench/scenarios/*.json "$out"/scenarios/*.json; do
   name=$(basename "$s" .json)
+  case "$name" in nosound-*) continue ;; esac
   run "$name" "$s"
   names+=("$name")
 done

@@ -43,6 +43,8 @@ cp -r "$dist"/. "$out/sim/"
 cp "$host" "$out/sim/FS9.EXE"
 # The simulator's own acontain.dll (the aircraft container) as the test host plays it.
 if [ -f "$(dirname "$host")/acontain.dll" ]; then cp "$(dirname "$host")/acontain.dll" "$out/sim/acontain.dll"; fi
+# The module that does nothing, whose frames timing runs measure the host's own floor with.
+if [ -f "$(dirname "$host")/nullmodule.dll" ]; then cp "$(dirname "$host")/nullmodule.dll" "$out/sim/nullmodule.dll"; fi
 # Game controllers come from our stub dinput8.dll beside the host, which Wine
 # takes over its builtin only when told to; "dinput8": "none" in the scenario
 # runs without any dinput8.dll at all.

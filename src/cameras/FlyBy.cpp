@@ -67,9 +67,14 @@ GeoPosition UpdateTravelling(const FlightState& flight, const Settings& s, const
 int FlyByCycle(const FlightState& flight, const Settings& s, std::int32_t inCockpit, FlyByState& state,
                RandomSource& random, GeoPosition& camera)
 {
-    // While the host shows a cockpit view the cycle restarts every frame, so a
-    // fly-by always begins when the user switches to an outside view.
-    if (inCockpit != 0) state.countdownSeconds = 0.0f;
+    // While the host shows a cockpit view the cycle waits at its start, so a
+    // fly-by always begins when the user switches to an outside view. Nothing
+    // of the camera shows from the cockpit: it is neither placed nor written
+    // there; the first outside frame places it.
+    if (inCockpit != 0) {
+        state.countdownSeconds = 0.0f;
+        return 0;
+    }
     state.countdownSeconds = state.countdownSeconds - flight.frameInterval;
     int moved = 0;
     if (state.countdownSeconds < 0.0f) {

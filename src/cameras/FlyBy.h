@@ -21,8 +21,9 @@ struct FlyByState {
 
 // One frame of the fly-by, run by the external camera step in the frames where
 // the fly-by runs. inCockpit: the last eyepoint update saw a cockpit view (the
-// cycle then restarts every frame). 1 with the camera's location in camera
-// when the host's camera is to be placed this frame, 0 when it stays.
+// cycle then waits at its start, and the camera stays where it is). 1 with the
+// camera's location in camera when the host's camera is to be placed this
+// frame, 0 when it stays.
 int FlyByCycle(const FlightState& flight, const Settings& settings, std::int32_t inCockpit, FlyByState& state,
                RandomSource& random, GeoPosition& camera);
 

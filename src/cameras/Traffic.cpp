@@ -82,30 +82,113 @@ bool NearerFirst(const TrafficTarget& a, const TrafficTarget& b)
     return a.rangeMetres < b.rangeMetres;
 }
 
-void Measure(const FlightState& flight, const Settings& s, const PilotController& pilot, TrafficTarget& t)
+// What the frame's aircraft are measured against, worked out once a frame.
+struct Measuring {
+    BodyFrame body;
+    Vector3 eyeMetres;
+    bool tower;
+    Turn level;  // in the tower the view is kept level: so is the reference
+    double maxRangeMetres;
+    // The cheap bound: the user's position and how far an aircraft may be to count.
+    double latitude, longitude, radiusMetres, cosLatitude;
+    double reachSquared;
+};
+
+Measuring MakeMeasuring(const FlightState& flight, const Settings& s, const PilotController& pilot)
 {
-    Vector3 r = BodyOffsetTo(flight, t.position);
+    Measuring m{};
+    m.body = MakeBodyFrame(flight);
     // The eye is kept in feet; the offset is in metres.
-    r.x -= pilot.head.eyePosition.x * kMetresPerFoot;
-    r.y -= pilot.head.eyePosition.y * kMetresPerFoot;
-    r.z -= pilot.head.eyePosition.z * kMetresPerFoot;
-    // In the tower the view is kept level: so is the reference.
-    if (pilot.tower.towerMode != 0) RotateX(r, flight.pitch * kDegreesToRadians);
+    m.eyeMetres = pilot.head.eyePosition * kMetresPerFoot;
+    m.tower = pilot.tower.towerMode != 0;
+    m.level = TurnAbout(0, flight.pitch * kDegreesToRadians);
+    m.maxRangeMetres = s.MaxTrackDistance * kMetresPerArcMinute;
+    m.latitude = flight.position.latitude;
+    m.longitude = flight.position.longitude;
+    m.radiusMetres = RadiusMetres(flight.position);
+    m.cosLatitude = std::cos(flight.position.latitude);
+    // A hair more than the range the eye can see to, so that rounding never
+    // drops an aircraft the full measure would offer.
+    const double reach = (m.maxRangeMetres + Length(m.eyeMetres)) * (1.0 + 1e-9) + 1e-3;
+    m.reachSquared = reach * reach;
+    return m;
+}
+
+// sin(x / 2) from below, for 0 <= x <= pi: x/2 - (x/2)^3 / 6.
+double HalfSineBelow(double x) { return 0.5 * x * (1.0 - x * x / 24.0); }
+
+// True when the aircraft is surely farther than the range, found without a
+// trigonometric call: the squared chord between the two points is
+// (r1 - r2)^2 + 4 r1 r2 sin^2(angle / 2), and the haversine of the angle is at
+// least what the differences of latitude and longitude give from below, the
+// cosine of the aircraft's latitude at least the user's less the difference.
+bool SurelyOutOfRange(const Measuring& m, const GeoPosition& p)
+{
+    const double r2 = RadiusMetres(p);
+    const double dLatitude = std::fabs(p.latitude - m.latitude);
+    double dLongitude = std::fmod(std::fabs(p.longitude - m.longitude), kTwoPi);
+    if (dLongitude > kPi) dLongitude = kTwoPi - dLongitude;
+    // Anything unusual (a NaN, a position off the sphere) is measured in full.
+    if (!(dLatitude <= kPi) || !(dLongitude <= kPi) || !(r2 > 0.0) || !(m.radiusMetres > 0.0)) return false;
+    const double cosTarget = std::fmax(0.0, m.cosLatitude - dLatitude);
+    const double a = HalfSineBelow(dLatitude);
+    const double b = HalfSineBelow(dLongitude);
+    const double haversine = a * a + std::fmax(0.0, m.cosLatitude) * cosTarget * b * b;
+    const double dr = m.radiusMetres - r2;
+    return dr * dr + 4.0 * m.radiusMetres * r2 * haversine > m.reachSquared;
+}
+
+void Measure(const FlightState& flight, const Measuring& m, TrafficTarget& t)
+{
+    Vector3 r = BodyOffsetTo(m.body, t.position) - m.eyeMetres;
+    if (m.tower) Apply(m.level, r);
     t.relative = r;
     t.rangeMetres = Length(r);
-    const bool tooFar = s.MaxTrackDistance * kMetresPerArcMinute < t.rangeMetres;
+    t.measured = 1;
+    const bool tooFar = m.maxRangeMetres < t.rangeMetres;
     const bool nearGround = flight.heightAboveGroundFeet > kAirborneAboveFeet &&
                             std::fabs(t.position.altitudeFeet - flight.groundAltitudeFeet) < kNearGroundFeet;
     // A position the host filled with garbage gives no direction to look in.
     t.excluded = tooFar || nearGround || !std::isfinite(t.rangeMetres) ? 1 : 0;
 }
 
-const TrafficTarget* FindByName(const TrafficTarget* list, int n, const char* name)
+// An aircraft surely out of range is not offered: its direction is left
+// unworked unless it is asked for (locked by name, or picked by an index
+// beyond those offered); its range holds a distance it is at least away.
+void MeasureOrBound(const FlightState& flight, const Measuring& m, TrafficTarget& t)
 {
-    for (int i = 0; i < n; ++i) {
-        if (std::strcmp(list[i].name, name) == 0) return &list[i];
+    if (SurelyOutOfRange(m, t.position)) {
+        t.relative = Vector3{0.0, 0.0, 0.0};
+        t.rangeMetres = std::sqrt(m.reachSquared);
+        t.measured = 0;
+        t.excluded = 1;
+        return;
     }
-    return nullptr;
+    Measure(flight, m, t);
+}
+
+// The name, read from the record the first time it is asked for in a frame.
+const char* NameOf(HostMemory& memory, TrafficTarget& t)
+{
+    if (t.named == 0) {
+        ReadName(memory, t.record + kStateNameOffset, t.name);
+        t.named = 1;
+    }
+    return t.name;
+}
+
+// The first aircraft of that name in the list's full order (the nearest of
+// them, offered ones first).
+TrafficTarget* FindByName(HostMemory& memory, const FlightState& flight, const Measuring& m, TrafficTarget* list,
+                          int n, const char* name)
+{
+    TrafficTarget* found = nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (std::strcmp(NameOf(memory, list[i]), name) != 0) continue;
+        if (list[i].measured == 0) Measure(flight, m, list[i]);
+        if (found == nullptr || NearerFirst(list[i], *found)) found = &list[i];
+    }
+    return found;
 }
 
 double Clamp(double v, double limit) { return std::clamp(v, -limit, limit); }
@@ -146,7 +229,10 @@ int BindContainer(HostMemory& memory, HostServices& services, ContainerBinding& 
     const HostAddress count = memory.Get<std::uint32_t>(table + kContainerCountOffset);
     const HostAddress item = memory.Get<std::uint32_t>(table + kContainerItemOffset);
     if (count == 0 || item == 0 || !memory.IsReadable(count, 1) || !memory.IsReadable(item, 1)) return 0;
-    binding = {container, count, item};
+    binding = ContainerBinding{};
+    binding.container = container;
+    binding.countFunction = count;
+    binding.itemFunction = item;
     return 1;
 }
 
@@ -168,15 +254,50 @@ int ListTraffic(HostMemory& memory, HostServices& services, ContainerBinding& bi
     const int limit = std::min(n, capacity);
     ReadableOnce tables;
     ReadableOnce functions;
+    auto item = [&](int j) {
+        return services.CallMember(binding.itemFunction, binding.container, static_cast<std::uint32_t>(j));
+    };
+    if (binding.listed == 0 || binding.listedCount != n) {
+        for (int j = 0; j < limit; ++j) {
+            binding.items[j] = item(j);
+            binding.states[j] = StateRecord(memory, services, binding.items[j], tables, functions);
+        }
+        binding.listed = 1;
+        binding.listedCount = n;
+        binding.checkCursor = 0;
+    } else if (limit > 0) {
+        // A share of the items asked for again; one that changed has all of
+        // them listed again next frame (this frame has asked the host enough).
+        const int checks = std::min(limit, kTrafficItemChecksPerFrame);
+        for (int k = 0; k < checks; ++k) {
+            const int j = (binding.checkCursor + k) % limit;
+            const HostAddress now = item(j);
+            if (now != binding.items[j] || StateRecord(memory, services, now, tables, functions) != binding.states[j]) {
+                binding.listed = 0;
+                break;
+            }
+        }
+        binding.checkCursor = (binding.checkCursor + checks) % limit;
+    }
     int listed = 0;
     for (int j = 0; j < limit; ++j) {
-        const HostAddress item = services.CallMember(binding.itemFunction, binding.container, static_cast<std::uint32_t>(j));
-        const HostAddress state = StateRecord(memory, services, item, tables, functions);
-        if (state == 0 || memory.Get<std::uint32_t>(state + kStateSkipWordOffset) != 0) continue;
+        const HostAddress state = binding.states[j];
+        if (state == 0) continue;
+        // A record the host gave back: nothing read from it, and the items listed again.
+        if (!memory.IsReadable(state + kStateSkipWordOffset, kStateFieldsSpan)) {
+            binding.listed = 0;
+            continue;
+        }
+        if (memory.Get<std::uint32_t>(state + kStateSkipWordOffset) != 0) continue;
         TrafficTarget& t = list[listed++];
-        t.position = {memory.Get<double>(state + kStateLatitudeOffset), memory.Get<double>(state + kStateLongitudeOffset),
-                      memory.Get<double>(state + kStateAltitudeOffset)};
-        ReadName(memory, state + kStateNameOffset, t.name);
+        double position[3] = {};
+        static_assert(kStateLongitudeOffset == kStateLatitudeOffset + 8 && kStateAltitudeOffset == kStateLongitudeOffset + 8,
+                      "the position's three doubles lie one after the other");
+        memory.Read(state + kStateLatitudeOffset, position, sizeof position);
+        t.position = {position[0], position[1], position[2]};
+        t.record = state;
+        t.name[0] = '\0';
+        t.named = 0;
         t.excluded = 0;
     }
     return listed;
@@ -192,15 +313,33 @@ int TrackTraffic(const FlightState& flight, const Settings& s, const PilotContro
     if (state.TrafficIndex < 0 || state.TrafficIndex >= n || state.TrafficIndex >= s.MaxTracks) state.TrafficIndex = 0;
     if (n == 0) return 0;
 
-    for (int i = 0; i < n; ++i) Measure(flight, s, pilot, list[i]);
-    std::sort(list, list + n, NearerFirst);
+    const Measuring measuring = MakeMeasuring(flight, s, pilot);
+    int offered = 0;
+    for (int i = 0; i < n; ++i) {
+        MeasureOrBound(flight, measuring, list[i]);
+        offered += list[i].excluded == 0 ? 1 : 0;
+    }
+    // Only the nearest as far as the index are put in order: the index picks
+    // among them, and the rest of the order would be thrown away.
+    const int ordered = state.TrafficIndex + 1;
+    if (ordered > offered && s.TrafficLockActive != 0 && state.LockedTrafficName[0] == '\0') {
+        // The lock is about to take the name at an index past the offered
+        // ones: those found far off by the bound need their true ranges to be
+        // put in order. (Without the lock such an index just falls back to
+        // the nearest, and the order of those not offered does not matter.)
+        for (int i = 0; i < n; ++i) {
+            if (list[i].measured == 0) Measure(flight, measuring, list[i]);
+        }
+    }
+    std::partial_sort(list, list + ordered, list + n, NearerFirst);
+    for (int i = 0; i < ordered; ++i) NameOf(memory, list[i]);
 
     const TrafficTarget* cur = &list[state.TrafficIndex];
     if (s.TrafficLockActive != 0) {
         if (state.LockedTrafficName[0] == '\0') {
             std::memcpy(state.LockedTrafficName, cur->name, kTrafficNameSize);
-        } else if (const TrafficTarget* locked = FindByName(list, n, state.LockedTrafficName)) {
-            cur = locked;  // wherever the sort put it, even when it is not offered
+        } else if (const TrafficTarget* locked = FindByName(memory, flight, measuring, list, n, state.LockedTrafficName)) {
+            cur = locked;  // wherever it lies, even when it is not offered
         }
     }
     if (s.TrafficLockActive == 0 && cur->excluded != 0) {

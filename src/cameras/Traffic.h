@@ -34,19 +34,34 @@ constexpr int kTrafficNameSize = 32;  // 31 characters and the terminator
 struct TrafficTarget {
     Vector3 relative;      // from the pilot's eye, aircraft frame (x right, y up, z forward), metres
     GeoPosition position;  // as the host gives it: radians, radians, feet
-    double rangeMetres;    // length of relative
-    char name[kTrafficNameSize];
+    double rangeMetres;    // length of relative; for one found far off by the cheap bound, at most its length
+    char name[kTrafficNameSize];  // read when asked for (those put in order, a lookup by name); else empty
     std::int32_t excluded;  // not offered: too far, near the ground, or no usable position
+    std::int32_t measured;  // relative and range worked out in full (not only found too far by the bound)
+    HostAddress record;     // the host's state record it was read from
+    std::int32_t named;     // name read this frame
 };
 
 // The list is rebuilt every frame into this fixed buffer.
 constexpr int kTrafficCapacity = 512;
+// Items asked for again each frame, in turn, to see that those kept still stand.
+constexpr int kTrafficItemChecksPerFrame = 32;
 
-// The container and the two functions of its table, once found.
+// The container and the two functions of its table, once found; and the
+// state record behind each of its items, once listed. Those are kept while
+// the container's count stays and the items asked for again in turn each
+// frame are the same, with the same records behind them (a frame of hundreds
+// of aircraft then makes a few dozen calls into the host, not a thousand);
+// each record is still checked and read afresh every frame.
 struct ContainerBinding {
     HostAddress container;
     HostAddress countFunction;
     HostAddress itemFunction;
+    std::int32_t listed;       // 1 while the records below stand for the container's items
+    std::int32_t listedCount;  // the count they were listed at
+    std::int32_t checkCursor;  // the next item asked for again
+    HostAddress items[kTrafficCapacity];
+    HostAddress states[kTrafficCapacity];  // 0: the item gave no usable state record
 };
 
 struct TrafficState {
@@ -72,7 +87,9 @@ int ListTraffic(HostMemory& memory, HostServices& services, ContainerBinding& bi
 
 // Every frame: lists the host's aircraft and picks the one to look at. 1 with
 // the head's direction in head when the head is to be turned there, 0 when it
-// keeps its angles (tracking off, no aircraft offered).
+// keeps its angles (tracking off, no aircraft offered). The list is ordered
+// nearest first (offered before not offered) as far as the traffic index
+// reaches; beyond that its order is the host's.
 int TrackTraffic(const FlightState& flight, const Settings& settings, const PilotController& pilot,
                  TrafficState& state, HostMemory& memory, HostServices& services, HeadDirection& head);
 

@@ -42,6 +42,8 @@ void ScanHostModules(HostMemory& memory, HostModuleTable& table)
     table.moduleListHead = memory.GetChecked<std::uint32_t>(kModuleListHeadAddress);
     table.viewManager = memory.GetChecked<std::uint32_t>(kViewManagerAddress);
     table.viewLayoutAddress = kViewLayoutAddress;
+    // Once both bases are known the list can tell nothing new.
+    if (table.g3dBase != 0 && table.globalBase != 0) return;
 
     if (!memory.IsReadable(table.moduleListHead, kModuleEntrySize)) {
         table.moduleListHead = 0;
@@ -49,12 +51,12 @@ void ScanHostModules(HostMemory& memory, HostModuleTable& table)
     }
     HostAddress entry = table.moduleListHead;
     for (int walked = 0; walked < kModuleListWalkLimit; ++walked) {
-        // Once both bases are known the rest of the list can tell nothing new.
         if (table.g3dBase != 0 && table.globalBase != 0) return;
-        if (entry == 0 || !memory.IsReadable(entry, kModuleEntrySize)) return;
-        const HostAddress next = memory.Get<std::uint32_t>(entry);
-        const HostAddress name = memory.Get<std::uint32_t>(entry + 4);
-        const HostAddress base = memory.Get<std::uint32_t>(entry + 12);
+        std::uint32_t fields[4];  // next, name, (unused), base
+        if (entry == 0 || !memory.IsReadable(entry, kModuleEntrySize) || !memory.Read(entry, fields, sizeof fields)) return;
+        const HostAddress next = fields[0];
+        const HostAddress name = fields[1];
+        const HostAddress base = fields[3];
         if (table.g3dBase == 0 && HostNameEquals(memory, name, "G3D.DLL")) {
             table.g3dBase = base;
             table.g3dGroundData = base + kG3dGroundDataOffset;
@@ -78,6 +80,7 @@ void FindHostModules(HostMemory& memory, HostModuleTable& table)
 HostAddress FindActiveView(HostMemory& memory, const HostModuleTable& table)
 {
     if (table.viewManager == 0 || table.viewLayoutAddress == 0) return 0;
+    // The array's address and count in one read; each view's pointers checked before they are read.
     const std::uint32_t layout = memory.GetChecked<std::uint32_t>(table.viewLayoutAddress);
     std::uint32_t arrayOffset = 0;
     switch (layout) {
@@ -86,9 +89,13 @@ HostAddress FindActiveView(HostMemory& memory, const HostModuleTable& table)
     case 5: arrayOffset = kViewArrayOffsetLayout5; break;
     default: return 0;
     }
-    if (!memory.IsReadable(table.viewManager + arrayOffset, kViewArrayCountOffset + 4)) return 0;
-    const HostAddress array = memory.Get<std::uint32_t>(table.viewManager + arrayOffset);
-    std::int32_t count = memory.Get<std::int32_t>(table.viewManager + arrayOffset + kViewArrayCountOffset);
+    std::uint32_t arrayFields[3];  // the array's address, 4 bytes, the count
+    if (!memory.IsReadable(table.viewManager + arrayOffset, sizeof arrayFields) ||
+        !memory.Read(table.viewManager + arrayOffset, arrayFields, sizeof arrayFields)) {
+        return 0;
+    }
+    const HostAddress array = arrayFields[0];
+    auto count = static_cast<std::int32_t>(arrayFields[2]);
     if (array == 0 || count <= 0) return 0;
     if (count > kViewArrayLimit) count = kViewArrayLimit;
     for (std::int32_t i = 0; i < count; ++i) {

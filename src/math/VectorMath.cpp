@@ -5,35 +5,46 @@
 
 namespace orbisight {
 
-void RotateX(Vector3& v, double a)
+Turn TurnAbout(int axis, double a) { return Turn{axis, std::cos(a), std::sin(a)}; }
+
+void Apply(const Turn& t, Vector3& v)
 {
-    const double c = std::cos(a);
-    const double s = std::sin(a);
-    const double y = v.y;
-    const double z = v.z;
-    v.y = c * y - s * z;
-    v.z = s * y + c * z;
+    const double c = t.c;
+    const double s = t.s;
+    if (t.axis == 0) {
+        const double y = v.y;
+        const double z = v.z;
+        v.y = c * y - s * z;
+        v.z = s * y + c * z;
+    } else if (t.axis == 1) {
+        const double x = v.x;
+        const double z = v.z;
+        v.x = c * x + s * z;
+        v.z = c * z - s * x;
+    } else {
+        const double x = v.x;
+        const double y = v.y;
+        v.x = c * x - s * y;
+        v.y = s * x + c * y;
+    }
 }
 
-void RotateY(Vector3& v, double a)
+// Below 0.1 radians the series to the ninth and tenth powers leave out less
+// than 1e-18 of the value; beyond, the library's functions.
+SineCosine SineCosineOf(double x)
 {
-    const double c = std::cos(a);
-    const double s = std::sin(a);
-    const double x = v.x;
-    const double z = v.z;
-    v.x = c * x + s * z;
-    v.z = c * z - s * x;
+    if (!(std::fabs(x) < 0.1)) return SineCosine{std::sin(x), std::cos(x)};
+    const double x2 = x * x;
+    const double sine =
+        x + x * x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0))));
+    const double cosine =
+        1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0 + x2 * (-1.0 / 3628800.0)))));
+    return SineCosine{sine, cosine};
 }
 
-void RotateZ(Vector3& v, double a)
-{
-    const double c = std::cos(a);
-    const double s = std::sin(a);
-    const double x = v.x;
-    const double y = v.y;
-    v.x = c * x - s * y;
-    v.y = s * x + c * y;
-}
+void RotateX(Vector3& v, double a) { Apply(TurnAbout(0, a), v); }
+void RotateY(Vector3& v, double a) { Apply(TurnAbout(1, a), v); }
+void RotateZ(Vector3& v, double a) { Apply(TurnAbout(2, a), v); }
 
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -95,13 +106,20 @@ Vector3 EarthCentredPoint(const GeoPosition& g, double radiusMetres)
 
 double RadiusMetres(const GeoPosition& g) { return kEarthRadius + g.altitudeFeet * kMetresPerFoot; }
 
+void LocalTurns(const GeoPosition& origin, Turn* turns)
+{
+    turns[0] = TurnAbout(1, origin.longitude);
+    turns[1] = TurnAbout(0, -origin.latitude);
+    turns[2] = TurnAbout(0, kHalfPi);
+}
+
 Vector3 LocalOffset(const GeoPosition& target, double targetRadiusMetres, const GeoPosition& origin,
                     double originRadiusMetres)
 {
     Vector3 d = EarthCentredPoint(target, targetRadiusMetres) - EarthCentredPoint(origin, originRadiusMetres);
-    RotateY(d, origin.longitude);
-    RotateX(d, -origin.latitude);
-    RotateX(d, kHalfPi);
+    Turn turns[3];
+    LocalTurns(origin, turns);
+    for (const Turn& turn : turns) Apply(turn, d);
     return d;
 }
 

@@ -63,6 +63,23 @@ void RotateY(Vector3& v, double a);
 // x' = cos a x - sin a y; y' = sin a x + cos a y.
 void RotateZ(Vector3& v, double a);
 
+// One of those rotations with its cosine and sine worked out once, for a
+// frame that turns many vectors alike; the same result as the rotation itself.
+struct Turn {
+    int axis;  // 0 x, 1 y, 2 z
+    double c, s;
+};
+Turn TurnAbout(int axis, double a);
+void Apply(const Turn& turn, Vector3& v);
+
+// The sine and cosine of x. Below 0.1 radians (the differences of nearby
+// angles, which the geography of nearby points is built from) a short series,
+// exact to the last bit, instead of the library's functions.
+struct SineCosine {
+    double sin, cos;
+};
+SineCosine SineCosineOf(double x);
+
 double Dot(const Vector3& a, const Vector3& b);
 double Length(const Vector3& v);
 // v divided by its length; a vector of length exactly 0 becomes (0, 0, 1).
@@ -81,6 +98,9 @@ Vector3 EarthCentredPoint(const GeoPosition& g, double radiusMetres);
 // The distance from the earth's centre of a point at g's altitude:
 // kEarthRadius + altitudeFeet x 0.3048.
 double RadiusMetres(const GeoPosition& g);
+// The three turns from the earth-centred frame into the local frame at origin
+// (by its longitude, minus its latitude, a quarter turn), into turns[0..2].
+void LocalTurns(const GeoPosition& origin, Turn* turns);
 // Straight-line (chord) offset from origin to target in the local frame at
 // origin (x east, y up, z north, metres), each point at its own distance from
 // the centre as for EarthCentredPoint.

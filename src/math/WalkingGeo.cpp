@@ -18,23 +18,6 @@ void RotateXBy(Vector3& v, double c, double s)
     v.z = s * y + c * z;
 }
 
-struct SineCosine {
-    double sin, cos;
-};
-
-// Below 0.1 radians the series to the ninth and tenth powers leave out less
-// than 1e-18 of the value; beyond, the library's functions.
-SineCosine SineCosineOf(double x)
-{
-    if (!(std::fabs(x) < 0.1)) return SineCosine{std::sin(x), std::cos(x)};
-    const double x2 = x * x;
-    const double sine =
-        x + x * x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0))));
-    const double cosine =
-        1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0 + x2 * (-1.0 / 3628800.0)))));
-    return SineCosine{sine, cosine};
-}
-
 void PutValueWords(double v, std::uint32_t* words)
 {
     words[0] = FractionWord(v);

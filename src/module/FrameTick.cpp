@@ -143,6 +143,7 @@ void DispatchJoystickEdges(Module& m)
 void FrameTick(Module& m)
 {
     m.memory->NewFrame();
+    m.services->NewFrame();
     m.flight.frameInterval = MeasureFrameInterval(m.tick, m.platform->TimeMilliseconds());
     m.tick.runTime += m.flight.frameInterval;
 

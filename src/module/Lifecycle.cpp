@@ -99,12 +99,16 @@ int StartModule(Module& m)
 
 void StopModule(Module& m)
 {
+    // The tracker's receiving thread first: the rest of the shutdown gives it
+    // time to be gone before the module is.
+    if (m.trackerDatagrams != nullptr) CloseHeadTracker(*m.trackerDatagrams, m.headTracker);
+    // So is a try at opening the sound device that is still under way.
+    if (m.soundDevice != nullptr) m.soundDevice->StopOpening();
     // A held button's release reaches the router before the settings are saved,
     // so that no hold-to-use command outlives the module.
     ReleaseJoystickButtons(m.joysticks);
     DispatchJoystickEdges(m);
     CloseJoysticks(*m.controllers, m.joysticks);
-    if (m.trackerDatagrams != nullptr) CloseHeadTracker(*m.trackerDatagrams, m.headTracker);
     SaveSettings(*m.registry, m.settings);
     if (m.callWndProcHook != 0) {
         m.platform->RemoveHook(m.callWndProcHook);

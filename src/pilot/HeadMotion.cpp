@@ -62,17 +62,17 @@ void RestartWhenNotFinite(HeadMotionState& s)
 namespace {
 
 // The sines and cosines of an attitude, worked out once for both ways round.
-struct Turn {
+struct AttitudeTurn {
     double sb, cb, sp, cp, sh, ch;
 };
 
-Turn TurnOf(double pitch, double heading, double bank)
+AttitudeTurn TurnOf(double pitch, double heading, double bank)
 {
     const double b = bank * kDegreesToRadians, p = pitch * kDegreesToRadians, h = heading * kDegreesToRadians;
     return {std::sin(b), std::cos(b), std::sin(p), std::cos(p), std::sin(h), std::cos(h)};
 }
 
-Vector3 ToWorld(const Vector3& v, const Turn& t)
+Vector3 ToWorld(const Vector3& v, const AttitudeTurn& t)
 {
     // Bank: the right wing rises for a positive bank.
     const double x1 = v.x * t.cb - v.y * t.sb;
@@ -84,7 +84,7 @@ Vector3 ToWorld(const Vector3& v, const Turn& t)
     return Vector3{x1 * t.ch + z2 * t.sh, y2, -x1 * t.sh + z2 * t.ch};
 }
 
-Vector3 ToBody(const Vector3& v, const Turn& t)
+Vector3 ToBody(const Vector3& v, const AttitudeTurn& t)
 {
     const double x1 = v.x * t.ch - v.z * t.sh;
     const double z1 = v.x * t.sh + v.z * t.ch;
@@ -133,7 +133,7 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
         return;
     }
 
-    const Turn turn = TurnOf(flight.pitch, flight.heading, flight.bank);
+    const AttitudeTurn turn = TurnOf(flight.pitch, flight.heading, flight.bank);
     const Vector3 world = ToWorld(flight.velocity, turn);
     const bool onGround = flight.onGround != 0.0;
     bool touchdown = false;

@@ -9,6 +9,7 @@
 #include "host/HostInterface.h"
 #include "pilot/HatLook.h"
 #include "pilot/HeadMotion.h"
+#include "pilot/SurfaceProbe.h"
 #include "tracker/HeadTracker.h"
 
 namespace orbisight {
@@ -164,6 +165,9 @@ struct PilotController {
     // the host's view is adopted).
     TrackerOffset tracker;
     TrackerOffset trackerWritten;
+
+    // Where the scenery's objects lie, for the walking pilot's surface probe.
+    SceneryIndex scenery;
 };
 
 // Where a camera stage turns the pilot's head, in degrees: pitch (positive

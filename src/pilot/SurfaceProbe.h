@@ -70,8 +70,71 @@ struct SurfaceProbe {
 SurfaceProbe MakeSurfaceProbe(const WalkGeoPoint& point);
 
 // Lowers probe.t to the nearest hit on the collision geometry of the objects
-// listed at groundData (the host's G3D ground data; 0 searches nothing).
+// listed at groundData (the host's G3D ground data; 0 searches nothing),
+// walking every object.
 void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SurfaceProbe& probe);
+
+// Where the host's scenery objects can meet a vertical ray, kept between
+// frames so that a probe walks only the objects near it. Each object's bounds
+// are its first placement (the anchor) and the horizontal reach, from there,
+// of every sphere and triangle a ray could meet without first entering a
+// sphere: a ray farther away walks the object's tree exactly as if it missed
+// every sphere, and meets nothing. The objects are filed in a coarse grid of
+// cells by latitude and longitude.
+//
+// The index is built again when the host's list changes: another count or
+// array, a model pointer that changed, or different first bytes of an
+// object's collision data (the host reuses addresses, so addresses alone go
+// stale). Each frame checks the objects it walks and a rolling share of the
+// others. Host memory is still never trusted: every object walked is read
+// afresh with every check, so a stale index can miss a surface for a moment,
+// never read what it did not check.
+constexpr std::int32_t kSceneryIndexObjects = 8192;  // entries indexed; the rest are walked in full every frame
+constexpr std::int32_t kSceneryIndexRefs = 32768;    // object-in-cell entries
+constexpr int kSceneryGridSide = 128;                // cells per side, the grid wrapping round
+constexpr double kSceneryCellMetres = 128.0;
+constexpr int kSceneryCellsPerObjectSide = 4;   // an object spanning more cells is checked in every probe
+constexpr double kSceneryAnchorSpreadM = 5000.0;  // placements farther from the first: checked in every probe
+constexpr std::int32_t kSceneryPointerChecksPerFrame = 64;  // entries whose model pointer is compared
+constexpr std::int32_t kScenerySignatureChecksPerFrame = 16;  // entries whose collision data is compared
+constexpr std::int32_t kSceneryBuildWork = 1 << 22;  // nodes and triangles read by one build, over all objects
+
+struct SceneryObjectBounds {
+    HostAddress modelData;   // as the entry pointed when the bounds were taken
+    HostAddress collision;   // the collision data found there, 0 for none
+    std::uint32_t signature; // of the collision data's first bytes
+    float latitudeDeg, longitudeDeg, altitudeM;  // the anchor, as the host stored it
+    float radiusM;           // reach from the anchor
+    std::uint8_t kind;       // SceneryBoundsKind
+};
+
+enum SceneryBoundsKind : std::uint8_t {
+    kSceneryNothing = 0,  // no geometry any ray can meet: never walked
+    kSceneryInGrid = 1,   // filed in the cells its reach touches
+    kSceneryAlways = 2,   // walked in every probe: no anchor, too wide, or too costly to bound
+};
+
+struct SceneryIndex {
+    std::int32_t built;  // 1 once built for the list below
+    std::int32_t count;  // objects on the list (at most kProbeObjectLimit)
+    HostAddress array;
+    std::int32_t indexed;  // entries [0, indexed) have bounds; later ones are walked in every probe
+    std::int32_t stale;    // a check found a change: built again at the next probe
+    std::int32_t pointerCursor;
+    std::int32_t signatureCursor;
+    std::uint32_t builds;  // times built, for the curious
+    double cellLatitudeDeg, cellLongitudeDeg;
+    std::int32_t alwaysCount;
+    std::uint16_t always[kSceneryIndexObjects];
+    std::uint16_t cellStart[kSceneryGridSide * kSceneryGridSide + 1];
+    std::uint16_t refs[kSceneryIndexRefs];
+    SceneryObjectBounds objects[kSceneryIndexObjects];
+};
+
+// The same result as the full walk, from the objects whose bounds reach the
+// probe point (and those the index could not bound), building or refreshing
+// the index first when the host's list changed.
+void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SceneryIndex& index, SurfaceProbe& probe);
 
 struct Triangle {
     Vector3 a, b, c, normal;

@@ -201,10 +201,11 @@ WalkGeoPoint NextPosition(const PilotController& c)
 // The height of the surface under a point, metres above sea level. The probe
 // point lies at sea level, so the hit's height in its frame is measured from
 // sea level, as the pilot's own altitude is.
-double SurfaceHeight(HostMemory& memory, HostAddress groundData, const WalkGeoPoint& at, double groundAltitude)
+double SurfaceHeight(HostMemory& memory, HostAddress groundData, SceneryIndex& scenery, const WalkGeoPoint& at,
+                     double groundAltitude)
 {
     SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{at.latitudeDeg, at.longitudeDeg, 0.0});
-    FindSurfaceBelow(memory, groundData, probe);
+    FindSurfaceBelow(memory, groundData, scenery, probe);
     return probe.t < kProbeNoHit ? kProbeRayHeight - probe.t : groundAltitude;
 }
 
@@ -348,7 +349,7 @@ int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& c, Hos
     const WalkState before = TakeState(c);
     ApplyWalkKeys(c);
     const WalkGeoPoint next = NextPosition(c);
-    Settle(c, next, SurfaceHeight(memory, c.host.g3dGroundData, next, c.walker.walkGroundAltitude));
+    Settle(c, next, SurfaceHeight(memory, c.host.g3dGroundData, c.scenery, next, c.walker.walkGroundAltitude));
     if (!Finite(TakeState(c))) {
         PutState(c, before);
         if (!Finite(before)) return 1;  // nothing good to show yet

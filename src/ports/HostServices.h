@@ -38,6 +38,9 @@ public:
     virtual std::uint32_t CallFunction(HostAddress function) = 0;
     virtual std::uint32_t CallMember(HostAddress function, HostAddress object) = 0;
     virtual std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) = 0;
+    // A new host frame: an adapter that looks its functions up in the host's
+    // tables may keep what it found until the next one.
+    virtual void NewFrame() {}
 };
 
 }  // namespace orbisight

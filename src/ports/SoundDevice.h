@@ -75,17 +75,25 @@ inline const char* DeviceBufferRefusal(const WaveFormat& f, std::uint32_t size)
 
 // A buffer made with 3D control can come back without the virtualisation asked for.
 enum class BufferCreation { Failed, Created, CreatedWithoutVirtualization };
+enum class DeviceOpening { Opening, Open, Failed };
 enum class RestoreAnswer { Restored, StillLost, Failed };
 
 class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
 
-    // Creates the device for the window's cooperative priority level and sets
-    // the primary buffer's PCM format. False, with nothing left open, when the
-    // device or its cooperative level cannot be had; the format may be refused
-    // without failing.
-    virtual bool Open(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) = 0;
+    // Starts creating the device for the window's cooperative priority level
+    // and setting the primary buffer's PCM format, off the caller's thread
+    // (creating a sound device takes tens of milliseconds, and finding there
+    // is none a millisecond or more); a try already under way goes on.
+    // Nothing else is asked of the device until OpenProgress says Open.
+    virtual void BeginOpen(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) = 0;
+    // How the latest try stands: Opening while under way; Failed, with nothing
+    // left open, when the device or its cooperative level could not be had
+    // (the format may be refused without failing); Open once it is there.
+    virtual DeviceOpening OpenProgress() = 0;
+    // At shutdown: a try under way is waited for, a bounded while.
+    virtual void StopOpening() = 0;
     // The primary buffer's 3D listener; false when there is none.
     virtual bool OpenListener() = 0;
     // Applies every 3D change made with deferred set.

@@ -6,7 +6,10 @@ namespace orbisight {
 
 namespace {
 
-constexpr std::uint32_t kFillChunk = 2048;
+// A buffer is filled in chunks this large: each is one read of the file and
+// one lock of the buffer, which under Wine are calls into its server, so a
+// few large chunks cost a fraction of many small ones.
+constexpr std::uint32_t kFillChunk = 16384;
 
 std::uint32_t ChunkAt(std::uint32_t offset, std::uint32_t size)
 {

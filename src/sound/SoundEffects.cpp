@@ -109,13 +109,23 @@ int UpdateSounds(SoundState& s, SoundDevice* device, Platform& platform, WindowH
                  const char* baseFolder)
 {
     s.restoreAttemptsLeft = kRestoreAttemptsPerFrame;
-    if (s.soundDevice == nullptr && device != nullptr && DeviceTryDue(s, platform.TimeMilliseconds()) &&
-        device->Open(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample)) {
-        s.soundDevice = device;
-        s.soundListener = device->OpenListener() ? 1 : 0;
-        for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-            LoadSoundEffect(s, platform, baseFolder, slot, kSoundFileNames[slot]);
+    if (s.soundDevice == nullptr && device != nullptr) {
+        if (s.deviceOpening == 0 && DeviceTryDue(s, platform.TimeMilliseconds())) {
+            device->BeginOpen(mainWindow, kPrimaryChannels, kPrimarySamplesPerSecond, kPrimaryBitsPerSample);
+            s.deviceOpening = 1;
         }
+        // Not yet: this frame goes on without sound.
+        const DeviceOpening progress = s.deviceOpening != 0 ? device->OpenProgress() : DeviceOpening::Failed;
+        if (progress != DeviceOpening::Opening) s.deviceOpening = 0;
+        if (progress == DeviceOpening::Open) {
+            s.soundDevice = device;
+            s.soundListener = device->OpenListener() ? 1 : 0;
+            s.slotsLoaded = 0;
+        }
+    }
+    if (s.soundDevice != nullptr && s.slotsLoaded < kSoundSlotCount) {
+        LoadSoundEffect(s, platform, baseFolder, s.slotsLoaded, kSoundFileNames[s.slotsLoaded]);
+        ++s.slotsLoaded;
     }
     if (s.soundDevice != nullptr && s.soundListener != 0) {
         bool placed = false;

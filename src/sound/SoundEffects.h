@@ -66,6 +66,8 @@ struct SoundState {
     std::int32_t restoreAttemptsLeft;
     std::int32_t deviceTried;        // 1 once the device was asked for
     std::uint32_t deviceTriedAt;     // when it was last asked for, in the platform's milliseconds
+    std::int32_t deviceOpening;      // 1 while a try is under way off the frame's thread
+    std::int32_t slotsLoaded;        // slots loaded since the device opened, one a frame
     ModuleLog* log;                  // where a refused sound file is said; may be nullptr
 };
 
@@ -79,12 +81,13 @@ constexpr int kPrimaryBitsPerSample = 8;
 // soundOn is the SoundOn setting: with it off a slot records what is asked of
 // it and stays silent.
 
-// Opens device on the first call that can (its window the host's main window;
-// after a failure, the next try waits kDeviceRetryMilliseconds by the
-// platform's clock), then loads the twelve slots from baseFolder's sound
-// folder through platform; places every slot's source whose level changed on
-// each call, and commits the placings when there were any. Always 1.
-// device may be nullptr (no sound at all).
+// Starts opening device on the first call (its window the host's main window;
+// after a failure, the next try starts kDeviceRetryMilliseconds after the
+// last by the platform's clock); the try runs off the frame's thread, and the
+// frames meanwhile go on without sound. The call that finds it open loads the
+// twelve slots from baseFolder's sound folder through platform. Each call
+// places every slot's source whose level changed, and commits the placings
+// when there were any. Always 1. device may be nullptr (no sound at all).
 int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& platform, WindowHandle mainWindow,
                  const char* baseFolder);
 // Reads one slot's file into a new buffer; 1 when the slot is now loaded.

@@ -35,6 +35,25 @@ double Axis(double value, double centre, double scale, std::int32_t invert)
     return invert != 0 ? -v : v;
 }
 
+constexpr std::uint32_t kPoseWords = 12;
+
+void PoseWords(const TrackerPose& pose, std::uint32_t (&words)[kPoseWords])
+{
+    const double values[6] = {pose.x, pose.y, pose.z, pose.yaw, pose.pitch, pose.roll};
+    static_assert(sizeof values == sizeof words, "six doubles in twelve words");
+    std::memcpy(words, values, sizeof words);
+}
+
+TrackerPose WordsPose(const std::uint32_t (&words)[kPoseWords])
+{
+    double v[6];
+    std::memcpy(v, words, sizeof v);
+    return TrackerPose{v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+// A writer that keeps the slot busy longer than this many looks is left for the next frame.
+constexpr int kSlotReadTries = 4;
+
 void StopListening(Datagrams& port, HeadTrackerState& state)
 {
     if (state.listening != 0) port.Close();
@@ -59,11 +78,13 @@ void KeepListening(Datagrams& port, const Settings& s, double frameSeconds, Head
     if (state.listening != 0) return;
     state.retryIn -= frameSeconds;
     if (state.retryIn > 0.0) return;
-    if (port.Listen(wanted, fromNetwork != 0)) {
+    if (port.Listen(wanted, fromNetwork != 0, state.receiver)) {
         state.listening = 1;
         state.listeningPort = wanted;
         state.listeningFromNetwork = fromNetwork;
         state.silence = kTrackerSilenceSeconds;  // nothing heard yet
+        // A pose from before does not count as heard now.
+        state.seen = state.receiver.slot.sequence.load(std::memory_order_acquire) & ~1u;
         state.portRefused = 0;
     } else {
         state.retryIn = kTrackerRetrySeconds;
@@ -74,27 +95,6 @@ void KeepListening(Datagrams& port, const Settings& s, double frameSeconds, Head
             state.portRefused = wanted;
         }
     }
-}
-
-// Takes what has arrived, the newest valid pose winning. true when one came.
-bool TakeDatagrams(Datagrams& port, HeadTrackerState& state)
-{
-    bool fresh = false;
-    std::uint8_t buffer[kTrackerDatagramSize];
-    for (int i = 0; i < kTrackerDatagramsPerFrame; ++i) {
-        const std::int32_t length = port.Receive(buffer, sizeof buffer);
-        if (length < 0) break;
-        TrackerPose pose;
-        if (DecodeTrackerDatagram(buffer, length, pose)) {
-            state.pose = pose;
-            state.havePose = 1;
-            fresh = true;
-            ++state.accepted;
-        } else {
-            ++state.ignored;
-        }
-    }
-    return fresh;
 }
 
 // The part glides toward 1 while poses arrive and toward 0 once they stop.
@@ -112,6 +112,47 @@ std::uint16_t PortOf(const Settings& s)
 {
     return s.HeadTrackerPort >= 1 && s.HeadTrackerPort <= 65535 ? static_cast<std::uint16_t>(s.HeadTrackerPort)
                                                                  : kDefaultTrackerPort;
+}
+
+void TrackerReceiver::Take(const std::uint8_t* bytes, std::int32_t length)
+{
+    TrackerPose pose;
+    if (DecodeTrackerDatagram(bytes, length, pose)) {
+        PublishTrackerPose(slot, pose);
+        slot.accepted.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        slot.ignored.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+// The sequence number odd while the words change: a reader that sees it odd,
+// or changed after its loads, knows its copy may be torn.
+void PublishTrackerPose(TrackerSlot& slot, const TrackerPose& pose)
+{
+    std::uint32_t words[kPoseWords];
+    PoseWords(pose, words);
+    const std::uint32_t s = slot.sequence.load(std::memory_order_relaxed);
+    slot.sequence.store(s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (std::uint32_t i = 0; i < kPoseWords; ++i) slot.words[i].store(words[i], std::memory_order_relaxed);
+    slot.sequence.store(s + 2, std::memory_order_release);
+}
+
+bool TakeNewestTrackerPose(const TrackerSlot& slot, std::uint32_t& seen, TrackerPose& pose)
+{
+    for (int attempt = 0; attempt < kSlotReadTries; ++attempt) {
+        const std::uint32_t before = slot.sequence.load(std::memory_order_acquire);
+        if (before == seen) return false;
+        if ((before & 1u) != 0) continue;
+        std::uint32_t words[kPoseWords];
+        for (std::uint32_t i = 0; i < kPoseWords; ++i) words[i] = slot.words[i].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (slot.sequence.load(std::memory_order_relaxed) != before) continue;
+        seen = before;
+        pose = WordsPose(words);
+        return true;
+    }
+    return false;
 }
 
 bool DecodeTrackerDatagram(const std::uint8_t* bytes, std::int32_t length, TrackerPose& pose)
@@ -152,8 +193,19 @@ TrackerOffset TrackerOffsetOf(const TrackerPose& p, const TrackerPose& c, const 
 void UpdateHeadTracker(Datagrams& port, const Settings& s, double frameSeconds, HeadTrackerState& state)
 {
     if (!(frameSeconds >= 0.0)) frameSeconds = 0.0;
+    // A socket that failed by itself ends its receiving: listened on anew after a while.
+    if (state.listening != 0 && !port.Receiving()) {
+        StopListening(port, state);
+        state.retryIn = kTrackerRetrySeconds;
+    }
     KeepListening(port, s, frameSeconds, state);
-    if (state.listening != 0 && TakeDatagrams(port, state)) {
+    TrackerPose pose;
+    const bool fresh = state.listening != 0 && TakeNewestTrackerPose(state.receiver.slot, state.seen, pose);
+    state.accepted = state.receiver.slot.accepted.load(std::memory_order_relaxed);
+    state.ignored = state.receiver.slot.ignored.load(std::memory_order_relaxed);
+    if (fresh) {
+        state.pose = pose;
+        state.havePose = 1;
         state.silence = 0.0;
         state.poseAge = 0.0;
     } else {

@@ -1,15 +1,15 @@
 #pragma once
 // The user's real head, as a head tracker program (opentrack's "UDP over
 // network" output) sends it: one pose per datagram, added to the pilot's head.
+#include <atomic>
 #include <cstdint>
 
 #include "math/VectorMath.h"
+#include "ports/Datagrams.h"
 
 namespace orbisight {
 
 struct ModuleLog;
-
-class Datagrams;
 struct Settings;
 
 // A pose as sent: centimetres (x right, y up, z toward the screen) and degrees
@@ -24,9 +24,6 @@ constexpr std::uint32_t kTrackerDatagramSize = 48;  // six little-endian doubles
 constexpr double kTrackerAngleLimit = 180.0;        // degrees
 constexpr double kTrackerPositionLimit = 100.0;     // centimetres
 constexpr std::uint16_t kDefaultTrackerPort = 4242;
-// Datagrams taken per frame at most; a flood waits for the next frames. A
-// tracker sends a few hundred a second, a few per frame; each costs a system call.
-constexpr int kTrackerDatagramsPerFrame = 64;
 // A tracker that sent nothing valid for this long has stopped or lost the face:
 // its part glides back to zero over the fade time, and comes back the same way.
 constexpr double kTrackerSilenceSeconds = 0.5;
@@ -40,7 +37,35 @@ struct TrackerOffset {
     Vector3 eye;     // feet: x right, y up, z ahead
 };
 
+// The newest valid pose, handed from the receiving thread to the frame
+// without a lock: a sequence number, odd while the pose is being written, and
+// the pose's words. The frame reads it in a few loads, however many datagrams
+// arrive; a flood only keeps the receiving thread busy.
+struct TrackerSlot {
+    std::atomic<std::uint32_t> sequence;
+    std::atomic<std::uint32_t> words[12];
+    std::atomic<std::uint32_t> accepted;  // valid poses published
+    std::atomic<std::uint32_t> ignored;   // datagrams that were not one
+};
+
+// What the receiving thread does with each datagram: a valid pose into the
+// slot, anything else counted and dropped.
+class TrackerReceiver final : public DatagramSink {
+public:
+    void Take(const std::uint8_t* bytes, std::int32_t length) override;
+    TrackerSlot slot;
+};
+
+// The pose written into the slot (by the one receiving thread).
+void PublishTrackerPose(TrackerSlot& slot, const TrackerPose& pose);
+// The newest pose when one was published since the sequence number seen (which
+// it then moves on); false when none was, or the writer was busy with one
+// (it is then taken next frame).
+bool TakeNewestTrackerPose(const TrackerSlot& slot, std::uint32_t& seen, TrackerPose& pose);
+
 struct HeadTrackerState {
+    TrackerReceiver receiver;
+    std::uint32_t seen;  // the slot's sequence number last taken
     std::int32_t listening;
     std::uint16_t listeningPort;
     std::int32_t listeningFromNetwork;
@@ -52,7 +77,7 @@ struct HeadTrackerState {
     double poseAge;      // seconds since the newest valid pose, as the user is shown it
     double level;        // how much of the pose is applied, 0 to 1
     TrackerOffset offset;
-    std::uint32_t accepted;
+    std::uint32_t accepted;  // the slot's counts, copied each frame
     std::uint32_t ignored;
     std::int32_t portRefused;  // the port whose refusal the log already has, 0 for none
     ModuleLog* log;            // where a port that cannot be opened is said; may be nullptr
@@ -70,9 +95,9 @@ bool DecodeTrackerDatagram(const std::uint8_t* bytes, std::int32_t length, Track
 TrackerOffset TrackerOffsetOf(const TrackerPose& pose, const TrackerPose& centre, const Settings& settings,
                               double level);
 
-// Once per frame: listens or stops as the settings say, takes what has arrived
-// (never waiting, at most a bounded number), keeps the newest valid pose and
-// glides the tracker's part in or out.
+// Once per frame: listens or stops as the settings say, takes the newest valid
+// pose the receiving thread published (never waiting) and glides the
+// tracker's part in or out.
 void UpdateHeadTracker(Datagrams& port, const Settings& settings, double frameSeconds, HeadTrackerState& state);
 
 // The newest pose becomes the one that counts as looking ahead.

@@ -52,6 +52,24 @@ Json FrameTiming::Latest() const
     return {{"frameUs", Round2(samples_.back().frameUs)}, {"ignoredUs", Round2(samples_.back().ignoredUs)}};
 }
 
+double FrameTiming::MedianDifference() const
+{
+    std::vector<double> frame, ignored;
+    for (const Sample& s : samples_) {
+        frame.push_back(s.frameUs);
+        ignored.push_back(s.ignoredUs);
+    }
+    std::sort(frame.begin(), frame.end());
+    std::sort(ignored.begin(), ignored.end());
+    return Quantile(frame, 0.5) - Quantile(ignored, 0.5);
+}
+
+void FrameTiming::SetFloor(double floorUs, Json calibration)
+{
+    floorUs_ = floorUs;
+    calibration_ = std::move(calibration);
+}
+
 Json FrameTiming::Summary(double from) const
 {
     std::vector<double> frame, ignored;
@@ -67,7 +85,9 @@ Json FrameTiming::Summary(double from) const
             {"from", from},
             {"frameMessageUs", Figures(frame, 0.0)},
             {"ignoredMessageUs", Figures(ignored, 0.0)},
-            {"moduleUs", Figures(frame, ignoredMedian)}};
+            {"floorUs", Round2(floorUs_)},
+            {"floorCalibration", calibration_},
+            {"moduleUs", Figures(frame, ignoredMedian + floorUs_)}};
 }
 
 }  // namespace testhost

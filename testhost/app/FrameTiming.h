@@ -3,7 +3,9 @@
 // the dispatch of 0x466 through the module's hooks, against a message the
 // module ignores sent right after it. Under Wine every message through a pair
 // of hooks costs tens of microseconds of the hook chain alone; the difference
-// of the two is the module's own work.
+// of the two is the module's own work, less the host's own floor: the same
+// difference through a module that does nothing (measured before the real
+// module loads).
 #include <windows.h>
 
 #include <vector>
@@ -18,10 +20,14 @@ public:
     // One frame's pair of measurements, in counter ticks.
     void Add(double t, LONGLONG frameTicks, LONGLONG ignoredTicks);
     // {"frames", "frameMessageUs": {median, p99, max}, "ignoredMessageUs": {...},
-    //  "moduleUs": {median, p99, max}}: the module's figures are those of the
-    // frame message less the ignored message's median. Frames before `from`
-    // seconds are left out.
+    //  "moduleUs": {median, p99, max}, "floorUs"}: the module's figures are
+    // those of the frame message less the ignored message's median and less
+    // the floor. Frames before `from` seconds are left out.
     Json Summary(double from) const;
+    // The difference of the medians of the two messages over the samples
+    // taken: with a module that does nothing, the host's own floor.
+    double MedianDifference() const;
+    void SetFloor(double floorUs, Json calibration);
     LONGLONG Now() const;
     // The latest pair, microseconds, for the frame's trace row.
     Json Latest() const;
@@ -33,6 +39,8 @@ private:
     };
     double microsecondsPerTick_;
     std::vector<Sample> samples_;
+    double floorUs_ = 0.0;
+    Json calibration_ = nullptr;
 };
 
 }  // namespace testhost

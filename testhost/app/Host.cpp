@@ -209,6 +209,7 @@ bool Host::LoadDlls(std::uint32_t panels, std::string& error)
         error = "acontain.dll did not load";
         return false;
     }
+    if (scenario_.timing) MeasureTimingFloor();
     loader_ = std::make_unique<ModuleLoader>(trace_);
     watchdog_->Beat();
     if (!loader_->Load(ModulePath(), panelsTable_)) {
@@ -293,7 +294,7 @@ void Host::RunFrames()
     window_.StartFrameTimer(static_cast<UINT>(std::max(1.0, 1000.0 / scenario_.fps)), [this] { ModalTick(); });
     while (frame_ < frames_) {
         const double t = static_cast<double>(frame_) / scenario_.fps;
-        if (scenario_.clock == ClockMode::Real) {
+        if (scenario_.paceOnWallClock) {
             // Keep the frames on the wall clock; the queue is served meanwhile.
             for (;;) {
                 const double elapsed = Seconds() - realStart_;
@@ -325,7 +326,7 @@ void Host::ModalTick()
     // Only a loop opened since the running frame began: the frame's own
     // serving of the queue is no reason for another.
     if (ModalDepth(window_) <= frameDepth_) return;
-    if (scenario_.clock == ClockMode::Real && Seconds() - realStart_ < static_cast<double>(frame_) / scenario_.fps) {
+    if (scenario_.paceOnWallClock && Seconds() - realStart_ < static_cast<double>(frame_) / scenario_.fps) {
         return;
     }
     // On the virtual clock the same scenario gives the same frames: no frame
@@ -391,29 +392,76 @@ void Host::SendFrameMessage()
     }
 }
 
+void Host::MeasureTimingFloor()
+{
+    constexpr int kFloorFrames = 300;
+    const std::string path = options_.root + "\\nullmodule.dll";
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module == nullptr) {
+        trace_.Event("timingFloor", {{"loaded", false}, {"floorUs", 0}});
+        return;
+    }
+    FrameTiming floor;
+    const long sent = frameMessagesSent_;
+    const long seen = window_.FrameMessagesSeen();
+    // Paced as the run's frames are: a wait between frames changes what a
+    // message costs after it.
+    const int frames = scenario_.paceOnWallClock ? kFloorFrames / 2 : kFloorFrames;
+    const DWORD pause = scenario_.paceOnWallClock ? static_cast<DWORD>(1000.0 / scenario_.fps) : 0;
+    for (int i = 0; i < frames; ++i) {
+        if (pause != 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, pause, QS_ALLINPUT);
+        Pump();
+        TimedFrameMessage(0.0, floor);
+        watchdog_->Beat();
+    }
+    Pump();
+    FreeLibrary(module);
+    // The calibration's frames are not the run's.
+    frameMessagesSent_ = sent;
+    window_.ForgetFrameMessages(window_.FrameMessagesSeen() - seen);
+    const Json summary = floor.Summary(0.0);
+    const double floorUs = floor.MedianDifference();
+    timing_.SetFloor(floorUs, {{"frames", frames}, {"paced", pause != 0},
+                               {"frameMessageUs", summary["frameMessageUs"]},
+                               {"ignoredMessageUs", summary["ignoredMessageUs"]}});
+    trace_.Event("timingFloor", {{"loaded", true}, {"floorUs", floorUs}, {"frames", frames}, {"paced", pause != 0}});
+}
+
 // The frame message and an ignored one right after it, each timed as the
 // simulator pays it: a sent message through SendMessage, a posted one from
 // its removal from the queue to the end of its dispatch.
-void Host::TimedFrameMessage(double t)
+void Host::TimedFrameMessage(double t) { TimedFrameMessage(t, timing_); }
+
+void Host::TimedFrameMessage(double t, FrameTiming& timing)
 {
     HWND target = window_.Main() != nullptr ? window_.Main() : window_.View();
     ++frameMessagesSent_;
+    // One ignored message first, untimed: after a wait between frames the
+    // first message through the hook chain finds Wine's own code cold, which
+    // would count against whichever message is timed first.
+    if (frameMessage_ == FrameMessage::Send) {
+        SendMessageA(target, kIgnoredMessage, 0, 0);
+    } else {
+        PostMessageA(target, kIgnoredMessage, 0, 0);
+        MSG warm;
+        if (PeekMessageA(&warm, nullptr, kIgnoredMessage, kIgnoredMessage, PM_REMOVE)) DispatchMessageA(&warm);
+    }
     LONGLONG ticks[2] = {0, 0};
     const UINT messages[2] = {kFrameMessage, kIgnoredMessage};
     for (int i = 0; i < 2; ++i) {
         if (frameMessage_ == FrameMessage::Send) {
-            const LONGLONG start = timing_.Now();
+            const LONGLONG start = timing.Now();
             SendMessageA(target, messages[i], 0, 0);
-            ticks[i] = timing_.Now() - start;
+            ticks[i] = timing.Now() - start;
         } else {
             PostMessageA(target, messages[i], 0, 0);
-            const LONGLONG start = timing_.Now();
+            const LONGLONG start = timing.Now();
             MSG m;
             if (PeekMessageA(&m, nullptr, messages[i], messages[i], PM_REMOVE)) DispatchMessageA(&m);
-            ticks[i] = timing_.Now() - start;
+            ticks[i] = timing.Now() - start;
         }
     }
-    timing_.Add(t, ticks[0], ticks[1]);
+    timing.Add(t, ticks[0], ticks[1]);
 }
 
 int Host::Pump()

@@ -65,6 +65,10 @@ private:
     void Frame(std::int64_t frame, double t, double dt);
     void SendFrameMessage();
     void TimedFrameMessage(double t);
+    void TimedFrameMessage(double t, FrameTiming& timing);
+    // The floor of the frame timing, through the module that does nothing,
+    // before the real module loads.
+    void MeasureTimingFloor();
     void RunStep(const Step& step);
     // Takes every message off the queue. Returns the input messages (and
     // messages blanked by a hook) it took.

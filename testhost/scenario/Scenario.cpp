@@ -195,6 +195,7 @@ void ReadRun(const json& j, Scenario& s)
     s.fps = Number(j.value("fps", json(30)));
     s.duration = Number(j.value("duration", json(5)));
     s.clock = j.value("clock", "virtual") == "real" ? ClockMode::Real : ClockMode::Virtual;
+    s.paceOnWallClock = s.clock == ClockMode::Real || j.value("pace", "") == "wall";
     s.clockStartMs = static_cast<std::uint32_t>(Number(j.value("clockStartMs", json(20000))));
     s.frameMessage = j.value("frameMessage", "post") == "send" ? FrameMessage::Send : FrameMessage::Post;
     const std::string main = j.value("mainWindow", "present");

@@ -59,6 +59,11 @@ struct Scenario {
     double fps = 30;
     double duration = 5;
     ClockMode clock = ClockMode::Virtual;
+    // Frames kept on the wall clock, whatever clock the module reads: a
+    // virtual clock otherwise runs them back to back, which shows what a
+    // frame pays for sockets (under Wine a round trip to its server) 2 to 3
+    // times too low, and gives a thread of the module's no time between frames.
+    bool paceOnWallClock = false;
     std::uint32_t clockStartMs = 20000;
     FrameMessage frameMessage = FrameMessage::Post;
     MainWindowMode mainWindow = MainWindowMode::Present;

@@ -127,6 +127,62 @@ void Datagram(StepContext& c, const Step& step)
     c.TraceLog().Event("datagram", {{"size", bytes.size()}, {"sent", sent}});
 }
 
+// A tracker program sending on its own, at its own pace: poses from a thread
+// of their own, so many a second of the wall clock, for so many seconds.
+struct PoseStream {
+    int port = 0;
+    double rate = 250.0;
+    double seconds = 0.0;
+    std::vector<unsigned char> bytes;
+    volatile LONG sent = 0;
+};
+
+DWORD WINAPI StreamPoses(void* p)
+{
+    auto* stream = static_cast<PoseStream*>(p);
+    const SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (s == INVALID_SOCKET) return 0;
+    const sockaddr_in to = Loopback(stream->port);
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    const double perSecond = static_cast<double>(frequency.QuadPart);
+    for (long k = 0;;) {
+        QueryPerformanceCounter(&now);
+        const double elapsed = static_cast<double>(now.QuadPart - start.QuadPart) / perSecond;
+        if (elapsed >= stream->seconds) break;
+        if (elapsed * stream->rate < static_cast<double>(k)) {
+            Sleep(1);
+            continue;
+        }
+        sendto(s, reinterpret_cast<const char*>(stream->bytes.data()), static_cast<int>(stream->bytes.size()), 0,
+               reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        InterlockedIncrement(&stream->sent);
+        ++k;
+    }
+    closesocket(s);
+    return 0;
+}
+
+// {"do": "poseStream", "pose": [x, y, z, yaw, pitch, roll], "rate": R, "for": S}:
+// R poses a second (opentrack sends 250) for S seconds, from a thread of their own.
+void PoseStreamStep(StepContext& c, const Step& step)
+{
+    if (!g_sockets.Start()) return;
+    static PoseStream stream;  // one stream a run
+    const Json& a = step.args;
+    double pose[6] = {};
+    const Json values = a.value("pose", Json::array());
+    for (int i = 0; i < 6 && i < static_cast<int>(values.size()); ++i) pose[i] = values[i].get<double>();
+    stream.port = ModulePort(c, a);
+    stream.rate = a.value("rate", 250.0);
+    stream.seconds = a.value("for", 1.0);
+    stream.bytes = PoseBytes(pose);
+    const HANDLE thread = CreateThread(nullptr, 0, StreamPoses, &stream, 0, nullptr);
+    if (thread != nullptr) CloseHandle(thread);
+    c.TraceLog().Event("poseStream", {{"rate", stream.rate}, {"for", stream.seconds}, {"started", thread != nullptr}});
+}
+
 // {"do": "takePort", "port": P}: another program listens on the port first.
 void TakePort(StepContext& c, const Step& step)
 {
@@ -141,7 +197,7 @@ void TakePort(StepContext& c, const Step& step)
     c.TraceLog().Event("takePort", {{"port", port}, {"ok", ok}});
 }
 
-const StepTable kSteps{{"pose", Pose}, {"datagram", Datagram}, {"takePort", TakePort}};
+const StepTable kSteps{{"pose", Pose}, {"datagram", Datagram}, {"poseStream", PoseStreamStep}, {"takePort", TakePort}};
 
 }  // namespace
 

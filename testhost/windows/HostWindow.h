@@ -58,6 +58,7 @@ public:
     std::vector<Json> TakeSysMenuClicks();
 
     long FrameMessagesSeen() const { return frameMessages_; }
+    void ForgetFrameMessages(long n) { frameMessages_ -= n; }
     long MouseMovesSeen() const { return mouseMoves_; }
     std::vector<SeenMessage> TakeSeen();
     std::vector<Json> TakeHostCommands();

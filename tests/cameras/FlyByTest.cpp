@@ -78,7 +78,10 @@ TEST(FlyByCamera, FollowsTheTrackAndHalfTheClimb)
     EXPECT_EQ(80.0, fly.state.placementHeadingDegrees);  // the heading, not the track
 }
 
-TEST(FlyByCamera, OneCycleEveryDurationAndEveryFrameInTheCockpit)
+// Nothing of the camera shows from the cockpit, so it is not placed there
+// (it once was, in every cockpit frame, only to be placed again in the next);
+// the cycle waits at its start and the first outside frame places it.
+TEST(FlyByCamera, OneCycleEveryDurationAndNoneInTheCockpit)
 {
     FlyBy fly;
     fly.s.FlyByCameraPlacement = 7;  // no known placement: the side is kept
@@ -92,7 +95,16 @@ TEST(FlyByCamera, OneCycleEveryDurationAndEveryFrameInTheCockpit)
 
     placed = 0;
     for (int frame = 0; frame < 5; ++frame) placed += fly.Frame(1);
-    EXPECT_EQ(5, placed);
+    EXPECT_EQ(0, placed);
+    EXPECT_EQ(0.0f, fly.state.countdownSeconds);
+    fly.f.position.latitude += 0.001;
+    EXPECT_EQ(1, fly.Frame());  // outside again: placed at once, ahead of where the aircraft is now
+    EXPECT_NEAR(fly.state.distanceMetres * std::cos(15 * kDegreesToRadians), fly.Camera().z, 0.05);
+
+    // The travelling camera is not moved from the cockpit either.
+    fly.s.FlyByTravelling = 1;
+    EXPECT_EQ(0, fly.Frame(1));
+    EXPECT_EQ(1, fly.Frame());
 }
 
 TEST(FlyByCamera, TheTravellingCameraStepsAsideAsTheAircraftComesClose)

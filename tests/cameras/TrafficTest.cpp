@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cameras/LookDirection.h"
 #include "cameras/Traffic.h"
 #include "module/Commands.h"
 #include "simhost/SimTraffic.h"
@@ -298,8 +299,9 @@ TEST(TrafficList, AtMost512AreListed)
 }
 
 // Garbage positions give NaN ranges: they are never offered, and they must
-// not break the sort (an order that is not strict-weak lets std::sort run off
-// the end of the list).
+// not break the ordering (an order that is not strict-weak lets the sort run
+// off the end of the list). Only the nearest as far as the index are put in
+// order (the list was once sorted whole): here the nearest of all.
 TEST(TrafficList, NaNRangesSortLastAndAreNotOffered)
 {
     Tracking t;
@@ -324,11 +326,11 @@ TEST(TrafficList, NaNRangesSortLastAndAreNotOffered)
             EXPECT_TRUE(std::isfinite(targets[i].rangeMetres));
         }
     }
+    ASSERT_EQ(0, targets[0].excluded);
+    EXPECT_STREQ("nearest", targets[0].name);
     for (int i = 1; i < n; ++i) {
-        ASSERT_FALSE(targets[i - 1].excluded != 0 && targets[i].excluded == 0) << i;
-        if (targets[i - 1].excluded == targets[i].excluded && !std::isnan(targets[i].rangeMetres)) {
-            ASSERT_FALSE(std::isnan(targets[i - 1].rangeMetres)) << i;
-            ASSERT_LE(targets[i - 1].rangeMetres, targets[i].rangeMetres) << i;
+        if (targets[i].excluded == 0) {
+            EXPECT_LE(targets[0].rangeMetres, targets[i].rangeMetres) << i;
         }
     }
     EXPECT_GT(offered, 50);
@@ -339,4 +341,132 @@ TEST(TrafficList, NaNRangesSortLastAndAreNotOffered)
     EXPECT_STREQ("nearest", t.m.traffic.LockedTrafficName);
     t.container.MoveAircraft(5, kNaN, 0, 3000);
     EXPECT_TRUE(std::isnan(t.Frame().headingDegrees));
+}
+
+// Aircraft surely beyond the range are found so without trigonometry; the
+// bound must never hide one that is in range. Each case walks an aircraft out
+// across the edge of the range metre by metre, at latitudes near the poles and
+// beside the date line, far above the user, with the eye moved in the cockpit:
+// it is tracked exactly while its true range is within MaxTrackDistance.
+TEST(TrafficTracking, TheCheapBoundNeverHidesOneInRange)
+{
+    struct Place { double latitudeDeg, longitudeDeg; };
+    const Place places[] = {{47.0, -122.0}, {0.0, 179.999}, {0.0, -179.999}, {89.9, 10.0}, {-89.95, 0.0}, {60.0, 0.0}};
+    for (const Place& place : places) {
+        for (double bearing : {0.0, 45.0, 90.0, 180.0, 270.0}) {
+            for (double aboveFeet : {0.0, 30000.0}) {
+                Tracking t;
+                t.m.flight.position = {place.latitudeDeg * kDegreesToRadians, place.longitudeDeg * kDegreesToRadians,
+                                       3000.0};
+                t.m.pilot.head.eyePosition = {2.0, 3.0, 100.0};
+                const double maxRange = t.m.settings.MaxTrackDistance * kMetresPerArcMinute;
+                auto rangeOf = [&](const GeoPosition& p) {
+                    return Length(BodyOffsetTo(t.m.flight, p) - t.m.pilot.head.eyePosition * kMetresPerFoot);
+                };
+                // The ground distance where the range reaches its edge, near enough.
+                double edge = maxRange;
+                for (int i = 0; i < 30; ++i) {
+                    const double r = rangeOf(Around(t.m.flight.position, bearing, edge, 3000.0 + aboveFeet));
+                    edge += maxRange - r;
+                }
+                t.container.SetAircraft({t.At("A", bearing, edge - 20.0, 3000.0 + aboveFeet)});
+                t.Bound();
+                for (double d = edge - 20.0; d <= edge + 20.0; d += 0.5) {
+                    const GeoPosition p = Around(t.m.flight.position, bearing, d, 3000.0 + aboveFeet);
+                    t.container.MoveAircraft(0, p.latitude, p.longitude, p.altitudeFeet);
+                    const bool tracked = !std::isnan(t.Frame().headingDegrees);
+                    ASSERT_EQ(rangeOf(p) <= maxRange, tracked)
+                        << place.latitudeDeg << ", " << place.longitudeDeg << " bearing " << bearing << " +" << aboveFeet
+                        << " ft, " << d << " m: range " << rangeOf(p);
+                }
+            }
+        }
+    }
+}
+
+// Only the nearest as far as the index are put in order, but what the index
+// and the lock pick is what a sort of the whole list would give: an index
+// past the offered aircraft locks on the one in its place among those out of
+// range (by their true ranges), and a name two aircraft share is the nearer's.
+TEST(TrafficTracking, PicksAsTheWholeOrderWould)
+{
+    Tracking t;
+    t.container.SetAircraft({t.At("sixty", 10, 60000), t.At("near", 20, 2000), t.At("forty", 30, 40000),
+                             t.At("mid", 40, 5000), t.At("fifty", 50, 50000), t.At("far", 60, 9000),
+                             t.At("thirty-five", 70, 35000)});
+    t.Bound();
+    t.m.traffic.TrafficIndex = 5;  // past the three offered: the third nearest of those out of range
+    ToggleTrafficLock(t.m.settings, t.m.traffic);
+    EXPECT_NEAR(50.0, t.Frame().headingDegrees, 0.01);
+    EXPECT_STREQ("fifty", t.m.traffic.LockedTrafficName);
+
+    struct Case { const char* what; double firstDistance, secondDistance, heading; };
+    const Case cases[] = {
+        {"one in range, one out: the one in range", 40000, 3000, -30},
+        {"both out of range: the nearer", 40000, 35000, -30},
+        {"both in range: the nearer", 3000, 6000, 30},
+    };
+    for (const Case& c : cases) {
+        Tracking u;
+        u.container.SetAircraft({u.At("twin", 30, c.firstDistance), u.At("other", 0, 1000),
+                                 u.At("twin", -30, c.secondDistance)});
+        u.Bound();
+        u.m.settings.TrafficLockActive = 1;
+        std::strcpy(u.m.traffic.LockedTrafficName, "twin");
+        EXPECT_NEAR(c.heading, u.Frame().headingDegrees, 0.01) << c.what;
+    }
+}
+
+// The state records behind the container's items are kept while the
+// container stands: each frame asks for the count and a share of the items
+// again, not for every item and its data. Whatever the host changes is seen:
+// at once when the count changes or a kept record goes away, within a round
+// of the checks when an item is replaced under the same count.
+TEST(TrafficList, KeepsTheRecordsWhileTheContainerStands)
+{
+    {
+        Tracking t;
+        std::vector<SimAircraft> many;
+        for (int i = 0; i < 600; ++i) many.push_back(t.At("AI", 10, 20000 + i));
+        many[300] = t.At("near", 20, 1000);
+        t.container.SetAircraft(many);
+        t.Bound();
+        for (int frame = 0; frame < 40; ++frame) {
+            const long before = t.host.services.calls;
+            EXPECT_NEAR(20.0, t.Frame().headingDegrees, 0.01);
+            // The count, then each item asked for again with its data.
+            EXPECT_EQ(1 + 2 * kTrafficItemChecksPerFrame, t.host.services.calls - before);
+        }
+    }
+    struct Change {
+        const char* what;
+        void (*apply)(Tracking&);
+        int frames;  // until it is seen
+        double heading;
+    };
+    constexpr int kRound = (100 + kTrafficItemChecksPerFrame - 1) / kTrafficItemChecksPerFrame;
+    const Change changes[] = {
+        {"an aircraft joins the container", [](Tracking& t) { t.container.SetCount(101); }, 1, 90.0},
+        {"the nearest one's record is given back",
+         [](Tracking& t) { t.host.memory.Unmap(t.container.State(40)); }, 2, 20.0},
+        {"an item replaced under the same count",
+         [](Tracking& t) { t.host.memory.Put<std::uint32_t>(SimContainer::kItemArray + 4 * 70, t.container.Item(100)); },
+         kRound + 1, 90.0},
+    };
+    for (const Change& c : changes) {
+        Tracking t;
+        std::vector<SimAircraft> aircraft;
+        for (int i = 0; i < 101; ++i) aircraft.push_back(t.At("AI", 20, 3000 + 10 * i));
+        aircraft[40] = t.At("nearest", -40, 600);
+        aircraft[100] = t.At("newcomer", 90, 400);  // its item and records exist, beyond the count
+        t.container.SetAircraft(aircraft);
+        t.container.SetCount(100);
+        t.Bound();
+        for (int frame = 0; frame < 5; ++frame) ASSERT_NEAR(-40.0, t.Frame().headingDegrees, 0.01) << c.what;
+        c.apply(t);
+        double heading = 0.0;
+        for (int frame = 0; frame < c.frames; ++frame) heading = t.Frame().headingDegrees;
+        EXPECT_NEAR(c.heading, heading, 0.01) << c.what;
+        EXPECT_EQ(0, t.host.memory.faults) << c.what;
+    }
 }

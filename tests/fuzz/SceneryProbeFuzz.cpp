@@ -5,7 +5,8 @@
 // count that may exceed the entries. The probe must stay inside what it
 // checked, end (its walks are bounded: a cycle, a zero skip or a wild count
 // cannot hold the frame), and give a distance that is a hit or "no hit",
-// never a NaN. A few frames of the walking pilot over the same scenery must
+// never a NaN; the probe through the scenery index must find exactly what
+// the walk over every object finds. A few frames of the walking pilot over the same scenery must
 // keep its position finite.
 //
 // Input, little-endian, read front to back (a short input reads as zeros):
@@ -45,13 +46,23 @@ constexpr int kMaxObjects = 8;
 
 double Offset(double v) { return std::isfinite(v) && std::fabs(v) < 1.0 ? v : 0.0; }
 
-void CheckProbe(SimMemory& memory, double latitude, double longitude)
+// The walk over every object, and the probe through the index (which must
+// find the same: the few objects here never reach the probe's shared bound,
+// so the two walk alike).
+void CheckProbe(SimMemory& memory, SceneryIndex& index, double latitude, double longitude)
 {
     SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{latitude, longitude, 0.0});
     FindSurfaceBelow(memory, sim::SimScenery::kGroundData, probe);
     if (memory.faults != 0) Fail("FindSurfaceBelow read what it did not check", memory);
     if (!(probe.t == kProbeNoHit || (probe.t >= 1e-10 && probe.t < kProbeNoHit))) {
         Fail("FindSurfaceBelow gave a distance that is neither a hit nor none", memory);
+    }
+    SurfaceProbe indexed = MakeSurfaceProbe(WalkGeoPoint{latitude, longitude, 0.0});
+    FindSurfaceBelow(memory, sim::SimScenery::kGroundData, index, indexed);
+    if (memory.faults != 0) Fail("FindSurfaceBelow through the index read what it did not check", memory);
+    if (!(indexed.t == probe.t)) {
+        std::fprintf(stderr, "full walk %.17g, through the index %.17g\n", probe.t, indexed.t);
+        Fail("the index found another surface than the full walk", memory);
     }
 }
 
@@ -87,7 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              static_cast<std::int32_t>(scenery.count) + extra);
     memory.faults = 0;
 
-    CheckProbe(memory, latitude, longitude);
+    auto index = std::make_unique<SceneryIndex>();
+    CheckProbe(memory, *index, latitude, longitude);
+    // Nearby points through the same index: its cells and bounds, not only its first build.
+    for (const double step : {3e-5, -7e-5, 2e-4}) CheckProbe(memory, *index, latitude + step, longitude - step);
 
     // The walker over the same scenery, standing at the probe point.
     PilotController& c = host->module.pilot;

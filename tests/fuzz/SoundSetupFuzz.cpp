@@ -1,5 +1,5 @@
 // Arbitrary bytes as every sound file, loaded as the module loads its twelve
-// slots when the sound device first opens, then played and placed. Every value
+// slots once the sound device has opened (one a frame), then played and placed. Every value
 // the module hands to the device must be one the device is documented to take:
 // a secondary buffer of mono PCM at 8 or 16 bits, a rate from 100 to 200000 Hz,
 // a byte rate of rate x block alignment, a size from 4 bytes to 0x0FFFFFFF in
@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sim::RecordingSoundDevice device;
     SoundState sound{};
     if (size == 0) return 0;  // fmemopen refuses empty buffers
-    UpdateSounds(sound, &device, files, 0x1000, "C:\\Sim");
+    // The device opens on the first call; the slots load one a call.
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) UpdateSounds(sound, &device, files, 0x1000, "C:\\Sim");
     for (int slot = 0; slot < kSoundSlotCount; ++slot) {
         sound.soundEffects[slot].level = (slot % 3) * 0.5;
         PlaySoundEffect(sound, 1, slot, slot & 1);

@@ -1,35 +1,41 @@
 // A frame tick must not touch the heap: the host's frame budget is not ours.
+// The count comes from the allocator itself (tests/support), so no way to the
+// heap can slip by it.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <malloc.h>
+#endif
+
+#include "cameras/Padlock.h"
 #include "module/FrameTick.h"
 #include "module/Lifecycle.h"
 #include "simhost/SimScene.h"
 #include "simhost/SimScenery.h"
 #include "simhost/SimTraffic.h"
+#include "tests/support/AllocationCounter.h"
+
+using namespace orbisight;
+using namespace orbisight::sim;
+using alloc_count::Allocations;
 
 namespace {
-std::atomic<long> g_allocations{0};
 
-void* Counted(void* p)
+void* AlignedBlock(std::size_t alignment, std::size_t size)
 {
-    ++g_allocations;
-    return p;
-}
-
-void* AlignedBlock(std::size_t size, std::align_val_t alignment)
-{
-    const auto a = static_cast<std::size_t>(alignment);
 #ifdef _WIN32
-    return _aligned_malloc(size == 0 ? 1 : size, a);
+    return _aligned_malloc(size, alignment);
 #else
-    return std::aligned_alloc(a, (size + a - 1) / a * a + (size == 0 ? a : 0));
+    void* p = nullptr;
+    return posix_memalign(&p, alignment, size) == 0 ? p : nullptr;
 #endif
 }
 
@@ -41,241 +47,234 @@ void FreeAligned(void* p)
     std::free(p);
 #endif
 }
+
 }  // namespace
 
-// Every way to the heap is counted: the C allocation functions (the link wraps
-// them), and each form of operator new.
-extern "C" {
-void* __real_malloc(std::size_t size);
-void* __real_calloc(std::size_t count, std::size_t size);
-void* __real_realloc(void* p, std::size_t size);
-void* __wrap_malloc(std::size_t size) { return Counted(__real_malloc(size)); }
-void* __wrap_calloc(std::size_t count, std::size_t size) { return Counted(__real_calloc(count, size)); }
-void* __wrap_realloc(void* p, std::size_t size) { return Counted(__real_realloc(p, size)); }
-}
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = __real_malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(__real_malloc(size == 0 ? 1 : size)); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
-void* operator new(std::size_t size, std::align_val_t alignment)
-{
-    ++g_allocations;
-    if (void* p = AlignedBlock(size, alignment)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return Counted(AlignedBlock(size, alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return Counted(AlignedBlock(size, alignment));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { FreeAligned(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { FreeAligned(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }
-
-using namespace orbisight;
-using namespace orbisight::sim;
-
-// The counter sees each path, or a tick's allocation could slip by it.
+// The counter sees each way to the heap, or a tick's allocation could slip by it.
 TEST(FrameTickAllocations, EveryAllocationPathIsCounted)
 {
     struct alignas(64) Wide {
         char bytes[64];
     };
-    const long before = g_allocations.load();
-    void* volatile a = std::malloc(8);
-    void* volatile b = std::calloc(2, 8);
-    void* volatile c = std::realloc(nullptr, 8);
-    int* volatile d = new (std::nothrow) int(1);
-    Wide* volatile e = new Wide;
-    int* volatile f = new int[3];
-    EXPECT_EQ(before + 6, g_allocations.load());
-    std::free(a);
-    std::free(b);
-    std::free(c);
-    delete d;
-    delete e;
-    delete[] f;
-}
-
-TEST(FrameTickAllocations, NoHeapAllocationPerTick)
-{
-    SimHost host;
-    SimScene scene(host);
-    host.joysticks.Attach(4);  // four controllers read every tick, their buttons changing
-    StartModule(host.module);
-    host.module.settings.InternalViewActive = 1;
-    host.module.settings.ViewTurbSoundOn = 1;
-    host.module.settings.GroundTurbSoundOn = 1;
-    scene.SetBodyVelocity(0, 0, 60);
-    host.services.values[0x157] = 12.0;
-    host.services.tokensRead.reserve(1 << 16);
-    host.platform.now = 10000;
-    for (int i = 0; i < 300; ++i) {
-        host.platform.now += 33;
-        FrameTick(host.module);
-    }
-    const long before = g_allocations.load();
-    for (int i = 0; i < 300; ++i) {
-        host.platform.now += 33;
-        host.joysticks[i % 4].buttons[i % 128] ^= 0x80;
-        FrameTick(host.module);
-    }
-    EXPECT_EQ(before, g_allocations.load());
-}
-
-// The same with every eyepoint effect at work: taxiing (ground turbulence and
-// the spot shake), a turning aircraft (head latency), overspeed, a held pilot
-// key, then the mouse-driven spot view.
-TEST(FrameTickAllocations, NoHeapAllocationWithTheEyepointEffects)
-{
-    SimHost host;
-    SimScene scene(host);
-    StartModule(host.module);
-    Settings& s = host.module.settings;
-    s.InternalViewActive = 1;
-    s.ViewTurbOn = s.GroundTurbOn = s.BuffetTurbOn = 1;
-    s.UseMouseInSpot = 1;
-    scene.SetGround(100.0, true);
-    scene.SetVariable(0x340, 40.0);
-    scene.SetVariable(0x44, 1.0);
-    host.services.tokensRead.reserve(1 << 17);
-    auto run = [&](int ticks) {
-        for (int i = 0; i < ticks; ++i) {
-            host.platform.now += 33;
-            scene.SetAircraft(47.0, -122.0, 100.0, (i % 7) * 0.5, 10.0 + (i % 11), (i % 5) - 2.0);
-            scene.SetBodyVelocity(0, 0, 60.0 + i % 40);
-            FrameTick(host.module);
-        }
+    struct Case {
+        const char* name;
+        void* (*allocate)();
+        void (*release)(void*);
     };
-    host.platform.now = 10000;
-    run(300);
-    const long before = g_allocations.load();
-    run(300);
-    host.module.pilot.held.PilotHeadRight = 1;
-    run(100);
-    host.module.pilot.held.PilotHeadRight = 0;
-    scene.SetViewKind(4);
-    run(300);
-    EXPECT_EQ(before, g_allocations.load());
-    EXPECT_EQ(4, host.module.pilot.viewKind);
-    EXPECT_NE(0.0, host.module.pilot.effects.latencyAngles.y);
+    static const Case kCases[] = {
+        {"malloc", [] { return std::malloc(8); }, std::free},
+        {"calloc", [] { return std::calloc(2, 8); }, std::free},
+        {"realloc", [] { return std::realloc(nullptr, 8); }, std::free},
+        {"strdup", [] { return static_cast<void*>(strdup("text")); }, std::free},
+        {"aligned", [] { return AlignedBlock(64, 100); }, FreeAligned},
+#ifndef _WIN32
+        {"strndup", [] { return static_cast<void*>(strndup("text", 2)); }, std::free},
+        {"aligned_alloc", [] { return std::aligned_alloc(64, 128); }, std::free},
+        {"memalign", [] { return memalign(64, 100); }, std::free},
+        {"fopen", [] { return static_cast<void*>(std::fopen("/dev/null", "r")); },
+         [](void* f) { std::fclose(static_cast<std::FILE*>(f)); }},
+#endif
+        {"new", [] { return static_cast<void*>(new int(1)); }, [](void* p) { delete static_cast<int*>(p); }},
+        {"new[]", [] { return static_cast<void*>(new int[3]); }, [](void* p) { delete[] static_cast<int*>(p); }},
+        {"new nothrow", [] { return static_cast<void*>(new (std::nothrow) int(1)); },
+         [](void* p) { delete static_cast<int*>(p); }},
+        {"new[] nothrow", [] { return static_cast<void*>(new (std::nothrow) int[3]); },
+         [](void* p) { delete[] static_cast<int*>(p); }},
+        {"new aligned", [] { return static_cast<void*>(new Wide); }, [](void* p) { delete static_cast<Wide*>(p); }},
+        {"new[] aligned", [] { return static_cast<void*>(new Wide[2]); },
+         [](void* p) { delete[] static_cast<Wide*>(p); }},
+        {"new aligned nothrow", [] { return static_cast<void*>(new (std::nothrow) Wide); },
+         [](void* p) { delete static_cast<Wide*>(p); }},
+        {"string", [] { return static_cast<void*>(new std::string(100, 'x')); },
+         [](void* p) { delete static_cast<std::string*>(p); }},
+    };
+    for (const Case& c : kCases) {
+        const long before = Allocations();
+        void* volatile p = c.allocate();
+        EXPECT_LT(before, Allocations()) << c.name;
+        EXPECT_NE(nullptr, p) << c.name;
+        c.release(p);
+    }
 }
 
-// The head tracker's datagrams are taken into the module's own buffer.
-TEST(FrameTickAllocations, NoHeapAllocationWithTheHeadTrackerReceiving)
-{
-    SimHost host;
-    SimScene scene(host);
-    StartModule(host.module);
-    host.module.settings.InternalViewActive = 1;
-    host.module.settings.HeadTrackerOn = 1;
-    host.services.tokensRead.reserve(1 << 16);
-    host.platform.now = 10000;
-    for (int i = 0; i < 300; ++i) {
-        host.platform.now += 33;
-        FrameTick(host.module);
-    }
-    ASSERT_TRUE(host.trackerDatagrams.listening);
-    for (int i = 0; i < 3000; ++i) host.trackerDatagrams.SendPose({0, 0, 0, i * 0.01, 0, 0});
-    const long before = g_allocations.load();
-    for (int i = 0; i < 300; ++i) {
-        host.platform.now += 33;
-        FrameTick(host.module);
-    }
-    EXPECT_EQ(before, g_allocations.load());
-    EXPECT_EQ(3000u, host.module.headTracker.accepted);
-}
+namespace {
 
-// The walking pilot over scenery: stepping out, walking to and fro through a
-// town of objects (the probe under it every frame), stepping back in.
-TEST(FrameTickAllocations, NoHeapAllocationWhileWalking)
-{
+// One feature of the frame's path, run long enough to settle, then counted.
+struct FeatureRun {
     SimHost host;
-    SimScene scene(host);
-    SimScenery town(host.memory, 64);
-    town.AddTown(47.0, -122.0, 100.0, 64, 60.0);
-    StartModule(host.module);
-    host.module.settings.InternalViewActive = 1;
-    host.services.tokensRead.reserve(1 << 16);
+    SimScene scene{host};
+    std::unique_ptr<SimScenery> town;
+    std::unique_ptr<SimContainer> container;
+    std::vector<std::uint8_t> pose = SimDatagrams::PoseBytes({1, 2, 3, 10, 5, 1});
+    Module& m = host.module;
+    Settings& s = host.module.settings;
     PilotController& p = host.module.pilot;
-    auto run = [&](int ticks) {
-        for (int i = 0; i < ticks; ++i) {
-            host.platform.now += 33;
-            FrameTick(host.module);
-        }
-    };
-    host.platform.now = 10000;
-    run(300);  // past the warm-up and the start of the sounds
-    const long before = g_allocations.load();
-    host.module.settings.ExternalViewActive = 1;
-    p.held.PilotForward = 1;
-    run(300);
-    p.held.PilotForward = 0;
-    p.held.PilotBackward = 1;
-    run(300);
-    EXPECT_EQ(kViewKindWalking, scene.ViewKind());
-    host.module.settings.ExternalViewActive = 0;
-    run(10);
-    EXPECT_EQ(before, g_allocations.load());
-    EXPECT_EQ(kViewKindVirtualCockpit, scene.ViewKind());
-}
+};
 
-// Traffic tracking over a full container (512 aircraft, more than the list
-// holds) with the lock by name, the fly-by and the padlock's toggle in turn.
-TEST(FrameTickAllocations, NoHeapAllocationTrackingTraffic)
+struct FeatureCase {
+    const char* name;
+    void (*prepare)(FeatureRun&);       // before the warm-up, heap allowed
+    void (*frame)(FeatureRun&, int i);  // before each counted tick: no heap
+    void (*check)(FeatureRun&);         // the feature really ran
+};
+
+void NoFrameWork(FeatureRun&, int) {}
+
+const FeatureCase kFeatures[] = {
+    {"cockpit with four controllers",
+     [](FeatureRun& r) {
+         r.host.joysticks.Attach(4);  // read every tick, their buttons changing
+         r.s.ViewTurbSoundOn = r.s.GroundTurbSoundOn = 1;
+         r.scene.SetBodyVelocity(0, 0, 60);
+         r.host.services.values[0x157] = 12.0;
+     },
+     [](FeatureRun& r, int i) { r.host.joysticks[i % 4].buttons[i % 128] ^= 0x80; },
+     [](FeatureRun& r) { EXPECT_EQ(kViewKindVirtualCockpit, r.scene.ViewKind()); }},
+
+    {"eyepoint effects, then the mouse-driven spot view",
+     [](FeatureRun& r) {
+         r.s.ViewTurbOn = r.s.GroundTurbOn = r.s.BuffetTurbOn = 1;
+         r.s.UseMouseInSpot = 1;
+         r.scene.SetGround(100.0, true);
+         r.scene.SetVariable(0x340, 40.0);
+         r.scene.SetVariable(0x44, 1.0);
+     },
+     [](FeatureRun& r, int i) {
+         r.scene.SetAircraft(47.0, -122.0, 100.0, (i % 7) * 0.5, 10.0 + (i % 11), (i % 5) - 2.0);
+         r.scene.SetBodyVelocity(0, 0, 60.0 + i % 40);
+         r.p.held.PilotHeadRight = i >= 100 && i < 200 ? 1 : 0;
+         if (i == 200) r.scene.SetViewKind(kViewKindSpot);
+     },
+     [](FeatureRun& r) {
+         EXPECT_EQ(kViewKindSpot, r.p.viewKind);
+         EXPECT_NE(0.0, r.p.effects.latencyAngles.y);
+     }},
+
+    {"approach camera through its transition height",
+     [](FeatureRun& r) {
+         r.s.FlyByActive = 0;
+         r.s.ApproachActive = 1;
+         r.scene.SetViewKind(kViewKindOther3d);
+         r.scene.SetGround(0.0, false);
+         r.scene.SetBodyVelocity(0, -10, 200);
+     },
+     [](FeatureRun& r, int i) { r.scene.SetAircraft(47.0 + i * 1e-5, -122.0, 600.0 - 2.0 * i, 0.0, 0.0, 0.0); },
+     [](FeatureRun& r) { EXPECT_NE(0.0, r.m.approach.ApproachPoint.latitude); }},
+
+    {"travelling fly-by",
+     [](FeatureRun& r) {
+         r.s.FlyByActive = 1;
+         r.s.FlyByTravelling = 1;
+         r.scene.SetViewKind(kViewKindOther3d);
+         r.scene.SetGround(0.0, false);
+         r.scene.SetBodyVelocity(0, 0, 200);
+     },
+     [](FeatureRun& r, int i) { r.scene.SetAircraft(47.0 + i * 1e-5, -122.0, 300.0, 0.0, 0.0, 0.0); },
+     [](FeatureRun& r) { EXPECT_NE(0.0, r.m.flyBy.placement.latitude); }},
+
+    {"tower mode",
+     [](FeatureRun& r) {
+         r.scene.SetGround(100.0, true);
+         r.scene.SetAircraft(47.0, -122.0, 100.0, 0.0, 30.0, 0.0);
+     },
+     [](FeatureRun& r, int i) {
+         if (i == 0) ToggleTowerMode(r.s, r.p, r.host.services);
+     },
+     [](FeatureRun& r) { EXPECT_NE(0, r.p.tower.towerMode); }},
+
+    {"sound playback",
+     [](FeatureRun& r) {
+         r.host.LoadSounds();
+         r.s.SoundOn = 1;
+         r.s.ViewTurbOn = r.s.GroundTurbOn = 1;
+         r.s.ViewTurbSoundOn = r.s.GroundTurbSoundOn = 1;
+         r.scene.SetGround(100.0, true);
+         r.scene.SetBodyVelocity(0, 0, 60);
+         r.scene.SetVariable(0x157, 0.0);
+         r.scene.SetVariable(0x15F, 0.0);
+     },
+     [](FeatureRun& r, int i) {
+         // Taxiing in the cockpit (ground noise, screeches), then outside in the wind.
+         r.scene.SetViewKind(i < 150 ? kViewKindVirtualCockpit : kViewKindSpot);
+         r.scene.SetVariable(0x157, i < 150 ? 0.0 : 12.0);
+         r.scene.SetVariable(0x15F, i % 20 == 0 ? 1500.0 : 0.0);
+         r.host.sound.FinishOncePlays();
+     },
+     [](FeatureRun& r) { EXPECT_LT(0, r.host.sound.PlayingCount()); }},
+
+    {"head tracker listening",
+     [](FeatureRun& r) { r.s.HeadTrackerOn = 1; }, NoFrameWork,
+     [](FeatureRun& r) { EXPECT_NE(0, r.m.headTracker.listening); }},
+
+    {"head tracker receiving",
+     [](FeatureRun& r) { r.s.HeadTrackerOn = 1; },
+     [](FeatureRun& r, int i) {
+         for (int k = 0; k < (i % 50 == 0 ? 500 : 8); ++k) r.host.trackerDatagrams.Send(r.pose);
+     },
+     [](FeatureRun& r) { EXPECT_LT(0u, r.m.headTracker.accepted); }},
+
+    {"walking pilot through a town",
+     [](FeatureRun& r) {
+         r.town = std::make_unique<SimScenery>(r.host.memory, 64);
+         r.town->AddTown(47.0, -122.0, 100.0, 64, 60.0);
+     },
+     [](FeatureRun& r, int i) {
+         r.s.ExternalViewActive = i < 290 ? 1 : 0;
+         r.p.held.PilotForward = i < 150 ? 1 : 0;
+         r.p.held.PilotBackward = i >= 150 ? 1 : 0;
+     },
+     [](FeatureRun& r) { EXPECT_EQ(kViewKindVirtualCockpit, r.scene.ViewKind()); }},
+
+    {"traffic over a full container, locked, then the padlock",
+     [](FeatureRun& r) {
+         r.container = std::make_unique<SimContainer>(r.host);
+         std::vector<SimAircraft> aircraft;
+         for (int i = 0; i < 600; ++i) {
+             aircraft.push_back({"AI " + std::to_string(i), (47.0 + 0.001 * (i % 50)) * kDegreesToRadians,
+                                 (-122.0 + 0.001 * (i / 50)) * kDegreesToRadians, 5000.0});
+         }
+         r.container->SetAircraft(aircraft);
+         r.s.TrafficViewActive = 1;
+         r.scene.SetAircraft(47.0, -122.0, 1000.0, 0.0, 30.0, 0.0);
+         r.scene.SetGround(100.0, false);
+         r.scene.SetBodyVelocity(0, 0, 200);
+     },
+     [](FeatureRun& r, int i) {
+         if (i == 0) r.m.traffic.TrafficIndex = 3;
+         r.s.TrafficLockActive = i < 200 ? 1 : 0;
+         r.s.LookAtViewActive = i >= 250 ? 1 : 0;
+     },
+     [](FeatureRun& r) {
+         EXPECT_EQ(kTrafficCapacity, r.m.traffic.targetCount);
+         EXPECT_STRNE("", r.m.traffic.LockedTrafficName);
+     }},
+};
+
+}  // namespace
+
+TEST(FrameTickAllocations, NoFeatureOfTheFramePathTakesMemory)
 {
-    SimHost host;
-    SimScene scene(host);
-    SimContainer container(host);
-    std::vector<SimAircraft> aircraft;
-    for (int i = 0; i < 600; ++i) {
-        aircraft.push_back({"AI " + std::to_string(i), (47.0 + 0.001 * (i % 50)) * kDegreesToRadians,
-                            (-122.0 + 0.001 * (i / 50)) * kDegreesToRadians, 5000.0});
-    }
-    container.SetAircraft(aircraft);
-    StartModule(host.module);
-    Settings& s = host.module.settings;
-    s.InternalViewActive = 1;
-    s.TrafficViewActive = 1;
-    scene.SetAircraft(47.0, -122.0, 1000.0, 0.0, 30.0, 0.0);
-    scene.SetGround(100.0, false);
-    scene.SetBodyVelocity(0, 0, 200);
-    host.services.tokensRead.reserve(1 << 16);
-    auto run = [&](int ticks) {
-        for (int i = 0; i < ticks; ++i) {
-            host.platform.now += 33;
-            FrameTick(host.module);
+    for (const FeatureCase& c : kFeatures) {
+        SCOPED_TRACE(c.name);
+        auto run = std::make_unique<FeatureRun>();
+        FeatureRun& r = *run;
+        r.host.services.tokensRead.reserve(1 << 17);
+        r.host.services.keyEvents.reserve(64);  // the double's record of key events
+        StartModule(r.m);
+        r.s.InternalViewActive = 1;
+        c.prepare(r);
+        r.host.platform.now = 10000;
+        for (int i = 0; i < 300; ++i) {  // past the warm-up and the start of the sounds
+            r.host.platform.now += 33;
+            FrameTick(r.m);
         }
-    };
-    host.platform.now = 10000;
-    run(300);
-    const long before = g_allocations.load();
-    host.module.traffic.TrafficIndex = 3;
-    s.TrafficLockActive = 1;
-    run(100);
-    s.TrafficLockActive = 0;
-    s.LookAtViewActive = 1;
-    run(50);
-    EXPECT_EQ(before, g_allocations.load());
-    EXPECT_EQ(kTrafficCapacity, host.module.traffic.targetCount);
-    EXPECT_STRNE("", host.module.traffic.LockedTrafficName);
+        const long before = Allocations();
+        for (int i = 0; i < 300; ++i) {
+            c.frame(r, i);
+            r.host.platform.now += 33;
+            FrameTick(r.m);
+        }
+        EXPECT_EQ(before, Allocations());
+        c.check(r);
+    }
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <random>
 
 #include "pilot/SurfaceProbe.h"
 #include "simhost/SimScenery.h"
@@ -23,14 +26,24 @@ struct Scenery {
     SimScene scene{host};
     SimScenery objects{host.memory};
 
-    // The surface height under a point metres east and north of kHere, or NaN for none.
-    double HeightAt(double east = 0.0, double north = 0.0)
+    std::unique_ptr<SceneryIndex> index = std::make_unique<SceneryIndex>();
+
+    // The surface height under a point metres east and north of kHere, or NaN
+    // for none. The walk over every object and the probe through the index
+    // must agree exactly, wherever the probe is.
+    double HeightAt(double east = 0.0, double north = 0.0, bool compare = true)
     {
         const WalkGeoPoint at = OffsetGeoPosition(WalkGeoPoint{kHere.latitudeDeg, kHere.longitudeDeg, 0.0},
                                                   Vector3{east, 0.0, north});
         SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{at.latitudeDeg, at.longitudeDeg, 0.0});
         FindSurfaceBelow(host.memory, SimScenery::kGroundData, probe);
         EXPECT_EQ(host.memory.faults, 0) << "read memory it did not check";
+        SurfaceProbe indexed = MakeSurfaceProbe(WalkGeoPoint{at.latitudeDeg, at.longitudeDeg, 0.0});
+        FindSurfaceBelow(host.memory, SimScenery::kGroundData, *index, indexed);
+        EXPECT_EQ(host.memory.faults, 0) << "the index read memory it did not check";
+        if (compare) {
+            EXPECT_EQ(probe.t, indexed.t) << "the index disagrees " << east << " m east, " << north << " m north";
+        }
         return probe.t < kProbeNoHit ? kProbeRayHeight - probe.t : std::nan("");
     }
 };
@@ -116,6 +129,16 @@ std::vector<std::uint8_t> HandModel(const std::function<void(si::NodeWriter&)>& 
     if (zeroFirst) directory.push_back({{'B', 'L', 'C', 'K'}, 0});
     directory.push_back({{'B', 'L', 'C', 'K'}, -1});
     return si::WrapModel(directory, w.bytes);
+}
+
+// A sequence of nodes by hand, placed where asked.
+std::vector<std::uint8_t> WrapAt(const si::Placement& at, const std::function<void(si::NodeWriter&)>& body)
+{
+    si::NodeWriter w;
+    w.Placement(at);
+    body(w);
+    w.End();
+    return si::WrapModel({{{'B', 'L', 'C', 'K'}, -1}}, w.bytes);
 }
 
 std::vector<si::Face> RoofFaces(float height)
@@ -286,6 +309,205 @@ TEST(SurfaceProbe, NoGroundDataNoSearch)
     FindSurfaceBelow(s.host.memory, SimScenery::kUnmapped, probe);
     EXPECT_EQ(probe.t, kProbeNoHit);
     EXPECT_EQ(s.host.memory.faults, 0);
+}
+
+// ---- The index of the objects near the probe ----
+
+si::Placement PlacedAt(double east, double north, float altitude = 0.0f)
+{
+    const WalkGeoPoint p = OffsetGeoPosition(WalkGeoPoint{kHere.latitudeDeg, kHere.longitudeDeg, 0}, Vector3{east, 0, north});
+    return si::Placement{static_cast<float>(p.latitudeDeg), static_cast<float>(p.longitudeDeg), altitude};
+}
+
+// Scenes whose objects the index must bound right: the probe through it and
+// the walk over every object agree at every point of a grid over the scene
+// (HeightAt compares them), including the points just inside and outside
+// every object's edge.
+TEST(SceneryIndex, AgreesWithTheFullWalkAcrossEveryScene)
+{
+    struct Scene {
+        const char* what;
+        std::function<void(SimScenery&)> build;
+    };
+    const Scene scenes[] = {
+        {"a town of houses 60 m apart",
+         [](SimScenery& o) { o.AddTown(kHere.latitudeDeg, kHere.longitudeDeg, 0.0, 49, 60.0); }},
+        {"shapes of every kind scattered over 600 m",
+         [](SimScenery& o) {
+             std::mt19937 random(7);
+             std::uniform_real_distribution<double> where(-300.0, 300.0);
+             const si::ShapeKind kinds[] = {si::ShapeKind::Roof, si::ShapeKind::Deck, si::ShapeKind::Box,
+                                            si::ShapeKind::Levels};
+             for (int i = 0; i < 48; ++i) {
+                 o.Add(PlacedAt(where(random), where(random), static_cast<float>(i % 5)),
+                       MakeShape(kinds[i % 4], 5.0f + i % 30, 5.0f + (i * 7) % 40, 3.0f + i % 9, 6.0f));
+             }
+         }},
+        {"a sphere's contents drawn far from it, and triangles after it",
+         [](SimScenery& o) {
+             o.AddModel(WrapAt(PlacedAt(-40, 0), [](si::NodeWriter& w) {
+                 const std::size_t sphere = w.Sphere({0, 0, 0}, 8);
+                 w.Triangles(RoofFaces(9), {90, 0, 0});  // inside the sphere, drawn 90 m east of it
+                 w.EndSphere(sphere);
+                 w.Triangles(RoofFaces(2), {0, 0, 30});  // after it, tested by every ray
+             }));
+         }},
+        {"a roof in a sphere of radius 10, 9 to 15 m from its centre: met within sqrt(2) radii",
+         [](SimScenery& o) {
+             o.AddModel(WrapAt(PlacedAt(0, -200), [](si::NodeWriter& w) {
+                 const std::size_t sphere = w.Sphere({0, 0, 0}, 10);
+                 w.Triangles(si::ShapeFaces(MakeShape(si::ShapeKind::Roof, 6, 6, 4)), {12, 0, 0});
+                 w.EndSphere(sphere);
+             }));
+         }},
+        {"triangles after the placement but before any sphere: their centre is the probe's own",
+         [](SimScenery& o) {
+             o.AddModel(WrapAt(PlacedAt(40, 0), [](si::NodeWriter& w) { w.Triangles(RoofFaces(6)); }));
+             o.Add(PlacedAt(0, 100), MakeShape(si::ShapeKind::Roof, 10, 10, 9));
+         }},
+        {"an object placed twice, its parts 250 m apart",
+         [](SimScenery& o) {
+             o.AddModel(WrapAt(PlacedAt(0, 0), [](si::NodeWriter& w) {
+                 w.Triangles(RoofFaces(3));
+                 w.Placement(PlacedAt(250, 0));
+                 const std::size_t sphere = w.Sphere({0, 4, 0}, 12);
+                 w.Triangles(RoofFaces(8), {0, -4, 0});
+                 w.EndSphere(sphere);
+             }));
+         }},
+        {"geometry before any placement, which follows the probe",
+         [](SimScenery& o) {
+             si::NodeWriter w;
+             w.Triangles(RoofFaces(5));
+             w.End();
+             o.AddModel(si::WrapModel({{{'B', 'L', 'C', 'K'}, -1}}, w.bytes));
+         }},
+        {"an object 1.5 km across, too wide for the cells",
+         [](SimScenery& o) { o.Add(PlacedAt(100, 100), MakeShape(si::ShapeKind::Roof, 1500, 1500, 1)); }},
+        {"broken trees among sound roofs",
+         [](SimScenery& o) {
+             const si::Fault faults[] = {si::Fault::GroupCycle, si::Fault::SkipCycle, si::Fault::ZeroSkip,
+                                         si::Fault::HugeSkip, si::Fault::WildCount, si::Fault::ShortHeader};
+             int k = 0;
+             for (si::Fault fault : faults) {
+                 si::ModelOptions broken;
+                 broken.fault = fault;
+                 o.Add(PlacedAt(60.0 * k, 0), si::Shape{}, broken);
+                 o.Add(PlacedAt(60.0 * k, 20), MakeShape(si::ShapeKind::Box, 10, 10, 4));
+                 ++k;
+             }
+         }},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.what);
+        Scenery s;
+        scene.build(s.objects);
+        for (double north = -330.0; north <= 330.0; north += 7.3) {
+            for (double east = -330.0; east <= 330.0; east += 7.3) s.HeightAt(east, north);
+        }
+        EXPECT_EQ(1u, s.index->builds) << "an unchanged list is indexed once";
+    }
+}
+
+// Where the geography is awkward: beside the date line and near a pole the
+// index files the objects it cannot place in cells with those walked in
+// every probe.
+TEST(SceneryIndex, AgreesBesideTheDateLineAndNearThePole)
+{
+    const WalkGeoPoint places[] = {{10.0, 179.9995, 0}, {10.0, -179.9995, 0}, {88.9995, 40.0, 0}, {-89.2, -3.0, 0}};
+    for (const WalkGeoPoint& at : places) {
+        Scenery s;
+        s.objects.Add(si::Placement{static_cast<float>(at.latitudeDeg), static_cast<float>(at.longitudeDeg), 0.0f},
+                      MakeShape(si::ShapeKind::Roof, 120, 120, 7));
+        for (double d = -100.0; d <= 100.0; d += 4.1) {
+            SurfaceProbe full = MakeSurfaceProbe(OffsetGeoPosition(at, Vector3{d, 0, d / 3}));
+            SurfaceProbe indexed = full;
+            FindSurfaceBelow(s.host.memory, SimScenery::kGroundData, full);
+            FindSurfaceBelow(s.host.memory, SimScenery::kGroundData, *s.index, indexed);
+            EXPECT_EQ(full.t, indexed.t) << at.latitudeDeg << ", " << at.longitudeDeg << " + " << d;
+        }
+    }
+}
+
+// The host changes its list as the aircraft flies; the index follows.
+TEST(SceneryIndex, FollowsTheHostsChanges)
+{
+    const si::Shape roof = MakeShape(si::ShapeKind::Roof, 10, 10, 6);
+    const si::Shape tall = MakeShape(si::ShapeKind::Roof, 10, 10, 15);
+    struct Change {
+        const char* what;
+        std::function<void(Scenery&, HostAddress under, HostAddress far)> apply;
+        double height;  // under the probe afterwards
+        bool rolling;   // found by the rolling checks, within their sweep over the list
+    };
+    const Change changes[] = {
+        {"an object added under the probe", [&](Scenery& s, HostAddress, HostAddress) { s.objects.Add(kHere, tall); },
+         15.0, false},
+        {"the entry under the probe pointing at another model",
+         [&](Scenery& s, HostAddress, HostAddress) {
+             const HostAddress other = s.objects.Add(PlacedAt(500, 500), roof);
+             s.host.memory.Put<std::int32_t>(SimScenery::kGroundData, 20);  // the list as it was
+             s.host.memory.Put<std::uint32_t>(SimScenery::kEntries + scenery::kObjectModelData, other);
+         },
+         std::nan(""), false},
+        {"the model under the probe rewritten in place, placed far away",
+         [&](Scenery& s, HostAddress under, HostAddress) {
+             const auto bytes = si::ModelData(under, PlacedAt(900, 0), roof);
+             s.host.memory.Write(under, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+         },
+         std::nan(""), false},
+        {"a far model rewritten in place, now placed under the probe",
+         [&](Scenery& s, HostAddress, HostAddress far) {
+             const auto bytes = si::ModelData(far, kHere, tall);
+             s.host.memory.Write(far, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+         },
+         15.0, true},
+        {"the array moved, its entries kept",
+         [&](Scenery& s, HostAddress, HostAddress) {
+             constexpr HostAddress kMoved = 0x5E000000;
+             std::vector<std::uint8_t> entries(20 * scenery::kObjectEntrySize);
+             s.host.memory.Read(SimScenery::kEntries, entries.data(), static_cast<std::uint32_t>(entries.size()));
+             s.host.memory.Map(kMoved, static_cast<std::uint32_t>(entries.size()));
+             s.host.memory.Write(kMoved, entries.data(), static_cast<std::uint32_t>(entries.size()));
+             s.host.memory.Put<std::uint32_t>(SimScenery::kEntries + scenery::kObjectModelData, 0);
+             s.host.memory.Put<std::uint32_t>(SimScenery::kGroundData + scenery::kObjectArray, kMoved);
+         },
+         6.0, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        Scenery s;
+        const HostAddress under = s.objects.Add(kHere, roof);
+        HostAddress far = 0;
+        for (int i = 1; i < 20; ++i) far = s.objects.Add(PlacedAt(1000.0 + 50.0 * i, 0), roof);
+        ASSERT_NEAR(s.HeightAt(), 6.0, 1e-3);
+        c.apply(s, under, far);
+        // Checked for every object by the end of a sweep of the rolling checks.
+        // Until then a change far from the probe may go unseen for a while.
+        const int probes = c.rolling ? 20 / kScenerySignatureChecksPerFrame + 2 : 1;
+        for (int i = 1; i < probes; ++i) s.HeightAt(0.0, 0.0, false);
+        const double h = s.HeightAt();
+        if (std::isnan(c.height)) {
+            EXPECT_TRUE(std::isnan(h)) << h;
+        } else {
+            EXPECT_NEAR(h, c.height, 1e-3);
+        }
+        EXPECT_LE(2u, s.index->builds);
+    }
+}
+
+// Beyond the entries the index holds, every object is still walked.
+TEST(SceneryIndex, ObjectsBeyondItsCapacityAreWalkedInEveryProbe)
+{
+    SimHost host;
+    SimScene scene(host);
+    SimScenery objects(host.memory, kSceneryIndexObjects + 10);
+    for (std::int32_t i = 0; i < kSceneryIndexObjects + 5; ++i) objects.AddEntry(0);
+    objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, 6));
+    auto index = std::make_unique<SceneryIndex>();
+    SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{kHere.latitudeDeg, kHere.longitudeDeg, 0.0});
+    FindSurfaceBelow(host.memory, SimScenery::kGroundData, *index, probe);
+    EXPECT_NEAR(kProbeRayHeight - probe.t, 6.0, 1e-3);
 }
 
 }  // namespace

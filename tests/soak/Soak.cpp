@@ -4,8 +4,9 @@
 // and mouse moves, a clock that stalls, jumps and wraps, and host records
 // damaged and mended again. It fails on a non-finite value the module writes,
 // on a write outside the records the module owns, and on memory taken during a
-// frame (but the one frame that opens the sound device and reads the sound
-// files, once after each start), and on a stale copy of the view record
+// frame (counted by the allocator itself; but the frames that open the sound
+// device and read the sound files, one a frame, once after each start), and
+// on a stale copy of the view record
 // written over the host's; it reports the slowest frames.
 //
 //   soak [FRAMES [SEED]]      default: 1000000 frames, seed 1
@@ -30,26 +31,7 @@
 #include "settings/SettingsTable.h"
 #include "simhost/SimScene.h"
 #include "simhost/WriteAudit.h"
-
-namespace {
-
-// Heap use while the module handles a message; the harness's own is not counted.
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -120,10 +102,10 @@ public:
         std::printf("frames %ld, restarts %d, writes checked %ld\n", frames, restarts_, writesChecked_);
         std::printf("frame time: median %.2f us, p99 %.2f us, p99.99 %.2f us, slowest %.2f us (frame %ld)\n",
                     at(0.5), at(0.99), at(0.9999), slowest_, slowestFrame_);
-        std::printf("heap allocations during frames and messages: %ld\n", g_allocations.load());
+        std::printf("heap allocations during frames and messages: %ld\n", allocations_);
         std::printf("non-finite writes: %ld, stale view record writes: %ld, writes outside the module's records: %ld\n",
                     nonFinite_, stale_, outside_);
-        const bool ok = nonFinite_ == 0 && stale_ == 0 && outside_ == 0 && g_allocations.load() == 0;
+        const bool ok = nonFinite_ == 0 && stale_ == 0 && outside_ == 0 && allocations_ == 0;
         std::printf("%s\n", ok ? "soak: clean" : "soak: FAILED");
         return ok ? 0 : 1;
     }
@@ -295,18 +277,19 @@ private:
     {
         const WindowHandle window = message == kMsgHostFrame ? 0x1000 : 0x2000;
         host_.services.keyEvents.clear();
-        const long allocations = g_allocations.load();
+        const long before = allocations_;
         const int opens = host_.sound.opens;
         const std::size_t dialogs = host_.dialogs.openings.size() + host_.fileDialogs.shown.size();
+        const std::int32_t slotsLoaded = host_.module.sound.slotsLoaded;
         walking_ = host_.module.pilot.walker.walkingStarted != 0;
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
-        // Opening the sound device reads the twelve files, through the C
-        // runtime's buffers: memory taken once, not growth. A dialog opened by
-        // a bound key (the sample binds Setup and LoadPreset) is the test
-        // double's own bookkeeping, each control an entry of a map: a user's
-        // action, not a frame's.
-        if (host_.sound.opens != opens) g_allocations = allocations;
-        if (host_.dialogs.openings.size() + host_.fileDialogs.shown.size() != dialogs) g_allocations = allocations;
+        // Opening the sound device and loading its twelve files (one a frame)
+        // read them through the C runtime's buffers: memory taken once after
+        // each start, not growth. A dialog opened by a bound key (the sample
+        // binds Setup and LoadPreset) is the test double's own bookkeeping,
+        // each control an entry of a map: a user's action, not a frame's.
+        if (host_.sound.opens != opens || host_.module.sound.slotsLoaded != slotsLoaded) allocations_ = before;
+        if (host_.dialogs.openings.size() + host_.fileDialogs.shown.size() != dialogs) allocations_ = before;
     }
 
     // Start and stop may open files; a message may not take memory.
@@ -314,9 +297,11 @@ private:
     void Guarded(bool countAllocations, F call)
     {
         inModule_ = true;
-        g_counting = countAllocations;
+        const long before = alloc_count::Allocations();
         call();
-        g_counting = false;
+        // Every way to the heap is counted, on every thread: the allocator
+        // itself is the counter's (tests/support).
+        if (countAllocations) allocations_ += alloc_count::Allocations() - before;
         inModule_ = false;
     }
 
@@ -377,6 +362,7 @@ private:
     std::vector<double> times_;
     bool globalMapped_ = true;
     bool inModule_ = false;
+    long allocations_ = 0;  // taken while the module handled a message
     bool walking_ = false;  // the walking pilot was out when the message came
     long frame_ = 0;
     int restarts_ = 0;

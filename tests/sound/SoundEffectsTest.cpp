@@ -34,6 +34,11 @@ struct SoundFixture : ::testing::Test {
         for (const char* name : kSoundFileNames) host.platform.SetFileText(kFolder + name, WaveBytes(spec));
     }
     void Frame() { UpdateSounds(s, &device, host.platform, host.module.hostMainWindow, host.module.baseFolder); }
+    // The device opened and every slot loaded: one slot a frame.
+    void Opened()
+    {
+        for (int frame = 0; frame < kSoundSlotCount; ++frame) Frame();
+    }
     RecordingSoundDevice::Buffer& Buffer(int slot) { return device.Of(s.soundEffects[slot].sound); }
     int Play(int slot, int loop, int soundOn = 1) { return PlaySoundEffect(s, soundOn, slot, loop); }
     int Stop(int slot, int soundOn = 1) { return StopSoundEffect(s, soundOn, slot); }
@@ -41,7 +46,7 @@ struct SoundFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsEverySlot)
+TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsASlotAFrame)
 {
     PlaceAll();
     device.openFailures = 2;
@@ -63,6 +68,10 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsEverySlot)
     host.platform.now += kDeviceRetryMilliseconds;
     Frame();
     EXPECT_EQ(3, device.opens);
+    // One slot a frame: reading a file and filling a buffer is dear enough.
+    EXPECT_EQ(1, s.soundEffects[0].loaded);
+    EXPECT_EQ(0, s.soundEffects[1].loaded);
+    for (int frame = 1; frame < kSoundSlotCount; ++frame) Frame();
     EXPECT_EQ(0x1000u, device.window);
     EXPECT_EQ(2, device.primary[0]);
     EXPECT_EQ(22050, device.primary[1]);
@@ -83,14 +92,45 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsEverySlot)
     }
     Frame();
     EXPECT_EQ(3, device.opens);  // opened once, loaded once
-    EXPECT_EQ(1, device.commits);  // the second frame had nothing to place
+    EXPECT_EQ(kSoundSlotCount, device.commits);  // each slot placed as it came; the last frame had nothing to place
     EXPECT_EQ(kSoundSlotCount + 1, static_cast<int>(device.buffers.size()));
+}
+
+// The device is opened off the frame's thread: the frames meanwhile go on
+// without sound, ask for no second try, and load the slots once it is there.
+TEST_F(SoundFixture, WhileTheDeviceOpensTheFramesGoOnWithoutSound)
+{
+    PlaceAll();
+    device.openPolls = 3;
+    device.openFailures = 1;
+    host.platform.now = 1000;
+    for (int frame = 0; frame < 4; ++frame) {
+        Frame();
+        host.platform.now += 33;
+        EXPECT_EQ(nullptr, s.soundDevice) << frame;
+        EXPECT_EQ(0, Play(kSoundWind4to9, 1)) << frame;
+    }
+    EXPECT_EQ(1, device.opens) << "one try, under way for three frames, then failed";
+    // The next try comes five seconds after the last one began, and takes its frames too.
+    host.platform.now = 1000 + kDeviceRetryMilliseconds;
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        host.platform.now += 33;
+        EXPECT_EQ(nullptr, s.soundDevice) << frame;
+    }
+    EXPECT_EQ(2, device.opens);
+    Opened();
+    EXPECT_EQ(&device, s.soundDevice);
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) EXPECT_EQ(1, s.soundEffects[slot].loaded) << slot;
+    EXPECT_EQ(1, Play(kSoundWind4to9, 1));
+    Frame();
+    EXPECT_EQ(2, device.opens);
 }
 
 TEST_F(SoundFixture, LevelsPlaceTheSourceAheadOfTheListener)
 {
     PlaceAll();
-    Frame();
+    Opened();
     struct Case { double level; float z; };
     for (const Case c : {Case{0.6, 1.0f}, Case{0.0, 2.2f}, Case{1.0, 0.2f}}) {
         s.soundEffects[kSoundGroundNoise].level = c.level;
@@ -111,17 +151,17 @@ TEST_F(SoundFixture, LevelsPlaceTheSourceAheadOfTheListener)
 TEST_F(SoundFixture, OnlyMovedSourcesArePlaced)
 {
     PlaceAll();
-    Frame();
+    Opened();
     auto sets = [&] {
         int n = 0;
         for (const RecordingSoundDevice::Buffer& b : device.buffers) n += b.deferredSets;
         return n;
     };
     EXPECT_EQ(kSoundSlotCount, sets());
-    EXPECT_EQ(1, device.commits);
+    EXPECT_EQ(kSoundSlotCount, device.commits);  // each as it was loaded
     Frame();
     EXPECT_EQ(kSoundSlotCount, sets());
-    EXPECT_EQ(1, device.commits);
+    EXPECT_EQ(kSoundSlotCount, device.commits);
 
     struct Step { const char* what; int slot; std::function<void()> change; };
     const Step steps[] = {
@@ -186,7 +226,9 @@ TEST_F(SoundFixture, ABadFileSilencesOnlyItsSlot)
         std::strcpy(fresh.module.baseFolder, "C:\\Sim");
         for (const char* name : kSoundFileNames) fresh.platform.SetFileText(kFolder + name, whole);
         fresh.platform.SetFileText(kFolder + "Stress.wav", c.bytes);
-        UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        for (int frame = 0; frame < kSoundSlotCount; ++frame) {
+            UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        }
         SoundState& st = fresh.module.sound;
         EXPECT_EQ(0, st.soundEffects[kSoundStress].loaded) << c.name;
         EXPECT_EQ(0, PlaySoundEffect(st, 1, kSoundStress, 1)) << c.name;
@@ -234,7 +276,9 @@ TEST_F(SoundFixture, AFormatTheDeviceDoesNotTakeIsRefusedAndLogged)
         fresh.module.sound.log = &log;
         for (const char* name : kSoundFileNames) fresh.platform.SetFileText(kFolder + name, WaveBytes(WaveSpec{}));
         fresh.platform.SetFileText(kFolder + "Ground Noise.wav", WaveBytes(c.spec));
-        UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        for (int frame = 0; frame < kSoundSlotCount; ++frame) {
+            UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        }
         SoundState& st = fresh.module.sound;
         EXPECT_EQ(0, st.soundEffects[kSoundGroundNoise].loaded) << c.name;
         EXPECT_EQ(0, fresh.sound.outOfRange) << c.name;
@@ -258,7 +302,9 @@ TEST_F(SoundFixture, AFormatTheDeviceDoesNotTakeIsRefusedAndLogged)
         fresh.platform.UseTemporaryFolder();
         std::strcpy(fresh.module.baseFolder, "C:\\Sim");
         for (const char* name : kSoundFileNames) fresh.platform.SetFileText(kFolder + name, WaveBytes(w));
-        UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        for (int frame = 0; frame < kSoundSlotCount; ++frame) {
+            UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        }
         EXPECT_EQ(1, fresh.module.sound.soundEffects[kSoundGroundNoise].loaded) << w.rate;
         EXPECT_GE(fresh.sound.Of(fresh.module.sound.soundEffects[kSoundGroundNoise].sound).data.size(), kDeviceBufferMinimum);
         EXPECT_EQ(0, fresh.sound.outOfRange) << w.rate;
@@ -267,7 +313,7 @@ TEST_F(SoundFixture, AFormatTheDeviceDoesNotTakeIsRefusedAndLogged)
 
 TEST_F(SoundFixture, NoSoundWithoutItsFolderOrWithoutVirtualisation)
 {
-    Frame();  // the folder is missing
+    Opened();  // the folder is missing
     ASSERT_NE(nullptr, s.soundDevice);
     for (int slot = 0; slot < kSoundSlotCount; ++slot) {
         EXPECT_EQ(0, s.soundEffects[slot].loaded);
@@ -280,7 +326,9 @@ TEST_F(SoundFixture, NoSoundWithoutItsFolderOrWithoutVirtualisation)
     std::strcpy(other.module.baseFolder, "C:\\Sim");
     for (const char* name : kSoundFileNames) other.platform.SetFileText(kFolder + name, WaveBytes(WaveSpec{}));
     other.sound.createAnswer = BufferCreation::CreatedWithoutVirtualization;
-    UpdateSounds(other.module.sound, &other.sound, other.platform, 0x1000, other.module.baseFolder);
+    for (int frame = 0; frame < kSoundSlotCount; ++frame) {
+        UpdateSounds(other.module.sound, &other.sound, other.platform, 0x1000, other.module.baseFolder);
+    }
     for (int slot = 0; slot < kSoundSlotCount; ++slot) {
         EXPECT_EQ(0, other.module.sound.soundEffects[slot].loaded);
         EXPECT_TRUE(other.sound.Of(slot + 1).released) << slot;  // nothing left behind
@@ -292,7 +340,7 @@ TEST_F(SoundFixture, WithoutListenerOr3DControlSoundsPlayUnplaced)
     PlaceAll();
     device.noListener = true;
     device.no3D = true;
-    Frame();
+    Opened();
     Frame();
     EXPECT_EQ(0, device.commits);
     EXPECT_EQ(0, s.soundEffects[kSoundWalk].buffer3d);
@@ -304,7 +352,7 @@ TEST_F(SoundFixture, WithoutListenerOr3DControlSoundsPlayUnplaced)
 TEST_F(SoundFixture, OneStartPerLoopAndOncePlaysAreNeverCut)
 {
     PlaceAll();
-    Frame();
+    Opened();
     EXPECT_EQ(1, Play(kSoundWind4to9, 1));
     EXPECT_EQ(1, Play(kSoundWind4to9, 1));
     EXPECT_EQ(1, Buffer(kSoundWind4to9).plays);
@@ -332,7 +380,7 @@ TEST_F(SoundFixture, OneStartPerLoopAndOncePlaysAreNeverCut)
 TEST_F(SoundFixture, SoundOffAndOnAgain)
 {
     PlaceAll();
-    Frame();
+    Opened();
     Play(kSoundWind10toX, 1);
     Play(kSoundScreech1, 0);   // still sounding when sound goes off
     Play(kSoundTurbulence1, 0);
@@ -376,7 +424,7 @@ TEST_F(SoundFixture, ALostBufferIsRestoredAFewTimesAFrameAndRefilledWithSilence)
         const std::string whole = WaveBytes(spec);
         for (const char* name : kSoundFileNames) h.platform.SetFileText(kFolder + name, whole);
         SoundState& st = h.module.sound;
-        UpdateSounds(st, &h.sound, h.platform, 0x1000, h.module.baseFolder);
+        for (int frame = 0; frame < kSoundSlotCount; ++frame) UpdateSounds(st, &h.sound, h.platform, 0x1000, h.module.baseFolder);
         const SoundBufferId id = st.soundEffects[kSoundWalk].sound;
 
         h.sound.Lose(id);
@@ -406,7 +454,7 @@ TEST_F(SoundFixture, ALostBufferIsRestoredAFewTimesAFrameAndRefilledWithSilence)
 TEST_F(SoundFixture, ARestoreThatFailsOutrightStopsTrying)
 {
     PlaceAll();
-    Frame();
+    Opened();
     device.Lose(s.soundEffects[kSoundStress].sound);
     device.restoreFails = true;
     EXPECT_EQ(0, Play(kSoundStress, 1));
@@ -422,7 +470,7 @@ TEST(ShippedSounds, EverySlotLoads)
     SimHost host;
     host.platform.fileRoot = dist;
     if (!host.platform.FileExists("\\Orbisight\\Sound\\Walk.wav")) GTEST_SKIP() << "no package in " << dist;
-    UpdateSounds(host.module.sound, &host.sound, host.platform, 0x1000, ".");
+    for (int frame = 0; frame < kSoundSlotCount; ++frame) UpdateSounds(host.module.sound, &host.sound, host.platform, 0x1000, ".");
     for (int slot = 0; slot < kSoundSlotCount; ++slot) {
         EXPECT_EQ(1, host.module.sound.soundEffects[slot].loaded) << kSoundFileNames[slot];
         EXPECT_EQ(22050u, host.sound.Of(host.module.sound.soundEffects[slot].sound).format.samplesPerSecond);

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "math/EyepointMath.h"
@@ -151,14 +153,11 @@ TEST(HeadTracker, ListensOnlyWhileOnAndKeepsTheNewestValidPose)
     EXPECT_EQ(3u, t.state.ignored);
     EXPECT_NEAR(20.0, t.state.offset.angles.y, 1e-9) << "glided in within half a second";
 
-    // A flood is taken a bounded number at a time and never waits.
+    // A flood is the receiving thread's work: the frame takes only the newest pose.
     for (int i = 0; i < 1000; ++i) t.port.SendPose({0, 0, 0, i * 0.1, 0, 0});
-    const int receivesBefore = t.port.receives;
     t.Frame();
-    EXPECT_EQ(kTrackerDatagramsPerFrame, t.port.receives - receivesBefore);
-    t.Frames(0.6);
-    EXPECT_TRUE(t.port.waiting.empty());
     EXPECT_NEAR(99.9, t.state.pose.yaw, 1e-9) << "the last one sent is the pose";
+    EXPECT_EQ(1002u, t.state.accepted);
 
     // Another port, or the network, means listening anew; off closes.
     t.settings.HeadTrackerPort = 5000;
@@ -188,6 +187,61 @@ TEST(HeadTracker, APortTakenLeavesItOffAndIsTriedAgainLater)
     t.Frames(kTrackerRetrySeconds);
     EXPECT_EQ(2, t.port.listens);
     EXPECT_TRUE(HeadTrackerRunning(t.settings, t.state));
+}
+
+TEST(HeadTracker, ASocketThatFailsIsListenedOnAgainLater)
+{
+    Tracker t;
+    t.Frame();
+    ASSERT_TRUE(HeadTrackerRunning(t.settings, t.state));
+    t.port.socketFailed = true;
+    t.Frame();
+    EXPECT_FALSE(HeadTrackerRunning(t.settings, t.state));
+    EXPECT_EQ(1, t.port.closes);
+    t.Frames(kTrackerRetrySeconds - 0.1);
+    EXPECT_EQ(1, t.port.listens) << "not at once";
+    t.Frames(0.2);
+    EXPECT_EQ(2, t.port.listens);
+    EXPECT_TRUE(HeadTrackerRunning(t.settings, t.state));
+}
+
+// The slot between the receiving thread and the frame: a writer publishing as
+// fast as it can, and a reader that must only ever see whole poses, the
+// newest one each time, never one older than it saw before. (Each pose sent
+// holds one number in all six places; a torn copy would mix two.)
+TEST(HeadTracker, TheSlotHandsOverWholePosesBetweenThreads)
+{
+    TrackerSlot slot{};
+    constexpr int kPoses = 200000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 1; i <= kPoses; ++i) {
+            const double v = i * 1e-4;
+            PublishTrackerPose(slot, TrackerPose{v, v, v, v, v, v});
+        }
+        done = true;
+    });
+    std::uint32_t seen = 0;
+    double newest = 0.0;
+    long taken = 0, torn = 0, older = 0;
+    for (;;) {
+        const bool last = done.load();
+        TrackerPose p{};
+        if (TakeNewestTrackerPose(slot, seen, p)) {
+            ++taken;
+            if (!(p.x == p.y && p.y == p.z && p.z == p.yaw && p.yaw == p.pitch && p.pitch == p.roll)) ++torn;
+            if (p.x < newest) ++older;
+            newest = p.x;
+        } else if (last) {
+            break;  // the writer is done and its last pose taken
+        }
+    }
+    writer.join();
+    EXPECT_EQ(0, torn);
+    EXPECT_EQ(0, older);
+    EXPECT_GT(taken, 0);
+    EXPECT_EQ(kPoses * 1e-4, newest) << "the last one published is the last one taken";
+    EXPECT_EQ(2u * kPoses, slot.sequence.load());
 }
 
 TEST(HeadTracker, APortThatCannotBeOpenedIsLoggedOnceForEachPort)

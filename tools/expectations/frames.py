@@ -5,15 +5,18 @@ from expectations import expectation, lookup, matches, select_frames
 
 
 def trend_holds(rows, field, trend):
-    """rising / falling: every frame's value beyond the one before it; steady: all the same."""
-    if trend not in ("rising", "falling", "steady"):
+    """rising / falling: every frame's value beyond the one before it; steady: all the same;
+    notFalling / notRising: never below / above the one before it (a value that
+    comes from another thread may arrive a frame late, and stand for two)."""
+    if trend not in ("rising", "falling", "steady", "notFalling", "notRising"):
         return False, "unknown trend " + trend
     values = [(r["frame"], lookup(r, field)) for r in rows]
     if any(not isinstance(v, (int, float)) for _, v in values):
         return False, "not all numbers"
     for (_, a), (frame, b) in zip(values, values[1:]):
         if (trend == "rising" and not b > a) or (trend == "falling" and not b < a) or \
-                (trend == "steady" and b != a):
+                (trend == "steady" and b != a) or (trend == "notFalling" and b < a) or \
+                (trend == "notRising" and b > a):
             return False, "%s, then %s in frame %d" % (json.dumps(a), json.dumps(b), frame)
     return True, ""
 

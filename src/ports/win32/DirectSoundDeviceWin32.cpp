@@ -1,7 +1,9 @@
 // DirectSound 8 behind the module's sound device port. dsound.dll is loaded
 // when the device is first opened rather than imported: the simulator then
 // starts with the module even where DirectSound is broken or missing, and the
-// module simply stays silent.
+// module simply stays silent. Loading it and creating the device take tens of
+// milliseconds (and finding no device, a millisecond or more): that is done
+// by a thread of the adapter's own, while the frames go on.
 #include "ports/win32/DirectSoundDeviceWin32.h"
 
 #include <windows.h>
@@ -9,6 +11,8 @@
 #include <dsound.h>
 
 #include <cstring>
+
+#include "ports/win32/Win32Adapters.h"
 
 namespace orbisight {
 
@@ -21,11 +25,59 @@ using DirectSoundCreate8Proc = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND8*, LPUNKN
 // Twelve slots, with room for a slot whose old buffer is given back late.
 constexpr int kMaxBuffers = 32;
 
+// How long shutdown waits for a try under way.
+constexpr DWORD kOpeningWaitMilliseconds = 2000;
+
 class DirectSound8Device final : public SoundDevice {
 public:
-    bool Open(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) override
+    void BeginOpen(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) override
+    {
+        if (InterlockedCompareExchange(&progress_, 0, 0) == kOpening) return;  // under way
+        if (device_ != nullptr) {
+            InterlockedExchange(&progress_, kOpen);
+            return;
+        }
+        window_ = window;
+        channels_ = channels;
+        samplesPerSecond_ = samplesPerSecond;
+        bitsPerSample_ = bitsPerSample;
+        InterlockedExchange(&progress_, kOpening);
+        // One thread for every try: starting a thread costs about half a
+        // millisecond under Wine, waking one a few microseconds.
+        if (!thread_.Running() && StartThread()) return;
+        if (thread_.Running()) {
+            SetEvent(tryNow_);
+            return;
+        }
+        // Without a thread of its own the try is made here: late sound beats none.
+        InterlockedExchange(&progress_, OpenNow() ? kOpen : kFailed);
+    }
+
+    DeviceOpening OpenProgress() override
+    {
+        switch (InterlockedCompareExchange(&progress_, 0, 0)) {
+        case kOpening: return DeviceOpening::Opening;
+        case kOpen: return DeviceOpening::Open;
+        default: return DeviceOpening::Failed;
+        }
+    }
+
+    void StopOpening() override
+    {
+        if (!thread_.Running()) return;
+        InterlockedExchange(&stop_, 1);
+        SetEvent(tryNow_);
+        thread_.Join(kOpeningWaitMilliseconds);
+    }
+
+    // The try itself, on the opening thread.
+    bool OpenNow()
     {
         if (device_ != nullptr) return true;
+        const WindowHandle window = window_;
+        const int channels = channels_;
+        const std::uint32_t samplesPerSecond = samplesPerSecond_;
+        const int bitsPerSample = bitsPerSample_;
         if (library_ == nullptr) library_ = LoadLibraryA("dsound.dll");
         if (library_ == nullptr) return false;
         const auto create =
@@ -208,6 +260,33 @@ public:
     }
 
 private:
+    enum : LONG { kIdle, kOpening, kOpen, kFailed };
+
+    bool StartThread()
+    {
+        if (tryNow_ == nullptr) tryNow_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        if (tryNow_ == nullptr) return false;
+        SetEvent(tryNow_);  // the first try at once
+        return thread_.Start(OpenOnItsThread, this);
+    }
+
+    // Each try when asked for, until one opens the device or shutdown comes.
+    static DWORD WINAPI OpenOnItsThread(void* p)
+    {
+        auto* self = static_cast<DirectSound8Device*>(p);
+        self->thread_.Entered();
+        for (;;) {
+            WaitForSingleObject(self->tryNow_, INFINITE);
+            if (InterlockedCompareExchange(&self->stop_, 0, 0) != 0) break;
+            const bool open = self->OpenNow();
+            // The interlocked store publishes the device to the frame's thread.
+            InterlockedExchange(&self->progress_, open ? kOpen : kFailed);
+            if (open) break;
+        }
+        self->thread_.Left();
+        return 0;
+    }
+
     struct Entry {
         IDirectSoundBuffer* buffer;
         IDirectSound3DBuffer* buffer3d;
@@ -234,6 +313,14 @@ private:
 
     HMODULE library_ = nullptr;
     IDirectSound8* device_ = nullptr;
+    volatile LONG progress_ = kIdle;
+    volatile LONG stop_ = 0;
+    AdapterThread thread_;
+    HANDLE tryNow_ = nullptr;  // a try is asked for
+    WindowHandle window_ = 0;
+    int channels_ = 0;
+    std::uint32_t samplesPerSecond_ = 0;
+    int bitsPerSample_ = 0;
     IDirectSound3DListener* listener_ = nullptr;
     Entry entries_[kMaxBuffers] = {};
 };

@@ -23,30 +23,40 @@ Fn At(HostAddress address)
 
 void* Object(HostAddress address) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)); }
 
-constexpr std::uint32_t kReadVariableOffset = 0xA0;
-constexpr std::uint32_t kSendKeyEventOffset = 0x90;
+constexpr std::uint32_t kEntryOffsets[] = {0xA0, 0x90};  // ReadVariable, SendKeyEvent
 
 }  // namespace
 
 // The table is the host's: it is read like any other host memory, and a
 // function is called only where there is code to run.
-HostAddress Win32HostServices::PanelsEntry(std::uint32_t offset)
+HostAddress Win32HostServices::PanelsEntry(Entry which)
 {
-    const std::uint32_t table = *panelsSlot_;
-    if (table == 0) return 0;
-    const HostAddress entry = memory_.Get<std::uint32_t>(table + offset);
-    if (entry == 0 || !memory_.IsReadable(entry, 1)) return 0;
+    if (known_[which]) return entries_[which];
+    HostAddress entry = 0;
+    if (const std::uint32_t table = *panelsSlot_; table != 0) {
+        entry = memory_.Get<std::uint32_t>(table + kEntryOffsets[which]);
+        if (entry != 0 && !memory_.IsReadable(entry, 1)) entry = 0;
+    }
+    // A table not there yet (the host fills it in after the module loads) is
+    // asked for again at the next call.
+    known_[which] = entry != 0;
+    entries_[which] = entry;
     return entry;
+}
+
+void Win32HostServices::NewFrame()
+{
+    for (bool& known : known_) known = false;
 }
 
 void Win32HostServices::ReadVariable(SimVariable& variable)
 {
-    if (const HostAddress fn = PanelsEntry(kReadVariableOffset)) At<ReadVariableFn>(fn)(&variable);
+    if (const HostAddress fn = PanelsEntry(kReadVariableEntry)) At<ReadVariableFn>(fn)(&variable);
 }
 
 void Win32HostServices::SendKeyEvent(std::uint32_t event, std::uint32_t parameter)
 {
-    if (const HostAddress fn = PanelsEntry(kSendKeyEventOffset)) At<SendKeyEventFn>(fn)(event, parameter);
+    if (const HostAddress fn = PanelsEntry(kSendKeyEventEntry)) At<SendKeyEventFn>(fn)(event, parameter);
 }
 
 HostAddress Win32HostServices::FindExport(const char* moduleName, const char* exportName)

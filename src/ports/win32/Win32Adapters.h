@@ -13,6 +13,25 @@
 
 namespace orbisight {
 
+// A thread of an adapter's own. Its routine calls Entered first and Left when
+// it is done with the module's code (nothing but its return after that);
+// Join, with a bound, waits for those rather than for the thread's end, which
+// needs the loader's lock the module's shutdown holds (see ThreadsWin32.cpp).
+class AdapterThread {
+public:
+    bool Start(LPTHREAD_START_ROUTINE routine, void* argument, SIZE_T stackSize = 0);
+    void Entered();
+    void Left();
+    bool Running() const { return thread_ != nullptr; }
+    bool Done() const;  // left, or never started
+    void Join(DWORD boundMilliseconds);
+
+private:
+    HANDLE thread_ = nullptr;
+    HANDLE entered_ = nullptr;
+    HANDLE left_ = nullptr;
+};
+
 // The host's memory: the module lives in its address space. What VirtualQuery
 // said about a region is kept: an answer granting access, or telling of memory
 // not committed, for a while; one refusing access to committed memory (a
@@ -79,14 +98,19 @@ public:
     std::uint32_t CallFunction(HostAddress function) override;
     std::uint32_t CallMember(HostAddress function, HostAddress object) override;
     std::uint32_t CallMember(HostAddress function, HostAddress object, std::uint32_t argument) override;
+    void NewFrame() override;
 
 private:
+    enum Entry { kReadVariableEntry, kSendKeyEventEntry, kEntryCount };
     // The panels function at offset in the host's table; 0 when the table or
-    // the function is not there.
-    HostAddress PanelsEntry(std::uint32_t offset);
+    // the function is not there. Looked up once a frame: a frame reads fifteen
+    // variables through the same entry.
+    HostAddress PanelsEntry(Entry entry);
 
     const volatile std::uint32_t* panelsSlot_;
     HostMemory& memory_;
+    HostAddress entries_[kEntryCount] = {};
+    bool known_[kEntryCount] = {};
 };
 
 class Win32Registry final : public Registry {
@@ -131,20 +155,32 @@ private:
 };
 
 // A UDP socket through Winsock 2, loaded at the first Listen rather than
-// imported, so that a system whose network stack is broken still loads the module.
+// imported, so that a system whose network stack is broken still loads the
+// module. A thread of the adapter's own blocks in recvfrom and hands each
+// datagram to the sink: under Wine every socket call is a round trip through
+// its server process (tens of microseconds), which the frame no longer pays.
 class WinsockDatagrams final : public Datagrams {
 public:
-    bool Listen(std::uint16_t port, bool fromNetwork) override;
-    std::int32_t Receive(std::uint8_t* buffer, std::uint32_t size) override;
+    bool Listen(std::uint16_t port, bool fromNetwork, DatagramSink& sink) override;
+    bool Receiving() override;
     void Close() override;
+
+    // How long Close waits for the receiving thread to leave the sink.
+    static constexpr DWORD kJoinMilliseconds = 1000;
+    // Bytes taken from one datagram: a longer one counts as too long.
+    static constexpr int kBufferSize = 512;
 
 private:
     bool Start();
+    static DWORD WINAPI ReceiveLoop(void* self);
 
     HMODULE library_ = nullptr;
     bool started_ = false;
     std::uintptr_t socket_ = ~static_cast<std::uintptr_t>(0);
     void* calls_[8] = {};
+    DatagramSink* sink_ = nullptr;
+    AdapterThread thread_;
+    volatile LONG receiving_ = 0;
 };
 
 // Modal dialogs from the module's own templates (user32, comctl32's list view).

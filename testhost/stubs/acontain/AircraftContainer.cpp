@@ -66,12 +66,17 @@ public:
     std::uint8_t* region = nullptr;  // the state record's pages
 };
 
+// The items live in one pool, so that telling whether an object is one of
+// them costs the same for 1 aircraft as for 1000 (the host's own check is not
+// what a frame of the module should pay for).
+Item g_pool[kMaxAircraft];
+
 bool IsItem(const void* p)
 {
-    for (Item* item : g_items) {
-        if (item == p) return true;
-    }
-    return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const auto first = reinterpret_cast<std::uintptr_t>(&g_pool[0]);
+    if (at < first || at >= first + sizeof g_pool || (at - first) % sizeof(Item) != 0) return false;
+    return g_items[(at - first) / sizeof(Item)] != nullptr;
 }
 
 class Container;
@@ -112,9 +117,9 @@ void ResetCalls()
     g_calls.lowestIndex = 0x7FFFFFFF;
 }
 
-Item* MakeItem()
+Item* MakeItem(std::int32_t index)
 {
-    Item* item = new Item();
+    Item* item = &g_pool[index];
     item->region = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, kStateRegion, MEM_RESERVE, PAGE_NOACCESS));
     VirtualAlloc(item->region, kStateRegion - kPage, MEM_COMMIT, PAGE_READWRITE);
     return item;
@@ -153,7 +158,7 @@ __declspec(dllexport) void __cdecl AcontainSetAircraft(std::int32_t count, const
     if (count < 0) count = 0;
     if (count > kMaxAircraft) count = kMaxAircraft;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (g_items[i] == nullptr) g_items[i] = MakeItem();
+        if (g_items[i] == nullptr) g_items[i] = MakeItem(i);
         Fill(g_items[i], entries[i]);
         g_container->nullItems[i] = entries[i].nullItem != 0;
     }
