@@ -74,12 +74,20 @@ std::int32_t SimJoysticks::Acquire(JoystickDevice device)
     return 0;
 }
 
-std::int32_t SimJoysticks::ReadButtons(JoystickDevice device, std::uint8_t (&buttons)[kControllerButtons])
+std::int32_t SimJoysticks::HatCount(JoystickDevice device)
+{
+    SimController* c = Find(device);
+    if (c == nullptr) return kSimNoInterface;
+    return c->hats;
+}
+
+std::int32_t SimJoysticks::ReadState(JoystickDevice device, ControllerState& state)
 {
     SimController* c = Find(device);
     if (c == nullptr || !c->acquired || c->silent) return kSimNotAcquired;
     if (c->readFails) return kSimInputLost;
-    std::memcpy(buttons, c->buttons, sizeof buttons);
+    std::memcpy(state.buttons, c->buttons, sizeof state.buttons);
+    std::memcpy(state.hats, c->hatPositions, sizeof state.hats);
     return 0;
 }
 

@@ -20,6 +20,10 @@ struct SimController {
     bool silent = false;        // unplugged: neither polled nor acquired
     bool readFails = false;     // polled, but the state cannot be read
     std::uint8_t buttons[kControllerButtons] = {};
+    int hats = 0;  // the hats it says it has
+    // Hundredths of a degree clockwise from forward, or centred; a hat the
+    // controller does not have reads whatever is here.
+    std::uint32_t hatPositions[kControllerHats] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 
     // Runtime, as the double sees it.
     bool created = false;
@@ -30,6 +34,8 @@ struct SimController {
 
     void Press(int button) { buttons[button] = 0x80; }
     void Lift(int button) { buttons[button] = 0; }
+    void Push(int hat, std::uint32_t hundredths) { hatPositions[hat] = hundredths; }
+    void Centre(int hat) { hatPositions[hat] = 0xFFFFFFFFu; }
     // Pulled out: it loses its acquisition and answers nothing until plugged back.
     void Unplug() { silent = true; acquired = false; }
     void PlugBack() { silent = false; }
@@ -43,7 +49,8 @@ public:
     std::int32_t Open(JoystickDevice device, JoystickOpenStep step) override;
     std::int32_t Poll(JoystickDevice device) override;
     std::int32_t Acquire(JoystickDevice device) override;
-    std::int32_t ReadButtons(JoystickDevice device, std::uint8_t (&buttons)[kControllerButtons]) override;
+    std::int32_t HatCount(JoystickDevice device) override;
+    std::int32_t ReadState(JoystickDevice device, ControllerState& state) override;
     void Unacquire(JoystickDevice device) override;
     void Release(JoystickDevice device) override;
     void Stop() override;

@@ -56,7 +56,7 @@ void SimScene::SetAircraft(double latitudeDeg, double longitudeDeg, double altit
                            double heading, double bank)
 {
     auto& v = host.services.values;
-    v[0x47] = latitudeDeg * 111130.0;
+    v[0x47] = latitudeDeg * kHostLatitudeUnitsPerDegree;
     v[0x48] = longitudeDeg / 360.0 * 16777216.0 * 16777216.0;
     v[0x49] = altitudeMetres;
     v[0x4D] = pitch;

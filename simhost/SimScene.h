@@ -6,6 +6,13 @@
 
 namespace orbisight::sim {
 
+// The host's unit of latitude in its latitude variable and its eye position:
+// 10,001,750 to 90 degrees, as the simulator's documentation of the variable
+// gives it. Written here on its own, so that a test checks the module's scale
+// against the host's rather than against itself.
+constexpr double kHostLatitudeUnitsPerDegree = 10001750.0 / 90.0;
+
+
 struct SimScene {
     static constexpr HostAddress kG3dBase = 0x20000000;
     static constexpr HostAddress kGlobalBase = 0x30000000;

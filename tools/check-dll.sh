@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the shipped DLL's shape: a 32-bit PE that exports ImportTable and Linkage
-# by name and imports nothing but system DLLs. Exit 77 when the DLL is not built.
+# by name, imports nothing but system DLLs and carries no symbols or debug data. Exit 77 when the DLL is not built.
 set -euo pipefail
 dll=${1:?usage: check-dll.sh DLL}
 [ -f "$dll" ] || { echo "no $dll: skipped"; exit 77; }
@@ -17,5 +17,8 @@ while read -r lib; do
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
 # DirectInput is loaded at start-up, so that a system without it still runs the module.
 grep -qi 'DLL Name: dinput8' <<<"$dump" && { echo "imports dinput8.dll: the module would not load without it"; fail=1; }
+# Shipped without symbols or debug data; the build's own copy keeps them.
+if i686-w64-mingw32-objdump -h "$dll" | grep -q '\.debug_'; then echo "debug data in the shipped DLL"; fail=1; fi
+if i686-w64-mingw32-objdump -f "$dll" | grep -q 'HAS_SYMS'; then echo "a symbol table in the shipped DLL"; fail=1; fi
 [ $fail -eq 0 ] && echo "DLL shape ok: $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | tr '\n' ' ')"
 exit $fail

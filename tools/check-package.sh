@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the install package: the zip named after the version holds the DLL,
-# the sounds, the sample bindings and the notes, and the DLL's version record
-# names the same version. Exit 77 when the package is not built.
+# the sounds, the sample bindings and the notes (with CR LF line ends, under
+# names of the module's own at the top), and the DLL's version record names
+# the same version. Exit 77 when the package is not built.
 set -euo pipefail
 dist=${1:?usage: check-package.sh DIST}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,11 +17,25 @@ try:
     names = set(zipfile.ZipFile(zip_path).namelist())
 except OSError as e:
     sys.exit(f"no zip: {e}")
-for needed in ["Modules/Orbisight.dll", "README.txt", "Orbisight2004.sample.cfg"]:
+for needed in ["Modules/Orbisight.dll", "Orbisight-README.txt", "Orbisight2004.sample.cfg"]:
     if needed not in names:
         fail.append(f"{needed} missing from the zip")
 if "Orbisight2004.cfg" in names:
     fail.append("the zip would overwrite the user's bindings file")
+# Files at the top land in the simulator's own folder beside others' files.
+for name in names:
+    if "/" not in name and not name.startswith("Orbisight"):
+        fail.append(f"{name} at the top of the zip could overwrite a file of the simulator's folder")
+for name in ["Orbisight-README.txt", "Orbisight2004.sample.cfg"]:
+    if name in names:
+        text = zipfile.ZipFile(zip_path).read(name)
+        if text.replace(b"\r\n", b"").count(b"\n") or text.replace(b"\r\n", b"").count(b"\r"):
+            fail.append(f"{name}: a line end that is not CR LF (Notepad shows such a file as one line)")
+if "Orbisight-README.txt" in names:
+    notes = zipfile.ZipFile(zip_path).read("Orbisight-README.txt").decode("ascii", "replace")
+    for needed in ["Windows XP or later", "Getting started"]:
+        if needed not in notes:
+            fail.append(f"Orbisight-README.txt does not say {needed!r}")
 if any(n.startswith("/") or ".." in n.split("/") for n in names):
     fail.append("a path in the zip leaves the simulator folder")
 dll = open(dll_path, "rb").read()

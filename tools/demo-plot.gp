@@ -1,25 +1,30 @@
 # The demo picture: where the aircraft went and every camera location the
 # module wrote (metres east and north of the start); the head and view angles
 # over time, with the take-off roll marked (its ground turbulence shakes the
-# view); and the zoom in the view record.
+# view); the eye's offset against the aircraft's accelerations (g-force and
+# the touchdown bump); and the zoom in the view record. The right-hand panels
+# share one timeline, under which run-demo.sh puts the recorded sound.
 # gnuplot -e "dir='out/demo'" tools/demo-plot.gp
-set terminal pngcairo size 1300,720 font "DejaVu Sans,10"
+set terminal pngcairo size 1300,960 font "DejaVu Sans,10"
 set output dir."/demo.png"
 set multiplot title "Orbisight demo flight in the test host"
 
 set origin 0.0, 0.0
-set size 0.42, 0.95
+set size 0.42, 0.96
 set title "Aircraft path and camera locations"
 set xlabel "metres east of the start"
 set ylabel "metres north of the start"
 set size ratio -1
 set grid
 set key bottom left
+# A margin round the path: its first leg runs along the start's own line.
+set offsets graph 0.05, graph 0.05, graph 0.05, graph 0.05
 plot dir."/path.dat" using 2:3 with lines lw 2 lc rgb "#1f5fbf" title "aircraft", \
      dir."/camera.dat" using 2:3 with points pt 7 ps 0.6 lc rgb "#d04010" title "camera location written"
 
-set origin 0.42, 0.30
-set size 0.58, 0.65
+unset offsets
+set origin 0.42, 0.48
+set size 0.58, 0.48
 set title "Head and view angles"
 set size noratio
 set xlabel ""
@@ -40,15 +45,29 @@ set yrange [ylo : yhi]
 set xrange [T_min : T_max]
 band = (yhi - ylo) * 0.03
 plot dir."/head.dat" using 1:(ylo):($9 > 0 ? ylo + band : ylo) with filledcurves lc rgb "#d8d8d8" \
-         title "take-off roll (ground turbulence)", \
+         title "rolling on the runway (ground turbulence)", \
      dir."/head.dat" using 1:2 with lines lw 2 lc rgb "#1f8f3f" title "head heading (record +0x90)", \
      dir."/head.dat" using 1:3 with lines lw 1 lc rgb "#7f3fbf" title "view rotation heading", \
      dir."/head.dat" using 1:4 with lines lw 1 lc rgb "#bf7f00" title "view rotation pitch (+ down)", \
      dir."/head.dat" using 1:8 with lines lw 1 lc rgb "#3f9fbf" title "view rotation bank", \
      dir."/tracker.dat" using 1:2 with lines dt 2 lw 1.5 lc rgb "#d03030" title "head tracker yaw sent"
 
+set origin 0.42, 0.20
+set size 0.58, 0.28
+set title "Eye offset (feet) against the aircraft's acceleration (g beyond 1 g), on its axes"
+set ylabel "feet, g"
+set key below horizontal
+# The touchdowns' one-frame spikes of several g go off the top and bottom.
+set yrange [-1.2:1.2]
+plot dir."/motion.dat" using 1:5 with lines lw 1 lc rgb "#b0d0a0" title "acceleration right", \
+     dir."/motion.dat" using 1:7 with lines lw 1 lc rgb "#f0a060" title "acceleration forward", \
+     dir."/motion.dat" using 1:6 with lines lw 1 lc rgb "#90b0e0" title "acceleration up", \
+     dir."/motion.dat" using 1:2 with lines lw 2 lc rgb "#2f8f2f" title "eye right", \
+     dir."/motion.dat" using 1:4 with lines lw 2 lc rgb "#c04000" title "eye forward", \
+     dir."/motion.dat" using 1:3 with lines lw 2 lc rgb "#1f3f9f" title "eye up"
+
 set origin 0.42, 0.0
-set size 0.58, 0.30
+set size 0.58, 0.20
 set title "Zoom (record +0x2E / 64)"
 set xlabel "seconds"
 set ylabel "zoom"

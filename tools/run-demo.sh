@@ -6,23 +6,37 @@
 # second, wall-clock run of the flight (sound.wav), whose spectrogram the
 # picture shows under its timeline.
 set -euo pipefail
+# Whatever stops the demo says where, instead of ending it without a word.
+trap 'echo "make demo: stopped at line $LINENO of $0: $BASH_COMMAND" >&2' ERR
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$top/out/demo
 started=$(date +%s)
-# The sound: the same flight once more, beside the main run, on the wall clock
-# and without the film (which would hold the frames back), recorded.
+# Every picture, film and trace is this run's: nothing of an earlier run
+# stays behind to look current.
+rm -rf "$out"
 mkdir -p "$out"
-rm -f "$out/sound.wav" "$out/spectrogram.png"
+
+# The sound: the same flight once more, beside the main run, on the wall clock
+# and without the film (which would hold the frames back), recorded. It runs
+# in a session of its own, so that a demo that stops early (a failure,
+# Ctrl+C) takes the whole recorded run down with it: every process of that
+# session, the host and its X server included.
+sound_pid=
+stop_recording() {
+  if [ -n "$sound_pid" ] && kill -0 "$sound_pid" 2>/dev/null; then
+    pkill -TERM -s "$sound_pid" 2>/dev/null || true
+    wait "$sound_pid" 2>/dev/null || true
+  fi
+  sound_pid=
+}
+trap stop_recording EXIT
 /usr/bin/python3 "$top/tools/trace_tool.py" sound-pass "$top/demo/flight.json" "$out/sound-pass.json"
-ORBISIGHT_DISPLAY=${ORBISIGHT_SOUND_DISPLAY:-230} bash "$top/tools/run-scenario.sh" "$out/sound-pass.json" "$out/sound-run" \
-  >"$out/sound-pass.log" 2>&1 &
+ORBISIGHT_DISPLAY=${ORBISIGHT_SOUND_DISPLAY:-230} setsid bash "$top/tools/run-scenario.sh" "$out/sound-pass.json" \
+  "$out/sound-run" >"$out/sound-pass.log" 2>&1 &
 sound_pid=$!
-set +e
-bash "$top/tools/run-scenario.sh" "$top/demo/flight.json" "$out"
-rc=$?
-set -e
+rc=0
+bash "$top/tools/run-scenario.sh" "$top/demo/flight.json" "$out" || rc=$?
 if [ $rc -ne 0 ]; then
-  kill "$sound_pid" 2>/dev/null || true
   echo "the demo run failed (exit $rc); see $out/host.log and $out/trace.jsonl" >&2
   exit $rc
 fi
@@ -33,10 +47,8 @@ if [ -f "$out/shots/cockpit.png" ]; then cp "$out/shots/cockpit.png" "$out/scree
 
 # The walking pilot's tour round the parked aircraft and over the scenery
 # objects, with its picture (walk.png).
-set +e
-bash "$top/tools/run-scenario.sh" "$top/demo/walk.json" "$out/walk"
-rc=$?
-set -e
+rc=0
+bash "$top/tools/run-scenario.sh" "$top/demo/walk.json" "$out/walk" || rc=$?
 if [ $rc -ne 0 ]; then
   echo "the demo walk failed (exit $rc); see $out/walk/host.log and $out/walk/trace.jsonl" >&2
   exit $rc
@@ -49,8 +61,8 @@ cp "$out/walk/walk.png" "$out/walk.png"
 # frame rate over the scenario's "every"), and a contact sheet of a dozen
 # frames (or one a phase when there are more), every phase among them. ORBISIGHT_PICTURES=0 flies the
 # demo without drawing (no film, no sheet).
-film=$(find "$out/film" -name '*.png' 2>/dev/null | wc -l)
-rm -f "$out/view.mp4" "$out/contact.png"
+film=0
+if [ -d "$out/film" ]; then film=$(find "$out/film" -name '*.png' | wc -l); fi
 if [ "$film" -gt 0 ]; then
   rate=$(/usr/bin/python3 -c 'import json,sys
 fps, every = 30, 2
@@ -70,10 +82,9 @@ fi
 
 # The recorded run's spectrogram goes under the timeline of the picture, from
 # the run's time 0 to its end.
-set +e
-wait "$sound_pid"
-sound_rc=$?
-set -e
+sound_rc=0
+wait "$sound_pid" || sound_rc=$?
+sound_pid=
 if [ $sound_rc -eq 0 ] && [ -f "$out/sound-run/sound.wav" ] &&
    offset=$(/usr/bin/python3 "$top/tools/trace_tool.py" sound-offset "$out/sound-run/trace.jsonl"); then
   cp "$out/sound-run/sound.wav" "$out/sound.wav"
@@ -94,7 +105,7 @@ fi
 # The menu and the dialogs, opened in the host as the user would.
 ui=ok
 if bash "$top/tools/run-scenario.sh" "$top/demo/ui.json" "$out/ui" >/dev/null 2>&1; then
-  for shot in menu setup-dialog key-assignments about; do
+  for shot in menu setup-dialog key-assignments about head-tracker-dialog; do
     if [ -f "$out/ui/shots/$shot.png" ]; then cp "$out/ui/shots/$shot.png" "$out/$shot.png"; else ui=missing; fi
   done
 else
@@ -116,7 +127,7 @@ else
   echo "  screenshot  (none was taken; see $out/host.log)"
 fi
 if [ "$ui" = ok ]; then
-  echo "  menu, dialogs  $out/menu.png, setup-dialog.png, key-assignments.png, about.png"
+  echo "  menu, dialogs  $out/menu.png, setup-dialog.png, key-assignments.png, about.png, head-tracker-dialog.png"
 else
   echo "  menu, dialogs  (the run $ui; see $out/ui/host.log)"
 fi

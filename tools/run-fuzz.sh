@@ -20,7 +20,10 @@ sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 # The core once, with the simulated host for the targets that fuzz host memory,
 # as a library the targets take only what they need from.
 objects=()
-for src in "$top"/src/*/*.cpp "$top"/simhost/*.cpp; do
+# The package's sample bindings, built in as the first start's (the builds make it the same way).
+python3 "$top/tools/embed-sample-bindings.py" "$top/cmake/SampleBindings.cpp.in" "$top/package/Orbisight2004.cfg" \
+  "$out/generated/SampleBindings.cpp"
+for src in "$top"/src/*/*.cpp "$top"/simhost/*.cpp "$out/generated/SampleBindings.cpp"; do
   case "$src" in *Win32.cpp) continue ;; esac
   rel=${src#"$top"/}
   rel=${rel#src/}

@@ -5,8 +5,12 @@
       adds the registry as `wine reg query KEY` printed it after the run
   trace_tool.py check SCENARIO TRACE
       checks the scenario's "expect" list against the trace; exit 1 on failure
+  trace_tool.py same-trace TRACE1 TRACE2
+      exit 1 unless two runs' traces hold the same rows in the same order (the
+      wall-clock milliseconds, the run's folder and a free port it was given aside)
   trace_tool.py plot-data TRACE OUTDIR
-      writes the columns the demo plot draws (path, camera, head angles)
+      writes the columns the demo plot draws (path, camera, head angles, the
+      eye's offset against the aircraft's accelerations)
   trace_tool.py walk-data TRACE OUTDIR
       writes the columns the walk plot draws (the walker's path and eye, the
       scenery's outlines and the surface height under the walker)
@@ -131,6 +135,7 @@ def plot_data(trace_path, outdir):
         p.write("# t east north alt\n")
         c.write("# t east north alt\n")
         h.write("# t head_heading view_heading view_pitch aircraft_heading host_look_degrees zoom view_bank rolling\n")
+        last = {}
         for r in frames:
             e, n = local_metres(r["ac"]["lat"], r["ac"]["lon"], lat0, lon0)
             p.write("%.4f %.3f %.3f %.2f\n" % (r["t"], e, n, r["ac"]["alt"]))
@@ -141,14 +146,73 @@ def plot_data(trace_path, outdir):
             v = r.get("view") or {}
             rot = v.get("rot") or {}
             rolling = 1 if r["ac"]["onGround"] and r["ac"]["speed"] > 0 else 0
+            angles = {"head": v.get("head", 0.0), "heading": rot.get("heading", 0.0), "bank": rot.get("bank", 0.0),
+                      "aircraft": r["ac"]["heading"]}
+            # An angle that goes round from +180 to -180 (or 360 to 0) is not
+            # a swing across the picture: its line stops there and goes on.
+            shown = {k: (float("nan") if k in last and abs(a - last[k]) > 180 else a) for k, a in angles.items()}
+            last = angles
             h.write("%.4f %.4f %.4f %.4f %.4f %.1f %.4f %.4f %d\n" % (
-                r["t"], v.get("head", 0.0), rot.get("heading", 0.0), rot.get("pitch", 0.0), r["ac"]["heading"],
-                45.0 * v.get("look", 0), v.get("zoom", 0.0), rot.get("bank", 0.0), rolling))
+                r["t"], shown["head"], shown["heading"], rot.get("pitch", 0.0), shown["aircraft"],
+                45.0 * v.get("look", 0), v.get("zoom", 0.0), shown["bank"], rolling))
         if cams == 0:
             # gnuplot wants at least one point; this one is off every axis.
             c.write("nan nan nan nan\n")
+    motion_data(frames, outdir)
     print(cams)
     return 0
+
+
+G = 9.80665
+FEET = 0.3048
+
+
+def body_to_world(v, pitch, heading, bank):
+    """The host's body axes (x right, y up, z forward) into the world (east, up,
+    north), for its attitude in degrees: positive pitch nose down, positive bank
+    left wing down. The module's own rule."""
+    b, p, h = math.radians(bank), math.radians(pitch), math.radians(heading)
+    x1 = v[0] * math.cos(b) - v[1] * math.sin(b)
+    y1 = v[0] * math.sin(b) + v[1] * math.cos(b)
+    y2 = y1 * math.cos(p) - v[2] * math.sin(p)
+    z2 = y1 * math.sin(p) + v[2] * math.cos(p)
+    return (x1 * math.cos(h) + z2 * math.sin(h), y2, -x1 * math.sin(h) + z2 * math.cos(h))
+
+
+def world_to_body(v, pitch, heading, bank):
+    b, p, h = math.radians(bank), math.radians(pitch), math.radians(heading)
+    x1 = v[0] * math.cos(h) - v[2] * math.sin(h)
+    z1 = v[0] * math.sin(h) + v[2] * math.cos(h)
+    y2 = v[1] * math.cos(p) + z1 * math.sin(p)
+    z2 = -v[1] * math.sin(p) + z1 * math.cos(p)
+    return (x1 * math.cos(b) + y2 * math.sin(b), -x1 * math.sin(b) + y2 * math.cos(b), z2)
+
+
+def motion_data(frames, outdir):
+    """motion.dat: the eye's offset from the reference eyepoint the module wrote
+    (feet) and the aircraft's acceleration the seat gives beyond the 1 g of
+    sitting still (g, on the aircraft's axes), worked out from the scripted
+    velocities and attitude as the module works it out; a jump beyond 10 g in
+    one frame (a scripted move) is left out."""
+    last = None
+    with open(outdir + "/motion.dat", "w") as m:
+        m.write("# t eye_x eye_y eye_z accel_x accel_y accel_z (feet; g beyond sitting still)\n")
+        for r in frames:
+            a = r["ac"]
+            eye = (r.get("view") or {}).get("eye") or [0.0, 0.0, 0.0]
+            acc = (float("nan"),) * 3
+            if all(isinstance(a.get(k), (int, float)) for k in ("vx", "vy", "vz", "pitch", "heading", "bank")):
+                world = body_to_world((a["vx"] * FEET, a["vy"] * FEET, a["vz"] * FEET), a["pitch"], a["heading"], a["bank"])
+                if last is not None and r["t"] > last[0]:
+                    dt = r["t"] - last[0]
+                    d = tuple((w - l) / dt for w, l in zip(world, last[1]))
+                    if math.sqrt(sum(x * x for x in d)) <= 10 * G:
+                        f = world_to_body((d[0], d[1] + G, d[2]), a["pitch"], a["heading"], a["bank"])
+                        acc = (f[0] / G, f[1] / G - 1.0, f[2] / G)
+                last = (r["t"], world)
+            else:
+                last = None
+            m.write("%.4f %.5f %.5f %.5f %.4f %.4f %.4f\n" % ((r["t"],) + tuple(eye) + acc))
 
 
 def sound_pass(scenario_path, out_path):
@@ -268,6 +332,43 @@ def contact_frames(trace_path, count, columns=1):
     return 0
 
 
+# What differs between two runs of one scenario by nature: how long they took
+# on the wall clock, and the folder each ran in (as the host names it, which
+# paths in the trace begin with).
+RUN_OWN_KEYS = {"realMs"}
+
+
+def same_trace(path_a, path_b):
+    def without(value, own):
+        """The value with the run's own texts (its folder, its free port) replaced."""
+        if isinstance(value, str):
+            for text, name in own:
+                value = value.replace(text, name)
+            return value
+        if isinstance(value, list):
+            return [without(v, own) for v in value]
+        if isinstance(value, dict):
+            return {k: without(v, own) for k, v in value.items()}
+        return value
+
+    def rows(path):
+        trace = read_trace(path)
+        root = next((r.get("root", "") for r in trace if r.get("event") == "start"), "")
+        own = [(root.rsplit("\\", 1)[0] if "\\" in root else root, "<run>")] if root else []
+        own += [(r["freePort"], "<port>") for r in trace if r.get("event") == "seedRegistry" and "freePort" in r]
+        return [without({k: v for k, v in r.items() if k not in RUN_OWN_KEYS}, own) for r in trace]
+    a, b = rows(path_a), rows(path_b)
+    for i in range(min(len(a), len(b))):
+        if a[i] != b[i]:
+            print("the traces differ at row %d:\n  %s\n  %s" % (i + 1, json.dumps(a[i])[:300], json.dumps(b[i])[:300]))
+            return 1
+    if len(a) != len(b):
+        print("the traces have %d and %d rows" % (len(a), len(b)))
+        return 1
+    print("the two runs' traces are the same: %d rows" % len(a))
+    return 0
+
+
 def main(argv):
     expectations.load_all()
     if len(argv) >= 6 and argv[1] == "append-registry":
@@ -275,6 +376,8 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "check":
         return check(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "same-trace":
+        return same_trace(argv[2], argv[3])
     if len(argv) == 4 and argv[1] == "sound-files":
         from expectations import sound
         sound.make_files(argv[2], argv[3])

@@ -1,13 +1,15 @@
 #include "host/FlightState.h"
 
+#include "math/LatitudeUnits.h"
+
 namespace orbisight {
 
 // The conversions keep the operations in the order they always had: the
 // positions written to the host must come out the same bit for bit.
 const HostVariable kFlightVariables[kFlightVariableCount] = {
     {0x3C, "on ground (non-zero)", [](FlightState& f, double v) { f.onGround = v; }},
-    {kLatitudeToken, "latitude (metres north, 111130 per degree)",
-     [](FlightState& f, double v) { f.position.latitude = v / 111130.0 * kDegreesToRadians; }},
+    {kLatitudeToken, "latitude (the host's units, 10001750 to 90 degrees)",
+     [](FlightState& f, double v) { f.position.latitude = v / kLatitudeUnitsPerDegree * kDegreesToRadians; }},
     {kLongitudeToken, "longitude (2^48 per 360 degrees)",
      [](FlightState& f, double v) { f.position.longitude = v / 16777216.0 / 16777216.0 * 360.0 * kDegreesToRadians; }},
     {0x49, "altitude (metres)", [](FlightState& f, double v) { f.position.altitudeFeet = v * kFeetPerMetre; }},

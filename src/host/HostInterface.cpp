@@ -71,6 +71,12 @@ void ScanHostModules(HostMemory& memory, HostModuleTable& table)
     }
 }
 
+void FindHostModules(HostMemory& memory, HostModuleTable& table)
+{
+    if (table.viewManager != 0 && table.g3dBase != 0 && table.globalBase != 0) return;
+    ScanHostModules(memory, table);
+}
+
 HostAddress FindActiveView(HostMemory& memory, const HostModuleTable& table)
 {
     if (table.viewManager == 0 || table.viewLayoutAddress == 0) return 0;

@@ -65,6 +65,10 @@ struct HostModuleTable {
 };
 
 void ScanHostModules(HostMemory& memory, HostModuleTable& table);
+// The same scan, unless the view manager and both modules are known already:
+// for whatever needs the table before (or without) the internal view's update,
+// which scans every frame.
+void FindHostModules(HostMemory& memory, HostModuleTable& table);
 // The host's active 3D view record, or 0 when there is none.
 HostAddress FindActiveView(HostMemory& memory, const HostModuleTable& table);
 

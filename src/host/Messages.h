@@ -10,11 +10,23 @@ constexpr int kVirtualKeyShift = 0x10;
 constexpr int kVirtualKeyControl = 0x11;
 constexpr int kVirtualKeyAlt = 0x12;
 
+// Shift, Control and Alt, also by side (left and right Shift, Control, Alt):
+// keys that only change what another key means.
+constexpr bool IsModifierKey(std::uintptr_t virtualKey)
+{
+    return (virtualKey >= 0x10 && virtualKey <= 0x12) || (virtualKey >= 0xA0 && virtualKey <= 0xA5);
+}
+
 constexpr std::uint32_t kMsgNull = 0x0000;
+constexpr std::uint32_t kMsgKillFocus = 0x0008;    // wParam: the window that takes the focus, or 0
+constexpr std::uint32_t kMsgActivateApp = 0x001C;  // wParam: 0 when another program becomes active
 constexpr std::uint32_t kMsgCommand = 0x0111;
 constexpr std::uint32_t kMsgInitMenu = 0x0116;
 constexpr std::uint32_t kMsgKeyDown = 0x0100;
 constexpr std::uint32_t kMsgKeyUp = 0x0101;
+// Keys pressed while Alt is held, and F10, come as system keys.
+constexpr std::uint32_t kMsgSysKeyDown = 0x0104;
+constexpr std::uint32_t kMsgSysKeyUp = 0x0105;
 constexpr std::uint32_t kMsgMouseMove = 0x0200;
 constexpr std::uint32_t kMsgLButtonDown = 0x0201;
 constexpr std::uint32_t kMsgLButtonUp = 0x0202;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "input/InputNames.h"
+#include "input/SampleBindings.h"
 #include "settings/FileReplacement.h"
 #include "settings/ModuleLog.h"
 #include "ports/Platform.h"
@@ -398,11 +399,15 @@ int LoadBindingsFile(FileSystem& platform, const char* path, const char* section
     list.count = 0;
     BindingsReadReport report{};
     const int read = ReadBindings(platform, path, section, list, &report);
+    const bool exists = read != 0 || platform.FileExists(path);
+    state.fromSample = exists ? 0 : 1;
+    if (!exists) ParseBindings(kSampleBindingsText, kSampleBindingsSize, section, list);
     // A file that is there but would not open (locked, access denied) is as
     // unknown as one the reader could not take whole.
-    const bool unread = read == 0 && platform.FileExists(path);
+    const bool unread = read == 0 && exists;
     state.doubtful = unread || report.notSingleByte != 0 || report.dropped != 0 ||
                      (report.sectionFound == 0 && report.nonBlank != 0);
+    for (int i = 0; i < BindingCount(list); ++i) list.items[i].fileEntry = i + 1;
     state.loaded = list;
     return read;
 }
@@ -424,6 +429,11 @@ int WriteFreshText(std::FILE* file, const void* context)
 {
     const auto* text = static_cast<const FreshText*>(context);
     return WriteBindings(file, text->section, *text->list);
+}
+
+int WriteSampleText(std::FILE* file, const void*)
+{
+    return std::fwrite(kSampleBindingsText, 1, kSampleBindingsSize, file) == kSampleBindingsSize ? 1 : 0;
 }
 
 // The user's file with only the module's changes: each changed entry's token
@@ -457,12 +467,14 @@ bool PutValue(std::FILE* file, const KeyBinding& binding)
 bool PutAdded(std::FILE* file, const KeptText& t)
 {
     const BindingsLayout& l = *t.layout;
-    const int from = BindingCount(*t.loaded);
-    const int to = BindingCount(*t.list);
+    const int listed = BindingCount(*t.list);
     const std::size_t endLength = std::strlen(l.lineEnd);
+    bool any = false;
+    for (int i = 0; i < listed; ++i) any = any || t.list->items[i].fileEntry == 0;
     bool ok = true;
-    if (from < to && l.needsLineEnd) ok = PutText(file, l.lineEnd, endLength);
-    for (int i = from; ok && i < to; ++i) {
+    if (any && l.needsLineEnd) ok = PutText(file, l.lineEnd, endLength);
+    for (int i = 0; ok && i < listed; ++i) {
+        if (t.list->items[i].fileEntry != 0) continue;
         char line[160];
         const std::uint32_t n = FormatBinding(t.list->items[i], line, sizeof line);
         ok = PutText(file, line, n) && PutText(file, l.lineEnd, endLength);
@@ -476,7 +488,15 @@ int WriteKeptText(std::FILE* out, const void* context)
     const BindingsLayout& l = *t.layout;
     std::FILE* in = t.platform->OpenFile(t.path, "rb");
     if (in == nullptr) return 0;
+    // Each entry of the file: the binding that came from it, or -1 when it
+    // has been taken out of the list since.
+    int listedAs[kBindingCapacity];
+    for (int e = 0; e < kBindingCapacity; ++e) listedAs[e] = -1;
     const int listed = BindingCount(*t.list);
+    for (int i = 0; i < listed; ++i) {
+        const int e = t.list->items[i].fileEntry - 1;
+        if (e >= 0 && e < kBindingCapacity && e < BindingCount(*t.loaded)) listedAs[e] = i;
+    }
     int entry = 0;  // the next entry span not yet behind us
     bool ok = true;
     std::uint64_t at = 0;
@@ -486,15 +506,16 @@ int WriteKeptText(std::FILE* out, const void* context)
             if (at == l.insertAt) ok = PutAdded(out, t);
             while (entry < l.count && at >= l.entries[entry].start + l.entries[entry].length) ++entry;
             const bool inEntry = entry < l.count && at >= l.entries[entry].start;
-            const bool changed = inEntry && (entry >= listed || !SameBinding(t.list->items[entry], t.loaded->items[entry]));
+            const int from = inEntry ? listedAs[entry] : -1;
+            const bool changed = inEntry && (from < 0 || !SameBinding(t.list->items[from], t.loaded->items[entry]));
             if (!changed) {
                 ok = ok && PutText(out, chunk + i, 1);
                 continue;
             }
             const std::uint64_t offset = at - l.entries[entry].start;
-            if (entry >= listed || offset > l.entries[entry].equals) continue;
+            if (from < 0 || offset > l.entries[entry].equals) continue;
             ok = ok && PutText(out, chunk + i, 1);
-            if (offset == l.entries[entry].equals) ok = ok && PutValue(out, t.list->items[entry]);
+            if (offset == l.entries[entry].equals) ok = ok && PutValue(out, t.list->items[from]);
         }
     }
     const bool read = std::ferror(in) == 0;
@@ -550,9 +571,17 @@ int Report(Replacement answer, const char* path, ModuleLog* log)
 int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
                      const BindingsFileState& state, ModuleLog* log)
 {
+    const FreshText fresh{section, &list};
+    // A first start's bindings become the user's first file, changed or not:
+    // the sample's own text, comments and all, when nothing changed.
+    if (state.fromSample != 0 && !platform.FileExists(path)) {
+        if (!SameBindings(list, state.loaded)) {
+            return Report(ReplaceFileKeeping(platform, path, WriteFreshText, &fresh, false), path, log);
+        }
+        return Report(ReplaceFileKeeping(platform, path, WriteSampleText, nullptr, false), path, log);
+    }
     // Nothing changed: the file stays exactly as the user left it.
     if (SameBindings(list, state.loaded)) return 0;
-    const FreshText fresh{section, &list};
     if (state.doubtful != 0) {
         char backup[512];
         const int n = std::snprintf(backup, sizeof backup, "%s.bak", path);

@@ -23,6 +23,10 @@ struct KeyBinding {
     std::int32_t active;
     std::int32_t rearm;
     std::int32_t nzValue;
+    // Which entry of the bindings file as read at start-up this is (1 for the
+    // first), 0 for one added since: an entry taken out of the list in the
+    // dialog still finds its own line when the file is written back.
+    std::int32_t fileEntry;
 };
 
 constexpr int kBindingCapacity = 256;
@@ -74,11 +78,16 @@ int WriteBindingsFile(FileSystem& platform, const char* path, const char* sectio
 // beside the new one as "<file>.bak" before it is rewritten.
 struct BindingsFileState {
     std::int32_t doubtful;
+    // There was no file: the list holds the sample bindings, and the file
+    // written at unload is the user's first.
+    std::int32_t fromSample;
     BindingList loaded;  // the list as read, to tell whether anything changed since
 };
 
 // Reads the file into list (emptied first) and notes in state what the read saw.
-// Returns 1 when the file was read, 0 when it could not be (missing or unreadable).
+// A file that is not there gives the sample bindings, so that a first start has
+// keys that work. Returns 1 when the file was read, 0 when it could not be
+// (missing or unreadable).
 int LoadBindingsFile(FileSystem& platform, const char* path, const char* section, BindingList& list,
                      BindingsFileState& state);
 // Writes list back at unload, keeping the user's file as the state requires.

@@ -31,6 +31,8 @@ constexpr std::uint32_t kMenuAboutId = 30733;
 constexpr std::uint32_t kMenuKeysId = 30734;
 constexpr std::uint32_t kMenuTowerModeId = 30735;    // handled, though no entry carries it
 constexpr std::uint32_t kMenuHeadTrackerId = 30736;  // checked while the tracker listens
+constexpr std::uint32_t kMenuCentreTrackerId = 30737;
+constexpr std::uint32_t kMenuTrackerDialogId = 30738;
 
 // A command's place on the popup menu.
 struct CommandMenuEntry {
@@ -183,7 +185,9 @@ inline constexpr CommandInfo commandTable[] = {
     command_rows::Dispatched("CockpitView9", 54, "Go to  cockpit view 9", 13, "CockpitView"),
     command_rows::Switch("ToggleHeadTracker", 55, "Toggle head tracker", 22, &Settings::HeadTrackerOn)
         .OnMenu(kMenuHeadTrackerId, "Head tracker", &Settings::HeadTrackerListening),
-    command_rows::Dispatched("CentreHeadTracker", 56, "Centre head tracker", 23),
+    command_rows::Dispatched("CentreHeadTracker", 56, "Centre head tracker", 23)
+        .OnMenu(kMenuCentreTrackerId, "Centre head tracker", nullptr),
+    command_rows::InPilotView("HatLook", 57, "Look round with a joystick hat"),
     {},
 };
 

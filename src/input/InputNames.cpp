@@ -76,6 +76,40 @@ constexpr void AddJoystick(InputNameRows& t, int n)
     }
 }
 
+// "JOYSTICK_1_POV_UP_RIGHT", "Joystick 1 Hat up-right"; the second to
+// fourth hats carry their number ("JOYSTICK_1_POV_2_UP", "Joystick 1 Hat 2 up").
+constexpr void AddHats(InputNameRows& t, int n)
+{
+    struct Direction { const char* config; const char* display; };
+    constexpr Direction directions[1 + kHatDirections] = {
+        {"", ""},                          {"_UP", " up"},       {"_UP_RIGHT", " up-right"},
+        {"_RIGHT", " right"},              {"_DOWN_RIGHT", " down-right"}, {"_DOWN", " down"},
+        {"_DOWN_LEFT", " down-left"},      {"_LEFT", " left"},   {"_UP_LEFT", " up-left"},
+    };
+    for (int h = 1; h <= kJoystickHats; ++h) {
+        for (int d = 0; d <= kHatDirections; ++d) {
+            InputName& row = t.rows[t.count++];
+            int at = CopyText(row.configName, 0, sizeof row.configName, "JOYSTICK_");
+            at = CopyNumber(row.configName, at, sizeof row.configName, n);
+            at = CopyText(row.configName, at, sizeof row.configName, "_POV");
+            if (h > 1) {
+                at = CopyText(row.configName, at, sizeof row.configName, "_");
+                at = CopyNumber(row.configName, at, sizeof row.configName, h);
+            }
+            CopyText(row.configName, at, sizeof row.configName, directions[d].config);
+            at = CopyText(row.displayName, 0, sizeof row.displayName, "Joystick ");
+            at = CopyNumber(row.displayName, at, sizeof row.displayName, n);
+            at = CopyText(row.displayName, at, sizeof row.displayName, " Hat");
+            if (h > 1) {
+                at = CopyText(row.displayName, at, sizeof row.displayName, " ");
+                at = CopyNumber(row.displayName, at, sizeof row.displayName, h);
+            }
+            CopyText(row.displayName, at, sizeof row.displayName, directions[d].display);
+            row.code = JoystickHatCode(n, h, d);
+        }
+    }
+}
+
 constexpr InputNameRows BuildInputNames()
 {
     InputNameRows t{};
@@ -113,6 +147,7 @@ constexpr InputNameRows BuildInputNames()
     Add(t, "MOUSE_WHEEL_UP", "Mouse wheel up", kInputWheelUp);
     Add(t, "MOUSE_WHEEL_DOWN", "Mouse wheel down", kInputWheelDown);
     for (int n = 1; n <= 4; ++n) AddJoystick(t, n);
+    for (int n = 1; n <= 4; ++n) AddHats(t, n);
     t.rows[t.count].code = kInputNameEndCode;  // the end row
     return t;
 }

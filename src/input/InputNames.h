@@ -21,13 +21,47 @@ constexpr int kJoystickButtons = 128;
 constexpr int kJoystickNamedButtons = 30;
 constexpr std::int32_t JoystickButtonCode(int joystick, int button) { return kJoystickBase[joystick - 1] + 9 + button; }
 
+// The hats (point-of-view switches), beyond every button: hat h (1 to 4) of
+// joystick n has ten codes from 1100 + 40 (n - 1) + 10 (h - 1), the hat as a
+// whole at +0 (pressed while it is pushed any way) and its eight directions
+// from up round to up-left at +1 to +8 (each pressed while the hat is pushed
+// that way).
+constexpr std::int32_t kJoystickHatBase = 1100;
+constexpr int kJoystickHats = 4;
+constexpr int kHatDirections = 8;
+constexpr int kHatCodesPerJoystick = 40;
+constexpr int kHatCodesPerHat = 10;
+constexpr int kHatWhole = 0;  // the direction number of the hat as a whole
+constexpr std::int32_t JoystickHatCode(int joystick, int hat, int direction)
+{
+    return kJoystickHatBase + kHatCodesPerJoystick * (joystick - 1) + kHatCodesPerHat * (hat - 1) + direction;
+}
+// Of a hat's code: the joystick (1 to 4), hat (1 to 4) and direction (0 the
+// whole hat, 1 to 8); false for a code that is not a hat's.
+struct HatCode {
+    int joystick;
+    int hat;
+    int direction;
+};
+constexpr bool DecodeHatCode(std::int32_t code, HatCode& out)
+{
+    const std::int32_t at = code - kJoystickHatBase;
+    if (at < 0 || at >= kHatCodesPerJoystick * 4) return false;
+    const int inHat = at % kHatCodesPerHat;
+    if (inHat > kHatDirections) return false;
+    out = HatCode{at / kHatCodesPerJoystick + 1, at % kHatCodesPerJoystick / kHatCodesPerHat + 1, inHat};
+    return true;
+}
+
 struct InputName {
     char configName[32];
     char displayName[64];
     std::int32_t code;
 };
 
-constexpr int kInputNameCount = 209;
+// 209 rows of keys, mouse and joystick axes and buttons, then 9 rows for each
+// of the 4 hats of the 4 joysticks.
+constexpr int kInputNameCount = 209 + 4 * kJoystickHats * (1 + kHatDirections);
 constexpr std::int32_t kInputNameEndCode = 65535;
 // kInputNameCount rows, then an end row with empty names and kInputNameEndCode.
 extern const InputName (&inputNameTable)[kInputNameCount + 1];

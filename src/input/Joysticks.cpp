@@ -15,7 +15,14 @@ constexpr JoystickOpenStep kOpeningSteps[] = {JoystickOpenStep::DeviceInfo, Joys
 
 bool Failed(std::int32_t result) { return result < 0; }
 
-void ReleaseAll(JoystickSlot& slot) { std::memset(slot.current, 0, sizeof slot.current); }
+void ReleaseAll(JoystickSlot& slot)
+{
+    std::memset(slot.current, 0, sizeof slot.current);
+    std::memset(slot.hatCurrent, 0, sizeof slot.hatCurrent);
+}
+
+constexpr std::uint32_t kFullTurn = 36000;      // hundredths of a degree
+constexpr std::uint32_t kDirectionStep = 4500;  // between two of the eight directions
 
 // Fills the next free slot with each controller that passes every opening step;
 // a controller that fails leaves its slot to the next one.
@@ -37,6 +44,10 @@ public:
         JoystickSlot& slot = joysticks_.slots[joysticks_.openCount];
         slot = JoystickSlot{};
         slot.device = device;
+        // Only the hats the controller says it has are read: the others' places
+        // in its state may hold anything, 0 (pushed up) among them.
+        const std::int32_t hats = port_.HatCount(device);
+        slot.hatCount = hats < 0 ? 0 : (hats > kJoystickHatCount ? kJoystickHatCount : hats);
         joysticks_.openCount += 1;
     }
 
@@ -50,25 +61,42 @@ private:
 std::int32_t ReadSlot(Joysticks& port, JoystickSlot& slot)
 {
     std::memcpy(slot.previous, slot.current, sizeof slot.previous);
+    std::memcpy(slot.hatPrevious, slot.hatCurrent, sizeof slot.hatPrevious);
     // One acquisition attempt per read: the platform may keep refusing while
     // another program holds the controller, and this runs on the host's frame.
     if (Failed(port.Poll(slot.device))) {
         if (Failed(port.Acquire(slot.device))) ReleaseAll(slot);
         return 0;
     }
-    std::uint8_t buttons[kJoystickButtonCount] = {};
-    const std::int32_t result = port.ReadButtons(slot.device, buttons);
+    ControllerState state = {};
+    const std::int32_t result = port.ReadState(slot.device, state);
     if (Failed(result)) {
         ReleaseAll(slot);
         return result;
     }
-    for (int j = 0; j < kJoystickButtonCount; ++j) slot.current[j] = (buttons[j] & kButtonDownBit) != 0 ? 1 : 0;
+    for (int j = 0; j < kJoystickButtonCount; ++j) slot.current[j] = (state.buttons[j] & kButtonDownBit) != 0 ? 1 : 0;
+    for (int h = 0; h < kJoystickHatCount; ++h) {
+        slot.hatCurrent[h] = static_cast<std::uint8_t>(h < slot.hatCount ? HatDirectionOf(state.hats[h]) : 0);
+    }
     return 0;
 }
 
 }  // namespace
 
 std::int32_t JoystickSlotButtonCode(int slot, int button) { return JoystickButtonCode(slot + 1, button + 1); }
+
+int HatDirectionOf(std::uint32_t position)
+{
+    if ((position & 0xFFFFu) == kHatCentredMark || position >= kFullTurn) return 0;
+    // Each direction takes the eighth of the turn around it; up wraps round.
+    return static_cast<int>((position + kDirectionStep / 2) / kDirectionStep) % kHatDirections + 1;
+}
+
+int JoystickHatDirection(const JoystickState& joysticks, int joystick, int hat)
+{
+    if (joystick < 1 || joystick > kJoystickSlotCount || hat < 1 || hat > kJoystickHatCount) return 0;
+    return joysticks.slots[joystick - 1].hatCurrent[hat - 1];
+}
 
 int OpenJoysticks(Joysticks& port, JoystickState& joysticks)
 {
@@ -94,16 +122,32 @@ int PollJoysticks(Joysticks& port, JoystickState& joysticks)
 int CollectJoystickEdges(const JoystickState& joysticks, JoystickEdge* edges, int capacity)
 {
     int count = 0;
+    auto add = [&](bool pressed, std::int32_t code) {
+        if (count >= capacity) return;
+        edges[count].message = pressed ? kMsgJoystickButtonDown : kMsgJoystickButtonUp;
+        edges[count].code = code;
+        ++count;
+    };
     for (int i = 0; i < kJoystickSlotCount; ++i) {
         const JoystickSlot& slot = joysticks.slots[i];
         // Most ticks change no button: one comparison of the whole state
         // spares the walk through every button.
-        if (std::memcmp(slot.current, slot.previous, sizeof slot.current) == 0) continue;
-        for (int j = 0; j < kJoystickButtonCount && count < capacity; ++j) {
-            if (slot.current[j] == slot.previous[j]) continue;
-            edges[count].message = slot.current[j] != 0 ? kMsgJoystickButtonDown : kMsgJoystickButtonUp;
-            edges[count].code = JoystickSlotButtonCode(i, j);
-            ++count;
+        if (std::memcmp(slot.current, slot.previous, sizeof slot.current) != 0) {
+            for (int j = 0; j < kJoystickButtonCount; ++j) {
+                if (slot.current[j] != slot.previous[j]) add(slot.current[j] != 0, JoystickSlotButtonCode(i, j));
+            }
+        }
+        for (int h = 0; h < kJoystickHatCount; ++h) {
+            const int before = slot.hatPrevious[h];
+            const int now = slot.hatCurrent[h];
+            if (before == now) continue;
+            if (before != 0) add(false, JoystickHatCode(i + 1, h + 1, before));
+            if (now == 0) {
+                add(false, JoystickHatCode(i + 1, h + 1, kHatWhole));
+                continue;
+            }
+            if (before == 0) add(true, JoystickHatCode(i + 1, h + 1, kHatWhole));
+            add(true, JoystickHatCode(i + 1, h + 1, now));
         }
     }
     return count;
@@ -123,6 +167,7 @@ void ReleaseJoystickButtons(JoystickState& joysticks)
 {
     for (JoystickSlot& slot : joysticks.slots) {
         std::memcpy(slot.previous, slot.current, sizeof slot.previous);
+        std::memcpy(slot.hatPrevious, slot.hatCurrent, sizeof slot.hatPrevious);
         ReleaseAll(slot);
     }
 }

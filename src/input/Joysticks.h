@@ -1,6 +1,7 @@
 #pragma once
-// Up to four game controllers read for their buttons; every change of a button
-// becomes a press or release event carrying its input code.
+// Up to four game controllers read for their buttons and hats; every change of
+// a button, and of a hat's direction, becomes a press or release event carrying
+// its input code.
 #include <cstdint>
 
 #include "ports/Joysticks.h"
@@ -10,14 +11,24 @@ namespace orbisight {
 
 constexpr int kJoystickSlotCount = 4;
 constexpr int kJoystickButtonCount = kControllerButtons;
-// Every button of every slot may change between two reads.
-constexpr int kJoystickEdgeCapacity = kJoystickSlotCount * kJoystickButtonCount;
+constexpr int kJoystickHatCount = kControllerHats;
+// A hat that turns from one direction to another gives two events (a release
+// and a press), as does one that is pushed or let go (the direction and the
+// hat as a whole).
+constexpr int kJoystickHatEdges = 2;
+// Every button and hat of every slot may change between two reads.
+constexpr int kJoystickEdgeCapacity =
+    kJoystickSlotCount * (kJoystickButtonCount + kJoystickHatEdges * kJoystickHatCount);
 
 // Slots 0 to 3 are joysticks 1 to 4.
 struct JoystickSlot {
     JoystickDevice device;                        // the opened controller, or 0
     std::uint8_t previous[kJoystickButtonCount];  // at the read before the last one, 0 or 1
     std::uint8_t current[kJoystickButtonCount];   // at the last read
+    std::int32_t hatCount;                        // the hats it has, 0 to 4
+    // Where each hat is pushed: 0 centred, 1 (up) to 8 (up-left) clockwise.
+    std::uint8_t hatPrevious[kJoystickHatCount];
+    std::uint8_t hatCurrent[kJoystickHatCount];
 };
 
 struct JoystickState {
@@ -37,6 +48,13 @@ struct JoystickEdge {
 // The input code of button (0 to 127) of slot (0 to 3).
 std::int32_t JoystickSlotButtonCode(int slot, int button);
 
+// The direction of a hat's position as the platform reads it: 0 when centred
+// (or out of range), else the nearest of the eight, 1 (up) to 8 (up-left).
+int HatDirectionOf(std::uint32_t position);
+// Where hat (1 to 4) of joystick (1 to 4) is pushed at the last read: 0 to 8,
+// 0 also for a controller or hat that is not there.
+int JoystickHatDirection(const JoystickState& joysticks, int joystick, int hat);
+
 // Starts the input system and opens the attached game controllers in the
 // system's order; a controller that fails a step leaves its slot to the next.
 // 0, or the error that kept the input system from starting (no slots then).
@@ -48,16 +66,20 @@ int OpenJoysticks(Joysticks& port, JoystickState& joysticks);
 // count as released, so that nothing stays held while it is away.
 int PollJoysticks(Joysticks& port, JoystickState& joysticks);
 
-// The changes of the last read, slots 0 to 3 and buttons in ascending order;
-// returns their number, at most capacity.
+// The changes of the last read, slots 0 to 3, each with its buttons in
+// ascending order, then its hats: for each hat that moved, the release of the
+// direction it left (and of the hat as a whole when it is now centred), then
+// the press of the hat as a whole (when it was centred) and of its new
+// direction. Returns their number, at most capacity.
 int CollectJoystickEdges(const JoystickState& joysticks, JoystickEdge* edges, int capacity);
 
 // The key capture dialog's read: polls, then posts each change to window with
 // wParam = the code and lParam = 0.
 void PostJoystickEdges(Joysticks& port, JoystickState& joysticks, Platform& platform, WindowHandle window);
 
-// Every button still held counts as released from now on: the next collection
-// reports each such release once. Done before the controllers are closed.
+// Every button still held, and every hat still pushed, counts as released from
+// now on: the next collection reports each such release once. Done before the
+// controllers are closed.
 void ReleaseJoystickButtons(JoystickState& joysticks);
 
 // Lets the controllers and the input system go; every slot is empty afterwards.

@@ -100,7 +100,7 @@ WalkGeoPoint OffsetGeoPosition(const WalkGeoPoint& position, const Vector3& offs
 GeoPositionWords EncodeGeoPosition(const WalkGeoPoint& p)
 {
     GeoPositionWords w{};
-    PutValueWords(p.latitudeDeg * kWalkMetresPerDegreeLatitude, &w.words[0]);
+    PutValueWords(p.latitudeDeg * kLatitudeUnitsPerDegree, &w.words[0]);
     PutValueWords(p.longitudeDeg * kWalkUnitsPerDegreeLongitude, &w.words[2]);
     PutValueWords(p.altitudeM, &w.words[4]);
     return w;

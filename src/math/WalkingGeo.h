@@ -3,18 +3,17 @@
 // object lies seen from the pilot, and the host's word encodings of a
 // geographic eye position and its angles.
 //
-// These routines keep their own constants on purpose. The host's eye and its
-// scenery placements are measured with 111130.52399516014 metres per degree of
-// latitude and a quarter turn of 1.5707963267496, while the frame tick and the
-// external cameras read the aircraft with 111130 and the exact half pi; the
-// walker must agree with the host it stands in, not with the cameras.
+// These routines keep their own constants on purpose: the host places its
+// scenery with a quarter turn of 1.5707963267496, not the exact half pi. The
+// eye's latitude goes back in the host's own units (LatitudeUnits.h): with
+// any other scale the walker steps out metres away from the door.
 #include <cstdint>
 
+#include "math/LatitudeUnits.h"
 #include "math/VectorMath.h"
 
 namespace orbisight {
 
-constexpr double kWalkMetresPerDegreeLatitude = 111130.52399516014;
 constexpr double kWalkUnitsPerDegreeLongitude = 11930464.711111;  // 2^32 to the full turn
 constexpr double kWalkQuarterTurn = 1.5707963267496;
 constexpr double kWalkEarthRadiusM = 6367310.0;

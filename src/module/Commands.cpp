@@ -24,7 +24,9 @@ int ExternalView(Module& m, const char*)
     m.settings.ExternalViewActive = 1 - m.settings.ExternalViewActive;
     if (m.settings.ExternalViewActive != 0) {
         m.settings.InternalViewActive = 1;
-        // The walking pilot starts from a cockpit view.
+        // The walking pilot starts from a cockpit view. The internal view may
+        // not have run yet to find the host's views.
+        FindHostModules(*m.memory, m.pilot.host);
         const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
         if (view != 0) m.memory->Put<std::int32_t>(view + kViewKindOffset, kViewKindVirtualCockpit);
     }
@@ -34,7 +36,7 @@ int ExternalView(Module& m, const char*)
 // The two dialogs run and report not handled, so their key also reaches the host.
 int Setup(Module& m, const char*)
 {
-    SetupDialog(*m.dialogs, m.hostMainWindow, m.hostMainWindow, m.settings, m.padlock);
+    SetupDialog(*m.dialogs, m.hostMainWindow, m.hostMainWindow, m.settings, m.padlock, m.headTracker);
     return 0;
 }
 

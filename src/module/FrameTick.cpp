@@ -8,6 +8,7 @@
 #include "module/InputRouter.h"
 #include "input/Joysticks.h"
 #include "module/ViewOutput.h"
+#include "pilot/HatLook.h"
 #include "host/ElapsedTime.h"
 #include "module/Module.h"
 #include "sound/SoundEffects.h"
@@ -41,6 +42,9 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.walker.walkingActive = s.ExternalViewActive;
     p.mouse.useMouseInSpot = s.UseMouseInSpot;
     p.mouse.wheelZoomEnabled = s.EnableWheelZoom;
+    p.effects.anyFrameRate = s.EffectsAtAnyFrameRate;
+    p.motion.gForceRate = s.GForceOn != 0 ? s.GForceRate : 0.0;
+    p.motion.touchdownOn = s.TouchdownOn;
 }
 
 double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
@@ -167,6 +171,12 @@ void FrameTick(Module& m)
         TowerAutoOff(m.flight, m.pilot, *m.services);
         CopySettingsToPilot(m.settings, m.pilot);
         m.pilot.tracker = m.headTracker.offset;
+        // The hat looks round in the virtual cockpit only; elsewhere the look glides back.
+        const HatLookState& look = m.pilot.hatLook;
+        const int direction = m.pilot.viewKind == kViewKindVirtualCockpit
+                                  ? JoystickHatDirection(m.joysticks, look.joystick, look.hat)
+                                  : 0;
+        AdvanceHatLook(m.pilot.hatLook, direction, m.flight.frameInterval);
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
             UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);

@@ -22,11 +22,18 @@ void CutAtLastBackslash(char* path)
     if (last != nullptr) *last = '\0';
 }
 
+bool IsKeyMessage(std::uint32_t message)
+{
+    return message == kMsgKeyDown || message == kMsgKeyUp || message == kMsgSysKeyDown || message == kMsgSysKeyUp;
+}
+
 bool IsRoutedWithInternalView(std::uint32_t message)
 {
     switch (message) {
     case kMsgKeyDown:
     case kMsgKeyUp:
+    case kMsgSysKeyDown:
+    case kMsgSysKeyUp:
     case kMsgLButtonDown:
     case kMsgLButtonUp:
     case kMsgRButtonDown:
@@ -151,9 +158,15 @@ int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std
 {
     if (message == kMsgHostFrame) FrameTick(m);
 
+    // The releases of keys held now would go to another window: end their presses here.
+    if (IsFocusLoss(*m.platform, window, message, wParam)) {
+        ReleaseHeldInput(m);
+        return 0;
+    }
+
     if (m.settings.InternalViewActive != 0) {
         if (IsRoutedWithInternalView(message)) return RouteInput(m, window, message, wParam, lParam);
-    } else if (message == kMsgKeyDown || message == kMsgKeyUp) {
+    } else if (IsKeyMessage(message)) {
         return RouteInput(m, window, message, wParam, lParam);
     }
 

@@ -12,6 +12,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/KeyDialogs.h"
 #include "ui/Menu.h"
+#include "ui/HeadTrackerDialog.h"
 #include "ui/SetupDialog.h"
 
 namespace orbisight {
@@ -46,7 +47,12 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
 {
     if (const CommandInfo* command = CommandOnMenu(id)) return RunCommand(m, *command);
     switch (id) {
-    case kMenuSetupId: SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock); return 1;
+    case kMenuSetupId:
+        SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock, m.headTracker);
+        return 1;
+    case kMenuTrackerDialogId:
+        HeadTrackerDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.headTracker);
+        return 1;
     case kMenuSoundId: return FlipSound(m.settings, m.sound);
     case kMenuLoadViewsId: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets, &m.log); return 0;
     case kMenuSaveViewsId: SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;

@@ -7,10 +7,12 @@
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "pilot/Eyepoint.h"
+#include "pilot/HeadMotion.h"
 #include "pilot/WalkingPilot.h"
 #include "host/ElapsedTime.h"
 #include "host/HostInterface.h"
 #include "module/Module.h"
+#include "math/LatitudeUnits.h"
 #include "math/Truncate.h"
 
 namespace orbisight {
@@ -33,6 +35,8 @@ int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c
     c.frameStep = ElapsedSeconds(nowMs, lastMs, c.updateTime == 0.0);
     c.updateTime = now;
     c.inCockpit = 0;
+    // Every frame, whatever the view: the accelerations come from one frame to the next.
+    AdvanceHeadMotion(c.motion, context.flight, c.frameStep);
     // The eyepoint writes the record back with the kind it read, so the walk
     // finds the same active view: the view array is walked once a frame.
     const HostAddress view = FindActiveView(context.memory, c.host);
@@ -50,7 +54,7 @@ CameraLocationAddresses CameraLocationAt(HostAddress block)
 CameraLocationFields EncodeCameraLocation(const GeoPosition& p)
 {
     CameraLocationFields f{};
-    const double a = p.latitude / kHalfPi * 10001700.0;
+    const double a = p.latitude / kHalfPi * kLatitudeUnitsPerQuarterTurn;
     f.latitude = TruncateToInt32Bits(a);
     f.latitudeFraction = FractionWord(a);
     const double b = p.longitude / kPi * 2147483648.0;
@@ -78,6 +82,9 @@ bool WriteCameraLocation(HostMemory& memory, const CameraLocationAddresses& at, 
 
 void ExternalCameraStep(Module& m)
 {
+    // The outside cameras work from the first frame, whether or not the
+    // internal view (whose update scans every frame) has ever run.
+    FindHostModules(*m.memory, m.pilot.host);
     const HostAddress block = m.pilot.host.globalCameraBlock;
     if (block != 0) {
         m.output.cameraLocationAddresses = CameraLocationAt(block);

@@ -201,10 +201,13 @@ bool RotationIsFinite(const Matrix4& m)
 
 void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double aircraftPitch)
 {
-    const Vector3& tracked = c.tracker.angles;
-    const double pitch = c.head.headAngles.x + tracked.x + c.effects.latencyAngles.x + c.effects.turbulenceAngles.x + c.effects.overspeedAngles.x;
-    const double heading = c.head.headAngles.y + tracked.y + c.effects.latencyAngles.y + c.effects.turbulenceAngles.y + c.effects.overspeedAngles.y;
-    const double bank = c.head.headAngles.z + tracked.z + c.effects.latencyAngles.z + c.effects.turbulenceAngles.z + c.effects.overspeedAngles.z;
+    // The head's own angles, the user's head from the tracker, the look round
+    // with the hat, and what the flight makes it feel.
+    const Vector3 tracked = c.tracker.angles + c.hatLook.angles;
+    const Vector3& felt = c.motion.angles;
+    const double pitch = c.head.headAngles.x + tracked.x + c.effects.latencyAngles.x + c.effects.turbulenceAngles.x + c.effects.overspeedAngles.x + felt.x;
+    const double heading = c.head.headAngles.y + tracked.y + c.effects.latencyAngles.y + c.effects.turbulenceAngles.y + c.effects.overspeedAngles.y + felt.y;
+    const double bank = c.head.headAngles.z + tracked.z + c.effects.latencyAngles.z + c.effects.turbulenceAngles.z + c.effects.overspeedAngles.z + felt.z;
     const Matrix4 p = RotationMatrixX(pitch * kDegreesToRadians);
     const Matrix4 h = RotationMatrixY(heading * kDegreesToRadians);
     const Matrix4 b = RotationMatrixZ(bank * kDegreesToRadians);
@@ -223,18 +226,19 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
             }
         }
     }
-    // The tracked eye stays within the cockpit's bound, as the pilot's own does.
-    const Vector3 trackedEye{ClampEyeAxis(c.head.eyePosition.x + c.tracker.eye.x), ClampEyeAxis(c.head.eyePosition.y + c.tracker.eye.y),
-                              ClampEyeAxis(c.head.eyePosition.z + c.tracker.eye.z)};
+    // The tracked and felt eye stays within the cockpit's bound, as the pilot's own does.
+    const Vector3 moved = c.tracker.eye + c.motion.eye;
+    const Vector3 trackedEye{ClampEyeAxis(c.head.eyePosition.x + moved.x), ClampEyeAxis(c.head.eyePosition.y + moved.y),
+                              ClampEyeAxis(c.head.eyePosition.z + moved.z)};
     const double eye[3] = {trackedEye.x, trackedEye.y, trackedEye.z};
     for (std::uint32_t axis = 0; axis < 3; ++axis) {
         RecordPut<std::int16_t>(copy, vr::kEyeOffset + 2 * axis,
                                 TruncateToInt16Bits(eye[axis] * 256.0 - ReferenceAxis(host, axis)));
     }
     PutZoom(copy, vr::kZoom, c.head.zoom);
-    // The head's heading, the tracked part with it, without the effect offsets.
+    // The head's heading, the tracked and looked part with it, without the effect offsets.
     RecordPut<std::int16_t>(copy, vr::kHeadHeading, TruncateToInt16Bits((c.head.headAngles.y + tracked.y) / 360.0 * 65536.0));
-    c.trackerWritten = TrackerOffset{tracked, trackedEye - c.head.eyePosition};
+    c.trackerWritten = TrackerOffset{tracked + felt, trackedEye - c.head.eyePosition};
 }
 
 void WriteSpotCamera(PilotController& c)

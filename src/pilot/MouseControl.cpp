@@ -36,9 +36,9 @@ void GoalsAreCurrent(PilotController& c)
     c.head.zoomTarget = c.head.zoom;
 }
 
-int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode)
+int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode, bool anyView)
 {
-    if (FindPilotView(memory, c.host) == 0) return 0;
+    if (!anyView && FindPilotView(memory, c.host) == 0) return 0;
     if (mode != 0) {
         mode = 0;
         // No previous position: the next move after switching on only records one.
@@ -52,8 +52,14 @@ int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode)
 
 }  // namespace
 
-int ToggleMouseLook(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouse.mouseLook); }
-int ToggleMouseMove(HostMemory& memory, PilotController& c) { return ToggleMouseMode(memory, c, c.mouse.mouseMove); }
+int ToggleMouseLook(HostMemory& memory, PilotController& c, bool anyView)
+{
+    return ToggleMouseMode(memory, c, c.mouse.mouseLook, anyView);
+}
+int ToggleMouseMove(HostMemory& memory, PilotController& c, bool anyView)
+{
+    return ToggleMouseMode(memory, c, c.mouse.mouseMove, anyView);
+}
 
 void ApplyMouseDelta(PilotController& c, std::int32_t kind, double dx, double dy)
 {

@@ -10,9 +10,11 @@ class HostMemory;
 struct EyepointContext;
 struct PilotController;
 
-// The two mode toggles; 1 when handled (a pilot view is active).
-int ToggleMouseLook(HostMemory& memory, PilotController& controller);
-int ToggleMouseMove(HostMemory& memory, PilotController& controller);
+// The two mode toggles; 1 when handled (a pilot view is active). With anyView
+// they toggle whatever the view: the release of a held toggle ends the mode it
+// started even when the view has changed meanwhile.
+int ToggleMouseLook(HostMemory& memory, PilotController& controller, bool anyView = false);
+int ToggleMouseMove(HostMemory& memory, PilotController& controller, bool anyView = false);
 // A host view window's mouse-move and wheel messages; 1 when handled.
 int HandleMouseMove(const EyepointContext& context, Platform& platform, PilotController& controller,
                     WindowHandle window, std::uintptr_t wParam, std::intptr_t lParam);

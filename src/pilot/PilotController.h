@@ -7,6 +7,8 @@
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
+#include "pilot/HatLook.h"
+#include "pilot/HeadMotion.h"
 #include "pilot/SurfaceProbe.h"
 #include "tracker/HeadTracker.h"
 
@@ -61,6 +63,13 @@ struct EffectsState {
 
     double overspeedReference;
     double airspeedReading;
+
+    // Copy of EffectsAtAnyFrameRate: non-zero makes the rules above follow the
+    // frame's time instead of acting once per update.
+    std::int32_t anyFrameRate;
+    // The latency's decay over the last step at any frame rate, kept for the next.
+    double decayStep;
+    double decayOverStep;
 };
 
 // The spot view's camera around the aircraft.
@@ -139,6 +148,8 @@ struct PilotController {
 
     HeadState head;
     EffectsState effects;
+    HeadMotionState motion;
+    HatLookState hatLook;
     SpotCamera spot;
     WalkerState walker;
     HeldCommands held;
@@ -150,7 +161,8 @@ struct PilotController {
     std::int32_t viewKind;
 
     // The head tracker's part of the head, refreshed every tick, and the part
-    // the last cockpit write added (taken off again when the host's view is adopted).
+    // the last cockpit write added with the head's motion (taken off again when
+    // the host's view is adopted).
     TrackerOffset tracker;
     TrackerOffset trackerWritten;
 

@@ -92,9 +92,10 @@ Vector3 FloatVector(const std::uint8_t* bytes, std::uint32_t offset)
     return Vector3{At<float>(bytes, offset), At<float>(bytes, offset + 4), At<float>(bytes, offset + 8)};
 }
 
-// Tests a triangle block against the ray; false when the block cannot be read.
-bool TestTriangles(ProbeReader& reader, HostAddress first, std::int32_t count, const SurfaceProbe& probe,
-                   const Vector3& centre, double& best)
+// Each triangle of a block, read in chunks, handed to visit as its 48 bytes;
+// false when the block cannot be read.
+template <typename Visit>
+bool ForEachTriangle(ProbeReader& reader, HostAddress first, std::int32_t count, Visit visit)
 {
     constexpr std::int32_t kChunk = 32;
     std::uint8_t bytes[kChunk * sc::kTriangleSize];
@@ -103,14 +104,20 @@ bool TestTriangles(ProbeReader& reader, HostAddress first, std::int32_t count, c
         const std::int32_t n = count - done < kChunk ? count - done : kChunk;
         const HostAddress at = first + static_cast<std::uint32_t>(done) * sc::kTriangleSize;
         if (!reader.ReadChecked(at, bytes, static_cast<std::uint32_t>(n) * sc::kTriangleSize)) return false;
-        for (std::int32_t i = 0; i < n; ++i) {
-            const std::uint8_t* t = bytes + static_cast<std::uint32_t>(i) * sc::kTriangleSize;
-            const Triangle triangle{FloatVector(t, 0), FloatVector(t, 12), FloatVector(t, 24), FloatVector(t, 36)};
-            const double hit = RayTriangle(triangle, probe, centre);
-            if (hit < best) best = hit;
-        }
+        for (std::int32_t i = 0; i < n; ++i) visit(bytes + static_cast<std::uint32_t>(i) * sc::kTriangleSize);
     }
     return true;
+}
+
+// Tests a triangle block against the ray; false when the block cannot be read.
+bool TestTriangles(ProbeReader& reader, HostAddress first, std::int32_t count, const SurfaceProbe& probe,
+                   const Vector3& centre, double& best)
+{
+    return ForEachTriangle(reader, first, count, [&](const std::uint8_t* t) {
+        const Triangle triangle{FloatVector(t, 0), FloatVector(t, 12), FloatVector(t, 24), FloatVector(t, 36)};
+        const double hit = RayTriangle(triangle, probe, centre);
+        if (hit < best) best = hit;
+    });
 }
 
 struct WalkPoints {
@@ -213,7 +220,7 @@ struct RayVisitor {
 };
 
 // Bounds are taken in metres east, up and north of the anchor.
-constexpr double kAnchorMetresPerDegree = kWalkMetresPerDegreeLatitude;
+constexpr double kAnchorMetresPerDegree = kLatitudeUnitsPerDegree;
 // A reach beyond this is no bound at all.
 constexpr double kLongestReachM = 1.0e6;
 
@@ -271,22 +278,12 @@ struct BoundsVisitor {
     // above, so within its farthest corner.
     bool Triangles(ProbeReader& reader, HostAddress first, std::int32_t count, const Vector3& centre)
     {
-        constexpr std::int32_t kChunk = 32;
-        std::uint8_t bytes[kChunk * sc::kTriangleSize];
-        if (!reader.Readable(first, static_cast<std::uint32_t>(count) * sc::kTriangleSize)) return false;
-        for (std::int32_t done = 0; done < count; done += kChunk) {
-            const std::int32_t n = count - done < kChunk ? count - done : kChunk;
-            const HostAddress at = first + static_cast<std::uint32_t>(done) * sc::kTriangleSize;
-            if (!reader.ReadChecked(at, bytes, static_cast<std::uint32_t>(n) * sc::kTriangleSize)) return false;
-            for (std::int32_t i = 0; i < n; ++i) {
-                const std::uint8_t* t = bytes + static_cast<std::uint32_t>(i) * sc::kTriangleSize;
-                for (std::uint32_t corner = 0; corner < 3; ++corner) {
-                    const Vector3 v = FloatVector(t, 12 * corner) + centre;
-                    Reach(std::hypot(v.x, v.z));
-                }
+        return ForEachTriangle(reader, first, count, [&](const std::uint8_t* t) {
+            for (std::uint32_t corner = 0; corner < 3; ++corner) {
+                const Vector3 v = FloatVector(t, 12 * corner) + centre;
+                Reach(std::hypot(v.x, v.z));
             }
-        }
-        return true;
+        });
     }
 };
 
@@ -462,7 +459,7 @@ void FileInGrid(SceneryIndex& index)
             break;
         }
     }
-    index.cellLatitudeDeg = kSceneryCellMetres / kWalkMetresPerDegreeLatitude;
+    index.cellLatitudeDeg = kSceneryCellMetres / kLatitudeUnitsPerDegree;
     index.cellLongitudeDeg =
         index.cellLatitudeDeg / std::fmax(std::cos(referenceLatitude * kDegreesToRadians), 0.05);
 

@@ -118,7 +118,7 @@ bool StepOut(PilotController& c, HostServices& services, const ViewRecordBytes& 
     if (!preset) {
         Vector3 o{-kWalkStepOutM, 0.0, kWalkStepOutM};
         RotateY(o, v.headingDeg * kDegreesToRadians);
-        const WalkGeoPoint aircraft{v.latitudeMetres / kWalkMetresPerDegreeLatitude,
+        const WalkGeoPoint aircraft{v.latitudeMetres / kLatitudeUnitsPerDegree,
                                     v.longitudeRaw / kLongitudeUnitsPerTurn * 360.0, 0.0};
         const WalkGeoPoint at = OffsetGeoPosition(aircraft, o);
         c.walker.walkPosition.latitudeDeg = at.latitudeDeg;

@@ -45,9 +45,11 @@ public:
     // A button or a command key (1 for Enter on the default button, 2 for Escape and the close box).
     virtual void Command(DialogControls& controls, int id) = 0;
 
-    // A capturing dialog takes the mouse, ticks every 100 ms and is handed every key,
-    // mouse button and joystick button release, including those its static text receives.
+    // A capturing dialog takes the mouse and is handed every key, mouse button
+    // and joystick button release, including those its static text receives.
     virtual bool CapturesInput() const { return false; }
+    // A dialog that ticks is handed Tick every so many milliseconds while it is open (0: never).
+    virtual std::uint32_t TickMilliseconds() const { return 0; }
     virtual void Tick(DialogControls&) {}
     virtual void InputReleased(DialogControls&, std::uint32_t /*message*/, std::uintptr_t /*wParam*/) {}
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Game controllers as the module reads them: found in the order the system lists
-// them, opened in a few steps, then polled for their buttons. Results are the
-// platform's: zero or positive is success, negative an error code.
+// them, opened in a few steps, then polled for their buttons and hats. Results
+// are the platform's: zero or positive is success, negative an error code.
 #include <cstdint>
 
 namespace orbisight {
@@ -18,6 +18,17 @@ struct ControllerInstance {
 enum class JoystickOpenStep { DeviceInfo, DataFormat, Capabilities, ButtonObjects };
 
 constexpr int kControllerButtons = 128;
+constexpr int kControllerHats = 4;
+
+// A hat's position: hundredths of a degree clockwise from forward (0 to
+// 35999), or centred, which the platform marks with 0xFFFF in the low word.
+constexpr std::uint32_t kHatCentredMark = 0xFFFFu;
+
+// One read of a controller.
+struct ControllerState {
+    std::uint8_t buttons[kControllerButtons];  // a button down when its high bit is set
+    std::uint32_t hats[kControllerHats];       // only the first HatCount(device) mean anything
+};
 
 // Receives each attached game controller while they are listed.
 class ControllerVisitor {
@@ -40,8 +51,10 @@ public:
     virtual std::int32_t Open(JoystickDevice device, JoystickOpenStep step) = 0;
     virtual std::int32_t Poll(JoystickDevice device) = 0;
     virtual std::int32_t Acquire(JoystickDevice device) = 0;
-    // The controller's state: the 128 button bytes, a button down when its high bit is set.
-    virtual std::int32_t ReadButtons(JoystickDevice device, std::uint8_t (&buttons)[kControllerButtons]) = 0;
+    // How many hats an opened controller has, 0 to 4; negative when it cannot say.
+    virtual std::int32_t HatCount(JoystickDevice device) = 0;
+    // The controller's state: its buttons and hats.
+    virtual std::int32_t ReadState(JoystickDevice device, ControllerState& state) = 0;
     virtual void Unacquire(JoystickDevice device) = 0;
     virtual void Release(JoystickDevice device) = 0;
     // Ends the input system (after every device is released); harmless when it never started.

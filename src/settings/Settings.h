@@ -63,6 +63,12 @@ struct Settings {
     std::int32_t HeadTrackerInvertPitch;
     std::int32_t HeadTrackerInvertRoll;
     std::int32_t HeadTrackerListening;  // not saved: on, and its port could be opened
+
+    // The head felt through the seat.
+    std::int32_t EffectsAtAnyFrameRate;  // the motion effects follow the frame's time, not the update count
+    std::int32_t GForceOn;
+    double GForceRate;
+    std::int32_t TouchdownOn;
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

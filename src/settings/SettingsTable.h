@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <iterator>
 
-#include "math/VectorMath.h"
 #include "settings/Settings.h"
 #include "settings/SetupControls.h"
 
 namespace orbisight {
 
-// How a setting appears in the setup dialog.
+// The dialog a setting is edited in.
+enum class SettingsDialog : std::uint8_t { kSetup, kHeadTracker };
+
+// How a setting appears in its dialog.
 enum class SetupForm : std::uint8_t {
     kNone,    // not in the dialog
     kEdit,    // an edit box: an integer as "%d", a decimal with a fixed number of places
@@ -27,27 +29,26 @@ struct SetupField {
     int control = 0;    // the control's id; for a choice the first button's
     int places = 0;     // a decimal edit: the places shown; a choice: its number of buttons
     bool dropSign = false;  // an edit: the typed value's sign is dropped
-    // A decimal edit shows the stored value times shownPerStored and stores the
-    // typed value times storedPerShown, then keeps it within [low, high].
-    double shownPerStored = 1.0;
-    double storedPerShown = 1.0;
+    // A decimal edit shows the stored value and stores the typed one in the
+    // same unit, the one its label names and the module works in, kept within
+    // [low, high].
     double low = -DBL_MAX;
     double high = DBL_MAX;
+    SettingsDialog dialog = SettingsDialog::kSetup;
 
     constexpr SetupField Places(int n) const { SetupField f = *this; f.places = n; return f; }
+    constexpr SetupField InHeadTrackerDialog() const
+    {
+        SetupField f = *this;
+        f.dialog = SettingsDialog::kHeadTracker;
+        return f;
+    }
     constexpr SetupField Unsigned() const { SetupField f = *this; f.dropSign = true; return f; }
     constexpr SetupField Within(double lowest, double highest) const
     {
         SetupField f = *this;
         f.low = lowest;
         f.high = highest;
-        return f;
-    }
-    constexpr SetupField Shown(double shownPerStoredUnit, double storedPerShownUnit) const
-    {
-        SetupField f = *this;
-        f.shownPerStored = shownPerStoredUnit;
-        f.storedPerShown = storedPerShownUnit;
         return f;
     }
 };
@@ -126,28 +127,33 @@ inline constexpr SettingRow kRows[] = {
     ORBI_INT(SoundOn, 1, kSaved),
     ORBI_INT(MaxTracks, 50, kSaved, Edit(IDC_MAX_TRACKS)),
     ORBI_DEC(MaxTrackDistance, 15.0, kSaved, Edit(IDC_MAX_TRACK_DISTANCE).Places(2)),
-    // Metres, shown and typed in feet; the limit is in metres.
-    ORBI_DEC(TowerHeight, 100.0, kSaved,
-             Edit(IDC_TOWER_HEIGHT).Places(2).Shown(kFeetPerMetre, kMetresPerFoot).Within(0.0, 120.0)),
+    // Feet, as tower mode lifts the eye: shown, typed and stored alike.
+    ORBI_DEC(TowerHeight, 100.0, kSaved, Edit(IDC_TOWER_HEIGHT).Places(2).Within(0.0, 120.0)),
     ORBI_INT(GroundTurbSoundOn, 0, kSaved, Check(IDC_GROUND_TURB_SOUND)),
     ORBI_INT(ViewTurbSoundOn, 0, kSaved, Check(IDC_VIEW_TURB_SOUND)),
 
-    // The head tracker's, read and written after the thirty.
-    ORBI_INT(HeadTrackerOn, 0, kSaved),
-    ORBI_INT(HeadTrackerPort, 4242, kSaved),
-    ORBI_INT(HeadTrackerFromNetwork, 0, kSaved),
-    ORBI_DEC(HeadTrackerScaleX, 1.0, kSaved),
-    ORBI_DEC(HeadTrackerScaleY, 1.0, kSaved),
-    ORBI_DEC(HeadTrackerScaleZ, 1.0, kSaved),
-    ORBI_DEC(HeadTrackerScaleYaw, 1.0, kSaved),
-    ORBI_DEC(HeadTrackerScalePitch, 1.0, kSaved),
-    ORBI_DEC(HeadTrackerScaleRoll, 1.0, kSaved),
-    ORBI_INT(HeadTrackerInvertX, 0, kSaved),
-    ORBI_INT(HeadTrackerInvertY, 0, kSaved),
-    ORBI_INT(HeadTrackerInvertZ, 0, kSaved),
-    ORBI_INT(HeadTrackerInvertYaw, 0, kSaved),
-    ORBI_INT(HeadTrackerInvertPitch, 0, kSaved),
-    ORBI_INT(HeadTrackerInvertRoll, 0, kSaved),
+    // The head tracker's, read and written after the thirty; edited in its own dialog.
+    ORBI_INT(HeadTrackerOn, 0, kSaved, Check(IDC_TRACKER_ON).InHeadTrackerDialog()),
+    ORBI_INT(HeadTrackerPort, 4242, kSaved, Edit(IDC_TRACKER_PORT).InHeadTrackerDialog()),
+    ORBI_INT(HeadTrackerFromNetwork, 0, kSaved, Check(IDC_TRACKER_FROM_NETWORK).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerScaleX, 1.0, kSaved, Edit(IDC_TRACKER_SCALE_X).Places(2).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerScaleY, 1.0, kSaved, Edit(IDC_TRACKER_SCALE_Y).Places(2).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerScaleZ, 1.0, kSaved, Edit(IDC_TRACKER_SCALE_Z).Places(2).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerScaleYaw, 1.0, kSaved, Edit(IDC_TRACKER_SCALE_YAW).Places(2).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerScalePitch, 1.0, kSaved, Edit(IDC_TRACKER_SCALE_PITCH).Places(2).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerScaleRoll, 1.0, kSaved, Edit(IDC_TRACKER_SCALE_ROLL).Places(2).InHeadTrackerDialog()),
+    ORBI_INT(HeadTrackerInvertX, 0, kSaved, Check(IDC_TRACKER_INVERT_X).InHeadTrackerDialog()),
+    ORBI_INT(HeadTrackerInvertY, 0, kSaved, Check(IDC_TRACKER_INVERT_Y).InHeadTrackerDialog()),
+    ORBI_INT(HeadTrackerInvertZ, 0, kSaved, Check(IDC_TRACKER_INVERT_Z).InHeadTrackerDialog()),
+    ORBI_INT(HeadTrackerInvertYaw, 0, kSaved, Check(IDC_TRACKER_INVERT_YAW).InHeadTrackerDialog()),
+    ORBI_INT(HeadTrackerInvertPitch, 0, kSaved, Check(IDC_TRACKER_INVERT_PITCH).InHeadTrackerDialog()),
+    ORBI_INT(HeadTrackerInvertRoll, 0, kSaved, Check(IDC_TRACKER_INVERT_ROLL).InHeadTrackerDialog()),
+
+    // The head felt through the seat, after the head tracker's; all off at first.
+    ORBI_INT(EffectsAtAnyFrameRate, 0, kSaved, Check(IDC_EFFECTS_ANY_FRAME_RATE)),
+    ORBI_INT(GForceOn, 0, kSaved, Check(IDC_GFORCE_ON)),
+    ORBI_DEC(GForceRate, 1.0, kSaved, Edit(IDC_GFORCE_RATE).Places(2).Within(0.0, 2.0)),
+    ORBI_INT(TouchdownOn, 0, kSaved, Check(IDC_TOUCHDOWN_ON)),
 
     // Switches that start off in every run.
     ORBI_INT(ExternalViewActive, 0, kNotSaved),

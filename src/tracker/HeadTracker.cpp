@@ -60,12 +60,6 @@ void StopListening(Datagrams& port, HeadTrackerState& state)
     state.listening = 0;
 }
 
-std::uint16_t PortOf(const Settings& s)
-{
-    return s.HeadTrackerPort >= 1 && s.HeadTrackerPort <= 65535 ? static_cast<std::uint16_t>(s.HeadTrackerPort)
-                                                                 : kDefaultTrackerPort;
-}
-
 // Listens while the tracker is on, on the port and interfaces the settings name;
 // a change of either starts listening anew. A failed try is repeated only after a while.
 void KeepListening(Datagrams& port, const Settings& s, double frameSeconds, HeadTrackerState& state)
@@ -113,6 +107,12 @@ void Glide(double& level, bool applied, double frameSeconds)
 }
 
 }  // namespace
+
+std::uint16_t PortOf(const Settings& s)
+{
+    return s.HeadTrackerPort >= 1 && s.HeadTrackerPort <= 65535 ? static_cast<std::uint16_t>(s.HeadTrackerPort)
+                                                                 : kDefaultTrackerPort;
+}
 
 void TrackerReceiver::Take(const std::uint8_t* bytes, std::int32_t length)
 {
@@ -207,8 +207,10 @@ void UpdateHeadTracker(Datagrams& port, const Settings& s, double frameSeconds, 
         state.pose = pose;
         state.havePose = 1;
         state.silence = 0.0;
-    } else if (state.silence < kTrackerSilenceSeconds + kTrackerFadeSeconds) {
-        state.silence += frameSeconds;
+        state.poseAge = 0.0;
+    } else {
+        if (state.silence < kTrackerSilenceSeconds + kTrackerFadeSeconds) state.silence += frameSeconds;
+        state.poseAge += frameSeconds;
     }
     const bool applied = state.listening != 0 && state.havePose != 0 && state.silence <= kTrackerSilenceSeconds;
     Glide(state.level, applied, frameSeconds);

@@ -73,7 +73,8 @@ struct HeadTrackerState {
     std::int32_t havePose;
     TrackerPose pose;    // the newest valid pose
     TrackerPose centre;  // the pose that counts as looking ahead
-    double silence;      // seconds since the newest valid pose
+    double silence;      // seconds since the newest valid pose, counted up to the end of the fade
+    double poseAge;      // seconds since the newest valid pose, as the user is shown it
     double level;        // how much of the pose is applied, 0 to 1
     TrackerOffset offset;
     std::uint32_t accepted;  // the slot's counts, copied each frame
@@ -81,6 +82,9 @@ struct HeadTrackerState {
     std::int32_t portRefused;  // the port whose refusal the log already has, 0 for none
     ModuleLog* log;            // where a port that cannot be opened is said; may be nullptr
 };
+
+// The port the settings name, or the default one for a number no port has.
+std::uint16_t PortOf(const Settings& settings);
 
 // A valid pose from a datagram: exactly 48 bytes of finite values within
 // ±180 degrees and ±100 cm. false (pose untouched) for anything else.

@@ -28,6 +28,16 @@ constexpr Column kKeyColumns[kKeyListColumns] = {
 
 void Copy(char (&out)[kRowTextSize], const char* text) { std::snprintf(out, sizeof out, "%s", text); }
 
+// HatLook follows a hat as a whole: a direction captured for it binds its hat,
+// so that every direction looks from the first push on.
+void BindWholeHat(KeyBinding& binding)
+{
+    constexpr int kHatLookRow = CommandRow("HatLook");
+    HatCode hat{};
+    if (std::strncmp(binding.command, commandTable[kHatLookRow].name, sizeof binding.command) != 0) return;
+    if (DecodeHatCode(binding.code, hat)) binding.code = JoystickHatCode(hat.joystick, hat.hat, kHatWhole);
+}
+
 int LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 bool DescriptionBefore(int a, int b)
@@ -79,9 +89,12 @@ public:
             if (CommandPickerDialog(m_, c.Window()) != 0) Fill(c);
             break;
         case IDC_KEY_MODIFY: Modify(c); break;
-        case IDC_KEY_CLEAR: Clear(c); break;
+        // A binding without an input does nothing: clearing one takes it away.
+        case IDC_KEY_CLEAR:
+        case IDC_KEY_DELETE: Remove(c); break;
+        case IDC_KEY_DOUBLE: ToggleDouble(c); break;
         case IDC_KEY_CLOSE: c.EndDialog(1); break;
-        default: break;  // Delete, Escape and the close box do nothing
+        default: break;  // Escape and the close box do nothing
         }
     }
 
@@ -119,16 +132,23 @@ private:
         // The command, the double action and the value stay; the flags are the captured ones.
         binding->code = scratch.code;
         binding->flags = scratch.flags;
+        BindWholeHat(*binding);
         Refresh(c);
     }
 
-    void Clear(DialogControls& c)
+    void Remove(DialogControls& c)
+    {
+        const int row = SingleSelection(c);
+        if (RemoveBinding(m_.bindings, row) == 0) return;
+        Fill(c);
+    }
+
+    // DOUBLE runs the command at the press and again at the release: held to use.
+    void ToggleDouble(DialogControls& c)
     {
         KeyBinding* binding = Selected(c);
         if (binding == nullptr) return;
-        binding->code = kInputNone;
-        binding->flags = 0;
-        binding->doubleAction = 0;
+        binding->doubleAction = binding->doubleAction != 0 ? 0 : 1;
         Refresh(c);
     }
 
@@ -174,7 +194,11 @@ private:
         if (BindingCount(list) >= capacity) return;  // full: the picker stays open
         KeyBinding binding{};
         std::snprintf(binding.command, sizeof binding.command, "%s", commandTable[command].name);
+        // A command that can be held (walk, turn the head) starts as one held
+        // to use; the Double button makes it a tap-on, tap-off one.
+        binding.doubleAction = commandTable[command].held != nullptr ? 1 : 0;
         if (KeyCaptureDialog(m_, c.Window(), binding) != 0) {
+            BindWholeHat(binding);
             // The capture dialog runs frames and input of its own: count again.
             const int count = BindingCount(list);
             if (count < capacity) {
@@ -193,6 +217,8 @@ public:
     KeyCaptureHandler(const KeyDialogContext& context, KeyBinding& binding) : m_(context), binding_(binding) {}
 
     bool CapturesInput() const override { return true; }
+    // The controllers are read every 100 ms while the capture waits.
+    std::uint32_t TickMilliseconds() const override { return 100; }
 
     void Open(DialogControls& c) override
     {
@@ -257,7 +283,11 @@ int CaptureRelease(std::uint32_t message, std::uintptr_t wParam, bool shift, boo
     std::int32_t code = 0;
     switch (message) {
     case kMsgKeyUp:
+    case kMsgSysKeyUp:  // a key released while Alt is held, or F10
         if (wParam == kVirtualKeyEscape) return 0;
+        // Shift, Control and Alt are what is held with the key, never the
+        // key: Alt+K would otherwise be taken as Alt itself, let go last.
+        if (IsModifierKey(wParam)) return -1;
         code = static_cast<std::int32_t>(wParam);
         break;
     case kMsgJoystickButtonUp: code = static_cast<std::int32_t>(wParam); break;
@@ -268,6 +298,16 @@ int CaptureRelease(std::uint32_t message, std::uintptr_t wParam, bool shift, boo
     }
     binding.code = code;
     binding.flags = (shift ? kBindingShift : 0u) | (control ? kBindingControl : 0u) | (alt ? kBindingAlt : 0u);
+    return 1;
+}
+
+int RemoveBinding(BindingList& list, int index)
+{
+    const int count = BindingCount(list);
+    if (index < 0 || index >= count) return 0;
+    for (int i = index; i + 1 < count; ++i) list.items[i] = list.items[i + 1];
+    list.items[count - 1] = KeyBinding{};
+    list.count = count - 1;
     return 1;
 }
 

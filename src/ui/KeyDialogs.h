@@ -22,7 +22,8 @@ BindingRowTexts BindingRow(const KeyBinding& binding);
 
 // The capture step: what one released key, mouse button or joystick button makes
 // of the binding. Returns 1 when it was captured, 0 for Escape, -1 for a message
-// that captures nothing. The modifiers are the ones down at this moment.
+// that captures nothing (a press, or the release of a modifier key alone). The
+// modifiers are the ones down at this moment.
 int CaptureRelease(std::uint32_t message, std::uintptr_t wParam, bool shift, bool control, bool alt,
                    KeyBinding& binding);
 
@@ -43,6 +44,9 @@ int KeyAssignmentDialog(const KeyDialogContext& context, WindowHandle owner);
 int CommandPickerDialog(const KeyDialogContext& context, WindowHandle owner);
 // 1 when a key or button was captured into the binding's code and flags, 0 after Escape.
 int KeyCaptureDialog(const KeyDialogContext& context, WindowHandle owner, KeyBinding& binding);
+
+// Takes the binding at index out of the list, the later ones moving up; 1 when there was one.
+int RemoveBinding(BindingList& list, int index);
 
 // The rows of the command table in the order the picker shows them: by description,
 // ASCII letters compared without regard to case. Returns the number of rows written.

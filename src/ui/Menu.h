@@ -55,11 +55,13 @@ inline constexpr MenuEntry kLines[] = {
     Carrying("ToggleUseMouseInSpot"),
     {kMenuSoundId, "Sound on", &Settings::SoundOn},
     Carrying("ToggleHeadTracker"),
+    Carrying("CentreHeadTracker"),
     kSeparator,
     {kMenuSaveViewsId, "Save view config...", nullptr},
     {kMenuLoadViewsId, "Load view config...", nullptr},
     kSeparator,
     {kMenuSetupId, "Setup...", nullptr},
+    {kMenuTrackerDialogId, "Head tracker...", nullptr},
     {kMenuKeysId, "Keys...", nullptr},
     {kMenuAboutId, "About...", nullptr},
 };

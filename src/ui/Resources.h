@@ -7,6 +7,7 @@
 #define IDD_KEYS 104
 #define IDD_PICKER 105
 #define IDD_CAPTURE 106
+#define IDD_TRACKER 107
 
 /* Setup dialog: its controls are named by the settings table. */
 #include "settings/SetupControls.h"
@@ -17,6 +18,7 @@
 #define IDC_KEY_DELETE 1005
 #define IDC_KEY_MODIFY 1006
 #define IDC_KEY_CLEAR 1007
+#define IDC_KEY_DOUBLE 1008
 #define IDC_KEY_CLOSE 1017
 #define IDC_PICKER_OK 1043
 #define IDC_PICKER_CANCEL 1004

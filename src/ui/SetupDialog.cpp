@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "ui/DialogNotice.h"
+#include "ui/HeadTrackerDialog.h"
 #include "ui/Resources.h"
 
 namespace orbisight {
@@ -162,7 +163,7 @@ void ShowSetting(DialogControls& c, const SettingRow& row, const Settings& s)
         if (row.isInteger) {
             ShowInteger(c, f.control, s.*row.integer);
         } else {
-            ShowDecimal(c, f.control, f.places, s.*row.decimal * f.shownPerStored);
+            ShowDecimal(c, f.control, f.places, s.*row.decimal);
         }
         return;
     case SetupForm::kCheck: c.SetChecked(f.control, value != 0); return;
@@ -196,16 +197,35 @@ void StoreDecimal(DialogControls& c, const SettingRow& row, Settings& s)
 {
     const SetupField& f = row.setup;
     if (f.form != SetupForm::kEdit) return;
-    double value = ReadDecimal(c, f.control) * f.storedPerShown;
+    double value = ReadDecimal(c, f.control);
     if (f.dropSign) value = std::fabs(value);
     s.*row.decimal = Limit(value, f.low, f.high);
 }
 
 }  // namespace
 
+void ShowSettings(DialogControls& c, const Settings& s, SettingsDialog dialog)
+{
+    for (const SettingRow& row : kSettingRows) {
+        if (row.setup.dialog == dialog) ShowSetting(c, row, s);
+    }
+}
+
+void StoreSettings(DialogControls& c, Settings& s, SettingsDialog dialog)
+{
+    for (const SettingRow& row : kSettingRows) {
+        if (row.setup.dialog != dialog) continue;
+        if (row.isInteger) {
+            StoreInteger(c, row, s);
+        } else {
+            StoreDecimal(c, row, s);
+        }
+    }
+}
+
 void FillSetupDialog(DialogControls& c, const Settings& s, const GeoPosition& lookAt)
 {
-    for (const SettingRow& row : kSettingRows) ShowSetting(c, row, s);
+    ShowSettings(c, s, SettingsDialog::kSetup);
     char angle[400];
     FormatLatitude(lookAt.latitude, angle, sizeof angle);
     c.SetText(IDC_LOOKAT_LATITUDE, angle);
@@ -216,13 +236,7 @@ void FillSetupDialog(DialogControls& c, const Settings& s, const GeoPosition& lo
 
 void StoreSetupDialog(DialogControls& c, Settings& s, GeoPosition& lookAt)
 {
-    for (const SettingRow& row : kSettingRows) {
-        if (row.isInteger) {
-            StoreInteger(c, row, s);
-        } else {
-            StoreDecimal(c, row, s);
-        }
-    }
+    StoreSettings(c, s, SettingsDialog::kSetup);
     lookAt.latitude = ParseAngle(ReadText(c, IDC_LOOKAT_LATITUDE).text);
     lookAt.longitude = ParseAngle(ReadText(c, IDC_LOOKAT_LONGITUDE).text);
     lookAt.altitudeFeet = ReadDecimal(c, IDC_LOOKAT_ALTITUDE);
@@ -232,8 +246,11 @@ namespace {
 
 class SetupHandler final : public DialogHandler {
 public:
-    SetupHandler(Dialogs& dialogs, WindowHandle hostMainWindow, Settings& settings, GeoPosition& lookAt)
-        : dialogs_(dialogs), hostMainWindow_(hostMainWindow), settings_(settings), lookAt_(lookAt) {}
+    SetupHandler(Dialogs& dialogs, WindowHandle hostMainWindow, Settings& settings, GeoPosition& lookAt,
+                 HeadTrackerState& tracker)
+        : dialogs_(dialogs), hostMainWindow_(hostMainWindow), settings_(settings), lookAt_(lookAt), tracker_(tracker)
+    {
+    }
 
     void Open(DialogControls& c) override
     {
@@ -248,6 +265,10 @@ public:
             c.EndDialog(IDC_OK);
         } else if (id == IDC_CANCEL) {
             c.EndDialog(0);
+        } else if (id == IDC_SETUP_HEAD_TRACKER) {
+            // The tracker's settings are its dialog's alone: this one's OK or
+            // Cancel leaves what that one stored.
+            HeadTrackerDialog(dialogs_, c.Window(), hostMainWindow_, settings_, tracker_);
         }
     }
 
@@ -256,14 +277,15 @@ private:
     WindowHandle hostMainWindow_;
     Settings& settings_;
     GeoPosition& lookAt_;
+    HeadTrackerState& tracker_;
 };
 
 }  // namespace
 
 int SetupDialog(Dialogs& dialogs, WindowHandle owner, WindowHandle hostMainWindow, Settings& settings,
-                PadlockState& padlock)
+                PadlockState& padlock, HeadTrackerState& tracker)
 {
-    SetupHandler handler(dialogs, hostMainWindow, settings, padlock.LookAtPoint);
+    SetupHandler handler(dialogs, hostMainWindow, settings, padlock.LookAtPoint, tracker);
     return dialogs.Run(IDD_SETUP, owner, handler);
 }
 

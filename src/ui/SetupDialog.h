@@ -10,11 +10,19 @@ namespace orbisight {
 
 struct Settings;
 struct PadlockState;
+struct HeadTrackerState;
+enum class SettingsDialog : std::uint8_t;
 
 // Modal; returns the dialog's end code once it is closed (1 after OK, 0 after
-// Cancel). OK stores the fields into the settings and the padlock point.
+// Cancel). OK stores the fields into the settings and the padlock point. Its
+// "Head tracker..." button opens the head tracker dialog over it.
 int SetupDialog(Dialogs& dialogs, WindowHandle owner, WindowHandle hostMainWindow, Settings& settings,
-                PadlockState& padlock);
+                PadlockState& padlock, HeadTrackerState& tracker);
+
+// The settings table's rows of one dialog: shown in their display form, and
+// read back and stored (on OK).
+void ShowSettings(DialogControls& controls, const Settings& settings, SettingsDialog dialog);
+void StoreSettings(DialogControls& controls, Settings& settings, SettingsDialog dialog);
 
 // Every control shown in its display form: the settings in their table's
 // order (settings/SettingsTable.h), then the padlock point.

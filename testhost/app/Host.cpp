@@ -238,6 +238,32 @@ BOOL CALLBACK CountDialog(HWND w, LPARAM param)
     return TRUE;
 }
 
+struct DialogCheck {
+    const Watchdog* watchdog;
+    bool answering;
+};
+
+BOOL CALLBACK FindAnsweredDialog(HWND w, LPARAM param)
+{
+    auto* check = reinterpret_cast<DialogCheck*>(param);
+    char name[16] = {};
+    GetClassNameA(w, name, sizeof name);
+    if (IsWindowVisible(w) && std::strcmp(name, "#32770") == 0 && !check->watchdog->LeftToSteps(w)) {
+        check->answering = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A dialog or message box of the thread that the watchdog answers (or has not
+// looked at yet): it closes on the wall clock, at no frame in particular.
+bool WatchdogAnswering(const Watchdog& watchdog)
+{
+    DialogCheck check{&watchdog, false};
+    EnumThreadWindows(GetCurrentThreadId(), FindAnsweredDialog, reinterpret_cast<LPARAM>(&check));
+    return check.answering;
+}
+
 // The modal loops holding the thread: its dialogs and message boxes, and the menu.
 int ModalDepth(const HostWindow& window)
 {
@@ -303,11 +329,16 @@ void Host::ModalTick()
     if (scenario_.paceOnWallClock && Seconds() - realStart_ < static_cast<double>(frame_) / scenario_.fps) {
         return;
     }
+    // On the virtual clock the same scenario gives the same frames: no frame
+    // runs inside a dialog the watchdog answers, which closes after however
+    // many timer ticks its thread takes. Only the steps' dialogs see frames go on.
+    if (scenario_.clock == ClockMode::Virtual && WatchdogAnswering(*watchdog_)) return;
     NextFrame();
 }
 
 void Host::Frame(std::int64_t frame, double t, double dt)
 {
+    watchdog_->Settle();
     trace_.SetNow(frame, t);
     watchdog_->Beat();
     if (scenario_.clock == ClockMode::Virtual) {
@@ -326,6 +357,7 @@ void Host::Frame(std::int64_t frame, double t, double dt)
     while (nextStep_ < scenario_.steps.size() && scenario_.steps[nextStep_].t <= t + 1e-9) {
         const Step step = scenario_.steps[nextStep_++];
         RunStep(step);
+        watchdog_->Settle();
         // A step opened a modal loop and later frames ran inside it: this one is over.
         if (frame_ != frame + 1) return;
     }

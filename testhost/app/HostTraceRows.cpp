@@ -115,7 +115,7 @@ Json Host::ViewRow(std::uint32_t record)
     if (kind == 1250) {
         std::uint32_t w[6];
         for (int i = 0; i < 6; ++i) w[i] = Peek<std::uint32_t>(record + 0xBC + 4 * i);
-        v["walk"] = {{"lat", HostLayout::DecodeGeoWords(w[0], w[1]) / 111130.52399516014},
+        v["walk"] = {{"lat", HostLayout::DecodeGeoWords(w[0], w[1]) / kLatitudeUnitsPerDegree},
                      {"lon", HostLayout::DecodeGeoWords(w[2], w[3]) / 11930464.711111},
                      {"alt", HostLayout::DecodeGeoWords(w[4], w[5])},
                      {"angles", {Peek<std::int32_t>(record + 0xD4) / 65535.0 * 360.0,
@@ -201,7 +201,7 @@ Json Host::EyeRow()
     for (int i = 0; i < 3; ++i) o[i] = Peek<std::uint32_t>(layout_.GlobalEyeOrientation() + 4 * i);
     return {{"pos", {w[0], w[1], w[2], w[3], w[4], w[5]}},
             {"ori", {o[0], o[1], o[2]}},
-            {"lat", HostLayout::DecodeGeoWords(w[0], w[1]) / 111130.52399516014},
+            {"lat", HostLayout::DecodeGeoWords(w[0], w[1]) / kLatitudeUnitsPerDegree},
             {"lon", HostLayout::DecodeGeoWords(w[2], w[3]) / 11930464.711111},
             {"alt", Round6(HostLayout::DecodeGeoWords(w[4], w[5]))},
             {"pitch", Round6(SignedAngle(o[0]))},

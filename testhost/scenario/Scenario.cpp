@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/FreePort.h"
@@ -17,7 +18,14 @@ double Number(const json& j)
 {
     if (j.is_number()) return j.get<double>();
     if (j.is_boolean()) return j.get<bool>() ? 1 : 0;
-    if (j.is_string()) return static_cast<double>(std::stoll(j.get<std::string>(), nullptr, 0));
+    if (j.is_string()) {
+        // A host whose variables go wrong: JSON has no numbers for these.
+        const std::string text = j.get<std::string>();
+        if (text == "nan") return std::numeric_limits<double>::quiet_NaN();
+        if (text == "inf") return std::numeric_limits<double>::infinity();
+        if (text == "-inf") return -std::numeric_limits<double>::infinity();
+        return static_cast<double>(std::stoll(text, nullptr, 0));
+    }
     throw std::runtime_error("not a number: " + j.dump());
 }
 
@@ -98,7 +106,10 @@ void ReadRegistry(const json& j, std::vector<RegistrySeed>& out)
             s.type = "sz";
             s.text = value.is_string() ? value.get<std::string>() : value.dump();
             // "free": a UDP port nobody holds, for the head tracker's runs.
-            if (s.text == "free") s.text = std::to_string(FreeUdpPort());
+            if (s.text == "free") {
+                s.text = std::to_string(FreeUdpPort());
+                s.freePort = true;
+            }
             out.push_back(s);
         }
         return;

@@ -23,6 +23,7 @@ struct RegistrySeed {
     std::string type;  // "sz", "dword", "qword" or "binary"
     std::string text;  // sz: the text; binary: hex bytes; dword, qword: the number as text too
     std::uint64_t number = 0;
+    bool freePort = false;  // the text is a free UDP port the host found for this run
 };
 
 struct PlacedFile {

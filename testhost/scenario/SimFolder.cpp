@@ -159,7 +159,9 @@ bool SimFolder::SeedRegistry(const std::vector<RegistrySeed>& seeds, Trace& trac
             RegCloseKey(key);
         }
         if (r != ERROR_SUCCESS) ok = false;
-        trace.Event("seedRegistry", {{"key", s.key}, {"name", s.name}, {"valueType", s.type}, {"ok", r == ERROR_SUCCESS}});
+        Json e = {{"key", s.key}, {"name", s.name}, {"valueType", s.type}, {"ok", r == ERROR_SUCCESS}};
+        if (s.freePort) e["freePort"] = s.text;  // this run's own, another in the next
+        trace.Event("seedRegistry", e);
     }
     return ok;
 }

@@ -1,6 +1,8 @@
 // The user's game controllers: buttons pressed and released, a controller
 // pulled out for a while and plugged back. They act on the stub dinput8.dll's
 // controllers, which the module reads at its next frame.
+#include <cmath>
+
 #include "app/StepRegistry.h"
 
 namespace testhost {
@@ -30,6 +32,39 @@ void Joystick(StepContext& c, const Step& step)
     c.TraceLog().Event("joystick", {{"device", device}, {"button", button}, {"action", action}, {"ok", ok}});
 }
 
+// A hat pushed: "device", "hat" (1 to 4), and "angle" in degrees clockwise
+// from forward, or "raw", the value the hat's place reads (so a scenario can
+// make it read 0xFFFF, or anything a driver might give); "action" "push"
+// (centred again after "hold" seconds, 0.2 by default), "down" (stays) or
+// "centre".
+void Hat(StepContext& c, const Step& step)
+{
+    const Json& a = step.args;
+    const int device = a.value("device", 0);
+    const int hat = a.value("hat", 1);
+    std::string action = a.value("action", "push");
+    StubController* controller = c.Joysticks().Controller(device);
+    const bool ok = controller != nullptr && hat >= 1 && hat <= kStubHats;
+    std::uint32_t value = kStubHatCentred;
+    if (a.contains("raw")) {
+        value = a.at("raw").get<std::uint32_t>();
+    } else if (a.contains("angle")) {
+        value = static_cast<std::uint32_t>(std::lround(a.at("angle").get<double>() * 100.0));
+    }
+    if (action == "push") {
+        action = "down";
+        Step back = step;
+        back.t = step.t + a.value("hold", 0.2);
+        back.args.erase("hold");
+        back.args["action"] = "centre";
+        back.args["t"] = back.t;
+        c.InsertStep(back);
+    }
+    if (action == "centre") value = kStubHatCentred;
+    if (ok) controller->pov[hat - 1] = value;
+    c.TraceLog().Event("hat", {{"device", device}, {"hat", hat}, {"action", action}, {"value", value}, {"ok", ok}});
+}
+
 // Out for "for" seconds when given, else until a "plug" step.
 void Unplug(StepContext& c, const Step& step)
 {
@@ -50,7 +85,7 @@ void Plug(StepContext& c, const Step& step)
     c.Joysticks().PlugBack(step.args.value("device", 0), c.TraceLog().Frame(), c.TraceLog());
 }
 
-const StepTable kSteps{{"joystick", Joystick}, {"unplug", Unplug}, {"plug", Plug}};
+const StepTable kSteps{{"joystick", Joystick}, {"hat", Hat}, {"unplug", Unplug}, {"plug", Plug}};
 
 }  // namespace
 

@@ -46,6 +46,24 @@ bool Controllers::Setup(const std::string& dinput8, const nlohmann::json& config
         error = "joysticks.count must be 0 to " + std::to_string(kStubControllerCapacity);
         return false;
     }
+    // "hats": how many each controller says it has, in listing order; "pov":
+    // what each one's four hat places read from the start (a number, or null
+    // for centred).
+    const auto hats = config.value("hats", nlohmann::json::array());
+    const auto povs = config.value("pov", nlohmann::json::array());
+    for (int device = 0; device < block_->count; ++device) {
+        StubController& c = block_->controllers[device];
+        if (device < static_cast<int>(hats.size())) c.hats = hats[device].get<int>();
+        if (c.hats < 0 || c.hats > kStubHats) {
+            error = "joysticks.hats must be 0 to 4";
+            return false;
+        }
+        if (device >= static_cast<int>(povs.size())) continue;
+        for (int h = 0; h < kStubHats && h < static_cast<int>(povs[device].size()); ++h) {
+            const auto& p = povs[device][h];
+            c.pov[h] = p.is_null() ? kStubHatCentred : p.get<std::uint32_t>();
+        }
+    }
     for (const auto& f : config.value("failAt", nlohmann::json::array())) {
         const int device = f.at("device").get<int>();
         const auto step = kFailSteps.find(f.at("step").get<std::string>());

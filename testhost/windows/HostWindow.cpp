@@ -250,8 +250,11 @@ LRESULT CALLBACK HostWindow::MainProc(HWND w, UINT message, WPARAM wParam, LPARA
     case WM_SYSCOMMAND:
         // Likewise the menu-bar loop that Alt or F10 would start. A click on
         // the menu bar opens it: only a scenario's menu steps do that, and
-        // they end it too.
-        if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+        // they end it too. The scenario sees that the keys asked for it.
+        if ((wParam & 0xFFF0) == SC_KEYMENU) {
+            self.Record(message, wParam & 0xFFF0, lParam, false);
+            return 0;
+        }
         break;
     case WM_SIZE:
         if (self.view_ != nullptr) MoveWindow(self.view_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);

@@ -104,6 +104,44 @@ BOOL CALLBACK CollectDialogs(HWND w, LPARAM param)
 
 }  // namespace
 
+bool Watchdog::LeftToSteps(HWND dialog) const
+{
+    EnterCriticalSection(&openLock_);
+    const bool steps = stepDialogs_.count(dialog) != 0;
+    LeaveCriticalSection(&openLock_);
+    return steps;
+}
+
+void Watchdog::Note(const std::string& name, Json fields)
+{
+    EnterCriticalSection(&openLock_);
+    notes_.emplace_back(name, std::move(fields));
+    LeaveCriticalSection(&openLock_);
+}
+
+void Watchdog::Flush()
+{
+    std::vector<std::pair<std::string, Json>> notes;
+    EnterCriticalSection(&openLock_);
+    notes.swap(notes_);
+    LeaveCriticalSection(&openLock_);
+    for (const auto& [name, fields] : notes) trace_.Event(name, fields);
+}
+
+void Watchdog::Settle()
+{
+    constexpr int kSettleLimitMs = 3000;
+    for (int waited = 0; waited < kSettleLimitMs; ++waited) {
+        bool pending = false;
+        EnterCriticalSection(&openLock_);
+        for (HWND w : open_) pending = pending || !IsWindow(w);
+        LeaveCriticalSection(&openLock_);
+        if (!pending) break;
+        Sleep(1);
+    }
+    Flush();
+}
+
 bool Watchdog::Start()
 {
     ruleUses_.assign(rules_.size(), 0);
@@ -121,6 +159,7 @@ void Watchdog::Stop()
         CloseHandle(thread_);
         thread_ = nullptr;
     }
+    Flush();
 }
 
 DWORD WINAPI Watchdog::ThreadMain(LPVOID param)
@@ -138,6 +177,7 @@ DWORD WINAPI Watchdog::ThreadMain(LPVOID param)
             lastBeat = beat;
             lastProgress = GetTickCount();
         } else if (GetTickCount() - lastProgress > static_cast<DWORD>(self->hangSeconds_ * 1000)) {
+            self->Flush();
             self->trace_.Event("hang", {{"seconds", self->hangSeconds_}});
             self->trace_.Close();
             TerminateProcess(GetCurrentProcess(), 3);
@@ -153,7 +193,11 @@ void Watchdog::Round()
     // Forget windows that are gone.
     for (std::size_t i = 0; i < seen_.size();) {
         if (!IsWindow(seen_[i].window)) {
-            trace_.Event("dialogGone", {{"caption", seen_[i].caption}});
+            Note("dialogGone", {{"caption", seen_[i].caption}});
+            EnterCriticalSection(&openLock_);
+            open_.erase(seen_[i].window);
+            stepDialogs_.erase(seen_[i].window);
+            LeaveCriticalSection(&openLock_);
             seen_.erase(seen_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -170,7 +214,7 @@ void Watchdog::Handle(HWND dialog)
         const DWORD grace = s.steps ? kStepsGraceMs : 0;
         if (GetTickCount() - s.firstTick > grace + kEscalateMs * static_cast<DWORD>(s.attempts)) {
             ++s.attempts;
-            trace_.Event("dialogStuck", {{"caption", WindowText(dialog)}, {"attempt", s.attempts}});
+            Note("dialogStuck", {{"caption", WindowText(dialog)}, {"attempt", s.attempts}});
             PostMessageA(dialog, WM_COMMAND, s.attempts == 2 ? IDCANCEL : IDOK, 0);
             if (s.attempts > 3) PostMessageA(dialog, WM_CLOSE, 0, 0);
         }
@@ -194,13 +238,18 @@ void Watchdog::Handle(HWND dialog)
         press = r.press;
         break;
     }
-    trace_.Event(c.isMessageBox ? "messageBox" : "dialog", {{"caption", c.caption},
+    Note(c.isMessageBox ? "messageBox" : "dialog", {{"caption", c.caption},
                                                             {"text", c.text},
                                                             {"statics", c.statics},
                                                             {"buttons", c.buttons},
                                                             {"fields", c.fields},
                                                             {"rule", matched},
                                                             {"press", press}});
+    // Known as open before it is answered, so that its end is waited for.
+    EnterCriticalSection(&openLock_);
+    open_.insert(dialog);
+    if (press == 0) stepDialogs_.insert(dialog);
+    LeaveCriticalSection(&openLock_);
     if (press == 0) {
         seen_.back().steps = true;
         return;

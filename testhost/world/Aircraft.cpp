@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "world/HostLayout.h"
+
 namespace testhost {
 
 namespace {
@@ -118,7 +120,7 @@ bool Aircraft::Variable(std::uint32_t token, double& value) const
     double heading = std::fmod(s.heading, 360.0);
     if (heading < 0) heading += 360.0;
     switch (token) {
-    case 0x47: value = s.lat * 111130.0; return true;                      // latitude, metres-like units
+    case 0x47: value = s.lat * kLatitudeUnitsPerDegree; return true;      // latitude, the host's units
     case 0x48: value = s.lon / 360.0 * 281474976710656.0; return true;     // 2^48 to the turn
     case 0x49: value = s.alt; return true;                                  // metres
     case 0x4D: value = s.pitch; return true;

@@ -20,7 +20,9 @@ struct AircraftState {
     double wind = 0;
     double overspeed = 0;
     double screech = 0;  // the module's screech value (the variable holds 624 times it)
-    double buffet = 0;   // the buffeting fraction (the variable holds 32768 times it)
+    // The buffeting fraction (the variable holds 32768 times it). The module
+    // reads values below 0.3 as buffeting: calm air is 1.
+    double buffet = 1;
 
     double* Field(const std::string& name);
 };

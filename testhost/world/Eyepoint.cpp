@@ -86,7 +86,7 @@ bool WalkingEye(const HostLayout& layout, std::uint32_t record, Eyepoint& eye)
     if (pos == 0 || ori == 0) return false;
     std::uint32_t w[6];
     for (std::uint32_t i = 0; i < 6; ++i) w[i] = Peek<std::uint32_t>(pos + 4 * i);
-    const double lat = HostLayout::DecodeGeoWords(w[0], w[1]) / 111130.52399516014;
+    const double lat = HostLayout::DecodeGeoWords(w[0], w[1]) / kLatitudeUnitsPerDegree;
     const double lon = HostLayout::DecodeGeoWords(w[2], w[3]) / 11930464.711111;
     const double alt = HostLayout::DecodeGeoWords(w[4], w[5]);
     // Body angles in the order pitch, bank, heading.

@@ -247,9 +247,9 @@ CameraLocation HostLayout::ReadCameraLocation() const
     l.lonFraction = Peek<std::uint32_t>(c + 0x8);
     l.lonInteger = Peek<std::int32_t>(c + 0xC);
     l.altitude = Peek<std::int16_t>(c + 0x14);
-    // 10,001,700 whole units to 90 degrees of latitude; 2^32 units to the turn.
+    // The host's latitude units; 2^32 units to the turn.
     const double a = DecodeGeoWords(l.latFraction, static_cast<std::uint32_t>(l.latInteger));
-    l.latitude = a / 10001700.0 * 90.0;
+    l.latitude = a / kLatitudeUnitsPerDegree;
     const double b = DecodeGeoWords(l.lonFraction, static_cast<std::uint32_t>(l.lonInteger));
     l.longitude = b / 2147483648.0 * 180.0;
     l.altitudeMetres = l.altitude;
@@ -289,7 +289,7 @@ void HostLayout::SetGlobalEye(double latitude, double longitude, double altitude
     const std::uint32_t ori = GlobalEyeOrientation();
     if (pos == 0) return;
     std::uint32_t w[6];
-    EncodeGeoWords(latitude * 111130.52399516014, w[0], w[1]);
+    EncodeGeoWords(latitude * kLatitudeUnitsPerDegree, w[0], w[1]);
     EncodeGeoWords(longitude * 11930464.711111, w[2], w[3]);
     EncodeGeoWords(altitude, w[4], w[5]);
     for (int i = 0; i < 6; ++i) Poke<std::uint32_t>(pos + 4 * i, w[i]);

@@ -23,6 +23,11 @@ constexpr std::uint32_t kCameraLocation = 0xD50;  // inside the camera block, 0x
 constexpr std::uint32_t kGlobalEyePosition = 0x35B0;
 constexpr std::uint32_t kGlobalEyeOrientation = 0x35C8;
 
+// The host's unit of latitude, in its latitude variable, its eye position and
+// its camera location alike: 10,001,750 to 90 degrees (metres, nearly), as the
+// simulator's own documentation of the variable gives it.
+constexpr double kLatitudeUnitsPerDegree = 10001750.0 / 90.0;
+
 constexpr std::uint32_t kViewRecordSize = 340;
 constexpr std::uint32_t kViewObjectSize = 0x40;
 constexpr std::uint32_t kViewExtraBlockSize = 0x200;  // the block behind record +0x118

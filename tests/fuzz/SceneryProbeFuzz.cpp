@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PilotController& c = host->module.pilot;
     ScanHostModules(memory, c.host);
     auto& v = host->services.values;
-    v[0x47] = latitude * 111130.52399516014;
+    v[0x47] = latitude * kLatitudeUnitsPerDegree;
     v[0x48] = longitude / 360.0 * 281474976710656.0;
     v[0x56] = 0.0;
     v[0x02] = 100.0 * 256.0;

@@ -10,6 +10,7 @@
 #include "module/Lifecycle.h"
 #include "simhost/SimHost.h"
 #include "tests/input/BindingText.h"
+#include "ui/KeyDialogs.h"
 
 using namespace orbisight;
 using namespace orbisight::test;
@@ -64,6 +65,8 @@ TEST(ReadBindings, FileTextsAndWhatTheyBind)
         {"[Keyboard]\nA=nz42,SPACE B=NZ-5 C=NZ D=NZ7X E=NZ+3\n", "A=SPACE,NZ42\nB=NONE\nC=NONE\nD=NONE,NZ7\nE=NONE,NZ3"},
         {"[Keyboard]\nA=NZ" + std::string(1500, '9') + "\n", "A=NONE,NZ100"},
         {"[Keyboard]\nPilotCrouch=JOYSTICK_1_BUTTON_3,DOUBLE\n", "PilotCrouch=JOYSTICK_1_BUTTON_3,DOUBLE"},
+        {"[Keyboard]\nPilotHeadRight=joystick_1_pov_right,DOUBLE HatLook=JOYSTICK_2_POV_3\n",
+         "PilotHeadRight=JOYSTICK_1_POV_RIGHT,DOUBLE\nHatLook=JOYSTICK_2_POV_3"},
         // Anything else is its first character, as a signed byte.
         {"[Keyboard]\nA=x B=CONTROLX C=\xE9t\xE9\n", "A=X\nB=C\nC=\xE9"},
         // The header in any case; nothing before it counts.
@@ -414,6 +417,33 @@ TEST(BindingsFile, ARewriteKeepsEveryLineTheModuleDoesNotOwn)
     }
 }
 
+// Taken out in the key dialog, a binding loses its own token in the file;
+// the bindings after it keep theirs, changed or not, with the user's lines.
+TEST(BindingsFile, ABindingTakenOutLosesItsOwnLineOnly)
+{
+    FileHost f;
+    f.host.platform.SetFileText(f.path, "// mine\r\n[Keyboard]\r\nToggleFlyBy=F1\r\n// the middle one\r\n"
+                                        "Setup=F2\r\nToggleBuffeting=F3 // after\r\n");
+    StartModule(f.host.module);
+    BindingList& list = f.host.module.keyBindings;
+    ASSERT_EQ(3, list.count);
+    ASSERT_EQ(1, RemoveBinding(list, 1));
+    list.items[1].code = 0x73;  // ToggleBuffeting, now second in the list, to F4
+    StopModule(f.host.module);
+    EXPECT_EQ("// mine\r\n[Keyboard]\r\nToggleFlyBy=F1\r\n// the middle one\r\n\r\nToggleBuffeting=F4 // after\r\n",
+              f.host.platform.FileText(f.path));
+
+    // The last one taken out, and one added: the added one goes at the end.
+    FileHost g;
+    g.host.platform.SetFileText(g.path, "[Keyboard]\nToggleFlyBy=F1\nSetup=F2\n");
+    StartModule(g.host.module);
+    BindingList& other = g.host.module.keyBindings;
+    ASSERT_EQ(1, RemoveBinding(other, 1));
+    other.items[other.count++] = Binding("ToggleHeadLatency", 0x75);
+    StopModule(g.host.module);
+    EXPECT_EQ("[Keyboard]\nToggleFlyBy=F1\n\nToggleHeadLatency=F6\n", g.host.platform.FileText(g.path));
+}
+
 // A change that cannot go over the user's file is saved beside it as
 // "<file>.new" and said in the module's log; the user's file stays as it was.
 TEST(BindingsFile, AChangeThatCannotBeSavedIsKeptBesideAndLogged)
@@ -444,7 +474,11 @@ TEST(BindingsFile, AChangeThatCannotBeSavedIsKeptBesideAndLogged)
         }
         StartModule(f.host.module);
         if (!c.folder) ASSERT_EQ(1, f.host.module.keyBindings.count) << c.what;
-        f.host.module.keyBindings.items[0] = Binding("ToggleFlyBy", 113);
+        if (c.folder) {
+            f.host.module.keyBindings.items[0] = Binding("ToggleFlyBy", 113);
+        } else {
+            f.host.module.keyBindings.items[0].code = 113;  // the binding read from the file, changed
+        }
         f.host.module.keyBindings.count = 1;
         f.host.platform.refuseReplace = c.refuseReplace;
         if (c.changedMeanwhile) f.host.platform.SetFileText(f.path, text + "Setup=F3\n");
@@ -499,11 +533,58 @@ TEST(BindingsFile, TheShippedSampleLoadsEveryLine)
         bool known = false;
         for (const CommandInfo* c = commandTable; c->id != 0; ++c) known = known || std::strcmp(c->name, b.command) == 0;
         EXPECT_TRUE(known) << b.command;
-        EXPECT_EQ(0u, b.flags & kBindingAlt) << b.command << ": keys with Alt never reach the module";
         for (int j = 0; j < i; ++j) {
             EXPECT_FALSE(list->items[j].code == b.code && list->items[j].flags == b.flags)
                 << b.command << " and " << list->items[j].command << " share an input";
         }
+    }
+}
+
+TEST(BindingsFile, AFirstStartHasTheSampleBindingsAndWritesThemAsTheUsersFile)
+{
+    std::ifstream in(std::string(ORBISIGHT_SOURCE_DIR) + "/package/Orbisight2004.cfg", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string sample = text.str();
+    auto shipped = Parse(sample);
+    // The sample gives a new user the commands the menu's switches do not.
+    for (const char* command : {"ToggleHeadTracker", "CentreHeadTracker", "Setup", "LoadPreset", "ToggleUseMouseInSpot",
+                                "ToggleInternalView", "PilotHeadLeft"}) {
+        bool bound = false;
+        for (int i = 0; i < shipped->count; ++i) bound = bound || std::strcmp(shipped->items[i].command, command) == 0;
+        EXPECT_TRUE(bound) << command;
+    }
+
+    FileHost f;
+    ASSERT_FALSE(f.host.platform.HasFile(f.path));
+    StartModule(f.host.module);
+    EXPECT_EQ(1, f.host.module.bindingsFileState.fromSample);
+    EXPECT_EQ(0, f.host.module.bindingsFileState.doubtful);
+    ExpectSameList(*shipped, f.host.module.keyBindings, "built in");
+    StopModule(f.host.module);
+    ASSERT_TRUE(f.host.platform.HasFile(f.path));
+    auto written = Parse(f.host.platform.FileText(f.path));
+    ExpectSameList(*shipped, *written, "written at unload");
+
+    // From then on it is the user's file, read as any other.
+    f.host.platform.SetFileText(f.path, "[Keyboard]\nToggleFlyBy=F1\n");
+    StartModule(f.host.module);
+    EXPECT_EQ(0, f.host.module.bindingsFileState.fromSample);
+    EXPECT_EQ(1, f.host.module.keyBindings.count);
+    StopModule(f.host.module);
+
+    // A file that is there says what the user wants, even with nothing in it;
+    // one that would not open is no first start either.
+    for (const bool locked : {false, true}) {
+        FileHost g;
+        g.host.platform.SetFileText(g.path, "");
+        if (locked) g.host.platform.lockedFiles.insert(g.path);
+        StartModule(g.host.module);
+        EXPECT_EQ(0, g.host.module.bindingsFileState.fromSample) << locked;
+        EXPECT_EQ(0, g.host.module.keyBindings.count) << locked;
+        StopModule(g.host.module);
+        EXPECT_EQ("", g.host.platform.FileText(g.path)) << locked << ": nothing changed, nothing written";
     }
 }
 

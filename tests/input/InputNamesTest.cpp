@@ -45,7 +45,18 @@ TEST(InputNameTable, RowsInOrderThenTheEndRow)
         {88, "JOYSTICK_1_BUTTON_30", "Joystick 1 Button 30", 339},
         {105, "JOYSTICK_2_BUTTON_7", "Joystick 2 Button 7", 516},
         {208, "JOYSTICK_4_BUTTON_30", "Joystick 4 Button 30", 939},
-        {209, "", "", kInputNameEndCode},
+        // The hats after every button: the hat as a whole, then its eight directions.
+        {209, "JOYSTICK_1_POV", "Joystick 1 Hat", 1100},
+        {210, "JOYSTICK_1_POV_UP", "Joystick 1 Hat up", 1101},
+        {211, "JOYSTICK_1_POV_UP_RIGHT", "Joystick 1 Hat up-right", 1102},
+        {212, "JOYSTICK_1_POV_RIGHT", "Joystick 1 Hat right", 1103},
+        {215, "JOYSTICK_1_POV_DOWN_LEFT", "Joystick 1 Hat down-left", 1106},
+        {217, "JOYSTICK_1_POV_UP_LEFT", "Joystick 1 Hat up-left", 1108},
+        {218, "JOYSTICK_1_POV_2", "Joystick 1 Hat 2", 1110},
+        {221, "JOYSTICK_1_POV_2_RIGHT", "Joystick 1 Hat 2 right", 1113},
+        {245, "JOYSTICK_2_POV", "Joystick 2 Hat", 1140},
+        {352, "JOYSTICK_4_POV_4_UP_LEFT", "Joystick 4 Hat 4 up-left", 1258},
+        {353, "", "", kInputNameEndCode},
     };
     for (const Row& r : rows) {
         const InputName& row = inputNameTable[r.index];
@@ -73,4 +84,25 @@ TEST(InputNameTable, RowsInOrderThenTheEndRow)
     EXPECT_EQ(nullptr, FindInputByConfigName("F1X", 3));
     EXPECT_EQ(nullptr, FindInputByConfigName("f1", 2));
     EXPECT_EQ(&inputNameTable[11], FindInputByConfigName("F1X", 2));
+}
+
+TEST(InputNameTable, HatCodesDecodeToTheirJoystickHatAndDirection)
+{
+    struct Case { std::int32_t code; bool isHat; HatCode hat; };
+    const Case cases[] = {
+        {1100, true, {1, 1, 0}},  {1103, true, {1, 1, 3}},  {1108, true, {1, 1, 8}},
+        {1110, true, {1, 2, 0}},  {1138, true, {1, 4, 8}},
+        {1140, true, {2, 1, 0}},  {1258, true, {4, 4, 8}},
+        {1109, false, {}},        {1139, false, {}},  {1259, false, {}},  {1260, false, {}},  {1099, false, {}},
+        {1037, false, {}},        {0, false, {}},
+    };
+    for (const Case& t : cases) {
+        HatCode hat{};
+        EXPECT_EQ(t.isHat, DecodeHatCode(t.code, hat)) << t.code;
+        if (!t.isHat) continue;
+        EXPECT_EQ(t.hat.joystick, hat.joystick) << t.code;
+        EXPECT_EQ(t.hat.hat, hat.hat) << t.code;
+        EXPECT_EQ(t.hat.direction, hat.direction) << t.code;
+        EXPECT_EQ(t.code, JoystickHatCode(hat.joystick, hat.hat, hat.direction));
+    }
 }

@@ -38,9 +38,11 @@ struct Controllers {
     SimJoysticks port;
     JoystickState slots{};
 
-    explicit Controllers(int count)
+    // hats: how many each controller says it has.
+    explicit Controllers(int count, const std::vector<int>& hats = {})
     {
         port.Attach(count);
+        for (std::size_t i = 0; i < hats.size(); ++i) port[static_cast<int>(i)].hats = hats[i];
         EXPECT_EQ(0, OpenJoysticks(port, slots));
         PollJoysticks(port, slots);
     }
@@ -123,6 +125,91 @@ TEST(Joysticks, AControllerThatFailsToOpenLeavesItsSlotToTheNext)
     EXPECT_EQ((std::vector<S>{S::DeviceInfo, S::DataFormat, S::DeviceInfo, S::DataFormat, S::Capabilities,
                               S::ButtonObjects}),
               port.steps);
+}
+
+// A hat's position in hundredths of a degree: each of the eight directions
+// takes the eighth of the turn around it; centred, and anything out of the
+// turn, is no direction.
+TEST(Joysticks, HatPositionsToDirections)
+{
+    struct Case { std::uint32_t position; int direction; };
+    const Case cases[] = {
+        {0, 1},          {2249, 1},      {2250, 2},     {4500, 2},      {9000, 3},    {13500, 4},
+        {18000, 5},      {22500, 6},     {27000, 7},    {31500, 8},     {33749, 8},   {33750, 1},
+        {35999, 1},      {36000, 0},     {0xFFFF, 0},   {0xFFFFFFFF, 0}, {0x1234FFFF, 0}, {40000, 0},
+    };
+    for (const Case& t : cases) EXPECT_EQ(t.direction, HatDirectionOf(t.position)) << t.position;
+}
+
+// Each direction of a hat is a button of its own: pushing the hat presses it
+// and the hat as a whole, turning it releases the old direction and presses
+// the new one, letting it go releases both.
+TEST(Joysticks, AHatGivesItsDirectionsAndItselfAsButtons)
+{
+    Controllers c(2, {1, 2});
+    SimJoysticks& port = c.port;
+    EXPECT_TRUE(c.Read().empty()) << "centred";
+
+    port[0].Push(0, 9000);  // right
+    EXPECT_EQ((std::vector<Edge>{{kDown, 1100}, {kDown, 1103}}), c.Read());
+    EXPECT_EQ(3, JoystickHatDirection(c.slots, 1, 1));
+    EXPECT_TRUE(c.Read().empty()) << "held";
+    port[0].Push(0, 4500);  // on to up-right
+    EXPECT_EQ((std::vector<Edge>{{kUp, 1103}, {kDown, 1102}}), c.Read());
+    port[0].Centre(0);
+    EXPECT_EQ((std::vector<Edge>{{kUp, 1102}, {kUp, 1100}}), c.Read());
+    EXPECT_EQ(0, JoystickHatDirection(c.slots, 1, 1));
+
+    // The second controller's second hat, with a button in the same read:
+    // buttons first, then the hats.
+    port[1].Push(1, 18000);
+    port[1].Press(0);
+    EXPECT_EQ((std::vector<Edge>{{kDown, 510}, {kDown, 1150}, {kDown, 1155}}), c.Read());
+    EXPECT_EQ(5, JoystickHatDirection(c.slots, 2, 2));
+    // Unplugged while pushed: released like its buttons.
+    port[1].Unplug();
+    EXPECT_EQ((std::vector<Edge>{{kUp, 510}, {kUp, 1155}, {kUp, 1150}}), c.Read());
+
+    // No such controller or hat: no direction.
+    EXPECT_EQ(0, JoystickHatDirection(c.slots, 3, 1));
+    EXPECT_EQ(0, JoystickHatDirection(c.slots, 0, 1));
+    EXPECT_EQ(0, JoystickHatDirection(c.slots, 1, 5));
+}
+
+// A controller says how many hats it has; the places of the others in its
+// state may read anything, 0 (up) among them, and give no input.
+TEST(Joysticks, HatsAControllerDoesNotHaveGiveNothing)
+{
+    struct Case { const char* name; int hats; std::uint32_t position; };
+    const Case cases[] = {
+        {"no hat, reading 0", 0, 0},
+        {"no hat, reading right", 0, 9000},
+        {"one hat, the second reading 0", 1, 0},
+        {"a count it cannot give", -5, 0},
+        {"a hat centred as 0xFFFF", 1, 0xFFFF},
+    };
+    for (const Case& t : cases) {
+        SimJoysticks port;
+        port.Attach(1);
+        port[0].hats = t.hats;
+        for (int h = 0; h < kControllerHats; ++h) port[0].Push(h, t.position);
+        if (t.hats == 1) port[0].Push(0, t.position == 0xFFFF ? 0xFFFF : 0xFFFFFFFF);
+        JoystickState slots{};
+        OpenJoysticks(port, slots);
+        PollJoysticks(port, slots);
+        PollJoysticks(port, slots);
+        EXPECT_TRUE(Changes(slots).empty()) << t.name;
+        EXPECT_EQ(0, JoystickHatDirection(slots, 1, 1)) << t.name;
+        EXPECT_EQ(0, JoystickHatDirection(slots, 1, 2)) << t.name;
+    }
+
+    // Four hats at most, however many it claims.
+    SimJoysticks port;
+    port.Attach(1);
+    port[0].hats = 9;
+    JoystickState slots{};
+    OpenJoysticks(port, slots);
+    EXPECT_EQ(4, slots.slots[0].hatCount);
 }
 
 TEST(Joysticks, WithoutTheInputSystemThereAreNoSlots)
@@ -212,10 +299,13 @@ struct Running {
     SimScene scene{host};
     Module& m = host.module;
 
-    Running(int controllers, const std::string& entries)
+    Running(int controllers, const std::string& entries, int hats = 0)
     {
         host.joysticks.Attach(controllers);
+        for (int i = 0; i < controllers; ++i) host.joysticks[i].hats = hats;
         StartModule(m);
+        m.settings.InternalViewActive = 1;
+        m.keyBindings.count = 0;  // the bindings below, not a first start's
         const std::string text = "[Keyboard]\n" + entries;
         ParseBindings(text.data(), text.size(), "Keyboard", m.keyBindings);
         ScanHostModules(host.memory, m.pilot.host);
@@ -246,6 +336,30 @@ TEST(Joysticks, ABoundButtonRunsItsCommandOncePerPress)
     r.host.joysticks[0].Press(2);
     r.Tick();
     EXPECT_EQ(before, r.m.settings.FlyByActive);
+}
+
+// Bound like a button: a DOUBLE binding on a hat direction holds its command
+// while the hat is pushed that way, and a plain one runs once per push.
+TEST(Joysticks, AHatDirectionBindsLikeAButton)
+{
+    Running r(1, "PilotHeadRight=JOYSTICK_1_POV_RIGHT,DOUBLE\nToggleFlyBy=JOYSTICK_1_POV_DOWN\n", 1);
+    const int flyBy = r.m.settings.FlyByActive;
+    r.host.joysticks[0].Push(0, 9000);
+    r.Tick();
+    EXPECT_EQ(1, r.m.pilot.held.PilotHeadRight);
+    r.Tick();
+    EXPECT_EQ(1, r.m.pilot.held.PilotHeadRight) << "held";
+    r.host.joysticks[0].Push(0, 13500);  // down-right: neither binding
+    r.Tick();
+    EXPECT_EQ(0, r.m.pilot.held.PilotHeadRight);
+    r.host.joysticks[0].Push(0, 18000);
+    r.Tick();
+    r.Tick();
+    EXPECT_EQ(1 - flyBy, r.m.settings.FlyByActive);
+    r.host.joysticks[0].Centre(0);
+    r.Tick();
+    EXPECT_EQ(1 - flyBy, r.m.settings.FlyByActive);
+    EXPECT_EQ(0, r.m.pilot.held.PilotHeadRight);
 }
 
 TEST(Joysticks, AHeldDoubleBindingEndsWhenItsControllerGoesAway)

@@ -124,12 +124,13 @@ TEST(WalkingGeo, PositionWords)
         std::uint32_t words[6];
     };
     const Case cases[] = {
-        // 1 degree north is 111130.52399516014 m: integer 111130, fraction .52399516014 of 4294967295.
-        {{1.0, 0.0, 0.0}, {2250542075u, 111130u, 0u, 0u, 0u, 0u}},
+        // 1 degree north is 10001750 / 90 = 111130.5556 of the host's units: integer 111130,
+        // fraction .5556 of 4294967295.
+        {{1.0, 0.0, 0.0}, {2386092941u, 111130u, 0u, 0u, 0u, 0u}},
         // South and west: the integer word truncates toward zero, the fraction is of the magnitude.
         // -90 degrees is -1073741823.99999 units, a hair short of a quarter of 2^32.
         {{-1.0, -90.0, 0.0},
-         {2250542075u, static_cast<std::uint32_t>(-111130), 4294924287u, static_cast<std::uint32_t>(-1073741823), 0u, 0u}},
+         {2386092941u, static_cast<std::uint32_t>(-111130), 4294924287u, static_cast<std::uint32_t>(-1073741823), 0u, 0u}},
         // 20.5 m: half of 4294967295, truncated.
         {{0.0, 0.0, 20.5}, {0u, 0u, 0u, 0u, 2147483647u, 20u}},
     };

@@ -334,6 +334,8 @@ std::vector<RowCase> EveryRowsCase()
         {"PilotTiltLeft", 1, Held(&HeldCommands::PilotTiltLeft)},
         {"ToggleHeadTracker", 1, Setting(&Settings::HeadTrackerOn, 1)},
         {"CentreHeadTracker", 1, [](Bound& b) { return b.m.headTracker.centre.roll == 6.0; }},
+        // Bound to a key there is no hat to follow: not handled, the key goes on to the host.
+        {"HatLook", 0, [](Bound& b) { return b.m.pilot.hatLook.joystick == 0; }},
     };
     for (int slot = 0; slot < kPresetSlotCount; ++slot) {
         // The store takes the eyepoint's goal into its own slot only; the recall sets the goal from its slot.

@@ -4,11 +4,15 @@
 #include <functional>
 
 #include "module/FrameTick.h"
+#include "module/MenuActions.h"
 #include "simhost/SimHost.h"
+#include "simhost/SimScene.h"
+#include "ui/Menu.h"
 
 using namespace orbisight;
 using orbisight::sim::RecordingSoundDevice;
 using orbisight::sim::SimHost;
+using orbisight::sim::SimScene;
 
 namespace {
 
@@ -79,7 +83,7 @@ TEST_F(TickFixture, MillisecondCounterWrapGivesAShortInterval)
 TEST_F(TickFixture, VariablesAreReadInOrderAndConvertedToFlightState)
 {
     Set(0x3C, 1);
-    Set(0x47, 111130.0 * 45.0);
+    Set(0x47, sim::kHostLatitudeUnitsPerDegree * 45.0);
     Set(0x48, 16777216.0 * 16777216.0 / 360.0 * -90.0);
     Set(0x49, 1000.0);
     Set(0x56, 90.0);
@@ -359,4 +363,30 @@ TEST_F(TickFixture, WithSoundOffTheRulesStillDecideButNothingIsHeard)
     SoundFrame();
     EXPECT_TRUE(host.sound.Of(Slot(kSoundWind4to9).sound).playing);
     EXPECT_EQ(1, host.sound.Of(Slot(kSoundWind4to9).sound).plays);
+}
+
+// The internal view off since the start (its default): the outside cameras and
+// the menu's walking pilot still find the host's modules and views when they
+// first need them.
+TEST_F(TickFixture, OutsideCamerasAndTheMenuWorkBeforeTheInternalViewHasRun)
+{
+    SimScene scene(host);
+    m.settings.InternalViewActive = 0;
+    m.settings.FlyByActive = 0;
+    m.settings.ApproachActive = 1;
+    scene.SetAircraft(47.0, -122.0, 130.0, 0, 0, 0);  // 98 ft above the ground: the approach point holds
+    TickAt(100000);
+    EXPECT_EQ(0u, m.pilot.host.globalCameraBlock) << "nothing before the warm-up's end";
+    TickAt(102000);
+    EXPECT_EQ(0, m.settings.InternalViewActive);
+    EXPECT_EQ(SimScene::kGlobalBase + kGlobalCameraBlockOffset, m.pilot.host.globalCameraBlock);
+    EXPECT_NE(0, host.memory.Get<std::int32_t>(m.pilot.host.globalCameraBlock + 0xD54))
+        << "the approach camera wrote its point in the first full tick";
+
+    SimHost menuHost;
+    SimScene menuScene(menuHost);
+    menuScene.SetViewKind(kViewKindSpot);
+    EXPECT_EQ(1, HandleMenuCommand(menuHost.module, 0x1000, kMenuExternalViewId));
+    EXPECT_EQ(1, menuHost.module.settings.ExternalViewActive);
+    EXPECT_EQ(kViewKindVirtualCockpit, menuScene.ViewKind()) << "the walker starts from the cockpit view";
 }

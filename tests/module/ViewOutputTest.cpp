@@ -13,10 +13,10 @@ TEST(CameraLocation, Encoding)
     constexpr double kPi = 3.141592653589793;
     struct Case { double lat; double lon; double alt; std::int32_t latInt; std::uint32_t latFrac;
                   std::int32_t lonInt; std::uint32_t lonFrac; std::int16_t altInt; };
-    const double latForA = -1234.25 / 10001700.0 * 1.5707963267948966;
+    const double latForA = -1234.25 / 10001750.0 * 1.5707963267948966;  // the host's units: 10001750 to 90 degrees
     const double lonForB = -2684354560.25 / 2147483648.0 * kPi;
     const Case cases[] = {
-        {kPi / 4, 0, 1000, 5000850, 0, 0, 0, 304},
+        {kPi / 4, 0, 1000, 5000875, 0, 0, 0, 304},
         {latForA, -kPi / 2, -10, -1234, 1073741823, -1073741824, 0, -3},
         {0, -3 * kPi / 2, 0, 0, 0, 1073741824, 0, 0},
         {0, kPi / 2, 0, 0, 0, 1073741824, 0, 0},
@@ -54,7 +54,7 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     m.pilot.host.globalCameraBlock = 0x30003000;
     ExternalCameraStep(m);
     EXPECT_EQ(5, host.memory.writes);
-    EXPECT_EQ(5000850, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
+    EXPECT_EQ(5000875, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
     EXPECT_EQ(304, host.memory.Get<std::int16_t>(0x30003000 + 0xD64));
     EXPECT_EQ(0, host.memory.faults);
 
@@ -64,7 +64,7 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     m.flight.frameInterval = 0.1f;
     ExternalCameraStep(m);
     EXPECT_EQ(10, host.memory.writes);
-    EXPECT_NE(5000850, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
+    EXPECT_NE(5000875, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
     // Within the cycle the fly-by camera stays where it is.
     ExternalCameraStep(m);
     EXPECT_EQ(10, host.memory.writes);
@@ -72,7 +72,7 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     m.flight.heightAboveGroundFeet = 200.0;
     ExternalCameraStep(m);
     EXPECT_EQ(15, host.memory.writes);
-    EXPECT_EQ(5000850, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
+    EXPECT_EQ(5000875, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
 }
 
 // The camera block comes from a base in the host's module list: a corrupt

@@ -56,7 +56,7 @@ struct Walker {
     void SetAircraft(double latitude, double longitude, double heading, double ground)
     {
         auto& v = host.services.values;
-        v[0x47] = latitude * kWalkMetresPerDegreeLatitude;
+        v[0x47] = latitude * kHostLatitudeUnitsPerDegree;
         v[0x48] = longitude / 360.0 * 281474976710656.0;
         v[0x56] = heading;
         v[0x02] = ground * 256.0;
@@ -89,7 +89,7 @@ struct Walker {
     {
         std::uint32_t w[6];
         for (std::uint32_t i = 0; i < 6; ++i) w[i] = scene.Record<std::uint32_t>(wr::kEyePosition + 4 * i);
-        return WalkGeoPoint{Decode(w[0], w[1]) / kWalkMetresPerDegreeLatitude,
+        return WalkGeoPoint{Decode(w[0], w[1]) / kHostLatitudeUnitsPerDegree,
                             Decode(w[2], w[3]) / kWalkUnitsPerDegreeLongitude, Decode(w[4], w[5])};
     }
     double EyeAboveFeet() { return WrittenEye().altitudeM - c.walker.walkPosition.altitudeM; }
@@ -119,6 +119,29 @@ TEST(WalkingPilot, StepsOutTenMetresLeftAndAheadOfTheAircraft)
         w.host.services.tokensRead.clear();
         w.Frames(3);
         EXPECT_TRUE(w.host.services.tokensRead.empty());
+    }
+}
+
+// Where the walker steps out, in the absolute degrees it works in and hands
+// the host (the record's position block) and that scenery is placed in, from
+// the aircraft's own degrees. The walker turns the host's latitude variable
+// into degrees: a scale that differs from the host's by a part in a million
+// puts it metres from the door, more the farther from the equator. (The eye
+// words go back in the host's units with the same scale, so they alone cannot
+// show it.)
+TEST(WalkingPilot, StepsOutBesideTheDoorAtAnyLatitude)
+{
+    for (const double latitude : {0.0, 47.0, 70.0}) {
+        Walker w;
+        w.SetAircraft(latitude, kLongitude, 0.0, kGround);
+        ASSERT_EQ(w.Frame(), 1);
+        HostMemory& m = w.host.memory;
+        const WalkGeoPoint block{m.Get<double>(Walker::kBlock + wr::kBlockLatitude),
+                                 m.Get<double>(Walker::kBlock + wr::kBlockLongitude), 0.0};
+        const Vector3 d = GeoToLocal(block, WalkGeoPoint{latitude, kLongitude, 0.0});
+        EXPECT_NEAR(d.x, -10.0, 0.5) << latitude << ": 10 m to the left (west)";
+        EXPECT_NEAR(d.z, 10.0, 0.5) << latitude << ": and 10 m ahead (north)";
+        EXPECT_NEAR(w.WrittenEye().latitudeDeg, block.latitudeDeg, 1e-9) << latitude << ": the eye words agree";
     }
 }
 

@@ -33,8 +33,12 @@ TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesEveryText)
 
     SaveSettings(registry, s);
     ASSERT_EQ(1u, registry.keys.size());
-    // The thirty of old and the head tracker's fifteen.
-    EXPECT_EQ(45u, registry.keys.begin()->second.size());
+    // The thirty of old, the head tracker's fifteen and the four of the head's motion.
+    EXPECT_EQ(49u, registry.keys.begin()->second.size());
+    EXPECT_EQ("0", registry.Text(kKey, "EffectsAtAnyFrameRate"));
+    EXPECT_EQ("0", registry.Text(kKey, "GForceOn"));
+    EXPECT_EQ("1.000000", registry.Text(kKey, "GForceRate"));
+    EXPECT_EQ("0", registry.Text(kKey, "TouchdownOn"));
     EXPECT_EQ("0", registry.Text(kKey, "HeadTrackerOn"));
     EXPECT_EQ("4242", registry.Text(kKey, "HeadTrackerPort"));
     EXPECT_EQ("0", registry.Text(kKey, "HeadTrackerFromNetwork"));

@@ -68,6 +68,8 @@ const Expected kExpected[] = {
     {"HeadTrackerScalePitch", "1.000000"}, {"HeadTrackerScaleRoll", "1.000000"},
     {"HeadTrackerInvertX", "0"},    {"HeadTrackerInvertY", "0"},      {"HeadTrackerInvertZ", "0"},
     {"HeadTrackerInvertYaw", "0"},  {"HeadTrackerInvertPitch", "0"},  {"HeadTrackerInvertRoll", "0"},
+    {"EffectsAtAnyFrameRate", "0"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
+    {"TouchdownOn", "0"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
     {"LookAtViewActive", nullptr},  {"HeadTrackerListening", nullptr},
 };

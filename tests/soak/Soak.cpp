@@ -1,6 +1,6 @@
 // A long run of the module over a simulated host that misbehaves in every way an
 // ordinary session can: random flight values (now and then not finite, or
-// huge), random settings texts at every restart, random keys, buttons, wheel
+// huge), random settings texts at every restart, random keys, buttons, hats, wheel
 // and mouse moves, a clock that stalls, jumps and wraps, and host records
 // damaged and mended again. It fails on a non-finite value the module writes,
 // on a write outside the records the module owns, and on memory taken during a
@@ -62,7 +62,11 @@ public:
         host_.services.recordReads = false;
         host_.services.keyEvents.reserve(1 << 12);  // the host's record of key events, emptied every frame
         host_.platform.UseTemporaryFolder();
-        host_.platform.SetFileText("C:\\Sim\\Orbisight2004.cfg", SampleBindings());
+        // The sample bindings, and a game controller with two hats looking round.
+        host_.platform.SetFileText("C:\\Sim\\Orbisight2004.cfg",
+                                   SampleBindings() + "\nHatLook=JOYSTICK_1_POV\nPilotHeadUp=JOYSTICK_1_POV_2_UP,DOUBLE\n");
+        host_.joysticks.Attach(1);
+        host_.joysticks[0].hats = 2;
         host_.memory.Map(kEyeBlock, 0x100);
         for (const Region& r : kStructures) {
             pristine_.emplace_back(r.size);
@@ -221,6 +225,13 @@ private:
     {
         if (Chance(0.02)) host_.platform.keysDown[0x10] = Chance(0.5);  // Shift
         if (Chance(0.02)) host_.platform.keysDown[0x11] = Chance(0.5);  // Control
+        if (Chance(0.02)) {
+            // A hat pushed anywhere, let go, or reading what no hat should.
+            static const std::uint32_t kOdd[] = {0xFFFFu, 0xFFFFFFFFu, 36000u, 0x7FFFFFFFu, 0x1234FFFFu};
+            const int hat = Int(0, 3);
+            host_.joysticks[0].Push(hat, Chance(0.7) ? static_cast<std::uint32_t>(Int(0, 35999)) : kOdd[Int(0, 4)]);
+        }
+        if (Chance(0.01)) host_.joysticks[0].buttons[Int(0, 127)] = static_cast<std::uint8_t>(Int(0, 255));
         if (Chance(0.01)) {
             host_.platform.cursor[0] = Int(-5000, 5000);
             host_.platform.cursor[1] = Int(-5000, 5000);
@@ -268,13 +279,17 @@ private:
         host_.services.keyEvents.clear();
         const long before = allocations_;
         const int opens = host_.sound.opens;
+        const std::size_t dialogs = host_.dialogs.openings.size() + host_.fileDialogs.shown.size();
         const std::int32_t slotsLoaded = host_.module.sound.slotsLoaded;
         walking_ = host_.module.pilot.walker.walkingStarted != 0;
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
         // Opening the sound device and loading its twelve files (one a frame)
         // read them through the C runtime's buffers: memory taken once after
-        // each start, not growth.
+        // each start, not growth. A dialog opened by a bound key (the sample
+        // binds Setup and LoadPreset) is the test double's own bookkeeping,
+        // each control an entry of a map: a user's action, not a frame's.
         if (host_.sound.opens != opens || host_.module.sound.slotsLoaded != slotsLoaded) allocations_ = before;
+        if (host_.dialogs.openings.size() + host_.fileDialogs.shown.size() != dialogs) allocations_ = before;
     }
 
     // Start and stop may open files; a message may not take memory.

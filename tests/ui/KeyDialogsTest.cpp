@@ -144,8 +144,7 @@ TEST(KeyDialogs, OnlyCloseEndsTheList)
     KeysFixture f;
     bool open = false;
     f.Script([&](SimDialog& d) {
-        d.Press(IDC_CANCEL);      // Escape and the close box
-        d.Press(IDC_KEY_DELETE);  // no action
+        d.Press(IDC_CANCEL);  // Escape and the close box
         d.Press(IDC_OK);
         open = !d.controls.ended;
         d.Press(IDC_KEY_CLOSE);
@@ -195,6 +194,26 @@ TEST(KeyDialogs, AddPicksACommandAndCapturesShiftF1)
     EXPECT_EQ(IDD_CAPTURE, f.host.dialogs.openings[2].templateId);
     EXPECT_TRUE(f.host.dialogs.openings[2].capturesInput);
     EXPECT_EQ(0, f.host.dialogs.openings[2].shown.centred);
+}
+
+TEST(KeyDialogs, ACommandThatCanBeHeldIsAddedHeld)
+{
+    KeysFixture f;
+    f.Script([](SimDialog& d) {
+        d.Press(IDC_KEY_ADD);
+        d.Press(IDC_KEY_CLOSE);
+    });
+    f.Script([](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {PickerRow(d, "Walk forward")});
+        d.Press(IDC_PICKER_OK);
+    });
+    f.Script([](SimDialog& d) { d.Release(kMsgKeyUp, 'W'); });
+    f.Open();
+    const BindingList& l = f.host.module.keyBindings;
+    ASSERT_EQ(3, BindingCount(l));
+    char text[64];
+    FormatBinding(l.items[2], text, sizeof text);
+    EXPECT_STREQ("PilotForward=W,DOUBLE", text);
 }
 
 TEST(KeyDialogs, PickerListsEveryCommandSortedWithoutRegardToCase)
@@ -259,23 +278,94 @@ TEST(KeyDialogs, ModifyTakesTheNewInputAndKeepsTheRest)
     EXPECT_EQ("X", row.substr(row.size() - 1));
 }
 
-TEST(KeyDialogs, ClearLeavesTheBindingWithNoKey)
+// A hat direction is captured like a button; for HatLook, which follows a
+// hat as a whole, the direction binds its hat, added or modified.
+TEST(KeyDialogs, AHatDirectionIsCapturedAndHatLookTakesItsHat)
 {
     KeysFixture f;
+    f.Add(Binding("HatLook", kF1));
     f.Script([](SimDialog& d) {
-        d.Select(IDC_KEY_LIST, {1});
-        d.Press(IDC_KEY_CLEAR);
+        d.Select(IDC_KEY_LIST, {0});
+        d.Press(IDC_KEY_MODIFY);
+        d.Select(IDC_KEY_LIST, {2});
+        d.Press(IDC_KEY_MODIFY);
+        d.Press(IDC_KEY_ADD);
+        d.Press(IDC_KEY_CLOSE);
+    });
+    f.Script([](SimDialog& d) { d.Release(kMsgJoystickButtonUp, JoystickHatCode(1, 1, 3)); });
+    f.Script([](SimDialog& d) { d.Release(kMsgJoystickButtonUp, JoystickHatCode(2, 3, 7)); });
+    f.Script([](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {PickerRow(d, "Look round with a joystick hat")});
+        d.Press(IDC_PICKER_OK);
+    });
+    f.Script([](SimDialog& d) { d.Release(kMsgJoystickButtonUp, JoystickHatCode(1, 2, 1)); });
+    f.Open();
+    const BindingList& l = f.host.module.keyBindings;
+    ASSERT_EQ(4, BindingCount(l));
+    EXPECT_EQ(JoystickHatCode(1, 1, 3), l.items[0].code);
+    EXPECT_STREQ("Joystick 1 Hat right", BindingRow(l.items[0]).column[1]);
+    EXPECT_EQ(JoystickHatCode(2, 3, kHatWhole), l.items[2].code);
+    EXPECT_STREQ("HatLook", l.items[3].command);
+    EXPECT_EQ(JoystickHatCode(1, 2, kHatWhole), l.items[3].code);
+    char text[64];
+    FormatBinding(l.items[3], text, sizeof text);
+    EXPECT_STREQ("HatLook=JOYSTICK_1_POV_2", text);
+}
+
+TEST(KeyDialogs, ClearAndDeleteTakeTheBindingAway)
+{
+    // A binding without an input would only be a "None" row and a NONE line in the file.
+    for (const int button : {IDC_KEY_CLEAR, IDC_KEY_DELETE}) {
+        KeysFixture f;
+        f.Add(Binding("ToggleBuffeting", kF1));
+        std::vector<std::string> rows;
+        f.Script([&](SimDialog& d) {
+            d.Select(IDC_KEY_LIST, {1});
+            d.Press(button);
+            const SimList& list = d.controls.lists[IDC_KEY_LIST];
+            for (std::size_t i = 0; i < list.rows.size(); ++i) rows.push_back(list.RowText(static_cast<int>(i)));
+            d.Press(IDC_KEY_CLOSE);
+        });
+        f.Open();
+        const BindingList& l = f.host.module.keyBindings;
+        ASSERT_EQ(2, BindingCount(l)) << button;
+        EXPECT_STREQ("ToggleFlyBy", l.items[0].command);
+        EXPECT_STREQ("ToggleBuffeting", l.items[1].command);
+        EXPECT_EQ(0, l.items[2].code);
+        ASSERT_EQ(2u, rows.size()) << button;
+        EXPECT_EQ(Row(l.items[0]), rows[0]);
+        EXPECT_EQ(Row(l.items[1]), rows[1]);
+        for (const std::string& row : rows) EXPECT_EQ(std::string::npos, row.find("None")) << row;
+    }
+    BindingList one{kBindingCapacity, 1, {}};
+    EXPECT_EQ(0, RemoveBinding(one, 1));
+    EXPECT_EQ(0, RemoveBinding(one, -1));
+    EXPECT_EQ(1, RemoveBinding(one, 0));
+    EXPECT_EQ(0, BindingCount(one));
+}
+
+TEST(KeyDialogs, DoubleMakesTheSelectedBindingHeldAndBack)
+{
+    KeysFixture f;
+    std::vector<std::string> doubles;
+    f.Script([&](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {0});
+        for (int i = 0; i < 2; ++i) {
+            d.Press(IDC_KEY_DOUBLE);
+            const std::string row = d.controls.lists[IDC_KEY_LIST].RowText(0);
+            doubles.push_back(row.substr(row.rfind('|') + 1));
+        }
+        d.Press(IDC_KEY_DOUBLE);
         d.Press(IDC_KEY_CLOSE);
     });
     f.Open();
-    const KeyBinding& b = f.host.module.keyBindings.items[1];
-    EXPECT_EQ(2, BindingCount(f.host.module.keyBindings));
-    EXPECT_EQ(0, b.code);
-    EXPECT_EQ(0u, b.flags);
-    EXPECT_EQ(0, b.doubleAction);
+    EXPECT_EQ((std::vector<std::string>{"X", ""}), doubles);
+    const KeyBinding& b = f.host.module.keyBindings.items[0];
+    EXPECT_EQ(1, b.doubleAction);
     char text[64];
     FormatBinding(b, text, sizeof text);
-    EXPECT_STREQ("PilotHeadLeft=NONE", text);
+    EXPECT_STREQ("ToggleFlyBy=F,CONTROL,DOUBLE", text);
+    EXPECT_EQ(1, f.host.module.keyBindings.items[1].doubleAction);  // the other row is left alone
 }
 
 TEST(KeyDialogs, WithoutExactlyOneSelectedRowNothingChanges)
@@ -287,6 +377,8 @@ TEST(KeyDialogs, WithoutExactlyOneSelectedRowNothingChanges)
             d.Select(IDC_KEY_LIST, selection);
             d.Press(IDC_KEY_MODIFY);
             d.Press(IDC_KEY_CLEAR);
+            d.Press(IDC_KEY_DELETE);
+            d.Press(IDC_KEY_DOUBLE);
             d.Press(IDC_KEY_CLOSE);
         });
         f.Open();
@@ -343,9 +435,17 @@ TEST(KeyDialogs, CaptureStep)
     };
     const Case cases[] = {
         {kMsgKeyUp, kF1, true, false, false, 1, kF1, kBindingShift},
-        // Shift alone: its own release, with Shift no longer down.
-        {kMsgKeyUp, 0x10, false, false, false, 1, 16, 0},
+        // A modifier alone is not a key: its release leaves the capture waiting.
+        {kMsgKeyUp, 0x10, false, false, false, -1, -5, 9},
+        {kMsgKeyUp, 0x11, true, false, false, -1, -5, 9},
+        {kMsgKeyUp, 0x12, false, false, false, -1, -5, 9},  // Alt let go after Alt+K
+        {kMsgSysKeyUp, 0x12, false, false, false, -1, -5, 9},
+        {kMsgKeyUp, 0xA1, false, false, false, -1, -5, 9},  // right Shift by its side's code
         {kMsgKeyUp, 'K', true, true, true, 1, 'K', kBindingShift | kBindingControl | kBindingAlt},
+        // Alt+K comes as a system key: the key with ALT.
+        {kMsgSysKeyUp, 'K', false, false, true, 1, 'K', kBindingAlt},
+        {kMsgSysKeyUp, kF1 + 9, false, false, false, 1, kF1 + 9, 0},  // F10 alone
+        {kMsgSysKeyUp, 0x1B, false, false, true, 0, -5, 9},
         {kMsgLButtonUp, 0, false, true, false, 1, kInputMouseLeft, kBindingControl},
         {kMsgRButtonUp, 0, false, false, false, 1, kInputMouseRight, 0},
         {kMsgMButtonUp, 0, false, false, true, 1, kInputMouseMiddle, kBindingAlt},
@@ -354,7 +454,7 @@ TEST(KeyDialogs, CaptureStep)
         {kMsgKeyDown, kF1, false, false, false, -1, -5, 9},
         {kMsgJoystickButtonDown, 312, false, false, false, -1, -5, 9},
         {kMsgMouseWheel, 0, false, false, false, -1, -5, 9},
-        {0x0105, kF1, false, false, true, -1, -5, 9},  // WM_SYSKEYUP (Alt+key, F10)
+        {kMsgSysKeyDown, 'K', false, false, true, -1, -5, 9},
     };
     for (const Case& k : cases) {
         KeyBinding b = Binding("ToggleFlyBy", -5, 9);

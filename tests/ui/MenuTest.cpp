@@ -76,8 +76,8 @@ TEST(Menu, FirstOpeningAppendsItsEntriesWithTheirMarks)
         "30720 Activate Fly-by", "30721 Activate Approach View +", "-", "30723 Internal pilot view",
         "30724 External pilot view", "-", "30725 Traffic track view", "30726 Scenery padlock view", "-",
         "30727 Enable wheel zoom in VC", "30728 Use mouse in Spot view", "30729 Sound on +",
-        "30736 Head tracker", "-", "30731 Save view config...", "30730 Load view config...", "-", "30722 Setup...", "30734 Keys...",
-        "30733 About...",
+        "30736 Head tracker", "30737 Centre head tracker", "-", "30731 Save view config...",
+        "30730 Load view config...", "-", "30722 Setup...", "30738 Head tracker...", "30734 Keys...", "30733 About...",
     };
     const auto& popup = f.Popup();
     ASSERT_EQ(static_cast<std::size_t>(kMenuEntryCount), popup.size());
@@ -216,7 +216,8 @@ TEST(Menu, ResultsAndDialogsOfTheOtherEntries)
     const Case cases[] = {
         {30722, 1, IDD_SETUP, kOther}, {30733, 1, IDD_ABOUT, kOther}, {30734, 0, IDD_KEYS, kMain},
         {30725, 1, 0, 0}, {30726, 1, 0, 0}, {30735, 1, 0, 0}, {30730, 0, 0, 0}, {30731, 0, 0, 0},
-        {30732, 0, 0, 0}, {30719, 0, 0, 0}, {30736, 1, 0, 0}, {30737, 0, 0, 0}, {100, 0, 0, 0},
+        {30732, 0, 0, 0}, {30719, 0, 0, 0}, {30736, 1, 0, 0}, {30737, 1, 0, 0}, {30738, 1, IDD_TRACKER, kOther},
+        {30739, 0, 0, 0}, {100, 0, 0, 0},
     };
     for (const Case& k : cases) {
         MenuFixture f;
@@ -281,6 +282,8 @@ TEST(Menu, EntriesThatCarryACommandRunItsRowAsAKeyWould)
                 m.settings.ApproachActive = 1;
                 m.settings.TrafficViewActive = 1;
                 m.traffic.TrafficIndex = 3;
+                m.headTracker.havePose = 1;
+                m.headTracker.pose = TrackerPose{1, 2, 3, 4, 5, 6};
             }
         };
         Side menu, key;
@@ -296,11 +299,13 @@ TEST(Menu, EntriesThatCarryACommandRunItsRowAsAKeyWould)
         EXPECT_EQ(menu.m.traffic.TrafficIndex, key.m.traffic.TrafficIndex) << c->name;
         EXPECT_EQ(menu.m.pilot.tower.towerMode, key.m.pilot.tower.towerMode) << c->name;
         EXPECT_EQ(menu.scene.ViewKind(), key.scene.ViewKind()) << c->name;
+        EXPECT_EQ(menu.m.headTracker.centre.yaw, key.m.headTracker.centre.yaw) << c->name;
         // And the command did something: the module is not as it started.
         Side untouched;
         const bool changed = std::memcmp(&menu.m.settings, &untouched.m.settings, sizeof(Settings)) != 0 ||
-                             menu.m.pilot.tower.towerMode != untouched.m.pilot.tower.towerMode;
+                             menu.m.pilot.tower.towerMode != untouched.m.pilot.tower.towerMode ||
+                             menu.m.headTracker.centre.yaw != untouched.m.headTracker.centre.yaw;
         EXPECT_TRUE(changed) << c->name;
     }
-    EXPECT_EQ(10, carried);  // the nine entries that carry a command, and tower mode's id
+    EXPECT_EQ(11, carried);  // the ten entries that carry a command, and tower mode's id
 }

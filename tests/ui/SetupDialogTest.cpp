@@ -54,7 +54,8 @@ int RunSetup(SimHost& host, std::function<void(SimDialog&)> script)
     SetDefaultSettings(host.module.settings);
     host.module.hostMainWindow = 0x1000;
     host.dialogs.scripts.push_back(std::move(script));
-    return SetupDialog(host.dialogs, 0x1234, host.module.hostMainWindow, host.module.settings, host.module.padlock);
+    return SetupDialog(host.dialogs, 0x1234, host.module.hostMainWindow, host.module.settings, host.module.padlock,
+                       host.module.headTracker);
 }
 
 }  // namespace
@@ -68,22 +69,23 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
     const std::pair<int, const char*> texts[] = {
         {IDC_FLYBY_DURATION, "10"}, {IDC_FLYBY_REL_ALTITUDE, "0"}, {IDC_FLYBY_MIN_DISTANCE, "50"},
         {IDC_FLYBY_ANGLE, "15"}, {IDC_APPROACH_Y, "10"}, {IDC_APPROACH_TRANS_ALT, "200"},
-        {IDC_MAX_TRACKS, "50"}, {IDC_MAX_TRACK_DISTANCE, "15.00"}, {IDC_TOWER_HEIGHT, "328.08"},
+        {IDC_MAX_TRACKS, "50"}, {IDC_MAX_TRACK_DISTANCE, "15.00"}, {IDC_TOWER_HEIGHT, "100.00"},
         {IDC_VIEW_TURB_RATE, "0.60"}, {IDC_GROUND_TURB_RATE, "0.60"}, {IDC_BUFFET_TURB_RATE, "0.60"},
         {IDC_SPOT_TURB_RATE, "0.25"}, {IDC_RUNNING_SPEED, "5.00"}, {IDC_LOOKAT_LATITUDE, "N0d0.00'"},
-        {IDC_LOOKAT_LONGITUDE, "E0d0.00'"}, {IDC_LOOKAT_ALTITUDE, "0"},
+        {IDC_LOOKAT_LONGITUDE, "E0d0.00'"}, {IDC_LOOKAT_ALTITUDE, "0"}, {IDC_GFORCE_RATE, "1.00"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(text, Readable(c.texts[id])) << id;
-    EXPECT_EQ(17u, c.texts.size());
+    EXPECT_EQ(18u, c.texts.size());
 
     const std::pair<int, bool> checks[] = {
         {IDC_PLACEMENT_RIGHT, true}, {IDC_PLACEMENT_LEFT, false}, {IDC_PLACEMENT_RANDOM, false},
         {IDC_FLYBY_TRAVELLING, false}, {IDC_VIEW_TURB_ON, true}, {IDC_GROUND_TURB_ON, true},
         {IDC_BUFFET_TURB_ON, true}, {IDC_SMOOTH_VIEW, true}, {IDC_GROUND_TURB_SOUND, false},
-        {IDC_VIEW_TURB_SOUND, false},
+        {IDC_VIEW_TURB_SOUND, false}, {IDC_GFORCE_ON, false}, {IDC_TOUCHDOWN_ON, false},
+        {IDC_EFFECTS_ANY_FRAME_RATE, false},
     };
     for (const auto& [id, on] : checks) EXPECT_EQ(on, c.checks[id]) << id;
-    EXPECT_EQ(10u, c.checks.size());
+    EXPECT_EQ(13u, c.checks.size());
 }
 
 TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
@@ -100,11 +102,13 @@ TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
         {IDC_FLYBY_MIN_DISTANCE, "-2147483648", 2147483647},  // no positive twin: the largest
         {IDC_APPROACH_Y, "-12.5", -12.5}, {IDC_APPROACH_TRANS_ALT, "1500", 1500},
         {IDC_MAX_TRACKS, "7", 7}, {IDC_MAX_TRACK_DISTANCE, "2.25", 2.25},
-        {IDC_TOWER_HEIGHT, "150", 150 * 0.3048}, {IDC_TOWER_HEIGHT, "500", 120}, {IDC_TOWER_HEIGHT, "-5", 0},
+        // Feet, as tower mode lifts the eye: 60 typed is 60 ft up.
+        {IDC_TOWER_HEIGHT, "60", 60}, {IDC_TOWER_HEIGHT, "150", 120}, {IDC_TOWER_HEIGHT, "-5", 0},
         {IDC_VIEW_TURB_RATE, "2.5", 2.0}, {IDC_VIEW_TURB_RATE, "-1", 0.0}, {IDC_VIEW_TURB_RATE, "abc", 0.0},
         {IDC_GROUND_TURB_RATE, "1.25", 1.25}, {IDC_BUFFET_TURB_RATE, "3", 2.0},
         {IDC_SPOT_TURB_RATE, "1.5", 1.0}, {IDC_RUNNING_SPEED, "-3", 3},
         {IDC_LOOKAT_ALTITUDE, "1234", 1234},
+        {IDC_GFORCE_RATE, "0.5", 0.5}, {IDC_GFORCE_RATE, "2.5", 2.0}, {IDC_GFORCE_RATE, "-1", 0.0},
         // A number beyond a double's range is the largest there is, then limited.
         {IDC_APPROACH_Y, "1e999", 1.7976931348623157e308}, {IDC_SPOT_TURB_RATE, "1e999", 1.0},
     };
@@ -132,6 +136,7 @@ TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
             case IDC_SPOT_TURB_RATE: return s.SpotTurbRate;
             case IDC_RUNNING_SPEED: return s.RunningSpeed;
             case IDC_LOOKAT_ALTITUDE: return point.altitudeFeet;
+            case IDC_GFORCE_RATE: return s.GForceRate;
             default: return NAN;
             }
         }();
@@ -323,6 +328,6 @@ TEST(SetupDialog, WithoutAMainWindowNothingIsSent)
 {
     SimHost host;
     host.dialogs.scripts.push_back([](SimDialog& d) { d.Press(IDC_CANCEL); });
-    EXPECT_EQ(0, SetupDialog(host.dialogs, 0, 0, host.module.settings, host.module.padlock));
+    EXPECT_EQ(0, SetupDialog(host.dialogs, 0, 0, host.module.settings, host.module.padlock, host.module.headTracker));
     EXPECT_TRUE(host.dialogs.sent.empty());
 }

@@ -78,7 +78,8 @@ def lookup(row, path):
 
 
 def matches(value, cond, row):
-    """One condition on one value: eq, ne, near/tol, min, max, contains, notContains, eqField, absent."""
+    """One condition on one value: eq, ne, near/tol, min, max, contains, notContains, eqField (with
+    tol, within it), absent."""
     if "eq" in cond and value != cond["eq"]:
         return False
     if "ne" in cond and value == cond["ne"]:
@@ -94,8 +95,14 @@ def matches(value, cond, row):
         return False
     if "notContains" in cond and value is not None and cond["notContains"] in value:
         return False
-    if "eqField" in cond and value != lookup(row, cond["eqField"]):
-        return False
+    if "eqField" in cond:
+        other = lookup(row, cond["eqField"])
+        numbers = isinstance(value, (int, float)) and isinstance(other, (int, float))
+        if "tol" in cond and "near" not in cond and numbers:
+            if abs(value - other) > cond["tol"]:
+                return False
+        elif value != other:
+            return False
     if "absent" in cond and (value is None) != bool(cond["absent"]):
         return False
     return True

@@ -8,8 +8,7 @@ namespace orbisight {
 namespace {
 
 constexpr int kCaptureTextId = 1040;  // the capture dialog's one static text
-constexpr UINT_PTR kCaptureTimer = 1;
-constexpr UINT kCaptureTimerMs = 100;
+constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kMsgJoystickButtonUp = 0xFE01;
 constexpr const char* kCaptureProperty = "KEY";
 constexpr const char* kSavedProcProperty = "PROC";
@@ -97,8 +96,8 @@ struct OpenDialog {
 
 bool IsCapturedRelease(UINT message)
 {
-    return message == WM_KEYUP || message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP ||
-           message == kMsgJoystickButtonUp;
+    return message == WM_KEYUP || message == WM_SYSKEYUP || message == WM_LBUTTONUP || message == WM_RBUTTONUP ||
+           message == WM_MBUTTONUP || message == kMsgJoystickButtonUp;
 }
 
 // The static text may hold the focus or lie under the mouse: its releases go on to the dialog.
@@ -122,12 +121,10 @@ void StartCapture(HWND dialog, OpenDialog* open)
             SetWindowLongPtrA(text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CaptureTextProc));
         SetPropA(text, kSavedProcProperty, reinterpret_cast<HANDLE>(saved));
     }
-    SetTimer(dialog, kCaptureTimer, kCaptureTimerMs, nullptr);
 }
 
 void EndCapture(HWND dialog)
 {
-    KillTimer(dialog, kCaptureTimer);
     HWND text = GetDlgItem(dialog, kCaptureTextId);
     if (text != nullptr) {
         const HANDLE saved = GetPropA(text, kSavedProcProperty);
@@ -144,6 +141,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         open->controls.dialog = dialog;
         if (open->handler->CapturesInput()) StartCapture(dialog, open);
+        const UINT tick = open->handler->TickMilliseconds();
+        if (tick > 0) SetTimer(dialog, kTickTimer, tick, nullptr);
         open->handler->Open(open->controls);
         return TRUE;
     }
@@ -156,10 +155,11 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         // The capture dialog leaves commands to the default handling.
         return captures ? FALSE : TRUE;
     case WM_TIMER:
-        if (!captures || wParam != kCaptureTimer) return FALSE;
+        if (wParam != kTickTimer || open->handler->TickMilliseconds() == 0) return FALSE;
         open->handler->Tick(open->controls);
         return TRUE;
     case WM_DESTROY:
+        if (open->handler->TickMilliseconds() > 0) KillTimer(dialog, kTickTimer);
         if (captures) EndCapture(dialog);
         return FALSE;
     default:

@@ -17,6 +17,7 @@ namespace {
 static_assert(sizeof(DIJOYSTATE2) == 272, "the extended joystick state the data format describes");
 static_assert(sizeof(ControllerInstance) == sizeof(GUID));
 static_assert(sizeof(DIJOYSTATE2::rgbButtons) == kControllerButtons);
+static_assert(sizeof(DIJOYSTATE2::rgdwPOV) == kControllerHats * sizeof(DWORD));
 
 constexpr DWORD kDirectInputVersion = 0x0800;
 constexpr HRESULT kNoInput = static_cast<HRESULT>(0x80004005u);  // E_FAIL
@@ -96,12 +97,22 @@ std::int32_t DirectInputJoysticks::Poll(JoystickDevice device) { return Device(d
 
 std::int32_t DirectInputJoysticks::Acquire(JoystickDevice device) { return Device(device)->Acquire(); }
 
-std::int32_t DirectInputJoysticks::ReadButtons(JoystickDevice device, std::uint8_t (&buttons)[kControllerButtons])
+std::int32_t DirectInputJoysticks::HatCount(JoystickDevice device)
+{
+    DIDEVCAPS caps{};
+    caps.dwSize = sizeof caps;
+    const HRESULT result = Device(device)->GetCapabilities(&caps);
+    if (FAILED(result)) return result;
+    return caps.dwPOVs > static_cast<DWORD>(kControllerHats) ? kControllerHats : static_cast<std::int32_t>(caps.dwPOVs);
+}
+
+std::int32_t DirectInputJoysticks::ReadState(JoystickDevice device, ControllerState& out)
 {
     DIJOYSTATE2 state{};
     const HRESULT result = Device(device)->GetDeviceState(sizeof state, &state);
     if (FAILED(result)) return result;
-    std::memcpy(buttons, state.rgbButtons, sizeof buttons);
+    std::memcpy(out.buttons, state.rgbButtons, sizeof out.buttons);
+    for (int h = 0; h < kControllerHats; ++h) out.hats[h] = state.rgdwPOV[h];
     return 0;
 }
 

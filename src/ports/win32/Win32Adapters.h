@@ -143,7 +143,8 @@ public:
     std::int32_t Open(JoystickDevice device, JoystickOpenStep step) override;
     std::int32_t Poll(JoystickDevice device) override;
     std::int32_t Acquire(JoystickDevice device) override;
-    std::int32_t ReadButtons(JoystickDevice device, std::uint8_t (&buttons)[kControllerButtons]) override;
+    std::int32_t HatCount(JoystickDevice device) override;
+    std::int32_t ReadState(JoystickDevice device, ControllerState& state) override;
     void Unacquire(JoystickDevice device) override;
     void Release(JoystickDevice device) override;
     void Stop() override;

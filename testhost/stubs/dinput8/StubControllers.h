@@ -7,7 +7,9 @@
 namespace testhost {
 
 constexpr int kStubControllerCapacity = 8;
-constexpr std::uint32_t kStubBlockVersion = 1;
+constexpr std::uint32_t kStubBlockVersion = 2;
+constexpr int kStubHats = 4;
+constexpr std::uint32_t kStubHatCentred = 0xFFFFFFFFu;
 
 // The opening step at which a controller fails: creating it, then the module's
 // four steps in their order.
@@ -25,6 +27,11 @@ struct StubController {
     std::int32_t failStep;
     std::int32_t unplugged;             // answers nothing, cannot be acquired
     std::uint8_t buttons[128];          // 0x80 while down
+    std::int32_t hats;                  // the hats its capabilities give, 0 to 4
+    // What each hat's place in the state reads: hundredths of a degree
+    // clockwise from forward, or centred. Also for a hat it does not have, so a
+    // scenario can make those places read anything, as some drivers do.
+    std::uint32_t pov[kStubHats];
     // Kept by the stub.
     std::int32_t references;            // device objects handed out and not released
     std::int32_t acquired;

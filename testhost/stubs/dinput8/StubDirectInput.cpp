@@ -23,7 +23,10 @@ StubControllers g_block = {testhost::kStubBlockVersion, 0, 0, {}, 0, 0, 0, 0, 0,
 struct BlockInit {
     BlockInit()
     {
-        for (StubController& c : g_block.controllers) c.failStep = testhost::kFailNone;
+        for (StubController& c : g_block.controllers) {
+            c.failStep = testhost::kFailNone;
+            for (std::uint32_t& pov : c.pov) pov = testhost::kStubHatCentred;
+        }
     }
 } g_blockInit;
 
@@ -73,7 +76,7 @@ public:
         caps->dwDevType = DI8DEVTYPE_JOYSTICK;
         caps->dwAxes = 2;
         caps->dwButtons = 128;
-        caps->dwPOVs = 0;
+        caps->dwPOVs = static_cast<DWORD>(C().hats);
         return DI_OK;
     }
     STDMETHODIMP EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA callback, LPVOID ref, DWORD flags) override
@@ -121,7 +124,7 @@ public:
         ++C().reads;
         DIJOYSTATE2 state{};
         state.lX = state.lY = 32767;
-        for (DWORD& pov : state.rgdwPOV) pov = static_cast<DWORD>(-1);
+        for (int h = 0; h < testhost::kStubHats; ++h) state.rgdwPOV[h] = C().pov[h];
         std::memcpy(state.rgbButtons, C().buttons, sizeof state.rgbButtons);
         std::memcpy(data, &state, sizeof state);
         return DI_OK;

@@ -1,0 +1,29 @@
+#pragma once
+// Looking round with a joystick's hat: while it is pushed the head turns its
+// way at the head keys' rate; let go, the look glides back to the view's own head.
+#include <cstdint>
+
+#include "math/VectorMath.h"
+
+namespace orbisight {
+
+constexpr double kHatLookRate = 35.0;          // degrees per second, as the head keys
+constexpr double kHatLookReturnSeconds = 0.5;  // the glide back, as a view's recall
+
+struct HatLookState {
+    // The hat a HatLook binding last ran for: joystick and hat, 1 to 4 each; 0 for none.
+    std::int32_t joystick;
+    std::int32_t hat;
+    std::int32_t lastDirection;  // where the hat was pushed at the last frame, 0 to 8
+    Vector3 angles;              // the look's part of the head: pitch (positive looks down), heading
+    Vector3 returnSpeed;         // degrees per second on the way back
+};
+
+// From now on the look follows that hat.
+void FollowHat(HatLookState& state, int joystick, int hat);
+
+// One frame of step seconds with the hat pushed direction (0 centred, 1 up to
+// 8 up-left, clockwise).
+void AdvanceHatLook(HatLookState& state, int direction, double step);
+
+}  // namespace orbisight

@@ -1,0 +1,191 @@
+#include "pilot/HeadMotion.h"
+
+#include <cmath>
+
+#include "host/FlightState.h"
+
+namespace orbisight {
+
+namespace {
+
+// The head settles on the spring in about half a second.
+constexpr double kGForceOmega = 10.0;  // per second
+// The bump peaks a twelfth of a second after the touchdown; half a second
+// after it a twentieth of it is left.
+constexpr double kBumpOmega = 12.0;  // per second
+constexpr double kE = 2.718281828459045;
+
+// A number beyond the limits is held at them; one that is not a number (an
+// infinite strength times no load) is nothing.
+double Limit(double x, double limit)
+{
+    if (std::isnan(x)) return 0.0;
+    return x < -limit ? -limit : (x > limit ? limit : x);
+}
+
+// Gets the bump going: it peaks at size (0 to 1) a twelfth of a second later,
+// on top of what is left of an earlier one.
+void StartBump(HeadMotionState& s, double sinkMetresPerSecond)
+{
+    const double sinkFeet = sinkMetresPerSecond * kFeetPerMetre;
+    const double size = Limit(sinkFeet / kTouchdownHardFeetPerSecond, 1.0);
+    if (size > 0.0) s.bumpSpeed += size * kBumpOmega * kE;
+}
+
+bool AtRest(const Vector3& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }
+
+// A spring settling on its goal comes ever closer without arriving, down into
+// numbers too small to compute with at speed: this close it has arrived.
+constexpr double kArrived = 1e-9;  // feet, and feet per second
+void Arrive(double& value, double& speed, double goal)
+{
+    if (std::fabs(value - goal) < kArrived && std::fabs(speed) < kArrived) {
+        value = goal;
+        speed = 0.0;
+    }
+}
+
+// Whatever went wrong upstream, the head never takes a value that is not a number:
+// the motion starts again from rest.
+void RestartWhenNotFinite(HeadMotionState& s)
+{
+    if (IsFinite(s.gForceEye) && IsFinite(s.gForceEyeSpeed) && IsFinite(s.extraLoad) && std::isfinite(s.bump) &&
+        std::isfinite(s.bumpSpeed)) {
+        return;
+    }
+    s.gForceEye = s.gForceEyeSpeed = s.extraLoad = Vector3{0.0, 0.0, 0.0};
+    s.bump = s.bumpSpeed = 0.0;
+}
+
+}  // namespace
+
+namespace {
+
+// The sines and cosines of an attitude, worked out once for both ways round.
+struct AttitudeTurn {
+    double sb, cb, sp, cp, sh, ch;
+};
+
+AttitudeTurn TurnOf(double pitch, double heading, double bank)
+{
+    const double b = bank * kDegreesToRadians, p = pitch * kDegreesToRadians, h = heading * kDegreesToRadians;
+    return {std::sin(b), std::cos(b), std::sin(p), std::cos(p), std::sin(h), std::cos(h)};
+}
+
+Vector3 ToWorld(const Vector3& v, const AttitudeTurn& t)
+{
+    // Bank: the right wing rises for a positive bank.
+    const double x1 = v.x * t.cb - v.y * t.sb;
+    const double y1 = v.x * t.sb + v.y * t.cb;
+    // Pitch: the nose goes down for a positive pitch.
+    const double y2 = y1 * t.cp - v.z * t.sp;
+    const double z2 = y1 * t.sp + v.z * t.cp;
+    // Heading: forward turns from north toward east.
+    return Vector3{x1 * t.ch + z2 * t.sh, y2, -x1 * t.sh + z2 * t.ch};
+}
+
+Vector3 ToBody(const Vector3& v, const AttitudeTurn& t)
+{
+    const double x1 = v.x * t.ch - v.z * t.sh;
+    const double z1 = v.x * t.sh + v.z * t.ch;
+    const double y2 = v.y * t.cp + z1 * t.sp;
+    const double z2 = -v.y * t.sp + z1 * t.cp;
+    return Vector3{x1 * t.cb + y2 * t.sb, -x1 * t.sb + y2 * t.cb, z2};
+}
+
+// The spring's step with its decay over the step, e^(-omega step), given.
+void Spring(double& value, double& speed, double goal, double omega, double step, double decay)
+{
+    const double away = value - goal;
+    const double k = speed + omega * away;
+    value = goal + (away + k * step) * decay;
+    speed = (speed - omega * k * step) * decay;
+}
+
+}  // namespace
+
+Vector3 BodyToWorld(const Vector3& v, double pitch, double heading, double bank)
+{
+    return ToWorld(v, TurnOf(pitch, heading, bank));
+}
+
+Vector3 WorldToBody(const Vector3& v, double pitch, double heading, double bank)
+{
+    return ToBody(v, TurnOf(pitch, heading, bank));
+}
+
+void SpringToward(double& value, double& speed, double goal, double omega, double step)
+{
+    Spring(value, speed, goal, omega, step, std::exp(-omega * step));
+}
+
+void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double step)
+{
+    if (!(step > 0.0) || !std::isfinite(step)) return;
+    // Both off and at rest: nothing to work out. The next frame with either on
+    // starts afresh, so no acceleration spans the time they were off.
+    const Vector3 rest{0.0, 0.0, 0.0};
+    if (s.gForceRate == 0.0 && s.touchdownOn == 0 && s.bump == 0.0 && s.bumpSpeed == 0.0 && AtRest(s.gForceEye) &&
+        AtRest(s.gForceEyeSpeed)) {
+        s.haveSample = 0;
+        s.extraLoad = rest;
+        s.eye = s.angles = rest;
+        return;
+    }
+
+    const AttitudeTurn turn = TurnOf(flight.pitch, flight.heading, flight.bank);
+    const Vector3 world = ToWorld(flight.velocity, turn);
+    const bool onGround = flight.onGround != 0.0;
+    bool touchdown = false;
+    double sinkAtTouchdown = 0.0;  // metres per second
+    if (!IsFinite(world) || !std::isfinite(flight.onGround)) {
+        // No acceleration to go by, and nothing for the next frame to compare
+        // with: the head settles back, and the next frame starts afresh.
+        s.haveSample = 0;
+        s.extraLoad = Vector3{0.0, 0.0, 0.0};
+    } else {
+        if (s.haveSample != 0) {
+            const Vector3 acceleration = (world - s.lastWorldVelocity) * (1.0 / step);
+            constexpr double kLimit = kGForceLimitG * kStandardGravity;
+            if (Dot(acceleration, acceleration) <= kLimit * kLimit) {
+                const Vector3 force = acceleration + Vector3{0.0, kStandardGravity, 0.0};
+                s.extraLoad = ToBody(force, turn) * (1.0 / kStandardGravity) -
+                              Vector3{0.0, 1.0, 0.0};
+            }
+            touchdown = s.lastOnGround == 0 && onGround;
+        }
+        // The vertical speed at touchdown is the one of the last frame in the air.
+        if (touchdown) sinkAtTouchdown = -s.lastWorldVelocity.y;
+        s.lastWorldVelocity = world;
+        s.lastOnGround = onGround ? 1 : 0;
+        s.haveSample = 1;
+    }
+
+    const double feetPerG = kGForceFeetPerG * s.gForceRate;
+    const Vector3 goal{Limit(-feetPerG * s.extraLoad.x, kGForceLimitFeet), Limit(-feetPerG * s.extraLoad.y, kGForceLimitFeet),
+                       Limit(-feetPerG * s.extraLoad.z, kGForceLimitFeet)};
+    // Frames mostly last a whole number of milliseconds, the same again and again.
+    if (step != s.springStep) {
+        s.springStep = step;
+        s.springDecay = std::exp(-kGForceOmega * step);
+    }
+    const double decay = s.springDecay;
+    Spring(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x, kGForceOmega, step, decay);
+    Spring(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y, kGForceOmega, step, decay);
+    Spring(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z, kGForceOmega, step, decay);
+    // The bump's spring only while it moves.
+    if (s.bump != 0.0 || s.bumpSpeed != 0.0) SpringToward(s.bump, s.bumpSpeed, 0.0, kBumpOmega, step);
+    Arrive(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x);
+    Arrive(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y);
+    Arrive(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z);
+    Arrive(s.bump, s.bumpSpeed, 0.0);
+    // A bump started at this frame shows from the next one on.
+    if (touchdown && s.touchdownOn != 0) StartBump(s, sinkAtTouchdown);
+    RestartWhenNotFinite(s);
+
+    s.eye = Vector3{s.gForceEye.x, s.gForceEye.y - kTouchdownDropFeet * s.bump, s.gForceEye.z};
+    s.angles = Vector3{kGForceDegreesPerFoot * s.gForceEye.z + kTouchdownNodDegrees * s.bump, 0.0,
+                       -kGForceDegreesPerFoot * s.gForceEye.x};
+}
+
+}  // namespace orbisight
