@@ -62,6 +62,18 @@ int SendTo(int port, const std::vector<unsigned char>& bytes, int count)
     return sent;
 }
 
+// The module receives on a thread of its own: a datagram sent just before a
+// frame reaches that frame only if the thread has run meanwhile. So that a
+// scenario gives the same trace each time, the host gives it the time to
+// (about 50 us a datagram under Wine; the grace is far more than that). A
+// timing run does not wait: its flood is to meet the frames as it comes.
+void LetTheModuleReceive(StepContext& c, int sent)
+{
+    if (c.ScenarioData().timing || sent <= 0) return;
+    const int grace = 10 + sent / 5;
+    Sleep(static_cast<DWORD>(grace < 250 ? grace : 250));
+}
+
 // A double as the wire carries it: eight bytes, the lowest first.
 void AppendDouble(std::vector<unsigned char>& bytes, double value)
 {
@@ -96,6 +108,7 @@ void Pose(StepContext& c, const Step& step)
         pose[i] = f + (t - f) * share;
     }
     const int sent = SendTo(port, PoseBytes(pose), a.value("count", 1));
+    LetTheModuleReceive(c, sent);
     if (a.value("trace", true)) {
         c.TraceLog().Event("pose", {{"pose", {pose[0], pose[1], pose[2], pose[3], pose[4], pose[5]}}, {"sent", sent}});
     }
@@ -124,6 +137,7 @@ void Datagram(StepContext& c, const Step& step)
         bytes.assign(a.value("size", 48), static_cast<unsigned char>(a.value("fill", 0)));
     }
     const int sent = SendTo(ModulePort(c, a), bytes, a.value("count", 1));
+    LetTheModuleReceive(c, sent);
     c.TraceLog().Event("datagram", {{"size", bytes.size()}, {"sent", sent}});
 }
 
