@@ -9,6 +9,18 @@ namespace testhost {
 
 namespace {
 
+// The same step again "hold" seconds later (0.2 by default) with the given
+// action: the release of a press or push.
+void ReleaseLater(StepContext& c, const Step& step, const char* action)
+{
+    Step later = step;
+    later.t = step.t + step.args.value("hold", 0.2);
+    later.args.erase("hold");
+    later.args["action"] = action;
+    later.args["t"] = later.t;
+    c.InsertStep(later);
+}
+
 // "device": the controller's place in the system's list (0 first); "button": 1 to 128.
 void Joystick(StepContext& c, const Step& step)
 {
@@ -21,12 +33,7 @@ void Joystick(StepContext& c, const Step& step)
     if (action == "press") {
         // Down now, up after "hold" seconds: long enough for a frame to read it.
         action = "down";
-        Step up = step;
-        up.t = step.t + a.value("hold", 0.2);
-        up.args.erase("hold");
-        up.args["action"] = "up";
-        up.args["t"] = up.t;
-        c.InsertStep(up);
+        ReleaseLater(c, step, "up");
     }
     if (ok) controller->buttons[button - 1] = action == "down" ? 0x80 : 0;
     c.TraceLog().Event("joystick", {{"device", device}, {"button", button}, {"action", action}, {"ok", ok}});
@@ -53,12 +60,7 @@ void Hat(StepContext& c, const Step& step)
     }
     if (action == "push") {
         action = "down";
-        Step back = step;
-        back.t = step.t + a.value("hold", 0.2);
-        back.args.erase("hold");
-        back.args["action"] = "centre";
-        back.args["t"] = back.t;
-        c.InsertStep(back);
+        ReleaseLater(c, step, "centre");
     }
     if (action == "centre") value = kStubHatCentred;
     if (ok) controller->pov[hat - 1] = value;

@@ -473,7 +473,9 @@ TEST(BindingsFile, AChangeThatCannotBeSavedIsKeptBesideAndLogged)
             f.host.platform.SetFileText(f.path, text);
         }
         StartModule(f.host.module);
-        if (!c.folder) ASSERT_EQ(1, f.host.module.keyBindings.count) << c.what;
+        if (!c.folder) {
+            ASSERT_EQ(1, f.host.module.keyBindings.count) << c.what;
+        }
         if (c.folder) {
             f.host.module.keyBindings.items[0] = Binding("ToggleFlyBy", 113);
         } else {

@@ -365,7 +365,7 @@ TEST(SceneryIndex, AgreesWithTheFullWalkAcrossEveryScene)
              o.AddModel(WrapAt(PlacedAt(40, 0), [](si::NodeWriter& w) { w.Triangles(RoofFaces(6)); }));
              o.Add(PlacedAt(0, 100), MakeShape(si::ShapeKind::Roof, 10, 10, 9));
          }},
-        {"an object placed twice, its parts 250 m apart",
+        {"an object placed twice, its two placements 250 m apart",
          [](SimScenery& o) {
              o.AddModel(WrapAt(PlacedAt(0, 0), [](si::NodeWriter& w) {
                  w.Triangles(RoofFaces(3));

@@ -288,7 +288,9 @@ TEST_F(SoundFixture, AFormatTheDeviceDoesNotTakeIsRefusedAndLogged)
             EXPECT_EQ(1u, b.format.channels) << c.name;
         }
         for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-            if (slot != kSoundGroundNoise) EXPECT_EQ(1, st.soundEffects[slot].loaded) << c.name << " " << slot;
+            if (slot != kSoundGroundNoise) {
+                EXPECT_EQ(1, st.soundEffects[slot].loaded) << c.name << " " << slot;
+            }
         }
         const std::string logged = fresh.platform.FileText("C:\\Sim\\Orbisight.log");
         EXPECT_NE(std::string::npos, logged.find("Ground Noise.wav refused")) << c.name << ": " << logged;
