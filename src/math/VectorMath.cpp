@@ -29,29 +29,9 @@ void Apply(const Turn& t, Vector3& v)
     }
 }
 
-// Below 0.1 radians the series to the ninth and tenth powers leave out less
-// than 1e-18 of the value; beyond, the library's functions.
-SineCosine SineCosineOf(double x)
-{
-    if (!(std::fabs(x) < 0.1)) return SineCosine{std::sin(x), std::cos(x)};
-    const double x2 = x * x;
-    const double sine =
-        x + x * x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0))));
-    const double cosine =
-        1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0 + x2 * (-1.0 / 3628800.0)))));
-    return SineCosine{sine, cosine};
-}
-
 void RotateX(Vector3& v, double a) { Apply(TurnAbout(0, a), v); }
 void RotateY(Vector3& v, double a) { Apply(TurnAbout(1, a), v); }
 void RotateZ(Vector3& v, double a) { Apply(TurnAbout(2, a), v); }
-
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-double Dot(const Vector3& a, const Vector3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 double Length(const Vector3& v)
 {

@@ -12,6 +12,8 @@
 // fails; the rotations work in place and leave the component along their own
 // axis unchanged.
 
+#include <cmath>
+
 namespace orbisight {
 
 struct Vector3 {
@@ -54,7 +56,7 @@ inline Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - b.x
 inline Vector3 operator*(const Vector3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
 
 // No component is an infinity or a NaN.
-bool IsFinite(const Vector3& v);
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // y' = cos a y - sin a z; z' = sin a y + cos a z.
 void RotateX(Vector3& v, double a);
@@ -74,13 +76,47 @@ void Apply(const Turn& turn, Vector3& v);
 
 // The sine and cosine of x. Below 0.1 radians (the differences of nearby
 // angles, which the geography of nearby points is built from) a short series,
-// exact to the last bit, instead of the library's functions.
+// exact to the last bit, instead of the library's functions: the series to the
+// ninth and tenth powers leave out less than 1e-18 of the value.
 struct SineCosine {
     double sin, cos;
 };
-SineCosine SineCosineOf(double x);
+inline SineCosine SineCosineOf(double x)
+{
+    if (!(std::fabs(x) < 0.1)) return SineCosine{std::sin(x), std::cos(x)};
+    const double x2 = x * x;
+    const double sine =
+        x + x * x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0))));
+    const double cosine =
+        1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0 + x2 * (-1.0 / 3628800.0)))));
+    return SineCosine{sine, cosine};
+}
 
-double Dot(const Vector3& a, const Vector3& b);
+// The sine and cosine of an angle that moves a little from one frame to the
+// next (an attitude): from the angle whose values were last worked out in full,
+// by the sums of angles and the series above; in full again once it has moved
+// 0.1 radians or more from there. Within a few units in the last place of the
+// library's own, and it never drifts: every frame starts from the same full values.
+struct NearbyAngle {
+    int worked;  // 0 until the first angle: a record of zeros is a fresh one
+    double radians;
+    SineCosine full;
+};
+inline SineCosine SineCosineNear(NearbyAngle& anchor, double radians)
+{
+    const double d = radians - anchor.radians;
+    if (anchor.worked != 0 && std::fabs(d) < 0.1) {
+        const SineCosine a = anchor.full;
+        const SineCosine b = SineCosineOf(d);
+        return SineCosine{a.sin * b.cos + a.cos * b.sin, a.cos * b.cos - a.sin * b.sin};
+    }
+    anchor.worked = 1;
+    anchor.radians = radians;
+    anchor.full = SineCosine{std::sin(radians), std::cos(radians)};
+    return anchor.full;
+}
+
+inline double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Length(const Vector3& v);
 // v divided by its length; a vector of length exactly 0 becomes (0, 0, 1).
 void Normalise(Vector3& v);

@@ -1,5 +1,6 @@
 #include "pilot/HeadMotion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/FlightState.h"
@@ -20,7 +21,7 @@ constexpr double kE = 2.718281828459045;
 double Limit(double x, double limit)
 {
     if (std::isnan(x)) return 0.0;
-    return x < -limit ? -limit : (x > limit ? limit : x);
+    return std::min(std::max(x, -limit), limit);
 }
 
 // Gets the bump going: it peaks at size (0 to 1) a twelfth of a second later,
@@ -46,13 +47,12 @@ void Arrive(double& value, double& speed, double goal)
 }
 
 // Whatever went wrong upstream, the head never takes a value that is not a number:
-// the motion starts again from rest.
+// the motion starts again from rest. (The sum is finite only when every term is:
+// they are all far below the largest number.)
 void RestartWhenNotFinite(HeadMotionState& s)
 {
-    if (IsFinite(s.gForceEye) && IsFinite(s.gForceEyeSpeed) && IsFinite(s.extraLoad) && std::isfinite(s.bump) &&
-        std::isfinite(s.bumpSpeed)) {
-        return;
-    }
+    const Vector3 sum = s.gForceEye + s.gForceEyeSpeed + s.extraLoad;
+    if (std::isfinite(sum.x + sum.y + sum.z + s.bump + s.bumpSpeed)) return;
     s.gForceEye = s.gForceEyeSpeed = s.extraLoad = Vector3{0.0, 0.0, 0.0};
     s.bump = s.bumpSpeed = 0.0;
 }
@@ -70,6 +70,15 @@ AttitudeTurn TurnOf(double pitch, double heading, double bank)
 {
     const double b = bank * kDegreesToRadians, p = pitch * kDegreesToRadians, h = heading * kDegreesToRadians;
     return {std::sin(b), std::cos(b), std::sin(p), std::cos(p), std::sin(h), std::cos(h)};
+}
+
+// This frame's attitude, from the last frame's by the sums of angles.
+AttitudeTurn TurnOf(HeadMotionState& s, const FlightState& flight)
+{
+    const SineCosine b = SineCosineNear(s.bankAngle, flight.bank * kDegreesToRadians);
+    const SineCosine p = SineCosineNear(s.pitchAngle, flight.pitch * kDegreesToRadians);
+    const SineCosine h = SineCosineNear(s.headingAngle, flight.heading * kDegreesToRadians);
+    return {b.sin, b.cos, p.sin, p.cos, h.sin, h.cos};
 }
 
 Vector3 ToWorld(const Vector3& v, const AttitudeTurn& t)
@@ -133,7 +142,14 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
         return;
     }
 
-    const AttitudeTurn turn = TurnOf(flight.pitch, flight.heading, flight.bank);
+    // Frames mostly last a whole number of milliseconds, the same again and again.
+    if (step != s.springStep) {
+        s.springStep = step;
+        s.perStep = 1.0 / step;
+        s.springDecay = std::exp(-kGForceOmega * step);
+        s.bumpDecay = std::exp(-kBumpOmega * step);
+    }
+    const AttitudeTurn turn = TurnOf(s, flight);
     const Vector3 world = ToWorld(flight.velocity, turn);
     const bool onGround = flight.onGround != 0.0;
     bool touchdown = false;
@@ -145,7 +161,7 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
         s.extraLoad = Vector3{0.0, 0.0, 0.0};
     } else {
         if (s.haveSample != 0) {
-            const Vector3 acceleration = (world - s.lastWorldVelocity) * (1.0 / step);
+            const Vector3 acceleration = (world - s.lastWorldVelocity) * s.perStep;
             constexpr double kLimit = kGForceLimitG * kStandardGravity;
             if (Dot(acceleration, acceleration) <= kLimit * kLimit) {
                 const Vector3 force = acceleration + Vector3{0.0, kStandardGravity, 0.0};
@@ -164,17 +180,14 @@ void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double ste
     const double feetPerG = kGForceFeetPerG * s.gForceRate;
     const Vector3 goal{Limit(-feetPerG * s.extraLoad.x, kGForceLimitFeet), Limit(-feetPerG * s.extraLoad.y, kGForceLimitFeet),
                        Limit(-feetPerG * s.extraLoad.z, kGForceLimitFeet)};
-    // Frames mostly last a whole number of milliseconds, the same again and again.
-    if (step != s.springStep) {
-        s.springStep = step;
-        s.springDecay = std::exp(-kGForceOmega * step);
-    }
     const double decay = s.springDecay;
     Spring(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x, kGForceOmega, step, decay);
     Spring(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y, kGForceOmega, step, decay);
     Spring(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z, kGForceOmega, step, decay);
     // The bump's spring only while it moves.
-    if (s.bump != 0.0 || s.bumpSpeed != 0.0) SpringToward(s.bump, s.bumpSpeed, 0.0, kBumpOmega, step);
+    if (s.bump != 0.0 || s.bumpSpeed != 0.0) {
+        Spring(s.bump, s.bumpSpeed, 0.0, kBumpOmega, step, s.bumpDecay);
+    }
     Arrive(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x);
     Arrive(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y);
     Arrive(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z);

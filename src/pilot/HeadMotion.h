@@ -51,9 +51,16 @@ struct HeadMotionState {
     // The touchdown bump, 1 at the largest bump's depth, and its speed per second.
     double bump;
     double bumpSpeed;
-    // The g-force spring's decay over the last frame's step, kept for the next.
+    // The last frame's step, its inverse and the springs' decays over it, kept
+    // for the next.
     double springStep;
+    double perStep;
     double springDecay;
+    double bumpDecay;
+    // The attitude's sines and cosines are worked out from these.
+    NearbyAngle pitchAngle;
+    NearbyAngle headingAngle;
+    NearbyAngle bankAngle;
 
     // What the frame adds to the pilot's eye (feet) and head (pitch, heading,
     // bank in degrees; positive pitch looks down, positive bank tilts left).

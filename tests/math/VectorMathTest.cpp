@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "math/VectorMath.h"
 
@@ -98,6 +99,28 @@ TEST(Rotations, LeaveTheirOwnAxisBitForBitAndUndoEachOther)
         RotateX(local, -pitch);
         RotateZ(local, -bank);
         ExpectNear(body, local, 1e-9, "round trip");
+    }
+}
+
+// An attitude as a flight moves it: small steps, past a whole turn, a jump to
+// another airport, an angle that is not a number and the one after it.
+TEST(SineCosineNear, FollowsTheLibraryOverAFlightWithoutDrifting)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> step(-0.02, 0.02);
+    std::vector<double> angles;
+    double a = 0.3;
+    for (int i = 0; i < 100000; ++i) angles.push_back(a += step(random));
+    angles.insert(angles.end(), {6.28, 6.2831853, 0.0001, -3.0, 1e6, std::nan(""), 0.5, 0.5, -0.0});
+    NearbyAngle anchor{};
+    for (double x : angles) {
+        const SineCosine got = SineCosineNear(anchor, x);
+        if (std::isnan(x)) {
+            EXPECT_TRUE(std::isnan(got.sin) && std::isnan(got.cos));
+            continue;
+        }
+        ASSERT_NEAR(got.sin, std::sin(x), 4e-16) << x;
+        ASSERT_NEAR(got.cos, std::cos(x), 4e-16) << x;
     }
 }
 
