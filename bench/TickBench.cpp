@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HeadFeelFlight.h"
 #include "host/FlightState.h"
 #include "input/Bindings.h"
 #include "module/FrameTick.h"
@@ -121,51 +122,14 @@ void BM_FrameTickEyepointEffects(benchmark::State& state)
 }
 BENCHMARK(BM_FrameTickEyepointEffects)->Arg(0)->Arg(1);
 
-// The taxi of BM_FrameTickEyepointEffects with one game controller read
-// every frame, its hat pushed round and let go; range(0) says which parts of
-// the head's motion are on: 1 the effects at any frame rate, 2 g-force, 4 the
-// touchdown bump (a hop and a landing every ten seconds), 8 the hat bound to
-// HatLook; 0 none, 15 all.
+// The head's motion part by part (bench/HeadFeelFlight.h): range(0) 0 none,
+// 1 the effects at any frame rate, 2 g-force, 4 the touchdown bump, 8 the hat
+// bound to HatLook, 15 all.
 void BM_FrameTickHeadFeel(benchmark::State& state)
 {
-    SimHost host;
-    SimScene scene(host);
-    host.services.recordReads = false;
-    host.joysticks.Attach(1);
-    host.joysticks[0].hats = 1;
-    StartModule(host.module);
-    Settings& s = host.module.settings;
-    s.InternalViewActive = 1;
-    s.ViewTurbOn = s.GroundTurbOn = s.BuffetTurbOn = 1;
-    const auto parts = state.range(0);
-    s.EffectsAtAnyFrameRate = (parts & 1) != 0 ? 1 : 0;
-    s.GForceOn = (parts & 2) != 0 ? 1 : 0;
-    s.TouchdownOn = (parts & 4) != 0 ? 1 : 0;
-    if ((parts & 8) != 0) {
-        const char text[] = "[Keyboard]\nHatLook=JOYSTICK_1_POV\n";
-        ParseBindings(text, sizeof text - 1, "Keyboard", host.module.keyBindings);
-    }
-    scene.SetVariable(0x340, 40.0);
-    host.platform.now = 10000;
-    int i = 0;
-    auto tick = [&] {
-        host.platform.now += 33;
-        ++i;
-        // A second on the ground, a short hop, down again.
-        scene.SetGround(100.0, (i / 30) % 10 != 0);
-        scene.SetAircraft(47.0, -122.0, 100.0, (i % 7) * 0.5, 10.0 + (i % 11), (i % 5) - 2.0);
-        scene.SetBodyVelocity(0.1 * (i % 3), -0.5 * (i % 2), 100.0 + i % 50);
-        const int phase = (i / 20) % 12;
-        if (phase < 8) {
-            host.joysticks[0].Push(0, static_cast<std::uint32_t>(phase * 4500));
-        } else {
-            host.joysticks[0].Centre(0);
-        }
-        FrameTick(host.module);
-    };
-    for (int warm = 0; warm < 200; ++warm) tick();
+    orbisight::bench::HeadFeelFlight flight(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        tick();
+        flight.Tick();
         benchmark::ClobberMemory();
     }
 }

@@ -27,9 +27,7 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
   # compute and format them; the tick's heap use with the DLL's runtime; and
   # the host memory adapter against real page protections; the Winsock
   # adapter's receiving thread on a real socket.
-  file(GLOB SIMHOST_WIN32_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/*.cpp)
   add_executable(core_tests_win32
-    ${SIMHOST_WIN32_SOURCES}
     ${CMAKE_SOURCE_DIR}/tests/pilot/EyepointTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/EffectsTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/ViewPresetsTest.cpp
@@ -53,7 +51,7 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/src/ports/win32/WinsockDatagramsWin32.cpp
     ${CMAKE_SOURCE_DIR}/src/ports/win32/ThreadsWin32.cpp)
   target_include_directories(core_tests_win32 PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(core_tests_win32 PRIVATE orbicore gtest gtest_main ${STATIC_RUNTIME} ws2_32)
+  target_link_libraries(core_tests_win32 PRIVATE simhost_win32 orbicore gtest gtest_main ${STATIC_RUNTIME} ws2_32)
   target_compile_options(core_tests_win32 PRIVATE -Wall -Wextra)
 else()
   message(STATUS "GoogleTest sources not found in ${ORBISIGHT_GTEST_SOURCE}: Windows tests not built")

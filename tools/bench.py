@@ -10,7 +10,8 @@
   bench.py table NATIVE.json RUNS RUN...
       prints the native benchmarks against the bare-I/O tick, the DLL's cost
       per frame in the test host from the trace summaries of RUN.1 to RUN.RUNS
-      (the quietest of them, with the spread of their medians), and the
+      (the quietest of them, with the spread of their medians), the Windows
+      build's head-feel frames (win32-ticks.txt beside NATIVE.json), and the
       targets with today's figures
 """
 import json
@@ -123,6 +124,20 @@ def native_rows(path):
     return rows
 
 
+def win32_rows(path):
+    """The Windows build's frame timer: {"HeadFeel/PARTS": (ns, ratio to none on)}."""
+    found = {}
+    try:
+        with open(path) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3 and parts[0].startswith("HeadFeel/"):
+                    found[parts[0]] = (float(parts[1]), float(parts[2]))
+    except OSError:
+        pass
+    return found
+
+
 def read_run(rundir):
     """The run's summary event (with the median of VirtualQuery calls per timed
     frame added) and its frame rows."""
@@ -184,6 +199,14 @@ def print_table(native_json, runs, names):
     for name, t in rows:
         ratio = "%.1f" % (t / base) if base else "-"
         print("  %-40s %10.0f ns %10s" % (name, t, ratio))
+    win32 = win32_rows(os.path.join(os.path.dirname(native_json), "win32-ticks.txt"))
+    if win32:
+        print()
+        print("The head-feel frames built by the DLL's compiler, under Wine, without the host's messages")
+        print("  (median of the rounds, the cases in turns; ratio: the median of each round's ratio to none on)")
+        print("  %-40s %12s %10s" % ("case", "time", "x none on"))
+        for name, (t, r) in win32.items():
+            print("  %-40s %10.0f ns %10.3f" % (name, t, r))
     print()
     print("The DLL in the test host under Wine: the frame message less an ignored message sent after it,")
     print("  less the host's own floor (the same through a module that does nothing, measured in each run)")
@@ -242,6 +265,14 @@ def print_table(native_json, runs, names):
     print("  | head tracker on, 250 Hz sender / none / flood | %s µs | each ≤ +1 µs |" % " / ".join(plus))
     print("  | longest frame caused by the sound device (opening / retry without one) | %s / %s | ≤ 1 ms |" % (
         fmt(sound.get("sound-open")), fmt(sound.get("nosound-retry"))))
+    native = dict(rows)
+    feel, still = native.get("BM_FrameTickHeadFeel/15"), native.get("BM_FrameTickHeadFeel/0")
+    dll_all = win32.get("HeadFeel/15", (None, None))[1] if win32 else None
+    dll_on, dll_off = medians.get("cockpit-head-feel"), medians.get("cockpit-joystick")
+    print("  | the head's motion all on: native / the DLL's code / the DLL in the test host | %s / %s / %s | ≤ +10 %% |" % (
+        "-" if feel is None or not still else "%+.0f %%" % (100.0 * (feel / still - 1)),
+        "-" if dll_all is None else "%+.1f %%" % (100.0 * (dll_all - 1)),
+        "-" if dll_on is None or not dll_off else "%+.1f µs (%+.0f %%)" % (dll_on - dll_off, 100.0 * (dll_on / dll_off - 1))))
     heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n),
                    default=None)
     print("  | native heaviest tick | %s | ≤ 4 × bare |" % fmt(ratio(heaviest, base), " × bare"))

@@ -5,6 +5,8 @@
 # disturb each other's timing), and one table of it all.
 # The runs have a sound device (a PulseAudio null sink, when PulseAudio is
 # installed), as a simulator machine has; "cockpit-no-sound" runs without one.
+# The native head-feel frames are timed once more as the DLL's compiler builds
+# them, under Wine (build/win32/tick_times_win32.exe).
 # Each scenario runs ORBISIGHT_BENCH_RUNS times (default 3); the table gives
 # the quietest run (the machine's other work only ever adds time) and the
 # spread of the runs' medians.
@@ -15,6 +17,10 @@ out=$top/build/bench
 mkdir -p "$out/scenarios"
 "$top/build/native/bench/tick_bench" --benchmark_format=console --benchmark_out="$out/native.json" \
   --benchmark_out_format=json >"$out/native.txt" 2>&1 || echo "the native benchmarks failed (see $out/native.txt)" >&2
+# The head-feel frames as the DLL's compiler builds them, timed under Wine
+# without the host's messages.
+bash "$top/tools/run-win32-tests.sh" "$top/build/win32/tick_times_win32.exe" >"$out/win32-ticks.txt" 2>&1 ||
+  echo "the Windows build's frame timer failed (see $out/win32-ticks.txt)" >&2
 /usr/bin/python3 "$top/tools/bench.py" scenarios "$out/scenarios"
 
 runs=${ORBISIGHT_BENCH_RUNS:-3}
