@@ -269,10 +269,15 @@ def print_table(native_json, runs, names):
     feel, still = native.get("BM_FrameTickHeadFeel/15"), native.get("BM_FrameTickHeadFeel/0")
     dll_all = win32.get("HeadFeel/15", (None, None))[1] if win32 else None
     dll_on, dll_off = medians.get("cockpit-head-feel"), medians.get("cockpit-joystick")
+    spread = {n: quietest(d, runs)[2] for d in names for n in [os.path.basename(d.rstrip("/"))]
+              if n in ("cockpit-head-feel", "cockpit-joystick")}
     print("  | the head's motion all on: native / the DLL's code / the DLL in the test host | %s / %s / %s | ≤ +10 %% |" % (
         "-" if feel is None or not still else "%+.0f %%" % (100.0 * (feel / still - 1)),
         "-" if dll_all is None else "%+.1f %%" % (100.0 * (dll_all - 1)),
-        "-" if dll_on is None or not dll_off else "%+.1f µs (%+.0f %%)" % (dll_on - dll_off, 100.0 * (dll_on / dll_off - 1))))
+        "-" if dll_on is None or not dll_off else "%+.1f µs (%+.0f %%; runs %s against %s µs)" % (
+            dll_on - dll_off, 100.0 * (dll_on / dll_off - 1),
+            "%.1f-%.1f" % (min(spread["cockpit-head-feel"]), max(spread["cockpit-head-feel"])),
+            "%.1f-%.1f" % (min(spread["cockpit-joystick"]), max(spread["cockpit-joystick"])))))
     heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n),
                    default=None)
     print("  | native heaviest tick | %s | ≤ 4 × bare |" % fmt(ratio(heaviest, base), " × bare"))
