@@ -215,6 +215,7 @@ def print_table(native_json, runs, names):
         "scenario", "frames", "median us", "spread", "p99 us", "% of 60 fps", "frame msg", "ignored", "floor", "queries"))
     medians = {}
     quiet = {}
+    spreads = {}
     for d in names:
         name = os.path.basename(d.rstrip("/"))
         i, s, all_medians = quietest(d, runs)
@@ -224,9 +225,10 @@ def print_table(native_json, runs, names):
         t = s["timing"]
         m = t["moduleUs"]
         medians[name] = m["median"]
+        spreads[name] = "%.1f-%.1f" % (min(all_medians), max(all_medians))
         quiet[name] = "%s.%d" % (d, i)
         print("  %-16s %7d %10.1f %13s %10.1f %11.2f%% %11.1f %10.1f %8.2f %8s" % (
-            name, t["frames"], m["median"], "%.1f-%.1f" % (min(all_medians), max(all_medians)), m["p99"],
+            name, t["frames"], m["median"], spreads[name], m["p99"],
             100.0 * m["median"] / FRAME_60FPS_US, t["frameMessageUs"]["median"], t["ignoredMessageUs"]["median"],
             t.get("floorUs", 0.0), s.get("queriesMedian")))
     print("  (floor: the median frame message less the median ignored message through a module whose hooks")
@@ -269,15 +271,12 @@ def print_table(native_json, runs, names):
     feel, still = native.get("BM_FrameTickHeadFeel/15"), native.get("BM_FrameTickHeadFeel/0")
     dll_all = win32.get("HeadFeel/15", (None, None))[1] if win32 else None
     dll_on, dll_off = medians.get("cockpit-head-feel"), medians.get("cockpit-joystick")
-    spread = {n: quietest(d, runs)[2] for d in names for n in [os.path.basename(d.rstrip("/"))]
-              if n in ("cockpit-head-feel", "cockpit-joystick")}
     print("  | the head's motion all on: native / the DLL's code / the DLL in the test host | %s / %s / %s | ≤ +10 %% |" % (
         "-" if feel is None or not still else "%+.0f %%" % (100.0 * (feel / still - 1)),
         "-" if dll_all is None else "%+.1f %%" % (100.0 * (dll_all - 1)),
         "-" if dll_on is None or not dll_off else "%+.1f µs (%+.0f %%; runs %s against %s µs)" % (
-            dll_on - dll_off, 100.0 * (dll_on / dll_off - 1),
-            "%.1f-%.1f" % (min(spread["cockpit-head-feel"]), max(spread["cockpit-head-feel"])),
-            "%.1f-%.1f" % (min(spread["cockpit-joystick"]), max(spread["cockpit-joystick"])))))
+            dll_on - dll_off, 100.0 * (dll_on / dll_off - 1), spreads["cockpit-head-feel"],
+            spreads["cockpit-joystick"])))
     heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n),
                    default=None)
     print("  | native heaviest tick | %s | ≤ 4 × bare |" % fmt(ratio(heaviest, base), " × bare"))

@@ -3,9 +3,9 @@
 // the window messages around it (whose timing spreads by microseconds from
 // run to run). The cases take turns in short rounds, so that a change of the
 // machine's speed meets them all alike, each round on a host of its own made
-// afresh on the stack, as the native benchmark makes it; each line gives a case's median time a frame over
-// the rounds, and the median of its ratio to case 0 within a round:
-// "HeadFeel/PARTS NS RATIO".
+// afresh on the stack, as the native benchmark makes it. Each line gives a
+// case's median time a frame over the rounds and the median of its ratio to
+// case 0 within a round: "HeadFeel/PARTS NS RATIO".
 #include <windows.h>
 
 #include <algorithm>

@@ -37,12 +37,25 @@ constexpr void Add(InputNameRows& t, const char* config, const char* display, st
     row.code = code;
 }
 
-// "<prefix><n><suffix>" into a name field.
-constexpr void Compose(char* out, int size, const char* prefix, int n, const char* suffix)
+// "<prefix><n><middle><separator><k><suffix>" into a name field; the
+// separator and k only where k is given (above 0).
+constexpr void Compose(char* out, int size, const char* prefix, int n, const char* middle, const char* separator,
+                       int k, const char* suffix)
 {
     int at = CopyText(out, 0, size, prefix);
     at = CopyNumber(out, at, size, n);
+    at = CopyText(out, at, size, middle);
+    if (k > 0) {
+        at = CopyText(out, at, size, separator);
+        at = CopyNumber(out, at, size, k);
+    }
     CopyText(out, at, size, suffix);
+}
+
+// "<prefix><n><suffix>" into a name field.
+constexpr void Compose(char* out, int size, const char* prefix, int n, const char* suffix)
+{
+    Compose(out, size, prefix, n, suffix, "", 0, "");
 }
 
 constexpr void AddJoystick(InputNameRows& t, int n)
@@ -64,14 +77,8 @@ constexpr void AddJoystick(InputNameRows& t, int n)
     }
     for (int k = 1; k <= kJoystickNamedButtons; ++k) {
         InputName& row = t.rows[t.count++];
-        int at = CopyText(row.configName, 0, sizeof row.configName, "JOYSTICK_");
-        at = CopyNumber(row.configName, at, sizeof row.configName, n);
-        at = CopyText(row.configName, at, sizeof row.configName, "_BUTTON_");
-        CopyNumber(row.configName, at, sizeof row.configName, k);
-        at = CopyText(row.displayName, 0, sizeof row.displayName, "Joystick ");
-        at = CopyNumber(row.displayName, at, sizeof row.displayName, n);
-        at = CopyText(row.displayName, at, sizeof row.displayName, " Button ");
-        CopyNumber(row.displayName, at, sizeof row.displayName, k);
+        Compose(row.configName, sizeof row.configName, "JOYSTICK_", n, "_BUTTON_", "", k, "");
+        Compose(row.displayName, sizeof row.displayName, "Joystick ", n, " Button ", "", k, "");
         row.code = JoystickButtonCode(n, k);
     }
 }
@@ -89,22 +96,10 @@ constexpr void AddHats(InputNameRows& t, int n)
     for (int h = 1; h <= kJoystickHats; ++h) {
         for (int d = 0; d <= kHatDirections; ++d) {
             InputName& row = t.rows[t.count++];
-            int at = CopyText(row.configName, 0, sizeof row.configName, "JOYSTICK_");
-            at = CopyNumber(row.configName, at, sizeof row.configName, n);
-            at = CopyText(row.configName, at, sizeof row.configName, "_POV");
-            if (h > 1) {
-                at = CopyText(row.configName, at, sizeof row.configName, "_");
-                at = CopyNumber(row.configName, at, sizeof row.configName, h);
-            }
-            CopyText(row.configName, at, sizeof row.configName, directions[d].config);
-            at = CopyText(row.displayName, 0, sizeof row.displayName, "Joystick ");
-            at = CopyNumber(row.displayName, at, sizeof row.displayName, n);
-            at = CopyText(row.displayName, at, sizeof row.displayName, " Hat");
-            if (h > 1) {
-                at = CopyText(row.displayName, at, sizeof row.displayName, " ");
-                at = CopyNumber(row.displayName, at, sizeof row.displayName, h);
-            }
-            CopyText(row.displayName, at, sizeof row.displayName, directions[d].display);
+            // The first hat goes without its number.
+            const int number = h > 1 ? h : 0;
+            Compose(row.configName, sizeof row.configName, "JOYSTICK_", n, "_POV", "_", number, directions[d].config);
+            Compose(row.displayName, sizeof row.displayName, "Joystick ", n, " Hat", " ", number, directions[d].display);
             row.code = JoystickHatCode(n, h, d);
         }
     }

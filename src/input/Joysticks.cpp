@@ -15,6 +15,13 @@ constexpr JoystickOpenStep kOpeningSteps[] = {JoystickOpenStep::DeviceInfo, Joys
 
 bool Failed(std::int32_t result) { return result < 0; }
 
+// The state read last becomes the one the next read is compared with.
+void KeepAsPrevious(JoystickSlot& slot)
+{
+    std::memcpy(slot.previous, slot.current, sizeof slot.previous);
+    std::memcpy(slot.hatPrevious, slot.hatCurrent, sizeof slot.hatPrevious);
+}
+
 void ReleaseAll(JoystickSlot& slot)
 {
     std::memset(slot.current, 0, sizeof slot.current);
@@ -60,8 +67,7 @@ private:
 // is reported once even when the controller is not read again.
 std::int32_t ReadSlot(Joysticks& port, JoystickSlot& slot)
 {
-    std::memcpy(slot.previous, slot.current, sizeof slot.previous);
-    std::memcpy(slot.hatPrevious, slot.hatCurrent, sizeof slot.hatPrevious);
+    KeepAsPrevious(slot);
     // One acquisition attempt per read: the platform may keep refusing while
     // another program holds the controller, and this runs on the host's frame.
     if (Failed(port.Poll(slot.device))) {
@@ -166,8 +172,7 @@ void PostJoystickEdges(Joysticks& port, JoystickState& joysticks, Platform& plat
 void ReleaseJoystickButtons(JoystickState& joysticks)
 {
     for (JoystickSlot& slot : joysticks.slots) {
-        std::memcpy(slot.previous, slot.current, sizeof slot.previous);
-        std::memcpy(slot.hatPrevious, slot.hatCurrent, sizeof slot.hatPrevious);
+        KeepAsPrevious(slot);
         ReleaseAll(slot);
     }
 }

@@ -102,7 +102,9 @@ Vector3 ToBody(const Vector3& v, const AttitudeTurn& t)
     return Vector3{x1 * t.cb + y2 * t.sb, -x1 * t.sb + y2 * t.cb, z2};
 }
 
-// The spring's step with its decay over the step, e^(-omega step), given.
+// A critically damped spring: value and speed after step seconds toward goal,
+// with the goal held, given its decay over the step, e^(-omega step); exact
+// for any step, so a frame rate changes nothing.
 void Spring(double& value, double& speed, double goal, double omega, double step, double decay)
 {
     const double away = value - goal;
@@ -121,11 +123,6 @@ Vector3 BodyToWorld(const Vector3& v, double pitch, double heading, double bank)
 Vector3 WorldToBody(const Vector3& v, double pitch, double heading, double bank)
 {
     return ToBody(v, TurnOf(pitch, heading, bank));
-}
-
-void SpringToward(double& value, double& speed, double goal, double omega, double step)
-{
-    Spring(value, speed, goal, omega, step, std::exp(-omega * step));
 }
 
 void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double step)

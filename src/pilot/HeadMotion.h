@@ -78,8 +78,4 @@ Vector3 WorldToBody(const Vector3& v, double pitch, double heading, double bank)
 // numbers, changes nothing but the sample the next frame compares with.
 void AdvanceHeadMotion(HeadMotionState& state, const FlightState& flight, double step);
 
-// A critically damped spring: value and speed after step seconds toward goal,
-// with the goal held; exact for any step, so a frame rate changes nothing.
-void SpringToward(double& value, double& speed, double goal, double omega, double step);
-
 }  // namespace orbisight
