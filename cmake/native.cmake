@@ -38,3 +38,6 @@ endif()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 add_test(NAME layers COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check-layers.py ${CMAKE_SOURCE_DIR})
 set_tests_properties(layers PROPERTIES LABELS unit)
+# The check itself, over small trees with a bad include in each kind of file.
+add_test(NAME layers-check-itself COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/check_layers_test.py)
+set_tests_properties(layers-check-itself PROPERTIES LABELS unit)
