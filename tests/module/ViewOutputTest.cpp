@@ -76,15 +76,18 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
 }
 
 // The camera block comes from a base in the host's module list: a corrupt
-// entry, or GLOBAL.DLL's data gone, must not make the write touch memory that
-// is not there (in the host that is an access violation).
-TEST(CameraLocation, NotWrittenUnlessTheWholeLocationIsMapped)
+// entry, GLOBAL.DLL's data gone or a page the host made read-only must not
+// make the write touch memory that is not there or cannot be written (in the
+// host that is an access violation), nor be tried at all.
+TEST(CameraLocation, NotWrittenUnlessTheWholeLocationIsWritable)
 {
-    struct Case { std::uint32_t mapped; int writes; };
+    using Access = sim::SimMemory::Access;
+    struct Case { std::uint32_t mapped; Access access; int writes; };
     const Case cases[] = {
-        {0, 0},               // a base nothing is mapped at
-        {0xD65, 0},           // the block ends inside the altitude field
-        {0xD66, 5},           // exactly the five fields
+        {0, Access::ReadWrite, 0},         // a base nothing is mapped at
+        {0xD65, Access::ReadWrite, 0},     // the block ends inside the altitude field
+        {0xD66, Access::ReadWrite, 5},     // exactly the five fields
+        {0xD66, Access::ReadOnly, 0},      // readable, but the host made it read-only
     };
     for (const Case& c : cases) {
         SimHost host;
@@ -93,11 +96,12 @@ TEST(CameraLocation, NotWrittenUnlessTheWholeLocationIsMapped)
         m.settings.FlyByActive = 0;
         m.settings.ApproachActive = 1;
         m.flight.heightAboveGroundFeet = 100;
-        if (c.mapped != 0) host.memory.Map(0x30003000, c.mapped);
+        if (c.mapped != 0) host.memory.Map(0x30003000, c.mapped, c.access);
         m.pilot.host.globalCameraBlock = 0x30003000;
         ExternalCameraStep(m);
         EXPECT_EQ(c.writes, host.memory.writes) << std::hex << c.mapped;
         EXPECT_EQ(0, host.memory.faults) << std::hex << c.mapped;
+        EXPECT_EQ(0, host.memory.refused) << std::hex << c.mapped;
     }
 }
 
