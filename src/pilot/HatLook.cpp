@@ -13,6 +13,10 @@ namespace {
 constexpr int kPitchOf[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int kHeadingOf[9] = {0, 0, 1, 1, 1, 0, -1, -1, -1};
 
+// Held at its bounds: nothing is stored up past them, so the other way turns
+// back at once and the glide home is the short way, straight back.
+double Bounded(double angle, double limit) { return angle > limit ? limit : (angle < -limit ? -limit : angle); }
+
 }  // namespace
 
 void FollowHat(HatLookState& s, int joystick, int hat)
@@ -28,6 +32,8 @@ void AdvanceHatLook(HatLookState& s, int direction, double step)
     if (direction != 0) {
         s.angles.x += kPitchOf[direction] * kHatLookRate * step;
         s.angles.y += kHeadingOf[direction] * kHatLookRate * step;
+        s.angles.x = Bounded(s.angles.x, kHatLookPitchLimit);
+        s.angles.y = Bounded(s.angles.y, kHatLookHeadingLimit);
         s.returnSpeed = Vector3{0.0, 0.0, 0.0};
     } else if (s.lastDirection != 0 || (s.returnSpeed.x == 0.0 && s.returnSpeed.y == 0.0)) {
         // Let go: back in the same time from however far it looked.

@@ -9,6 +9,11 @@ namespace orbisight {
 
 constexpr double kHatLookRate = 35.0;          // degrees per second, as the head keys
 constexpr double kHatLookReturnSeconds = 0.5;  // the glide back, as a view's recall
+// How far the look goes from the view's own head, either way: as far round as
+// a seated pilot turns to look behind, and short of straight up or down, where
+// a view's heading is lost.
+constexpr double kHatLookHeadingLimit = 135.0;  // degrees
+constexpr double kHatLookPitchLimit = 80.0;     // degrees
 
 struct HatLookState {
     // The hat a HatLook binding last ran for: joystick and hat, 1 to 4 each; 0 for none.

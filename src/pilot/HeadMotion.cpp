@@ -24,12 +24,21 @@ double Limit(double x, double limit)
     return std::min(std::max(x, -limit), limit);
 }
 
-// Gets the bump going: it peaks at size (0 to 1) a twelfth of a second later,
-// on top of what is left of an earlier one.
+// A bump still going down, or not yet back within a twentieth of the largest's
+// depth (half a second after the largest one), is still the same touchdown.
+constexpr double kBumpOverDepth = 0.05;
+bool BumpUnderWay(const HeadMotionState& s) { return s.bumpSpeed > 0.0 || s.bump >= kBumpOverDepth; }
+
+// Gets the bump going: it peaks at size (0 to 1) a twelfth of a second later.
+// One bump at a time: a touchdown while one is under way is the same landing
+// (the ground flag flickering, the wheels skipping) and adds nothing; one
+// started on what is left of an earlier bump is no deeper, with that rest,
+// than the largest bump.
 void StartBump(HeadMotionState& s, double sinkMetresPerSecond)
 {
+    if (BumpUnderWay(s)) return;
     const double sinkFeet = sinkMetresPerSecond * kFeetPerMetre;
-    const double size = Limit(sinkFeet / kTouchdownHardFeetPerSecond, 1.0);
+    const double size = std::min(Limit(sinkFeet / kTouchdownHardFeetPerSecond, 1.0), 1.0 - s.bump);
     if (size > 0.0) s.bumpSpeed += size * kBumpOmega * kE;
 }
 

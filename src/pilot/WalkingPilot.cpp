@@ -65,10 +65,14 @@ bool Finite(const WalkState& s)
     return true;
 }
 
-// Writes the saved record back, with the host's own field at +0x28 as it is now.
+// Writes the saved record back, with the host's own fields as they are now:
+// +0x28, and the pointer to its position block, which the host may have moved
+// or freed since the record was saved (the old pointer written back would
+// leave the host, and the walker's next writes, on a block no longer its).
 void PutRecord(HostMemory& memory, HostAddress view, ViewRecordBytes& record)
 {
     RecordPut<std::int32_t>(record, vr::kHostOwned, memory.Get<std::int32_t>(view + vr::kHostOwned));
+    RecordPut<std::uint32_t>(record, wr::kPositionBlock, memory.Get<std::uint32_t>(view + wr::kPositionBlock));
     memory.Write(view, record, kViewRecordSize);
 }
 
@@ -288,6 +292,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
     RecordPut<std::int32_t>(record, wr::kTilt, AngleField(tilt));
     PutRecord(memory, view, record);
 
+    // The host's block as its record points to it now (PutRecord took the pointer).
     WritePositionBlock(memory, RecordGet<std::uint32_t>(record, wr::kPositionBlock), eye);
 
     const HostModuleTable& host = c.host;

@@ -216,9 +216,9 @@ void LoadSettings(Registry& registry, Settings& settings)
         PrepareValue(value, row.name);
         if (!ReadRegistryString(registry, value)) continue;
         if (row.isInteger) {
-            settings.*row.integer = ParseInteger(value.valueText);
+            settings.*row.integer = static_cast<std::int32_t>(HeldToRange(row, ParseInteger(value.valueText)));
         } else {
-            settings.*row.decimal = ParseDecimal(value.valueText);
+            settings.*row.decimal = HeldToRange(row, ParseDecimal(value.valueText));
         }
     }
 }

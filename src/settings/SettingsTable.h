@@ -5,6 +5,7 @@
 // new setting is one field in Settings.h and one row here (and a control in
 // the dialog's template when the user edits it there).
 #include <cfloat>
+#include <climits>
 #include <cstdint>
 #include <iterator>
 
@@ -169,6 +170,24 @@ inline constexpr SettingRow kRows[] = {
 }  // namespace setting_rows
 
 inline constexpr const auto& kSettingRows = setting_rows::kRows;
+
+// A value that comes from outside the module (the registry, a dialog) as its
+// setting takes it: the sign dropped where the dialog drops it, then held to
+// the row's limits (an integer's within its 32 bits). The registry keeps
+// whatever a tool or a hand put there, so its numbers get no more trust than
+// what a user types. Not a number is the bottom of the range.
+constexpr double HeldToRange(const SettingRow& row, double value)
+{
+    const SetupField& f = row.setup;
+    if (f.dropSign && value < 0.0) value = -value;
+    double low = f.low, high = f.high;
+    if (row.isInteger) {
+        low = low < INT32_MIN ? INT32_MIN : low;
+        high = high > INT32_MAX ? INT32_MAX : high;
+    }
+    if (!(value >= low)) return low;
+    return value > high ? high : value;
+}
 
 constexpr int kSettingRowCount = static_cast<int>(std::size(kSettingRows));
 

@@ -10,6 +10,12 @@ namespace {
 constexpr int kMaxChunks = 256;
 constexpr std::uint32_t kFormatChunkMinimum = 16;
 constexpr std::uint32_t kFormatWithExtraSize = 18;
+// The extensible form's extension: valid bits (2), channel mask (4), sub-format GUID (16).
+constexpr std::uint32_t kExtensionSize = 22;
+constexpr std::uint32_t kSubFormatAt = kFormatWithExtraSize + 6;
+// KSDATAFORMAT_SUBTYPE_PCM as it lies in the file.
+constexpr unsigned char kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                             0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 std::uint32_t Le32(const unsigned char* p)
 {
@@ -24,6 +30,19 @@ bool ReadAt(std::FILE* f, std::uint64_t offset, void* out, std::size_t size)
     if (offset > 0x7FFFFFFF) return false;
     if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
     return std::fread(out, 1, size, f) == size;
+}
+
+// An extensible format whose sub-format is PCM is plain PCM to the device (its
+// samples lie as PCM's, the valid bits at the top of each): it is handed on as
+// such, without the extension the device's plain format has no room for. Any
+// other keeps its tag, and is refused for its sub-format.
+void TakeExtensiblePcm(std::FILE* f, std::uint64_t body, WaveFormat& format)
+{
+    unsigned char subFormat[sizeof kPcmSubFormat];
+    if (format.extraSize < kExtensionSize || !ReadAt(f, body + kSubFormatAt, subFormat, sizeof subFormat)) return;
+    if (std::memcmp(subFormat, kPcmSubFormat, sizeof subFormat) != 0) return;
+    format.formatTag = kWaveFormatPcm;
+    format.extraSize = 0;
 }
 
 bool ReadFormat(std::FILE* f, std::uint64_t body, std::uint32_t size, WaveFormat& format)
@@ -43,7 +62,9 @@ bool ReadFormat(std::FILE* f, std::uint64_t body, std::uint32_t size, WaveFormat
     // Other formats carry their extra bytes, which must fit in the chunk.
     if (size < kFormatWithExtraSize) return false;
     format.extraSize = Le16(b + 16);
-    return kFormatWithExtraSize + static_cast<std::uint32_t>(format.extraSize) <= size;
+    if (kFormatWithExtraSize + static_cast<std::uint32_t>(format.extraSize) > size) return false;
+    if (format.formatTag == kWaveFormatExtensible) TakeExtensiblePcm(f, body, format);
+    return true;
 }
 
 }  // namespace
@@ -120,6 +141,7 @@ const char* WaveFileRefusal(const WaveFile& wave)
 {
     const WaveFormat& f = wave.format;
     if (f.channels != 1) return "not mono";
+    if (f.formatTag == kWaveFormatExtensible) return "an extensible format whose sub-format is not PCM";
     if (wave.dataSize == 0) return "no sound data";
     return DeviceBufferRefusal(f, DeviceBufferSize(wave));
 }

@@ -50,26 +50,12 @@ EditText ReadText(DialogControls& c, int id)
 
 std::int32_t ReadInteger(DialogControls& c, int id) { return ParseInteger(ReadText(c, id).text); }
 
-std::int32_t ReadMagnitude(DialogControls& c, int id)
-{
-    const std::int32_t v = ReadInteger(c, id);
-    // The most negative integer has no positive twin; it stands for the largest.
-    if (v == INT_MIN) return INT_MAX;
-    return v < 0 ? -v : v;
-}
-
 // A number written with an exponent can overflow to infinity; such text is not
 // a number the module can work with, and counts as none.
 double ReadDecimal(DialogControls& c, int id)
 {
     const double v = ParseDecimal(ReadText(c, id).text);
     return std::isfinite(v) ? v : 0.0;
-}
-
-double Limit(double value, double low, double high)
-{
-    if (!(value >= low)) return low;  // also text that was not a number
-    return value > high ? high : value;
 }
 
 std::int32_t ReadCheck(DialogControls& c, int id) { return c.IsChecked(id) ? 1 : 0; }
@@ -179,7 +165,7 @@ void StoreInteger(DialogControls& c, const SettingRow& row, Settings& s)
     std::int32_t& field = s.*row.integer;
     switch (f.form) {
     case SetupForm::kNone: return;
-    case SetupForm::kEdit: field = f.dropSign ? ReadMagnitude(c, f.control) : ReadInteger(c, f.control); return;
+    case SetupForm::kEdit: field = static_cast<std::int32_t>(HeldToRange(row, ReadInteger(c, f.control))); return;
     case SetupForm::kCheck: field = ReadCheck(c, f.control); return;
     case SetupForm::kChoice:
         // The first button checked gives the value; none checked keeps it.
@@ -197,9 +183,7 @@ void StoreDecimal(DialogControls& c, const SettingRow& row, Settings& s)
 {
     const SetupField& f = row.setup;
     if (f.form != SetupForm::kEdit) return;
-    double value = ReadDecimal(c, f.control);
-    if (f.dropSign) value = std::fabs(value);
-    s.*row.decimal = Limit(value, f.low, f.high);
+    s.*row.decimal = HeldToRange(row, ReadDecimal(c, f.control));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Arbitrary bytes as the registry's value data for the saved settings: text
 // with or without a terminating zero, zeros inside, data of any length up to
-// past the read buffer. Reading must never overflow, and the settings must
-// survive a restart: loaded, saved and loaded again, every field keeps its
-// value (a decimal within the six decimals it is saved with), and saving that
-// gives the same texts again.
+// past the read buffer. Reading must never overflow, every field starts within
+// its range, and the settings must survive a restart: loaded, saved and loaded
+// again, every field keeps its value (a decimal within the six decimals it is
+// saved with), and saving that gives the same texts again.
 //
 // Input: records { u8 field (index into the saved fields; others are skipped),
 // u16 length, length bytes }, until the input ends.
@@ -91,6 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     LoadSettings(registry, g_first);
+    // Whatever the registry held, every setting starts within its range.
+    for (const SettingRow& f : kSettingRows) {
+        const double v = f.isInteger ? g_first.*f.integer : g_first.*f.decimal;
+        if (HeldToRange(f, v) != v) Fail(f.name, "loaded outside its range", v, HeldToRange(f, v));
+    }
     SaveSettings(registry, g_first);
     const SimRegistry saved = registry;
     LoadSettings(registry, g_second);

@@ -353,6 +353,38 @@ TEST(HeadMotion, ABounceGivesASecondSmallerBumpAndOffGivesNone)
     EXPECT_EQ(0.0, fresh.peakEye.y);
 }
 
+// A ground flag that flickers (a host's gear on rough ground, a float plane on
+// waves) touches down again and again while the first bump still moves: it is
+// one bump at a time, never deeper than the largest bump's 0.3 feet and 3
+// degrees, however fast the flag flickers and however hard each touchdown.
+TEST(HeadMotion, AFlickeringGroundFlagNeverStacksBumps)
+{
+    struct Case { const char* name; int airFrames; int groundFrames; };
+    const Case cases[] = {
+        {"every frame", 1, 1},
+        {"two off, one on", 2, 1},
+        {"one off, three on", 1, 3},
+        {"five and five", 5, 5},
+    };
+    for (const Case& t : cases) {
+        for (double fps : kRates) {
+            Motion m(0.0, true);
+            Aircraft air;
+            air.velocity = {0, -12.0 / kFeetPerMetre, 60};
+            Aircraft ground = air;
+            ground.onGround = true;
+            for (int n = 0; n < 10; ++n) m.Frame(air, 1.0 / fps);
+            for (int second = 0; second < static_cast<int>(3 * fps);) {
+                for (int n = 0; n < t.groundFrames; ++n, ++second) m.Frame(ground, 1.0 / fps);
+                for (int n = 0; n < t.airFrames; ++n, ++second) m.Frame(air, 1.0 / fps);
+            }
+            EXPECT_LE(m.peakEye.y, kTouchdownDropFeet + 1e-12) << t.name << " at " << fps << " fps";
+            EXPECT_LE(m.peakNod, kTouchdownNodDegrees + 1e-12) << t.name << " at " << fps << " fps";
+            EXPECT_GT(m.peakEye.y, 0.9 * kTouchdownDropFeet) << t.name << " at " << fps << " fps: still a bump";
+        }
+    }
+}
+
 // Through the eyepoint: the felt eye and nod reach the view record, and a
 // view the host changes is adopted without them.
 TEST(HeadMotion, TheFeltHeadReachesTheViewAndIsNotAdopted)

@@ -194,6 +194,51 @@ TEST(WalkingPilot, StepsBackInToTheRecordExactlyAsSaved)
     EXPECT_EQ(w.host.memory.writes, writes);
 }
 
+// The block behind the record's +0x118 is the host's: it may move it (or take
+// it away) while the pilot walks. The walker writes the block the host's
+// record points to now, never the one it pointed to at step-out, and leaves
+// the host's pointer as the host set it, walking and stepping back in.
+TEST(WalkingPilot, WritesTheBlockTheHostPointsToNow)
+{
+    constexpr HostAddress kMoved = 0x53000000;
+    constexpr HostAddress kSmall = 0x54000000;  // too small for the walker's fields: not written
+    struct Case { const char* name; HostAddress pointer; bool written; };
+    const Case cases[] = {
+        {"moved", kMoved, true},
+        {"taken away", 0, false},
+        {"too small", kSmall, false},
+        {"unmapped", 0x55000000, false},
+    };
+    for (const Case& t : cases) {
+        Walker w;
+        w.host.memory.Map(kMoved, 0x200);
+        w.host.memory.Map(kSmall, wr::kBlockSpan - 8);
+        w.c.held.PilotForward = 1;
+        w.Frames(5);
+        ASSERT_EQ(w.scene.ViewKind(), kViewKindWalking) << t.name;
+        const double oldLatitude = w.host.memory.Get<double>(Walker::kBlock + wr::kBlockLatitude);
+        ASSERT_NE(0.0, oldLatitude) << t.name;
+        w.scene.SetRecord<std::uint32_t>(wr::kPositionBlock, t.pointer);
+        const int faults = w.host.memory.faults;
+        w.Frames(5);
+        EXPECT_EQ(t.pointer, w.scene.Record<std::uint32_t>(wr::kPositionBlock)) << t.name << ": the host's pointer";
+        EXPECT_EQ(oldLatitude, w.host.memory.Get<double>(Walker::kBlock + wr::kBlockLatitude))
+            << t.name << ": the old block is the host's to reuse";
+        EXPECT_EQ(faults, w.host.memory.faults) << t.name;
+        if (t.written) {
+            EXPECT_EQ(w.c.walker.walkPosition.latitudeDeg, w.host.memory.Get<double>(t.pointer + wr::kBlockLatitude))
+                << t.name;
+            EXPECT_NE(0, w.host.memory.Get<std::int32_t>(t.pointer + wr::kBlockTileYWord)) << t.name;
+        }
+        for (std::uint32_t at = 0; at < wr::kBlockSpan - 8; at += 8) {
+            EXPECT_EQ(0.0, w.host.memory.Get<double>(kSmall + at)) << t.name << " +" << at;
+        }
+        w.c.walker.walkingActive = 0;
+        w.Frame();
+        EXPECT_EQ(t.pointer, w.scene.Record<std::uint32_t>(wr::kPositionBlock)) << t.name << ": stepped back in";
+    }
+}
+
 TEST(WalkingPilot, WalksItsSpeedPerSecondWhateverTheFrameRate)
 {
     for (int fps : {20, 60}) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "settings/Settings.h"
@@ -63,8 +65,8 @@ TEST(SettingsStore, StoredTextsAreConvertedLikeTheCRuntime)
         {"FlyByAngle", "", 0},
         {"FlyByMinDistance", "+12", 12},
         {"FlyByRelAltitude", "99999999999", 2147483647},
-        {"ViewTurbRate", "3.5", 3.5},
-        {"GroundTurbRate", " 1.25e1junk", 12.5},
+        {"ViewTurbRate", "3.5", 2.0},  // held to the rate's range
+        {"ApproachViewY", " 1.25e1junk", 12.5},
         {"BuffetTurbRate", "1e", 1},
         {"SpotTurbRate", ".5", 0.5},
         {"RunningSpeed", "-.", 0},
@@ -99,7 +101,7 @@ TEST(SettingsStore, ValueDataRules)
     registry.SetBytes(kKey, "SoundOn", {});
     // A number stored as a number is that number, for integer and decimal settings alike.
     registry.SetDword(kKey, "ViewTurbOn", 0);
-    registry.SetDword(kKey, "TowerHeight", 1234567);
+    registry.SetDword(kKey, "ApproachTransAlt", 1234567);
     registry.SetDword(kKey, "MaxTrackDistance", 0xFFFFFFFFu);
     // Binary data of four bytes still read as text.
     registry.SetBytes(kKey, "FlyByRelAltitude", {'1', '2', 0, 0}, 3);
@@ -111,7 +113,7 @@ TEST(SettingsStore, ValueDataRules)
     EXPECT_EQ(81, s.FlyByMinDistance);
     EXPECT_EQ(0, s.SoundOn);
     EXPECT_EQ(0, s.ViewTurbOn);
-    EXPECT_EQ(1234567.0, s.TowerHeight);
+    EXPECT_EQ(1234567.0, s.ApproachTransAlt);
     EXPECT_EQ(4294967295.0, s.MaxTrackDistance);
     EXPECT_EQ(12, s.FlyByRelAltitude);
 }
@@ -123,22 +125,22 @@ TEST(SettingsStore, NumbersStoredAsNumbersAreReadAndWrittenAsNumbers)
 {
     SimRegistry registry;
     registry.SetQword(kKey, "HeadTrackerPort", 47610);
-    registry.SetQword(kKey, "TowerHeight", 1ull << 40);
+    registry.SetQword(kKey, "ApproachTransAlt", 1ull << 40);
     registry.SetQword(kKey, "MaxTracks", 1ull << 40);  // beyond an integer setting: saturates
     registry.SetDword(kKey, "FlyByDuration", 12);
-    registry.SetDword(kKey, "FlyByAngle", 20);
+    registry.SetDword(kKey, "FlyByRelAltitude", 20);
     registry.SetDword(kKey, "RunningSpeed", 7);
     registry.SetBytes(kKey, "ApproachViewX", {1, 0, 0, 0}, kRegistryQword);  // too short for its type: text
     Settings s{};
     LoadSettings(registry, s);
     EXPECT_EQ(47610, s.HeadTrackerPort);
-    EXPECT_EQ(1099511627776.0, s.TowerHeight);
+    EXPECT_EQ(1099511627776.0, s.ApproachTransAlt);
     EXPECT_EQ(2147483647, s.MaxTracks);
     EXPECT_EQ(12, s.FlyByDuration);
     EXPECT_EQ(7.0, s.RunningSpeed);
     EXPECT_EQ(0.0, s.ApproachViewX);
 
-    s.FlyByAngle = -5;        // no DWORD holds it
+    s.FlyByRelAltitude = -5;  // no DWORD holds it
     s.RunningSpeed = 7.5;     // nor this
     SaveSettings(registry, s);
     struct Expected {
@@ -148,10 +150,10 @@ TEST(SettingsStore, NumbersStoredAsNumbersAreReadAndWrittenAsNumbers)
     };
     const Expected expected[] = {
         {"HeadTrackerPort", kRegistryQword, {0xFA, 0xB9, 0, 0, 0, 0, 0, 0}},
-        {"TowerHeight", kRegistryQword, {0, 0, 0, 0, 0, 1, 0, 0}},
+        {"ApproachTransAlt", kRegistryQword, {0, 0, 0, 0, 0, 1, 0, 0}},
         {"MaxTracks", kRegistryQword, {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}},
         {"FlyByDuration", kRegistryDword, {12, 0, 0, 0}},
-        {"FlyByAngle", kRegistryString, {'-', '5', 0}},
+        {"FlyByRelAltitude", kRegistryString, {'-', '5', 0}},
         {"RunningSpeed", kRegistryString, {'7', '.', '5', '0', '0', '0', '0', '0', 0}},
         {"SoundOn", kRegistryString, {'1', 0}},
     };
@@ -163,7 +165,7 @@ TEST(SettingsStore, NumbersStoredAsNumbersAreReadAndWrittenAsNumbers)
     Settings again{};
     LoadSettings(registry, again);
     EXPECT_EQ(47610, again.HeadTrackerPort);
-    EXPECT_EQ(-5, again.FlyByAngle);
+    EXPECT_EQ(-5, again.FlyByRelAltitude);
     EXPECT_EQ(7.5, again.RunningSpeed);
 }
 
@@ -188,13 +190,13 @@ TEST(SettingsStore, MissingKeyIsCreatedAtShutdownAndRoundTrips)
     LoadSettings(registry, s);
     s.FlyByActive = -1;
     s.ViewTurbRate = 1.234567;
-    s.TowerHeight = -3.5;
+    s.ApproachViewZ = -3.5;
     SaveSettings(registry, s);
     Settings back{};
     LoadSettings(registry, back);
     EXPECT_EQ(-1, back.FlyByActive);
     EXPECT_EQ(1.234567, back.ViewTurbRate);
-    EXPECT_EQ(-3.5, back.TowerHeight);
+    EXPECT_EQ(-3.5, back.ApproachViewZ);
 }
 
 // A value is saved as "%f" text, every integer digit included; past about 1e248
@@ -206,9 +208,9 @@ TEST(SettingsStore, HugeDecimalsSurviveARestart)
     struct Case { const char* name; std::string text; double loaded; bool sixDecimals; };
     const std::string ones(255, '1');  // fills the read buffer; found by fuzzing
     const Case cases[] = {
-        {"TowerHeight", "1e300", 1e300, false},
-        {"RunningSpeed", "-1e250", -1e250, false},
-        {"ViewTurbRate", ones, std::strtod(ones.c_str(), nullptr), false},
+        {"ApproachTransAlt", "1e300", 1e300, false},
+        {"ApproachViewY", "-1e250", -1e250, false},
+        {"HeadTrackerScaleX", ones, std::strtod(ones.c_str(), nullptr), false},
         {"MaxTrackDistance", "1e247", 1e247, true},  // its text just fits: still six decimals
         {"ApproachViewX", "1e400", DBL_MAX, false},
         {"ApproachViewZ", "-1e999", -DBL_MAX, false},
@@ -228,6 +230,77 @@ TEST(SettingsStore, HugeDecimalsSurviveARestart)
             const std::string saved = registry.Text(kKey, c.name);
             EXPECT_LT(saved.size(), kRegistryReadBufferSize) << c.name;
             EXPECT_EQ(c.sixDecimals, saved.ends_with(".000000")) << c.name << ": " << saved;
+        }
+    }
+}
+
+// A number from the registry, whatever type holds it, takes its setting's
+// range as the dialogs do: a rate of 2^64 - 1 would turn rounding noise into
+// an eye moving sideways, and one of -1e308 would turn the effect round. Over
+// every saved row, numbers beyond its range each way, as text and as the
+// largest DWORD and QWORD, load within it, at the bound they passed; a sign
+// the dialog drops is dropped.
+TEST(SettingsStore, EveryRegistryNumberIsHeldToItsSettingsRange)
+{
+    struct Way {
+        const char* name;
+        std::function<void(SimRegistry&, const char*)> put;
+        bool above;  // beyond the top (else below the bottom)
+    };
+    const auto text = [](const char* t) { return [t](SimRegistry& r, const char* n) { r.SetText(kKey, n, t); }; };
+    const Way ways[] = {
+        {"text 1e308", text("1e308"), true},
+        {"text 99999999999", text("99999999999"), true},
+        {"text -1e308", text("-1e308"), false},
+        {"text -99999999999", text("-99999999999"), false},
+        {"DWORD 2^32 - 1", [](SimRegistry& r, const char* n) { r.SetDword(kKey, n, 0xFFFFFFFFu); }, true},
+        {"QWORD 2^64 - 1", [](SimRegistry& r, const char* n) { r.SetQword(kKey, n, ~0ull); }, true},
+    };
+    int held = 0;
+    for (const SettingRow& row : kSettingRows) {
+        if (row.stored != Stored::kYes) continue;
+        const bool limited = row.setup.low > -DBL_MAX || row.setup.high < DBL_MAX;
+        held += limited ? 1 : 0;
+        const double low = row.setup.dropSign ? std::fmax(0.0, row.setup.low) : row.setup.low;
+        for (const Way& way : ways) {
+            SimRegistry registry;
+            way.put(registry, row.name);
+            Settings s{};
+            LoadSettings(registry, s);
+            const double got = row.isInteger ? s.*row.integer : s.*row.decimal;
+            const std::string what = std::string(row.name) + " from " + way.name;
+            EXPECT_GE(got, low) << what;
+            EXPECT_LE(got, row.setup.high) << what;
+            if (limited && (way.above || !row.setup.dropSign)) {
+                EXPECT_EQ(way.above ? row.setup.high : low, got) << what;
+            }
+            if (row.setup.dropSign && !way.above) {
+                EXPECT_GT(got, 0.0) << what << ": the sign dropped, as the dialog drops it";
+            }
+        }
+    }
+    EXPECT_GT(held, 0) << "the table's rows carry limits";
+
+    // The numbers of the report, and what is within the range left alone.
+    struct Case { const char* name; std::function<void(SimRegistry&, const char*)> put; double loaded; };
+    const Case cases[] = {
+        {"GForceRate", [](SimRegistry& r, const char* n) { r.SetQword(kKey, n, ~0ull); }, 2.0},
+        {"GForceRate", text("-1e308"), 0.0},
+        {"GForceRate", text("1.25"), 1.25},
+        {"TowerHeight", [](SimRegistry& r, const char* n) { r.SetDword(kKey, n, 1234567); }, 120.0},
+        {"SpotTurbRate", text("1.5"), 1.0},
+        {"RunningSpeed", text("-3.5"), 3.5},
+        {"FlyByMinDistance", text("-2147483648"), 2147483647.0},
+        {"FlyByRelAltitude", text("-300"), -300.0},
+    };
+    for (const Case& c : cases) {
+        SimRegistry registry;
+        c.put(registry, c.name);
+        Settings s{};
+        LoadSettings(registry, s);
+        for (const SettingRow& row : kSettingRows) {
+            if (std::string(row.name) != c.name) continue;
+            EXPECT_EQ(c.loaded, row.isInteger ? s.*row.integer : s.*row.decimal) << c.name;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -100,16 +101,17 @@ TEST(SettingsTable, EveryRowSavesItsDefaultInItsTextFormInTheUsersOrder)
 
 TEST(SettingsTable, EverySavedRowRoundTripsAndEveryOtherStartsOff)
 {
-    // Each field a value of its own, none a default, whole for integers and
-    // exactly representable in six decimals for decimals.
+    // Each field a value of its own within its range, none a default, whole
+    // for integers and exactly representable in six decimals for decimals.
     Settings changed{};
     SetDefaultSettings(changed);
     for (int i = 0; i < kSettingRowCount; ++i) {
         const SettingRow& row = kSettingRows[i];
+        const bool limited = row.setup.high < DBL_MAX;
         if (row.isInteger) {
-            changed.*row.integer = -(i + 7);
+            changed.*row.integer = row.setup.dropSign ? i + 7 : -(i + 7);
         } else {
-            changed.*row.decimal = i + 0.125;
+            changed.*row.decimal = limited ? row.setup.low + (row.setup.high - row.setup.low) * (i + 1) / 64.0 : i + 0.125;
         }
     }
     SimRegistry registry;

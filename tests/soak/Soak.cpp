@@ -27,6 +27,7 @@
 
 #include "host/HostInterface.h"
 #include "module/Lifecycle.h"
+#include "pilot/WalkingPilot.h"
 #include "host/Messages.h"
 #include "settings/SettingsTable.h"
 #include "simhost/SimScene.h"
@@ -39,11 +40,18 @@ using namespace orbisight;
 using namespace orbisight::sim;
 
 constexpr HostAddress kEyeBlock = 0x60000000;  // what a view record's +0x118 may point to
-constexpr std::uint32_t kEyeBlockPointer = 0x118;
+constexpr std::uint32_t kEyeBlockPointer = walker_record::kPositionBlock;
 
 struct Region {
     HostAddress begin;
     std::uint32_t size;
+};
+
+// The walker's fields in that block: the eye (three doubles) and the tile it
+// stands on (two doubles, two words).
+constexpr Region kEyeBlockFields[] = {
+    {walker_record::kBlockLatitude, walker_record::kBlockAltitude + 8 - walker_record::kBlockLatitude},
+    {walker_record::kBlockTileX, walker_record::kBlockSpan - walker_record::kBlockTileX},
 };
 
 // Structures the damage touches and the mending puts back as they were built.
@@ -67,7 +75,8 @@ public:
                                    SampleBindings() + "\nHatLook=JOYSTICK_1_POV\nPilotHeadUp=JOYSTICK_1_POV_2_UP,DOUBLE\n");
         host_.joysticks.Attach(1);
         host_.joysticks[0].hats = 2;
-        host_.memory.Map(kEyeBlock, 0x100);
+        // Room for every field the walker writes there, so that each of its writes is made and checked.
+        host_.memory.Map(kEyeBlock, walker_record::kBlockSpan);
         for (const Region& r : kStructures) {
             pristine_.emplace_back(r.size);
             host_.memory.Read(r.begin, pristine_.back().data(), r.size);
@@ -282,6 +291,8 @@ private:
         const std::size_t dialogs = host_.dialogs.openings.size() + host_.fileDialogs.shown.size();
         const std::int32_t slotsLoaded = host_.module.sound.slotsLoaded;
         walking_ = host_.module.pilot.walker.walkingStarted != 0;
+        // The block is the one the host's record points to as the message comes.
+        eyeBlock_ = host_.memory.Get<std::uint32_t>(SimScene::kViewRecord + kEyeBlockPointer);
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
         // Opening the sound device and loading its twelve files (one a frame)
         // read them through the C runtime's buffers: memory taken once after
@@ -311,8 +322,8 @@ private:
     }
 
     // The records the module may write: the active view record, the camera
-    // location, the walking pilot's eye fields and projection, and the block
-    // the view record points to.
+    // location, the walking pilot's eye fields and projection, and the
+    // walker's fields in the block the host's view record points to.
     bool Owned(HostAddress a, std::uint32_t size)
     {
         const HostAddress global = SimScene::kGlobalBase;
@@ -321,8 +332,10 @@ private:
         if (Within(a, size, global + kGlobalEyePositionOffset, 24)) return true;
         if (Within(a, size, global + kGlobalEyeOrientationOffset, 12)) return true;
         if (Within(a, size, SimScene::kG3dBase + kG3dProjectionOffset, 64)) return true;
-        const HostAddress block = host_.memory.Get<std::uint32_t>(SimScene::kViewRecord + kEyeBlockPointer);
-        return block != 0 && Within(a, size, block + 0xA0, 24);
+        for (const Region& r : kEyeBlockFields) {
+            if (eyeBlock_ != 0 && Within(a, size, eyeBlock_ + r.begin, r.size)) return true;
+        }
+        return false;
     }
 
     void CheckWrite(HostAddress a, const std::uint8_t* data, const std::uint8_t* before, std::uint32_t size)
@@ -336,15 +349,24 @@ private:
             }
             return;
         }
-        FloatField fields[kViewRecordFloatFields + 16 + 3];
+        FloatField fields[kViewRecordFloatFields + 16 + 5];
         ViewRecordFloatFields(SimScene::kViewRecord, fields);
         int count = kViewRecordFloatFields;
         for (int i = 0; i < 16; ++i) fields[count++] = {SimScene::kG3dBase + kG3dProjectionOffset + 4u * i, false};
-        const HostAddress block = host_.memory.Get<std::uint32_t>(SimScene::kViewRecord + kEyeBlockPointer);
-        for (int i = 0; block != 0 && i < 3; ++i) fields[count++] = {block + 0xA0 + 8u * i, true};
+        namespace wr = walker_record;
+        for (std::uint32_t at : {wr::kBlockLatitude, wr::kBlockLongitude, wr::kBlockAltitude, wr::kBlockTileX, wr::kBlockTileY}) {
+            if (eyeBlock_ != 0) fields[count++] = {eyeBlock_ + at, true};
+        }
         const int bad = NonFiniteFieldsWritten(fields, count, a, data, before, size);
         if (bad != 0 && (nonFinite_ += bad) <= 10) {
             std::printf("frame %ld: %d non-finite value(s) written at 0x%08X\n", frame_, bad, static_cast<unsigned>(a));
+        }
+        // The pointer to the block is the host's own: the module never changes it.
+        if (Within(SimScene::kViewRecord + kEyeBlockPointer, 4, a, size)) {
+            const std::uint32_t at = SimScene::kViewRecord + kEyeBlockPointer - a;
+            if (std::memcmp(data + at, before + at, 4) != 0 && ++stale_ <= 10) {
+                std::printf("frame %ld: the host's block pointer in the view record overwritten\n", frame_);
+            }
         }
         // The walk's end puts back the record saved at its start, by design.
         if (a == SimScene::kViewRecord && size == kViewRecordSize && !walking_) {
@@ -364,6 +386,7 @@ private:
     bool inModule_ = false;
     long allocations_ = 0;  // taken while the module handled a message
     bool walking_ = false;  // the walking pilot was out when the message came
+    HostAddress eyeBlock_ = 0;  // the host's record pointed there when the message came
     long frame_ = 0;
     int restarts_ = 0;
     long writesChecked_ = 0;

@@ -313,6 +313,48 @@ TEST_F(SoundFixture, AFormatTheDeviceDoesNotTakeIsRefusedAndLogged)
     }
 }
 
+// A mono 16-bit file in the extensible form (as many editors save it) plays
+// in its slot as the PCM it holds; one of floating-point samples is refused,
+// and the log says why.
+TEST_F(SoundFixture, AnExtensibleFileOfPcmPlaysAndAnotherIsRefusedForItsSubFormat)
+{
+    auto extensible = [](char subFormat) {
+        WaveSpec w;
+        w.formatTag = 0xFFFE;
+        w.formatChunkSize = 40;
+        std::string bytes = WaveBytes(w);
+        const std::string extension = std::string("\x16\x00\x10\x00\x04\x00\x00\x00", 8) + subFormat +
+                                      std::string("\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 15);
+        return bytes.replace(36, extension.size(), extension);  // after the format's first 16 bytes
+    };
+    struct Case { const char* name; char subFormat; bool loads; };
+    for (const Case& c : {Case{"PCM", '\x01', true}, Case{"floating point", '\x03', false}}) {
+        SimHost fresh;
+        fresh.platform.UseTemporaryFolder();
+        std::strcpy(fresh.module.baseFolder, "C:\\Sim");
+        ModuleLog log{};
+        OpenModuleLog(log, fresh.platform, "C:\\Sim");
+        fresh.module.sound.log = &log;
+        for (const char* name : kSoundFileNames) fresh.platform.SetFileText(kFolder + name, WaveBytes(WaveSpec{}));
+        fresh.platform.SetFileText(kFolder + "Walk.wav", extensible(c.subFormat));
+        for (int frame = 0; frame < kSoundSlotCount; ++frame) {
+            UpdateSounds(fresh.module.sound, &fresh.sound, fresh.platform, 0x1000, fresh.module.baseFolder);
+        }
+        SoundState& st = fresh.module.sound;
+        EXPECT_EQ(c.loads ? 1 : 0, st.soundEffects[kSoundWalk].loaded) << c.name;
+        const std::string logged = fresh.platform.FileText("C:\\Sim\\Orbisight.log");
+        if (c.loads) {
+            const auto& format = fresh.sound.Of(st.soundEffects[kSoundWalk].sound).format;
+            EXPECT_EQ(kWaveFormatPcm, format.formatTag) << c.name;
+            EXPECT_EQ(16, format.bitsPerSample) << c.name;
+            EXPECT_EQ(std::string::npos, logged.find("Walk.wav")) << c.name << ": " << logged;
+        } else {
+            EXPECT_NE(std::string::npos, logged.find("Walk.wav refused (an extensible format whose sub-format is not PCM"))
+                << c.name << ": " << logged;
+        }
+    }
+}
+
 TEST_F(SoundFixture, NoSoundWithoutItsFolderOrWithoutVirtualisation)
 {
     Opened();  // the folder is missing

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "sound/WaveFile.h"
 
 using namespace orbisight;
+using namespace std::string_literals;
 
 namespace {
 
@@ -104,4 +106,53 @@ TEST(WaveFile, AnEmptyDataChunkOpensWithNoSound)
     EXPECT_FALSE(OpenWaveFile(closed, nullptr));
     char b[4];
     EXPECT_EQ(0u, ReadWaveData(closed, b, sizeof b));
+}
+
+namespace {
+
+// The extensible format's extension: valid bits, channel mask, sub-format.
+std::string Extension(unsigned validBits, const std::string& subFormatHead)
+{
+    return U16(22) + U16(validBits) + U32(4) + subFormatHead + "\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71"s;
+}
+const std::string kPcmGuidHead = "\x01\x00\x00\x00"s;
+const std::string kFloatGuidHead = "\x03\x00\x00\x00"s;
+
+}  // namespace
+
+// Tools write the extensible form (tag 0xFFFE) for plain mono 16-bit sound as
+// well: its sub-format says what the samples are. PCM plays as PCM; anything
+// else is refused with what it is.
+TEST(WaveFile, TheExtensibleFormIsJudgedByItsSubFormat)
+{
+    const std::string data = Chunk("data", std::string(2048, '\x10'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* refusal;  // nullptr: plays
+    };
+    const Case cases[] = {
+        {"PCM, 16 bits", Riff(Fmt(0xFFFE, 1, 16, Extension(16, kPcmGuidHead)) + Chunk("fact", "1234") + data), nullptr},
+        {"PCM, 8 bits", Riff(Fmt(0xFFFE, 1, 8, Extension(8, kPcmGuidHead)) + data), nullptr},
+        {"PCM, 12 valid bits in 16", Riff(Fmt(0xFFFE, 1, 16, Extension(12, kPcmGuidHead)) + data), nullptr},
+        {"floating point", Riff(Fmt(0xFFFE, 1, 32, Extension(32, kFloatGuidHead)) + data), "sub-format"},
+        {"PCM's first word on another family's GUID",
+         Riff(Fmt(0xFFFE, 1, 16, U16(22) + U16(16) + U32(4) + kPcmGuidHead + std::string(12, '\x55')) + data),
+         "sub-format"},
+        {"no room for the sub-format", Riff(Fmt(0xFFFE, 1, 16, U16(6) + U16(16) + U32(4)) + data), "sub-format"},
+        {"PCM, stereo", Riff(Fmt(0xFFFE, 2, 16, Extension(16, kPcmGuidHead)) + data), "not mono"},
+    };
+    for (const Case& c : cases) {
+        Opened o(c.bytes);
+        ASSERT_TRUE(o.ok) << c.name << ": a whole RIFF WAVE file";
+        const char* refusal = WaveFileRefusal(o.wave);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(nullptr, refusal) << c.name << ": " << refusal;
+            EXPECT_EQ(kWaveFormatPcm, o.wave.format.formatTag) << c.name << ": the device is given plain PCM";
+            EXPECT_EQ(0, o.wave.format.extraSize) << c.name;
+        } else {
+            ASSERT_NE(nullptr, refusal) << c.name;
+            EXPECT_NE(nullptr, std::strstr(refusal, c.refusal)) << c.name << ": " << refusal;
+        }
+    }
 }
