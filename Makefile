@@ -44,7 +44,7 @@ bench: native package
 
 # One million frames over a hostile simulated host for each seed (a short run
 # of a few of them is part of `make test`). `make soak SEEDS="a b c"` takes others.
-SOAK_SEEDS := 1 31337 18446744073709551615 4294967297 7 65537 2718281828
+SOAK_SEEDS := 1 31337 18446744073709551615 4294967297 7 65537 2718281828 13731589822922779192
 SEEDS ?= $(SOAK_SEEDS)
 SOAK_FRAMES ?= 1000000
 soak: native
