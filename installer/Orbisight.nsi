@@ -52,6 +52,8 @@ VIAddVersionKey "LegalCopyright" "Free to use and to pass on"
 !define MUI_WELCOMEPAGE_TITLE "Orbisight 2004 ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "This puts the Orbisight camera and view module into Microsoft Flight Simulator 2004.$\r$\n$\r$\nClose the simulator before you go on.$\r$\n$\r$\nYour own files (key bindings, view files, profiles and the log) and your settings are kept: an earlier Orbisight is updated in place."
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_HEADER_TEXT "Find Flight Simulator 2004"
+!define MUI_PAGE_HEADER_SUBTEXT "Orbisight goes into the simulator's own folder."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Choose the Flight Simulator 2004 folder: the one that holds FS9.EXE. Next stays greyed out until the folder holds it."
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Flight Simulator 2004 folder"
 !insertmacro MUI_PAGE_DIRECTORY
