@@ -13,6 +13,7 @@
 ;   setup.exe /S /D=C:\FS9            into that folder (it must hold FS9.EXE)
 ;   Orbisight-Uninstall.exe /S        removes the module, keeps the user's files
 ;   Orbisight-Uninstall.exe /S /REMOVEUSERFILES   and the user's files and settings too
+;   (/REMOVEUSERFILES without /S takes them without asking)
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -136,24 +137,31 @@ Var RemoveUserFiles
 
 Function un.onInit
   StrCpy $RemoveUserFiles 0
-  ${If} ${Silent}
-    ${GetParameters} $0
-    ClearErrors
-    ${GetOptions} $0 "/REMOVEUSERFILES" $1
-    ${IfNot} ${Errors}
-      StrCpy $RemoveUserFiles 1
-    ${EndIf}
-  ${Else}
-    MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
-      "Remove your own Orbisight files as well?$\r$\n$\r$\nYour key bindings (Orbisight2004.cfg and its .new and .bak copies), your view files (*.obv) in the simulator's folder, your profiles (Orbisight\Profiles), the module's log and its settings in the registry.$\r$\n$\r$\nChoose No to keep them for a later installation." \
-      IDNO +2
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/REMOVEUSERFILES" $1
+  ${IfNot} ${Errors}
     StrCpy $RemoveUserFiles 1
   ${EndIf}
+FunctionEnd
+
+; Asked once the user has chosen to uninstall, so that a Cancel on the first
+; page asks nothing. A silent run keeps the files unless told otherwise.
+Function un.AskAboutUserFiles
+  ${If} ${Silent}
+  ${OrIf} $RemoveUserFiles == 1
+    Return
+  ${EndIf}
+  MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
+    "Remove your own Orbisight files as well?$\r$\n$\r$\nYour key bindings (Orbisight2004.cfg and its .new and .bak copies), your view files (*.obv) in the simulator's folder, your profiles (Orbisight\Profiles), the module's log and its settings in the registry.$\r$\n$\r$\nChoose No to keep them for a later installation." \
+    IDNO +2
+  StrCpy $RemoveUserFiles 1
 FunctionEnd
 
 Section "Uninstall"
   !insertmacro RemovePackageFiles
   Delete "$INSTDIR\${UNINSTALLER}"
+  Call un.AskAboutUserFiles
   ${If} $RemoveUserFiles == 1
     Delete "$INSTDIR\Orbisight2004.cfg"
     Delete "$INSTDIR\Orbisight2004.cfg.new"
