@@ -214,7 +214,7 @@ TEST(ViewFileDialog, AsksInTheLastFolderAndRemembersTheChosenOne)
     EXPECT_STREQ("D:\\Views", folderText);
     const auto& open = h.fileDialogs.shown.at(0);
     EXPECT_EQ(0x1000u, open.owner);
-    EXPECT_EQ((std::vector<std::string>{"OrbisightPro View File (*.obv)", "*.obv"}), open.filter);
+    EXPECT_EQ((std::vector<std::string>{"Orbisight View File (*.obv)", "*.obv"}), open.filter);
     EXPECT_EQ("C:\\Sim", open.initialFolder);
     EXPECT_EQ("Open file", open.title);
     EXPECT_EQ(0x280006u, open.flags);
