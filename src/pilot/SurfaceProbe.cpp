@@ -116,7 +116,7 @@ bool TestTriangles(ProbeReader& reader, HostAddress first, std::int32_t count, c
     return ForEachTriangle(reader, first, count, [&](const std::uint8_t* t) {
         const Triangle triangle{FloatVector(t, 0), FloatVector(t, 12), FloatVector(t, 24), FloatVector(t, 36)};
         const double hit = RayTriangle(triangle, probe, centre);
-        if (hit < best) best = hit;
+        if (hit < best && hit <= kProbeRayEnd) best = hit;
     });
 }
 
@@ -208,10 +208,12 @@ struct RayVisitor {
         return PlaceInWalkFrame(frame, latitude * kDegreesToRadians, longitude * kDegreesToRadians,
                                 altitude + kWalkEarthRadiusM);
     }
+    // Only what the ray meets before the earth's centre: beyond it lies the
+    // far side of the earth.
     bool Sphere(const Vector3& centre, double radius) const
     {
         double nearT = 0.0, farT = 0.0;
-        return RaySphere(probe, centre, 2.0 * radius * radius, nearT, farT);
+        return RaySphere(probe, centre, 2.0 * radius * radius, nearT, farT) && nearT <= kProbeRayEnd;
     }
     bool Triangles(ProbeReader& reader, HostAddress first, std::int32_t count, const Vector3& centre)
     {
@@ -274,15 +276,20 @@ struct BoundsVisitor {
         Reach(std::hypot(centre.x, centre.z) + std::sqrt(2.0) * std::fabs(radius));
         return false;
     }
-    // A ray meets a triangle only inside the triangle's outline seen from
-    // above, so within its farthest corner.
+    // A ray meets a triangle only within the box of its corners, so within
+    // the box's farthest corner seen from above.
     bool Triangles(ProbeReader& reader, HostAddress first, std::int32_t count, const Vector3& centre)
     {
         return ForEachTriangle(reader, first, count, [&](const std::uint8_t* t) {
+            double x = 0.0, z = 0.0;
+            bool finite = true;
             for (std::uint32_t corner = 0; corner < 3; ++corner) {
                 const Vector3 v = FloatVector(t, 12 * corner) + centre;
-                Reach(std::hypot(v.x, v.z));
+                x = std::fmax(x, std::fabs(v.x));
+                z = std::fmax(z, std::fabs(v.z));
+                finite = finite && !std::isnan(v.x) && !std::isnan(v.z);
             }
+            Reach(finite ? std::hypot(x, z) : std::nan(""));
         });
     }
 };
@@ -681,6 +688,17 @@ Axes ProjectionAxes(const Vector3& n)
     return Axes{0, 1};
 }
 
+// A hit lies on the triangle, so within the box of its corners. Only a
+// corrupt triangle fails this where the edge tests pass: one with no area
+// passes them everywhere, and one whose stated normal does not fit its
+// corners is met anywhere on the stated plane whose projection falls inside.
+// Along an axis the ray does not move on, the hit's coordinate is the
+// origin's, exactly; along the others the distance's rounding is allowed.
+bool WithinCorners(double p, double a, double b, double c, double slack)
+{
+    return p >= std::fmin(a, std::fmin(b, c)) - slack && p <= std::fmax(a, std::fmax(b, c)) + slack;
+}
+
 // The edge test: P lies on the inner side of (or on) the edge from U to W.
 bool Inside(double ua, double ub, double wa, double wb, double pa, double pb)
 {
@@ -709,6 +727,13 @@ double RayTriangle(const Triangle& triangle, const SurfaceProbe& ray, const Vect
     // NaN fails the first test: a corrupt vertex or normal is a miss.
     if (!(t >= 1e-10) || t > 1e10) return kProbeNoHit;
     const Vector3 p = ray.origin + Vector3{ray.direction.x * t, ray.direction.y * t, ray.direction.z * t};
+    const double slack = 1e-9 * (1.0 + t + std::fabs(Dot(ray.origin, ray.direction)));
+    const auto along = [&](double direction) { return direction == 0.0 ? 0.0 : slack; };
+    if (!WithinCorners(p.x, a.x, b.x, c.x, along(ray.direction.x)) ||
+        !WithinCorners(p.y, a.y, b.y, c.y, along(ray.direction.y)) ||
+        !WithinCorners(p.z, a.z, b.z, c.z, along(ray.direction.z))) {
+        return kProbeNoHit;
+    }
     const double pa = A(p), pb = B(p);
     if (!Inside(A(a), B(a), A(b), B(b), pa, pb)) return kProbeNoHit;
     if (!Inside(A(b), B(b), A(c), B(c), pa, pb)) return kProbeNoHit;

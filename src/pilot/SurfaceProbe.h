@@ -58,6 +58,9 @@ constexpr std::int32_t kProbeTrianglesPerNode = 4096;   // a larger count is tak
 
 constexpr double kProbeNoHit = 1e10;
 constexpr double kProbeRayHeight = 100000.0;  // metres above the probe point
+// The ray ends at the earth's centre: what lies beyond it is on the far side
+// of the earth, never under the walker's feet.
+constexpr double kProbeRayEnd = kProbeRayHeight + kWalkEarthRadiusM;
 
 struct SurfaceProbe {
     WalkGeoPoint point;  // the local frame of the search is centred here
@@ -144,7 +147,8 @@ struct Triangle {
 // the distances along it where it enters and leaves.
 bool RaySphere(const SurfaceProbe& ray, const Vector3& centre, double r2, double& nearT, double& farT);
 // Distance along the ray to the triangle (vertices offset by centre), or
-// kProbeNoHit; a ray through an edge or a corner hits.
+// kProbeNoHit; a ray through an edge or a corner hits, a ray outside the box
+// of the corners never does.
 double RayTriangle(const Triangle& triangle, const SurfaceProbe& ray, const Vector3& centre);
 
 }  // namespace orbisight

@@ -204,6 +204,50 @@ TEST(SurfaceProbe, OtherTagsEndTheSequence)
     EXPECT_TRUE(std::isnan(s.HeightAt()));
 }
 
+// A triangle is met only on itself. Corrupt ones must not become floors far
+// from their corners (each case once stood the walker on one, and the index,
+// which bounds an object by its corners, disagreed with the full walk): one
+// with no area, one whose stated normal does not fit its corners, and a roof
+// on the far side of the earth, which the ray reaches through it.
+TEST(SurfaceProbe, ATriangleIsMetOnlyWithinItsCorners)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> model;
+        double east, north;
+    };
+    const Case cases[] = {
+        {"three corners in one point 5 m up, probed 3 m north",
+         HandModel([](si::NodeWriter& w) {
+             // After a sphere too small to enter: the corners are those of its centre.
+             w.EndSphere(w.Sphere({0, 0, 0}, 0.01f));
+             w.TrianglesWithNormals({si::Face{{0, 5, 0}, {0, 5, 0}, {0, 5, 0}}}, {{0, 1, 0}});
+         }),
+         0, 3},
+        {"corners in a north-south wall, the stated normal leaning 45 degrees, probed 50 m west",
+         HandModel([](si::NodeWriter& w) {
+             const std::size_t sphere = w.Sphere({0, 0, 0}, 80);
+             w.TrianglesWithNormals({si::Face{{0, 0, -10}, {0, 0, 10}, {0, 100, 0}}}, {{1, 1, 0}});
+             w.EndSphere(sphere);
+         }),
+         -50, 0},
+        {"a roof at the far side of the earth",
+         WrapAt(si::Placement{-kHere.latitudeDeg, kHere.longitudeDeg + 180.0f, 0.0f},
+                [](si::NodeWriter& w) {
+                    const std::size_t sphere = w.Sphere({0, 0, 0}, 10);
+                    w.Triangles(RoofFaces(12));
+                    w.EndSphere(sphere);
+                }),
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        Scenery s;
+        s.objects.AddModel(c.model);
+        const double h = s.HeightAt(c.east, c.north);
+        EXPECT_TRUE(std::isnan(h)) << c.what << ": stood at " << h;
+    }
+}
+
 SurfaceProbe ProbeAtOrigin() { return MakeSurfaceProbe(WalkGeoPoint{0, 0, 0}); }
 
 TEST(RayTriangle, HitsThroughAnEdgeAndACorner)
