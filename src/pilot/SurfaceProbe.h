@@ -104,7 +104,7 @@ constexpr double kSceneryCellMetres = 128.0;  // the finest; each level four tim
 constexpr int kSceneryGridSide = 128;      // cells per side of each grid, the grid wrapping round
 constexpr std::int32_t kSceneryBuildWorkPerFrame = 2048;    // entries indexed plus nodes and triangles read
 constexpr std::int32_t kSceneryPointerChecksPerFrame = 512;  // entries whose model pointer is compared
-constexpr std::int32_t kScenerySignatureChecksPerFrame = 32; // entries whose collision data is compared
+constexpr std::int32_t kScenerySignatureChecksPerFrame = 16; // entries whose collision data is compared
 
 enum SceneryBoundsKind : std::uint8_t {
     kSceneryUnindexed = 0,  // not looked at yet
