@@ -194,6 +194,7 @@ struct BindingsLayout {
     bool lineEndSeen;
     unsigned char previous;
     std::uint64_t lineStart;     // the first byte of the line being read
+    bool afterCarriageReturn;    // the line before it ended with a carriage return alone
     std::int32_t tokensOnLine;   // tokens begun on it
     std::int32_t alone;          // the entry alone on that line so far, or -1
     bool lineOpen;               // the section's last token so far is on that line
@@ -327,14 +328,23 @@ std::size_t LeadingMark(Reader& r, const char* data, std::size_t size)
     return size >= sizeof kUtf8Mark && std::memcmp(data, kUtf8Mark, sizeof kUtf8Mark) == 0 ? sizeof kUtf8Mark : 0;
 }
 
-// A line ended; next is the first byte of the one after it.
-void LineEnded(BindingsLayout& l, std::uint64_t next)
+// The line of an entry alone on it, up to end (its line end's first byte)
+// and its line end of endLength bytes. After a carriage return alone, the line
+// goes with that return instead of its own end: "\r" and a "\n" that follows
+// would otherwise meet as one line end, and a blank line would be lost.
+void RemoveLine(BindingsLayout& l, std::uint64_t end, std::uint64_t endLength)
 {
-    if (l.alone >= 0) {
-        l.entries[l.alone].removeFrom = l.lineStart;
-        l.entries[l.alone].removeTo = next;
-        l.alone = -1;
-    }
+    EntrySpan& e = l.entries[l.alone];
+    e.removeFrom = l.afterCarriageReturn ? l.lineStart - 1 : l.lineStart;
+    e.removeTo = l.afterCarriageReturn ? end : end + endLength;
+    l.alone = -1;
+}
+
+// A line ended; next is the first byte of the one after it.
+void LineEnded(BindingsLayout& l, std::uint64_t next, std::uint64_t endLength, bool carriageReturnAlone)
+{
+    if (l.alone >= 0) RemoveLine(l, next - endLength, endLength);
+    l.afterCarriageReturn = carriageReturnAlone;
     if (l.lineOpen) {
         l.insertAt = next;
         l.insertion = Insertion::AfterLine;
@@ -358,7 +368,7 @@ void LineEndBefore(BindingsLayout& l, unsigned char c, std::uint64_t at)
     if (l.previous != '\r' || c == '\n') return;
     if (!l.lineEndSeen) std::memcpy(l.lineEnd, "\r", 2);
     l.lineEndSeen = true;
-    LineEnded(l, at);
+    LineEnded(l, at, 1, true);
 }
 
 void LineEndAt(BindingsLayout& l, unsigned char c, std::uint64_t at)
@@ -366,7 +376,7 @@ void LineEndAt(BindingsLayout& l, unsigned char c, std::uint64_t at)
     if (c == '\n') {
         if (!l.lineEndSeen && l.previous != '\r') std::memcpy(l.lineEnd, "\n", 2);
         l.lineEndSeen = true;
-        LineEnded(l, at + 1);
+        LineEnded(l, at + 1, l.previous == '\r' ? 2 : 1, false);
     }
     l.previous = c;
 }
@@ -374,12 +384,7 @@ void LineEndAt(BindingsLayout& l, unsigned char c, std::uint64_t at)
 void FinishLines(BindingsLayout& l, std::uint64_t size)
 {
     LineEndBefore(l, 0, size);
-    if (l.alone >= 0) {
-        // The last line has no end: it goes from its start to the end of the text.
-        l.entries[l.alone].removeFrom = l.lineStart;
-        l.entries[l.alone].removeTo = size;
-        l.alone = -1;
-    }
+    if (l.alone >= 0) RemoveLine(l, size, 0);  // the last line, without an end
     if (!l.lineOpen) return;
     l.insertAt = size;
     l.insertion = Insertion::AtEndOfText;
