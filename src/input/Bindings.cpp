@@ -195,6 +195,8 @@ struct BindingsLayout {
     unsigned char previous;
     std::uint64_t lineStart;     // the first byte of the line being read
     bool afterCarriageReturn;    // the line before it ended with a carriage return alone
+    std::int32_t watched;        // an entry whose line end may have to stay, or -1
+    std::uint64_t watchedEnd;    // where its line end begins
     std::int32_t tokensOnLine;   // tokens begun on it
     std::int32_t alone;          // the entry alone on that line so far, or -1
     bool lineOpen;               // the section's last token so far is on that line
@@ -307,6 +309,7 @@ void BeginReading(Reader& r, const char* section, BindingList& list, BindingsLay
     if (layout != nullptr) {
         *layout = BindingsLayout{};
         layout->alone = -1;
+        layout->watched = -1;
         std::memcpy(layout->lineEnd, "\r\n", 3);
     }
     r.headerLength = Written(std::snprintf(r.header, sizeof r.header, "[%s]", section), sizeof r.header);
@@ -328,22 +331,36 @@ std::size_t LeadingMark(Reader& r, const char* data, std::size_t size)
     return size >= sizeof kUtf8Mark && std::memcmp(data, kUtf8Mark, sizeof kUtf8Mark) == 0 ? sizeof kUtf8Mark : 0;
 }
 
-// The line of an entry alone on it, up to end (its line end's first byte)
-// and its line end of endLength bytes. After a carriage return alone, the line
-// goes with that return instead of its own end: "\r" and a "\n" that follows
-// would otherwise meet as one line end, and a blank line would be lost.
-void RemoveLine(BindingsLayout& l, std::uint64_t end, std::uint64_t endLength)
+// The line of an entry alone on it goes whole: up to end (its line end's
+// first byte) and its line end of endLength bytes, which ends in a line feed
+// unless endsWithReturn.
+void RemoveLine(BindingsLayout& l, std::uint64_t end, std::uint64_t endLength, bool endsWithReturn)
 {
     EntrySpan& e = l.entries[l.alone];
-    e.removeFrom = l.afterCarriageReturn ? l.lineStart - 1 : l.lineStart;
-    e.removeTo = l.afterCarriageReturn ? end : end + endLength;
+    e.removeFrom = l.lineStart;
+    e.removeTo = end + endLength;
+    // After a carriage return alone, a line feed right after this line would
+    // meet that return as one line end, and a blank line would be lost: the
+    // next byte decides whether the line end must stay.
+    if (l.afterCarriageReturn && !endsWithReturn && endLength > 0) {
+        l.watched = l.alone;
+        l.watchedEnd = end;
+    }
     l.alone = -1;
+}
+
+void CheckWatched(BindingsLayout& l, unsigned char c, std::uint64_t at)
+{
+    if (l.watched < 0) return;
+    EntrySpan& e = l.entries[l.watched];
+    if (c == '\n' && at == e.removeTo) e.removeTo = l.watchedEnd;
+    l.watched = -1;
 }
 
 // A line ended; next is the first byte of the one after it.
 void LineEnded(BindingsLayout& l, std::uint64_t next, std::uint64_t endLength, bool carriageReturnAlone)
 {
-    if (l.alone >= 0) RemoveLine(l, next - endLength, endLength);
+    if (l.alone >= 0) RemoveLine(l, next - endLength, endLength, carriageReturnAlone);
     l.afterCarriageReturn = carriageReturnAlone;
     if (l.lineOpen) {
         l.insertAt = next;
@@ -365,6 +382,7 @@ void BeginToken(BindingsLayout& l)
 // file's own line end is its first one's kind.
 void LineEndBefore(BindingsLayout& l, unsigned char c, std::uint64_t at)
 {
+    CheckWatched(l, c, at);
     if (l.previous != '\r' || c == '\n') return;
     if (!l.lineEndSeen) std::memcpy(l.lineEnd, "\r", 2);
     l.lineEndSeen = true;
@@ -384,7 +402,7 @@ void LineEndAt(BindingsLayout& l, unsigned char c, std::uint64_t at)
 void FinishLines(BindingsLayout& l, std::uint64_t size)
 {
     LineEndBefore(l, 0, size);
-    if (l.alone >= 0) RemoveLine(l, size, 0);  // the last line, without an end
+    if (l.alone >= 0) RemoveLine(l, size, 0, false);  // the last line, without an end
     if (!l.lineOpen) return;
     l.insertAt = size;
     l.insertion = Insertion::AtEndOfText;
