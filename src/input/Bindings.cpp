@@ -170,6 +170,7 @@ struct EntrySpan {
     // all, when it stands alone there; else its token only.
     std::uint64_t removeFrom;
     std::uint64_t removeTo;
+    bool leaveBlank;  // a blank takes its place, so that the line ends around it stay apart
 };
 
 // Where added entries go. The reader takes them only inside the section as it
@@ -195,8 +196,6 @@ struct BindingsLayout {
     unsigned char previous;
     std::uint64_t lineStart;     // the first byte of the line being read
     bool afterCarriageReturn;    // the line before it ended with a carriage return alone
-    std::int32_t watched;        // an entry whose line end may have to stay, or -1
-    std::uint64_t watchedEnd;    // where its line end begins
     std::int32_t tokensOnLine;   // tokens begun on it
     std::int32_t alone;          // the entry alone on that line so far, or -1
     bool lineOpen;               // the section's last token so far is on that line
@@ -245,7 +244,7 @@ void EntryFound(Reader& r, std::uint64_t whole, std::uint32_t equals)
     if (l == nullptr || l->count >= kBindingCapacity) return;
     const std::uint64_t end = r.tokenStart + whole;
     if (l->tokenFirstOnLine) l->alone = l->count;
-    l->entries[l->count++] = EntrySpan{r.tokenStart, whole, equals, r.tokenStart, end};
+    l->entries[l->count++] = EntrySpan{r.tokenStart, whole, equals, r.tokenStart, end, false};
 }
 
 bool IsHeader(const Reader& r, std::uint32_t length)
@@ -309,7 +308,6 @@ void BeginReading(Reader& r, const char* section, BindingList& list, BindingsLay
     if (layout != nullptr) {
         *layout = BindingsLayout{};
         layout->alone = -1;
-        layout->watched = -1;
         std::memcpy(layout->lineEnd, "\r\n", 3);
     }
     r.headerLength = Written(std::snprintf(r.header, sizeof r.header, "[%s]", section), sizeof r.header);
@@ -333,28 +331,20 @@ std::size_t LeadingMark(Reader& r, const char* data, std::size_t size)
 
 // The line of an entry alone on it goes whole: up to end (its line end's
 // first byte) and its line end of endLength bytes, which ends in a line feed
-// unless endsWithReturn.
+// unless endsWithReturn. Not so between a carriage return alone and a line
+// feed: with the line gone (or only its token), the two could meet as one
+// line end, and a line of the user's would go too. There only the token goes,
+// and a token that filled its line leaves a blank behind.
 void RemoveLine(BindingsLayout& l, std::uint64_t end, std::uint64_t endLength, bool endsWithReturn)
 {
     EntrySpan& e = l.entries[l.alone];
-    e.removeFrom = l.lineStart;
-    e.removeTo = end + endLength;
-    // After a carriage return alone, a line feed right after this line would
-    // meet that return as one line end, and a blank line would be lost: the
-    // next byte decides whether the line end must stay.
-    if (l.afterCarriageReturn && !endsWithReturn && endLength > 0) {
-        l.watched = l.alone;
-        l.watchedEnd = end;
-    }
     l.alone = -1;
-}
-
-void CheckWatched(BindingsLayout& l, unsigned char c, std::uint64_t at)
-{
-    if (l.watched < 0) return;
-    EntrySpan& e = l.entries[l.watched];
-    if (c == '\n' && at == e.removeTo) e.removeTo = l.watchedEnd;
-    l.watched = -1;
+    if (!l.afterCarriageReturn || endsWithReturn || endLength == 0) {
+        e.removeFrom = l.lineStart;
+        e.removeTo = end + endLength;
+        return;
+    }
+    e.leaveBlank = e.start == l.lineStart && e.start + e.length == end && endLength == 1;
 }
 
 // A line ended; next is the first byte of the one after it.
@@ -382,7 +372,6 @@ void BeginToken(BindingsLayout& l)
 // file's own line end is its first one's kind.
 void LineEndBefore(BindingsLayout& l, unsigned char c, std::uint64_t at)
 {
-    CheckWatched(l, c, at);
     if (l.previous != '\r' || c == '\n') return;
     if (!l.lineEndSeen) std::memcpy(l.lineEnd, "\r", 2);
     l.lineEndSeen = true;
@@ -636,7 +625,10 @@ bool PutValue(KeptOutput& out, const KeyBinding& binding)
 bool PutEntry(KeptSource& source, KeptOutput& out, const EntrySpan& span, const KeyBinding* now,
               const KeyBinding& then)
 {
-    if (now == nullptr) return Advance(source, &out, span.removeFrom) && Advance(source, nullptr, span.removeTo);
+    if (now == nullptr) {
+        return Advance(source, &out, span.removeFrom) && (!span.leaveBlank || Put(out, " ", 1)) &&
+               Advance(source, nullptr, span.removeTo);
+    }
     if (SameBinding(*now, then)) return true;  // copied with what follows it
     return Advance(source, &out, span.start + span.equals + 1) && PutValue(out, *now) &&
            Advance(source, nullptr, span.start + span.length);

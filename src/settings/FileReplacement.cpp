@@ -107,8 +107,12 @@ int ReplaceFileContents(FileSystem& platform, const char* path, FileWriter write
     return 1;
 }
 
-Replacement ReplaceFileKeeping(FileSystem& platform, const char* path, FileWriter write, const void* context,
-                               bool binary, ReplacementReport* report)
+namespace {
+
+// The text written whole to the temporary, then put in the file's place (when
+// asked to and when it can) or else beside it.
+Replacement WriteAndPlace(FileSystem& platform, const char* path, FileWriter write, const void* context, bool binary,
+                          bool replace, ReplacementReport* report)
 {
     char temporary[kReplacementPathSize];
     if (!TemporaryName(path, temporary, sizeof temporary)) {
@@ -117,21 +121,22 @@ Replacement ReplaceFileKeeping(FileSystem& platform, const char* path, FileWrite
     }
     const Replacement written = WriteTemporary(platform, temporary, binary, write, context, report);
     if (written != Replacement::Replaced) return written;
-    if (platform.ReplaceFileWith(path, temporary)) return Replacement::Replaced;
+    if (replace && platform.ReplaceFileWith(path, temporary)) return Replacement::Replaced;
     return KeepBeside(platform, path, temporary, report);
+}
+
+}  // namespace
+
+Replacement ReplaceFileKeeping(FileSystem& platform, const char* path, FileWriter write, const void* context,
+                               bool binary, ReplacementReport* report)
+{
+    return WriteAndPlace(platform, path, write, context, binary, true, report);
 }
 
 Replacement WriteBeside(FileSystem& platform, const char* path, FileWriter write, const void* context,
                         ReplacementReport* report)
 {
-    char temporary[kReplacementPathSize];
-    if (!TemporaryName(path, temporary, sizeof temporary)) {
-        Say(report, "its name is too long");
-        return Replacement::NoTemporary;
-    }
-    const Replacement written = WriteTemporary(platform, temporary, false, write, context, report);
-    if (written != Replacement::Replaced) return written;
-    return KeepBeside(platform, path, temporary, report);
+    return WriteAndPlace(platform, path, write, context, false, false, report);
 }
 
 }  // namespace orbisight

@@ -450,11 +450,11 @@ TEST(BindingsFile, ABindingTakenOutLosesItsOwnLineOnly)
         {"a last line without an end, one added", "[Keyboard]\r\nToggleFlyBy=F1\r\nSetup=F2", true,
          "[Keyboard]\r\nToggleFlyBy=F1\r\nToggleHeadLatency=F6\r\n"},
         {"carriage returns alone", "[Keyboard]\rToggleFlyBy=F1\rSetup=F2\r\r", false, "[Keyboard]\rToggleFlyBy=F1\r\r"},
-        // Found by fuzzing: a return alone before its line and a line feed after it must not meet as one line end.
-        {"after a carriage return alone, before a blank line", "[Keyboard]\nToggleFlyBy=F1\r\rSetup=F2\n\n// end\n",
-         false, "[Keyboard]\nToggleFlyBy=F1\r\r\n\n// end\n"},
-        {"after a carriage return alone, before a line", "[Keyboard]\nToggleFlyBy=F1\rSetup=F2\n// end\n", false,
-         "[Keyboard]\nToggleFlyBy=F1\r// end\n"},
+        // Found by fuzzing: after a return alone, a line feed must not come to meet it as one line end.
+        {"after a carriage return alone, before a blank line", "[Keyboard]\nToggleFlyBy=F1\rSetup=F2\n\n// end\n",
+         false, "[Keyboard]\nToggleFlyBy=F1\r \n\n// end\n"},
+        {"after a carriage return alone, with a blank", "[Keyboard]\nToggleFlyBy=F1\rSetup=F2 \r\n\r\n", false,
+         "[Keyboard]\nToggleFlyBy=F1\r \r\n\r\n"},
     };
     for (const Case& c : cases) {
         FileHost g;
