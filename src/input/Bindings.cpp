@@ -191,6 +191,7 @@ struct BindingsLayout {
     std::uint64_t insertAt;
     Insertion insertion;
     char lineEnd[3];  // the file's own line end
+    bool lineFeedAtInsert;  // the byte at insertAt is a line feed
     // The reader's place among the lines.
     bool lineEndSeen;
     unsigned char previous;
@@ -356,6 +357,7 @@ void LineEnded(BindingsLayout& l, std::uint64_t next, std::uint64_t endLength, b
         l.insertAt = next;
         l.insertion = Insertion::AfterLine;
         l.lineOpen = false;
+        l.lineFeedAtInsert = false;
     }
     l.lineStart = next;
     l.tokensOnLine = 0;
@@ -406,7 +408,10 @@ void Feed(Reader& r, const char* data, std::size_t size)
     r.offset += size;
     for (std::size_t i = skipped; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
-        if (r.layout != nullptr) LineEndBefore(*r.layout, c, base + i);
+        if (r.layout != nullptr) {
+            LineEndBefore(*r.layout, c, base + i);
+            if (base + i == r.layout->insertAt) r.layout->lineFeedAtInsert = c == '\n';
+        }
         if (c == 0) r.report.notSingleByte = 1;
         if (!IsWhiteSpace(c)) r.report.nonBlank = 1;
         if (IsWhiteSpace(c)) {
@@ -637,18 +642,22 @@ bool PutEntry(KeptSource& source, KeptOutput& out, const EntrySpan& span, const 
 bool PutAdded(KeptOutput& out, const KeptText& t, const int* listedAs)
 {
     const BindingsLayout& l = *t.layout;
-    const std::size_t endLength = std::strlen(l.lineEnd);
+    // A carriage return alone would meet a line feed right after the added
+    // lines as one line end: the last added line would take the next one's.
+    const bool joins = l.lineFeedAtInsert && std::strcmp(l.lineEnd, "\r") == 0;
+    const char* lineEnd = joins ? "\r\n" : l.lineEnd;
+    const std::size_t endLength = std::strlen(lineEnd);
     bool first = true;
     for (int i = 0; i < BindingCount(*t.list); ++i) {
         const KeyBinding& b = t.list->items[i];
         if (!IsAdded(b, i, listedAs)) continue;
         // The text's last line has no end yet (unless it was taken out with its entry).
         const bool open = out.last != '\n' && out.last != '\r';
-        if (first && l.insertion == Insertion::AtEndOfText && open && !Put(out, l.lineEnd, endLength)) return false;
+        if (first && l.insertion == Insertion::AtEndOfText && open && !Put(out, lineEnd, endLength)) return false;
         first = false;
         char line[160];
         const std::uint32_t n = FormatBinding(b, line, sizeof line);
-        if (!Put(out, line, n) || !Put(out, l.lineEnd, endLength)) return false;
+        if (!Put(out, line, n) || !Put(out, lineEnd, endLength)) return false;
     }
     return true;
 }

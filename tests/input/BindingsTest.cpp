@@ -405,6 +405,8 @@ TEST(BindingsFile, ARewriteKeepsEveryLineTheModuleDoesNotOwn)
         {"[Keyboard]\nToggleFlyBy=F1", "[Keyboard]\nToggleFlyBy=F1\nSetup=F9\n"},
         {"[Keyboard]\n\n[Other]\nA=1\n", "[Keyboard]\nSetup=F9\n\n[Other]\nA=1\n"},
         {"[Keyboard]\rToggleFlyBy=F1\r\r", "[Keyboard]\rToggleFlyBy=F1\rSetup=F9\r\r"},
+        // Found by fuzzing: returns alone, and a blank line ended by a line feed after the added one.
+        {"[Keyboard]\rToggleFlyBy=F1\n\n[Other]", "[Keyboard]\rToggleFlyBy=F1\nSetup=F9\r\n\n[Other]"},
     };
     for (const Added& a : added) {
         FileHost f;
