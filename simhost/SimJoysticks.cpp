@@ -88,6 +88,7 @@ std::int32_t SimJoysticks::ReadState(JoystickDevice device, ControllerState& sta
     if (c->readFails) return kSimInputLost;
     std::memcpy(state.buttons, c->buttons, sizeof state.buttons);
     std::memcpy(state.hats, c->hatPositions, sizeof state.hats);
+    std::memcpy(state.axes, c->axes, sizeof state.axes);
     return 0;
 }
 

@@ -24,6 +24,8 @@ struct SimController {
     // Hundredths of a degree clockwise from forward, or centred; a hat the
     // controller does not have reads whatever is here.
     std::uint32_t hatPositions[kControllerHats] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    // X, Y, Z, Rx, Ry, Rz, slider 1, slider 2: centred, as a resting stick reads.
+    std::int32_t axes[kControllerAxes] = {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767};
 
     // Runtime, as the double sees it.
     bool created = false;
@@ -36,6 +38,7 @@ struct SimController {
     void Lift(int button) { buttons[button] = 0; }
     void Push(int hat, std::uint32_t hundredths) { hatPositions[hat] = hundredths; }
     void Centre(int hat) { hatPositions[hat] = 0xFFFFFFFFu; }
+    void Move(int axis, std::int32_t value) { axes[axis] = value; }
     // Pulled out: it loses its acquisition and answers nothing until plugged back.
     void Unplug() { silent = true; acquired = false; }
     void PlugBack() { silent = false; }

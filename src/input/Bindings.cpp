@@ -96,6 +96,30 @@ bool ExtendedCode(const char* item, std::uint32_t length, std::int32_t* code)
     return false;
 }
 
+// CURVE's number: digits, then at most two after a point, in hundredths and
+// held within the curve's bounds; 0 (no curve) when no digit comes first.
+std::int32_t CurveHundredths(const char* text, std::uint32_t length)
+{
+    std::int64_t whole = 0;
+    std::uint32_t i = 0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (whole < 1000) whole = whole * 10 + (text[i] - '0');
+    }
+    if (i == 0) return 0;
+    std::int64_t hundredths = whole * 100;
+    if (i < length && text[i] == '.') {
+        std::int64_t scale = 10;
+        for (++i; i < length && text[i] >= '0' && text[i] <= '9' && scale > 0; ++i, scale /= 10) {
+            hundredths += (text[i] - '0') * scale;
+        }
+    }
+    if (hundredths < kCurveLeast) return kCurveLeast;
+    return static_cast<std::int32_t>(hundredths > kCurveGreatest ? kCurveGreatest : hundredths);
+}
+
+constexpr char kCurveItem[] = "CURVE";
+constexpr std::uint32_t kCurveItemLength = sizeof kCurveItem - 1;
+
 void ClassifyItem(KeyBinding& b, const char* item, std::uint32_t length)
 {
     if (length > kBindingItemLimit) length = kBindingItemLimit;
@@ -110,6 +134,11 @@ void ClassifyItem(KeyBinding& b, const char* item, std::uint32_t length)
         b.flags |= kBindingInverse;
     } else if (ItemIs(item, length, "DOUBLE")) {
         b.doubleAction = 1;
+    } else if (ItemIs(item, length, "RATE")) {
+        b.flags |= kBindingRate;
+    } else if (length > kCurveItemLength && std::memcmp(item, kCurveItem, kCurveItemLength) == 0 &&
+               item[kCurveItemLength] >= '0' && item[kCurveItemLength] <= '9') {
+        b.curve = CurveHundredths(item + kCurveItemLength, length - kCurveItemLength);
     } else if (length >= 2 && item[0] == 'N' && item[1] == 'Z') {
         const std::int64_t nz = LeadingInteger(item + 2, length - 2);
         b.nzValue = static_cast<std::int32_t>(nz < 0 ? 0 : (nz > 100 ? 100 : nz));
@@ -521,7 +550,7 @@ namespace {
 bool SameBinding(const KeyBinding& x, const KeyBinding& y)
 {
     return std::memcmp(x.command, y.command, sizeof x.command) == 0 && x.code == y.code && x.flags == y.flags &&
-           x.doubleAction == y.doubleAction && x.nzValue == y.nzValue;
+           x.doubleAction == y.doubleAction && x.nzValue == y.nzValue && x.curve == y.curve;
 }
 
 struct FreshText {
@@ -822,7 +851,7 @@ bool SameBindings(const BindingList& a, const BindingList& b)
         const KeyBinding& x = a.items[i];
         const KeyBinding& y = b.items[i];
         if (std::memcmp(x.command, y.command, sizeof x.command) != 0 || x.code != y.code || x.flags != y.flags ||
-            x.doubleAction != y.doubleAction || x.nzValue != y.nzValue) {
+            x.doubleAction != y.doubleAction || x.nzValue != y.nzValue || x.curve != y.curve) {
             return false;
         }
     }
@@ -854,15 +883,27 @@ std::uint32_t FormatBinding(const KeyBinding& b, char* out, std::uint32_t size)
     FormatInputCode(b.code, code, sizeof code);
     char nz[24] = "";
     if (b.nzValue != 0) std::snprintf(nz, sizeof nz, ",NZ%d", static_cast<int>(b.nzValue));
+    char curve[24] = "";
+    if (b.curve != 0) {
+        const int c = static_cast<int>(b.curve);
+        if (c % 100 == 0) {
+            std::snprintf(curve, sizeof curve, ",%s%d", kCurveItem, c / 100);
+        } else if (c % 10 == 0) {
+            std::snprintf(curve, sizeof curve, ",%s%d.%d", kCurveItem, c / 100, c % 100 / 10);
+        } else {
+            std::snprintf(curve, sizeof curve, ",%s%d.%02d", kCurveItem, c / 100, c % 100);
+        }
+    }
     // A name that begins with "//" would read back as a comment; a leading
     // separator keeps the entry, since the reader skips it.
     const char* lead = b.command[0] == '/' && b.command[1] == '/' ? "," : "";
-    return Written(std::snprintf(out, size, "%s%.31s=%s%s%s%s%s%s%s", lead, b.command, code,
+    return Written(std::snprintf(out, size, "%s%.31s=%s%s%s%s%s%s%s%s%s", lead, b.command, code,
                                  (b.flags & kBindingShift) != 0 ? ",SHIFT" : "",
                                  (b.flags & kBindingControl) != 0 ? ",CONTROL" : "",
                                  (b.flags & kBindingAlt) != 0 ? ",ALT" : "",
                                  (b.flags & kBindingInverse) != 0 ? ",INVERSE" : "",
-                                 b.doubleAction != 0 ? ",DOUBLE" : "", nz),
+                                 b.doubleAction != 0 ? ",DOUBLE" : "", nz,
+                                 (b.flags & kBindingRate) != 0 ? ",RATE" : "", curve),
                    size);
 }
 

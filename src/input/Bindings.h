@@ -14,6 +14,11 @@ constexpr std::uint32_t kBindingShift = 1u << 0;
 constexpr std::uint32_t kBindingControl = 1u << 1;
 constexpr std::uint32_t kBindingAlt = 1u << 2;
 constexpr std::uint32_t kBindingInverse = 1u << 3;
+// Of an axis binding: the axis sets how fast the head turns, not where it looks.
+constexpr std::uint32_t kBindingRate = 1u << 4;
+// The least and greatest curve of an axis binding, in hundredths of the exponent.
+constexpr std::int32_t kCurveLeast = 25;
+constexpr std::int32_t kCurveGreatest = 400;
 
 struct KeyBinding {
     char command[32];
@@ -22,7 +27,12 @@ struct KeyBinding {
     std::int32_t doubleAction;
     std::int32_t active;
     std::int32_t rearm;
+    // The NZ item, 0 to 100: of an axis binding, its dead zone in percent.
     std::int32_t nzValue;
+    // The CURVE item of an axis binding: the exponent the axis's travel is
+    // raised to, in hundredths (kCurveLeast to kCurveGreatest); 0 when absent,
+    // which is a straight line, as 100 is.
+    std::int32_t curve;
     // Which entry of the bindings file as read at start-up this is (1 for the
     // first), 0 for one added since: an entry taken out of the list in the
     // dialog still finds its own line when the file is written back.

@@ -188,6 +188,10 @@ inline constexpr CommandInfo commandTable[] = {
     command_rows::Dispatched("CentreHeadTracker", 56, "Centre head tracker", 23)
         .OnMenu(kMenuCentreTrackerId, "Centre head tracker", nullptr),
     command_rows::InPilotView("HatLook", 57, "Look round with a joystick hat"),
+    // Bound to joystick axes, read every frame rather than pressed.
+    command_rows::InPilotView("ZoomAxis", 58, "Zoom with a joystick axis"),
+    command_rows::InPilotView("HeadYawAxis", 59, "Turn head with a joystick axis"),
+    command_rows::InPilotView("HeadPitchAxis", 60, "Tilt head up and down with a joystick axis"),
     {},
 };
 

@@ -20,6 +20,25 @@ constexpr std::int32_t kJoystickBase[4] = {300, 500, 700, 900};
 constexpr int kJoystickButtons = 128;
 constexpr int kJoystickNamedButtons = 30;
 constexpr std::int32_t JoystickButtonCode(int joystick, int button) { return kJoystickBase[joystick - 1] + 9 + button; }
+// The axes a controller's state holds: X, Y, Z, RX, RY, RZ and sliders 1 and 2
+// (sliders 3 and 4 are named, but no controller's state has them).
+constexpr int kJoystickReadAxes = 8;
+struct AxisCode {
+    int joystick;  // 1 to 4
+    int axis;      // 0 to 7, in the codes' order
+};
+// False for a code that is not one of those axes.
+constexpr bool DecodeAxisCode(std::int32_t code, AxisCode& out)
+{
+    for (int n = 0; n < 4; ++n) {
+        const std::int32_t at = code - kJoystickBase[n];
+        if (at >= 0 && at < kJoystickReadAxes) {
+            out = AxisCode{n + 1, at};
+            return true;
+        }
+    }
+    return false;
+}
 
 // The hats (point-of-view switches), beyond every button: hat h (1 to 4) of
 // joystick n has ten codes from 1100 + 40 (n - 1) + 10 (h - 1), the hat as a

@@ -9,6 +9,8 @@ namespace orbisight {
 
 namespace {
 
+static_assert(kJoystickReadAxes == kControllerAxes, "the codes name every axis the state holds");
+
 constexpr std::uint8_t kButtonDownBit = 0x80;
 constexpr JoystickOpenStep kOpeningSteps[] = {JoystickOpenStep::DeviceInfo, JoystickOpenStep::DataFormat,
                                               JoystickOpenStep::Capabilities, JoystickOpenStep::ButtonObjects};
@@ -26,6 +28,7 @@ void ReleaseAll(JoystickSlot& slot)
 {
     std::memset(slot.current, 0, sizeof slot.current);
     std::memset(slot.hatCurrent, 0, sizeof slot.hatCurrent);
+    slot.axesRead = 0;
 }
 
 constexpr std::uint32_t kFullTurn = 36000;      // hundredths of a degree
@@ -84,12 +87,24 @@ std::int32_t ReadSlot(Joysticks& port, JoystickSlot& slot)
     for (int h = 0; h < kJoystickHatCount; ++h) {
         slot.hatCurrent[h] = static_cast<std::uint8_t>(h < slot.hatCount ? HatDirectionOf(state.hats[h]) : 0);
     }
+    std::memcpy(slot.axes, state.axes, sizeof slot.axes);
+    slot.axesRead = 1;
     return 0;
 }
 
 }  // namespace
 
 std::int32_t JoystickSlotButtonCode(int slot, int button) { return JoystickButtonCode(slot + 1, button + 1); }
+
+bool JoystickAxisValue(const JoystickState& joysticks, std::int32_t code, std::int32_t& value)
+{
+    AxisCode axis{};
+    if (!DecodeAxisCode(code, axis)) return false;
+    const JoystickSlot& slot = joysticks.slots[axis.joystick - 1];
+    if (slot.device == 0 || slot.axesRead == 0) return false;
+    value = slot.axes[axis.axis];
+    return true;
+}
 
 int HatDirectionOf(std::uint32_t position)
 {

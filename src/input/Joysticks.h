@@ -1,7 +1,8 @@
 #pragma once
-// Up to four game controllers read for their buttons and hats; every change of
-// a button, and of a hat's direction, becomes a press or release event carrying
-// its input code.
+// Up to four game controllers read for their buttons, hats and axes; every
+// change of a button, and of a hat's direction, becomes a press or release
+// event carrying its input code. Axes are read with them and looked at by
+// the bindings that follow them.
 #include <cstdint>
 
 #include "ports/Joysticks.h"
@@ -29,6 +30,11 @@ struct JoystickSlot {
     // Where each hat is pushed: 0 centred, 1 (up) to 8 (up-left) clockwise.
     std::uint8_t hatPrevious[kJoystickHatCount];
     std::uint8_t hatCurrent[kJoystickHatCount];
+    // The axes at the last read that answered, in their codes' order (X, Y,
+    // Z, Rx, Ry, Rz, slider 1, slider 2), and whether that last read answered:
+    // an axis of a controller that is away says nothing.
+    std::int32_t axes[kControllerAxes];
+    std::int32_t axesRead;
 };
 
 struct JoystickState {
@@ -47,6 +53,11 @@ struct JoystickEdge {
 
 // The input code of button (0 to 127) of slot (0 to 3).
 std::int32_t JoystickSlotButtonCode(int slot, int button);
+
+// The position of the axis an input code names (an axis or slider 1 or 2 of
+// joystick 1 to 4), kAxisLeast to kAxisGreatest; false for any other code,
+// and for a controller that is not there or did not answer its last read.
+bool JoystickAxisValue(const JoystickState& joysticks, std::int32_t code, std::int32_t& value);
 
 // The direction of a hat's position as the platform reads it: 0 when centred
 // (or out of range), else the nearest of the eight, 1 (up) to 8 (up-left).

@@ -7,6 +7,7 @@
 #include "module/Commands.h"
 #include "module/InputRouter.h"
 #include "input/Joysticks.h"
+#include "module/AxisInput.h"
 #include "module/ViewOutput.h"
 #include "pilot/HatLook.h"
 #include "host/ElapsedTime.h"
@@ -177,6 +178,10 @@ void FrameTick(Module& m)
                                   ? JoystickHatDirection(m.joysticks, look.joystick, look.hat)
                                   : 0;
         AdvanceHatLook(m.pilot.hatLook, direction, m.flight.frameInterval);
+        // The sticks and the zoom lever act in the virtual cockpit, as the hat does.
+        if (m.pilot.viewKind == kViewKindVirtualCockpit) {
+            ApplyAxisBindings(m.keyBindings, m.joysticks, m.settings, m.flight.frameInterval, m.axes, m.pilot);
+        }
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
             UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);

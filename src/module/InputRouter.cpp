@@ -153,6 +153,10 @@ int HatLook(HostMemory&, PilotController& controller, const KeyBinding& binding,
     return 1;
 }
 
+// The axis commands follow their axis every frame; a key or button bound to
+// one has nothing to do, and goes on to the host.
+int FollowsAnAxis(HostMemory&, PilotController&, const KeyBinding&, bool) { return 0; }
+
 // The internal-view handler's commands that are not held, keyed by their row.
 constexpr PilotCommandAction kPilotActions[] = {
     {CommandRow("ToggleMouseLook"),
@@ -160,6 +164,9 @@ constexpr PilotCommandAction kPilotActions[] = {
     {CommandRow("ToggleMouseMove"),
      [](HostMemory& memory, PilotController& c, const KeyBinding&, bool anyView) { return ToggleMouseMove(memory, c, anyView); }},
     {CommandRow("HatLook"), HatLook},
+    {CommandRow("ZoomAxis"), FollowsAnAxis},
+    {CommandRow("HeadYawAxis"), FollowsAnAxis},
+    {CommandRow("HeadPitchAxis"), FollowsAnAxis},
 };
 
 constexpr bool EveryPilotViewRowHasOneWayToRun()

@@ -9,6 +9,7 @@
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
 #include "input/Joysticks.h"
+#include "module/AxisInput.h"
 #include "module/InputRouter.h"
 #include "module/ViewOutput.h"
 #include "pilot/Eyepoint.h"
@@ -66,6 +67,7 @@ struct Module {
     BindingList keyBindings;
     BindingsFileState bindingsFileState;
     JoystickState joysticks;
+    AxisBindingState axes;  // what the axis bindings follow
     PresetTable presets;  // empty at every start; kept only in view files
     SoundState sound;
     FlyByState flyBy;

@@ -202,8 +202,8 @@ bool RotationIsFinite(const Matrix4& m)
 void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double aircraftPitch)
 {
     // The head's own angles, the user's head from the tracker, the look round
-    // with the hat, and what the flight makes it feel.
-    const Vector3 tracked = c.tracker.angles + c.hatLook.angles;
+    // with the hat and the sticks, and what the flight makes it feel.
+    const Vector3 tracked = c.tracker.angles + c.hatLook.angles + c.axisLook.angles;
     const Vector3& felt = c.motion.angles;
     const double pitch = c.head.headAngles.x + tracked.x + c.effects.latencyAngles.x + c.effects.turbulenceAngles.x + c.effects.overspeedAngles.x + felt.x;
     const double heading = c.head.headAngles.y + tracked.y + c.effects.latencyAngles.y + c.effects.turbulenceAngles.y + c.effects.overspeedAngles.y + felt.y;
@@ -329,10 +329,11 @@ int LeaveOwnHead(HostMemory& memory, PilotController& c)
     const double aircraftPitch = c.effects.aircraftAttitude.x;
     // A record the host changed since is taken as the next frame would take it.
     if (RecordChanged(c.viewRecordCopy, host)) Resynchronise(c, host, aircraftPitch);
-    // The user's own head (the tracker, the look with the hat), what the flight
+    // The user's own head (the tracker, the look with the hat and sticks), what the flight
     // made the pilot feel and the effects' shakes all end with the module.
     c.tracker = TrackerOffset{};
     c.hatLook.angles = Vector3{};
+    c.axisLook.angles = Vector3{};
     c.motion.angles = Vector3{};
     c.motion.eye = Vector3{};
     c.effects.latencyAngles = Vector3{};

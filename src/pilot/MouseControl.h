@@ -6,6 +6,10 @@
 
 namespace orbisight {
 
+// The cockpit zoom's range, for the wheel and for a zoom lever alike.
+constexpr double kLeastZoom = 0.25;
+constexpr double kGreatestZoom = 32.0;
+
 class HostMemory;
 struct EyepointContext;
 struct PilotController;

@@ -7,6 +7,7 @@
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
+#include "pilot/AxisLook.h"
 #include "pilot/HatLook.h"
 #include "pilot/HeadMotion.h"
 #include "pilot/SurfaceProbe.h"
@@ -150,6 +151,7 @@ struct PilotController {
     EffectsState effects;
     HeadMotionState motion;
     HatLookState hatLook;
+    AxisLookState axisLook;
     SpotCamera spot;
     WalkerState walker;
     HeldCommands held;

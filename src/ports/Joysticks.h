@@ -1,6 +1,6 @@
 #pragma once
 // Game controllers as the module reads them: found in the order the system lists
-// them, opened in a few steps, then polled for their buttons and hats. Results
+// them, opened in a few steps, then polled for their buttons, hats and axes. Results
 // are the platform's: zero or positive is success, negative an error code.
 #include <cstdint>
 
@@ -19,6 +19,13 @@ enum class JoystickOpenStep { DeviceInfo, DataFormat, Capabilities, ButtonObject
 
 constexpr int kControllerButtons = 128;
 constexpr int kControllerHats = 4;
+// X, Y, Z, the rotations about them (Rx, Ry, Rz), then two sliders: the order
+// of the platform's extended state.
+constexpr int kControllerAxes = 8;
+// An axis reads from least to greatest along its travel, the platform's
+// default range; a controller that lacks an axis reads 0 there.
+constexpr std::int32_t kAxisLeast = 0;
+constexpr std::int32_t kAxisGreatest = 65535;
 
 // A hat's position: hundredths of a degree clockwise from forward (0 to
 // 35999), or centred, which the platform marks with 0xFFFF in the low word.
@@ -28,6 +35,7 @@ constexpr std::uint32_t kHatCentredMark = 0xFFFFu;
 struct ControllerState {
     std::uint8_t buttons[kControllerButtons];  // a button down when its high bit is set
     std::uint32_t hats[kControllerHats];       // only the first HatCount(device) mean anything
+    std::int32_t axes[kControllerAxes];        // kAxisLeast to kAxisGreatest
 };
 
 // Receives each attached game controller while they are listed.
@@ -53,7 +61,7 @@ public:
     virtual std::int32_t Acquire(JoystickDevice device) = 0;
     // How many hats an opened controller has, 0 to 4; negative when it cannot say.
     virtual std::int32_t HatCount(JoystickDevice device) = 0;
-    // The controller's state: its buttons and hats.
+    // The controller's state: its buttons, hats and axes.
     virtual std::int32_t ReadState(JoystickDevice device, ControllerState& state) = 0;
     virtual void Unacquire(JoystickDevice device) = 0;
     virtual void Release(JoystickDevice device) = 0;

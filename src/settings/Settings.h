@@ -69,6 +69,13 @@ struct Settings {
     std::int32_t GForceOn;
     double GForceRate;
     std::int32_t TouchdownOn;
+
+    // The head on joystick axes: how far a stick held absolute turns the look
+    // at full deflection (degrees), and how fast one bound RATE turns the head
+    // at full deflection (degrees per second).
+    double AxisYawRange;
+    double AxisPitchRange;
+    double AxisTurnRate;
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

@@ -156,6 +156,13 @@ inline constexpr SettingRow kRows[] = {
     ORBI_DEC(GForceRate, 1.0, kSaved, Edit(IDC_GFORCE_RATE).Places(2).Within(0.0, 2.0)),
     ORBI_INT(TouchdownOn, 0, kSaved, Check(IDC_TOUCHDOWN_ON)),
 
+    // The head on joystick axes, after the head's motion. The ranges stop where
+    // the hat's look stops: as far round as a seated pilot looks behind, and
+    // short of straight up or down.
+    ORBI_DEC(AxisYawRange, 135.0, kSaved, Edit(IDC_AXIS_YAW_RANGE).Places(0).Within(0.0, 180.0).InHeadTrackerDialog()),
+    ORBI_DEC(AxisPitchRange, 80.0, kSaved, Edit(IDC_AXIS_PITCH_RANGE).Places(0).Within(0.0, 89.0).InHeadTrackerDialog()),
+    ORBI_DEC(AxisTurnRate, 90.0, kSaved, Edit(IDC_AXIS_TURN_RATE).Places(0).Within(0.0, 360.0).InHeadTrackerDialog()),
+
     // Switches that start off in every run.
     ORBI_INT(ExternalViewActive, 0, kNotSaved),
     ORBI_INT(TrafficViewActive, 0, kNotSaved),

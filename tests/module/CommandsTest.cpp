@@ -336,6 +336,10 @@ std::vector<RowCase> EveryRowsCase()
         {"CentreHeadTracker", 1, [](Bound& b) { return b.m.headTracker.centre.roll == 6.0; }},
         // Bound to a key there is no hat to follow: not handled, the key goes on to the host.
         {"HatLook", 0, [](Bound& b) { return b.m.pilot.hatLook.joystick == 0; }},
+        // The axis commands follow their axis every frame; a key press does nothing and goes on to the host.
+        {"ZoomAxis", 0, [](Bound& b) { return b.m.pilot.head.zoom == 3.0; }, [](Bound& b) { b.m.pilot.head.zoom = 3.0; }},
+        {"HeadYawAxis", 0, [](Bound& b) { return b.m.pilot.axisLook.angles.y == 0.0; }},
+        {"HeadPitchAxis", 0, [](Bound& b) { return b.m.pilot.axisLook.angles.x == 0.0; }},
     };
     for (int slot = 0; slot < kPresetSlotCount; ++slot) {
         // The store takes the eyepoint's goal into its own slot only; the recall sets the goal from its slot.

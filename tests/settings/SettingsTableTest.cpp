@@ -71,6 +71,7 @@ const Expected kExpected[] = {
     {"HeadTrackerInvertYaw", "0"},  {"HeadTrackerInvertPitch", "0"},  {"HeadTrackerInvertRoll", "0"},
     {"EffectsAtAnyFrameRate", "0"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
     {"TouchdownOn", "0"},
+    {"AxisYawRange", "135.000000"}, {"AxisPitchRange", "80.000000"},  {"AxisTurnRate", "90.000000"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
     {"LookAtViewActive", nullptr},  {"HeadTrackerListening", nullptr},
 };

@@ -69,10 +69,11 @@ TEST(HeadTrackerDialog, ShowsEveryTrackerSettingAndNothingElse)
     const std::pair<int, const char*> texts[] = {
         {IDC_TRACKER_PORT, "5555"},        {IDC_TRACKER_SCALE_X, "1.00"},    {IDC_TRACKER_SCALE_Y, "1.00"},
         {IDC_TRACKER_SCALE_Z, "1.00"},     {IDC_TRACKER_SCALE_YAW, "1.00"},  {IDC_TRACKER_SCALE_PITCH, "0.50"},
-        {IDC_TRACKER_SCALE_ROLL, "1.00"},
+        {IDC_TRACKER_SCALE_ROLL, "1.00"},  {IDC_AXIS_YAW_RANGE, "135"},      {IDC_AXIS_PITCH_RANGE, "80"},
+        {IDC_AXIS_TURN_RATE, "90"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(text, shown.texts.at(id)) << id;
-    EXPECT_EQ(8u, shown.texts.size()) << "the seven edits and the readout";
+    EXPECT_EQ(11u, shown.texts.size()) << "the seven edits of the tracker, the three of the sticks and the readout";
     EXPECT_TRUE(shown.texts.count(IDC_TRACKER_READOUT));
     const std::pair<int, bool> checks[] = {
         {IDC_TRACKER_ON, true},        {IDC_TRACKER_FROM_NETWORK, false}, {IDC_TRACKER_INVERT_X, false},

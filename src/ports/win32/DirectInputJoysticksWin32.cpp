@@ -18,6 +18,7 @@ static_assert(sizeof(DIJOYSTATE2) == 272, "the extended joystick state the data 
 static_assert(sizeof(ControllerInstance) == sizeof(GUID));
 static_assert(sizeof(DIJOYSTATE2::rgbButtons) == kControllerButtons);
 static_assert(sizeof(DIJOYSTATE2::rgdwPOV) == kControllerHats * sizeof(DWORD));
+static_assert(sizeof(DIJOYSTATE2::rglSlider) == 2 * sizeof(LONG) && kControllerAxes == 8);
 
 constexpr DWORD kDirectInputVersion = 0x0800;
 constexpr HRESULT kNoInput = static_cast<HRESULT>(0x80004005u);  // E_FAIL
@@ -113,6 +114,9 @@ std::int32_t DirectInputJoysticks::ReadState(JoystickDevice device, ControllerSt
     if (FAILED(result)) return result;
     std::memcpy(out.buttons, state.rgbButtons, sizeof out.buttons);
     for (int h = 0; h < kControllerHats; ++h) out.hats[h] = state.rgdwPOV[h];
+    const LONG axes[kControllerAxes] = {state.lX,  state.lY,  state.lZ,           state.lRx,
+                                        state.lRy, state.lRz, state.rglSlider[0], state.rglSlider[1]};
+    for (int a = 0; a < kControllerAxes; ++a) out.axes[a] = static_cast<std::int32_t>(axes[a]);
     return 0;
 }
 

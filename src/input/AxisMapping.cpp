@@ -1,0 +1,64 @@
+#include "input/AxisMapping.h"
+
+#include <cmath>
+
+#include "ports/Joysticks.h"
+
+namespace orbisight {
+
+namespace {
+
+double Clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
+
+// 0 to 1 along the platform's range.
+double Travel(std::int32_t reading)
+{
+    return Clamp((static_cast<double>(reading) - kAxisLeast) / (kAxisGreatest - kAxisLeast), 0.0, 1.0);
+}
+
+double Curved(double magnitude, double exponent) { return exponent == 1.0 ? magnitude : std::pow(magnitude, exponent); }
+
+}  // namespace
+
+AxisShape AxisShapeOf(const KeyBinding& b)
+{
+    const std::int32_t nz = b.nzValue < 0 ? 0 : (b.nzValue > 100 ? 100 : b.nzValue);
+    const std::int32_t curve =
+        b.curve == 0 ? 100 : (b.curve < kCurveLeast ? kCurveLeast : (b.curve > kCurveGreatest ? kCurveGreatest : b.curve));
+    return AxisShape{(b.flags & kBindingInverse) != 0, nz / 100.0, curve / 100.0};
+}
+
+double StickDeflection(std::int32_t reading, const AxisShape& shape)
+{
+    double d = Travel(reading) * 2.0 - 1.0;
+    if (shape.invert) d = -d;
+    const double magnitude = std::fabs(d);
+    const double zone = Clamp(shape.deadZone, 0.0, 1.0);
+    if (magnitude <= zone || zone >= 1.0) return 0.0;
+    const double beyond = Curved((magnitude - zone) / (1.0 - zone), shape.exponent);
+    return d < 0.0 ? -beyond : beyond;
+}
+
+double LeverPosition(std::int32_t reading, const AxisShape& shape)
+{
+    double t = Travel(reading);
+    if (shape.invert) t = 1.0 - t;
+    const double end = Clamp(shape.deadZone, 0.0, 1.0) / 2.0;
+    if (end >= 0.5) return t < 0.5 ? 0.0 : 1.0;
+    return Curved(Clamp((t - end) / (1.0 - 2.0 * end), 0.0, 1.0), shape.exponent);
+}
+
+bool AxisMoved(AxisFollow& f, std::int32_t code, std::int32_t reading)
+{
+    if (f.code != code || f.seen == 0) {
+        f = AxisFollow{code, 1, reading, 0};
+        return false;
+    }
+    const std::int64_t travel = static_cast<std::int64_t>(reading) - f.reference;
+    if (travel <= kAxisJitter && travel >= -kAxisJitter) return false;
+    f.reference = reading;
+    f.engaged = 1;
+    return true;
+}
+
+}  // namespace orbisight

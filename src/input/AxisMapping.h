@@ -1,0 +1,50 @@
+#pragma once
+// What a joystick axis bound to a continuous command says: its reading shaped
+// by the binding (invert, dead zone, curve) into a stick's deflection or a
+// lever's place, and whether it has moved at all, since an axis that rests
+// where it was found must drive nothing.
+#include <cstdint>
+
+#include "input/Bindings.h"
+
+namespace orbisight {
+
+struct AxisShape {
+    bool invert;
+    double deadZone;  // the share of the travel, 0 to 1
+    double exponent;  // 1 for a straight line
+};
+
+// The shape a binding's INVERSE, NZ and CURVE items give.
+AxisShape AxisShapeOf(const KeyBinding& binding);
+
+// A stick: -1 to 1 about the middle of its travel. Within the dead zone round
+// the middle it reads 0; beyond it the rest of the travel spans the whole
+// range, so nothing jumps at the zone's edge; then the curve, sign kept.
+double StickDeflection(std::int32_t reading, const AxisShape& shape);
+
+// A lever: 0 at its least end to 1 at its greatest; half the dead zone at
+// each end holds that end, then the curve.
+double LeverPosition(std::int32_t reading, const AxisShape& shape);
+
+// Readings closer than this to the last one noticed are the sensor's jitter:
+// about one percent of the travel.
+constexpr std::int32_t kAxisJitter = 655;
+
+// Whether one binding's axis has been moved. An axis counts as moved once it
+// has travelled beyond the jitter from where it was first read; it then
+// drives its command until something else (a key, the mouse, a view change)
+// takes the value over, and drives it again only at its next move.
+struct AxisFollow {
+    std::int32_t code;       // the axis this follows; another resets it
+    std::int32_t seen;       // read at least once
+    std::int32_t reference;  // the reading last noticed
+    std::int32_t engaged;    // moved, and not taken over since
+};
+
+// Takes this frame's reading of code's axis; true when it moved beyond the
+// jitter since the reading last noticed (which it then becomes). It also
+// engages the follow.
+bool AxisMoved(AxisFollow& follow, std::int32_t code, std::int32_t reading);
+
+}  // namespace orbisight

@@ -1,0 +1,91 @@
+#include "module/AxisInput.h"
+
+#include <cstring>
+
+#include "input/CommandTable.h"
+#include "input/InputNames.h"
+#include "pilot/AxisLook.h"
+
+namespace orbisight {
+
+namespace {
+
+enum class AxisCommand { None, Zoom, Yaw, Pitch };
+
+bool Named(const KeyBinding& b, int row)
+{
+    return std::strncmp(b.command, commandTable[row].name, sizeof b.command) == 0;
+}
+
+AxisCommand CommandOf(const KeyBinding& b)
+{
+    if (Named(b, CommandRow("ZoomAxis"))) return AxisCommand::Zoom;
+    if (Named(b, CommandRow("HeadYawAxis"))) return AxisCommand::Yaw;
+    if (Named(b, CommandRow("HeadPitchAxis"))) return AxisCommand::Pitch;
+    return AxisCommand::None;
+}
+
+// The head keys or mouse look turning that angle of the head this frame.
+bool HeadTurnedOtherwise(const PilotController& p, HeadAxis axis)
+{
+    if (p.mouse.mouseLook != 0) return true;
+    if (axis == HeadAxis::Yaw) return p.held.PilotHeadLeft != 0 || p.held.PilotHeadRight != 0;
+    return p.held.PilotHeadUp != 0 || p.held.PilotHeadDown != 0;
+}
+
+void DriveZoom(const KeyBinding& b, std::int32_t reading, bool moved, AxisFollow& follow, double& given,
+               HeadState& head)
+{
+    if (!moved && (head.zoom != given || head.zoomTarget != given)) {
+        follow.engaged = 0;
+        return;
+    }
+    given = ZoomOfLever(LeverPosition(reading, AxisShapeOf(b)));
+    head.zoom = head.zoomTarget = given;
+}
+
+void DriveHead(const KeyBinding& b, std::int32_t reading, HeadAxis axis, const Settings& s, double step,
+               PilotController& p)
+{
+    const double deflection = StickDeflection(reading, AxisShapeOf(b));
+    if ((b.flags & kBindingRate) == 0) {
+        LookWithStick(p.axisLook, axis, deflection, axis == HeadAxis::Yaw ? s.AxisYawRange : s.AxisPitchRange);
+    } else if (!HeadTurnedOtherwise(p, axis)) {
+        TurnHeadWithStick(p.head, axis, deflection, s.AxisTurnRate, step);
+    }
+}
+
+}  // namespace
+
+void ApplyAxisBindings(const BindingList& bindings, const JoystickState& joysticks, const Settings& settings,
+                       double step, AxisBindingState& state, PilotController& pilot)
+{
+    const int count = BindingCount(bindings);
+    for (int i = 0; i < count; ++i) {
+        const KeyBinding& b = bindings.items[i];
+        AxisCode axis{};
+        // Most bindings are keys: the code says so before any name is compared.
+        if (!DecodeAxisCode(b.code, axis)) continue;
+        const AxisCommand command = CommandOf(b);
+        if (command == AxisCommand::None) continue;
+        AxisFollow& follow = state.follow[i];
+        std::int32_t reading = 0;
+        if (!JoystickAxisValue(joysticks, b.code, reading)) {
+            // A controller that is away drives nothing, and its look ends.
+            follow = AxisFollow{};
+            if (command == AxisCommand::Yaw && (b.flags & kBindingRate) == 0) pilot.axisLook.angles.y = 0.0;
+            if (command == AxisCommand::Pitch && (b.flags & kBindingRate) == 0) pilot.axisLook.angles.x = 0.0;
+            continue;
+        }
+        const bool moved = AxisMoved(follow, b.code, reading);
+        if (follow.engaged == 0) continue;
+        switch (command) {
+        case AxisCommand::Zoom: DriveZoom(b, reading, moved, follow, state.zoomGiven[i], pilot.head); break;
+        case AxisCommand::Yaw: DriveHead(b, reading, HeadAxis::Yaw, settings, step, pilot); break;
+        case AxisCommand::Pitch: DriveHead(b, reading, HeadAxis::Pitch, settings, step, pilot); break;
+        case AxisCommand::None: break;
+        }
+    }
+}
+
+}  // namespace orbisight

@@ -1,0 +1,45 @@
+#include "pilot/AxisLook.h"
+
+#include <cmath>
+
+#include "pilot/MouseControl.h"
+#include "pilot/PilotController.h"
+
+namespace orbisight {
+
+namespace {
+
+double Finite(double x) { return std::isfinite(x) ? x : 0.0; }
+
+}  // namespace
+
+void LookWithStick(AxisLookState& look, HeadAxis axis, double deflection, double rangeDegrees)
+{
+    const double angle = Finite(deflection * rangeDegrees);
+    if (axis == HeadAxis::Yaw) {
+        look.angles.y = angle;
+    } else {
+        look.angles.x = -angle;
+    }
+}
+
+void TurnHeadWithStick(HeadState& head, HeadAxis axis, double deflection, double rateDegreesPerSecond, double step)
+{
+    const double turn = Finite(deflection * rateDegreesPerSecond * step);
+    if (turn == 0.0) return;
+    if (axis == HeadAxis::Yaw) {
+        head.headAngles.y += turn;
+    } else {
+        head.headAngles.x -= turn;
+    }
+    // The head is where the stick put it: no glide pulls it back to an old goal.
+    head.headTarget = head.headAngles;
+}
+
+double ZoomOfLever(double position)
+{
+    const double t = std::isfinite(position) ? (position < 0.0 ? 0.0 : (position > 1.0 ? 1.0 : position)) : 0.0;
+    return kLeastZoom * std::pow(kGreatestZoom / kLeastZoom, t);
+}
+
+}  // namespace orbisight
