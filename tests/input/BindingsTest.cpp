@@ -20,7 +20,7 @@ namespace {
 bool SameBinding(const KeyBinding& a, const KeyBinding& b)
 {
     return std::strncmp(a.command, b.command, sizeof a.command) == 0 && a.code == b.code && a.flags == b.flags &&
-           a.doubleAction == b.doubleAction && a.nzValue == b.nzValue;
+           a.doubleAction == b.doubleAction && a.nzValue == b.nzValue && a.curve == b.curve;
 }
 
 void ExpectSameList(const BindingList& a, const BindingList& b, const std::string& context)
@@ -96,6 +96,15 @@ TEST(ReadBindings, FileTextsAndWhatTheyBind)
          "A=JOYSTICK_2_BUTTON_31\nB=JOYSTICK_4_BUTTON_128\nC=J\nD=J\nE=J"},
         // Two entries for one command both stay, in file order.
         {"[Keyboard]\nToggleFlyBy=F1\nToggleFlyBy=F2\n", "ToggleFlyBy=F1\nToggleFlyBy=F2"},
+        // Axis bindings: invert, dead zone, rate and curve in any order; the
+        // curve's exponent to two places, held within 0.25 to 4.
+        {"[Keyboard]\nZoomAxis=joystick_1_slider_1,inverse HeadYawAxis=RATE,JOYSTICK_2_AXIS_X,NZ8,curve1.5\n",
+         "ZoomAxis=JOYSTICK_1_SLIDER_1,INVERSE\nHeadYawAxis=JOYSTICK_2_AXIS_X,NZ8,RATE,CURVE1.5"},
+        {"[Keyboard]\nA=JOYSTICK_4_AXIS_RZ,CURVE2 B=CURVE0.1 C=CURVE9 D=CURVE1.257 E=CURVE3.05 F=CURVE2.x\n",
+         "A=JOYSTICK_4_AXIS_RZ,CURVE2\nB=NONE,CURVE0.25\nC=NONE,CURVE4\nD=NONE,CURVE1.25\nE=NONE,CURVE3.05\n"
+         "F=NONE,CURVE2"},
+        // CURVE needs its number: without one it is the letter C, as any other word.
+        {"[Keyboard]\nA=F1,CURVE B=F1,CURVEX C=F1,RATES\n", "A=C\nB=C\nC=R"},
     };
     for (const Case& c : cases) {
         auto list = Parse(c.text);
@@ -201,7 +210,9 @@ TEST(WriteBindings, EveryCodeHasAFormThatReadsBack)
         auto list = EmptyList();
         for (int i = start; i < n && i < start + kBindingCapacity; ++i) {
             const int k = i - start;
-            list->items[k] = Binding("ToggleFlyBy", codes[i], static_cast<std::uint32_t>(i % 16), i % 2, i % 101);
+            list->items[k] = Binding("ToggleFlyBy", codes[i], static_cast<std::uint32_t>(i % 32), i % 2, i % 101);
+            // The curves an axis binding can hold, and none.
+            list->items[k].curve = i % 5 == 0 ? 0 : kCurveLeast + i % (kCurveGreatest - kCurveLeast + 1);
             list->count = k + 1;
         }
         const std::string text = Write(*list);
