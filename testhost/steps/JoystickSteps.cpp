@@ -67,6 +67,60 @@ void Hat(StepContext& c, const Step& step)
     c.TraceLog().Event("hat", {{"device", device}, {"hat", hat}, {"action", action}, {"value", value}, {"ok", ok}});
 }
 
+// The axes by their names in the bindings file, in the state's order.
+const char* const kAxisNames[kStubAxes] = {"X", "Y", "Z", "RX", "RY", "RZ", "SLIDER_1", "SLIDER_2"};
+
+int AxisIndex(const std::string& name)
+{
+    for (int a = 0; a < kStubAxes; ++a) {
+        if (name == kAxisNames[a]) return a;
+    }
+    return -1;
+}
+
+// An axis moved: "device", "axis" (X, Y, Z, RX, RY, RZ, SLIDER_1, SLIDER_2),
+// and where to, either "value" (what it reads, 0 to 65535) or "at" (-1 at its
+// least end to 1 at its greatest, 0 centred). With "over" seconds it travels
+// there from where it is in "steps" even stages (10 by default), as a hand
+// moves a lever; "jitter" adds that much, alternately up and down, at each stage.
+void Axis(StepContext& c, const Step& step)
+{
+    const Json& a = step.args;
+    const int device = a.value("device", 0);
+    const int axis = AxisIndex(a.value("axis", std::string("X")));
+    StubController* controller = c.Joysticks().Controller(device);
+    const bool ok = controller != nullptr && axis >= 0;
+    std::int32_t value = kStubAxisCentred;
+    if (a.contains("value")) {
+        value = a.at("value").get<std::int32_t>();
+    } else if (a.contains("at")) {
+        value = static_cast<std::int32_t>(std::lround((a.at("at").get<double>() + 1.0) / 2.0 * kStubAxisGreatest));
+    }
+    const double over = a.value("over", 0.0);
+    if (ok && over > 0.0) {
+        const int stages = a.value("steps", 10);
+        const std::int32_t from = controller->axes[axis];
+        const std::int32_t jitter = a.value("jitter", 0);
+        for (int s = 1; s <= stages; ++s) {
+            Step stage = step;
+            stage.t = step.t + over * s / stages;
+            stage.args.erase("over");
+            stage.args.erase("at");
+            const std::int32_t wobble = s == stages ? 0 : (s % 2 == 0 ? jitter : -jitter);
+            stage.args["value"] = from + static_cast<std::int32_t>(std::lround((value - from) * double(s) / stages)) + wobble;
+            stage.args["t"] = stage.t;
+            stage.args["stage"] = s;
+            c.InsertStep(stage);
+        }
+        c.TraceLog().Event("axis", {{"device", device}, {"axis", a.value("axis", std::string("X"))}, {"to", value},
+                                    {"over", over}, {"ok", ok}});
+        return;
+    }
+    if (ok) controller->axes[axis] = value;
+    c.TraceLog().Event("axis", {{"device", device}, {"axis", a.value("axis", std::string("X"))}, {"value", value},
+                                {"ok", ok}});
+}
+
 // Out for "for" seconds when given, else until a "plug" step.
 void Unplug(StepContext& c, const Step& step)
 {
@@ -87,7 +141,7 @@ void Plug(StepContext& c, const Step& step)
     c.Joysticks().PlugBack(step.args.value("device", 0), c.TraceLog().Frame(), c.TraceLog());
 }
 
-const StepTable kSteps{{"joystick", Joystick}, {"hat", Hat}, {"unplug", Unplug}, {"plug", Plug}};
+const StepTable kSteps{{"joystick", Joystick}, {"hat", Hat}, {"axis", Axis}, {"unplug", Unplug}, {"plug", Plug}};
 
 }  // namespace
 

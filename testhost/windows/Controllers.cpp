@@ -51,12 +51,20 @@ bool Controllers::Setup(const std::string& dinput8, const nlohmann::json& config
     // for centred).
     const auto hats = config.value("hats", nlohmann::json::array());
     const auto povs = config.value("pov", nlohmann::json::array());
+    // "axes": what each one's eight axes read from the start (X, Y, Z, Rx, Ry,
+    // Rz, slider 1, slider 2; 0 to 65535), centred where not given.
+    const auto axes = config.value("axes", nlohmann::json::array());
     for (int device = 0; device < block_->count; ++device) {
         StubController& c = block_->controllers[device];
         if (device < static_cast<int>(hats.size())) c.hats = hats[device].get<int>();
         if (c.hats < 0 || c.hats > kStubHats) {
             error = "joysticks.hats must be 0 to 4";
             return false;
+        }
+        if (device < static_cast<int>(axes.size())) {
+            for (int a = 0; a < kStubAxes && a < static_cast<int>(axes[device].size()); ++a) {
+                c.axes[a] = axes[device][a].get<std::int32_t>();
+            }
         }
         if (device >= static_cast<int>(povs.size())) continue;
         for (int h = 0; h < kStubHats && h < static_cast<int>(povs[device].size()); ++h) {

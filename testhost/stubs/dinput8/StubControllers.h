@@ -7,9 +7,14 @@
 namespace testhost {
 
 constexpr int kStubControllerCapacity = 8;
-constexpr std::uint32_t kStubBlockVersion = 2;
+constexpr std::uint32_t kStubBlockVersion = 3;
 constexpr int kStubHats = 4;
 constexpr std::uint32_t kStubHatCentred = 0xFFFFFFFFu;
+// X, Y, Z, Rx, Ry, Rz and the two sliders, in the extended state's order, each
+// over DirectInput's default range of 0 to 65535.
+constexpr int kStubAxes = 8;
+constexpr std::int32_t kStubAxisGreatest = 65535;
+constexpr std::int32_t kStubAxisCentred = 32767;
 
 // The opening step at which a controller fails: creating it, then the module's
 // four steps in their order.
@@ -32,6 +37,7 @@ struct StubController {
     // clockwise from forward, or centred. Also for a hat it does not have, so a
     // scenario can make those places read anything, as some drivers do.
     std::uint32_t pov[kStubHats];
+    std::int32_t axes[kStubAxes];       // centred until the host moves them
     // Kept by the stub.
     std::int32_t references;            // device objects handed out and not released
     std::int32_t acquired;

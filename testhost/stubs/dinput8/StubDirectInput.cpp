@@ -26,6 +26,7 @@ struct BlockInit {
         for (StubController& c : g_block.controllers) {
             c.failStep = testhost::kFailNone;
             for (std::uint32_t& pov : c.pov) pov = testhost::kStubHatCentred;
+            for (std::int32_t& axis : c.axes) axis = testhost::kStubAxisCentred;
         }
     }
 } g_blockInit;
@@ -74,7 +75,7 @@ public:
         if (caps == nullptr || caps->dwSize != sizeof(DIDEVCAPS)) return DIERR_INVALIDPARAM;
         caps->dwFlags = DIDC_ATTACHED;
         caps->dwDevType = DI8DEVTYPE_JOYSTICK;
-        caps->dwAxes = 2;
+        caps->dwAxes = testhost::kStubAxes;
         caps->dwButtons = 128;
         caps->dwPOVs = static_cast<DWORD>(C().hats);
         return DI_OK;
@@ -123,7 +124,9 @@ public:
         }
         ++C().reads;
         DIJOYSTATE2 state{};
-        state.lX = state.lY = 32767;
+        LONG* const axes[testhost::kStubAxes] = {&state.lX,  &state.lY,  &state.lZ,           &state.lRx,
+                                                 &state.lRy, &state.lRz, &state.rglSlider[0], &state.rglSlider[1]};
+        for (int a = 0; a < testhost::kStubAxes; ++a) *axes[a] = C().axes[a];
         for (int h = 0; h < testhost::kStubHats; ++h) state.rgdwPOV[h] = C().pov[h];
         std::memcpy(state.rgbButtons, C().buttons, sizeof state.rgbButtons);
         std::memcpy(data, &state, sizeof state);
