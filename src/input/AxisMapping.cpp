@@ -10,11 +10,10 @@ namespace {
 
 double Clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
 
+constexpr double kPerStep = 1.0 / (kAxisGreatest - kAxisLeast);
+
 // 0 to 1 along the platform's range.
-double Travel(std::int32_t reading)
-{
-    return Clamp((static_cast<double>(reading) - kAxisLeast) / (kAxisGreatest - kAxisLeast), 0.0, 1.0);
-}
+double Travel(std::int32_t reading) { return Clamp((reading - kAxisLeast) * kPerStep, 0.0, 1.0); }
 
 double Curved(double magnitude, double exponent) { return exponent == 1.0 ? magnitude : std::pow(magnitude, exponent); }
 
@@ -25,7 +24,7 @@ AxisShape AxisShapeOf(const KeyBinding& b)
     const std::int32_t nz = b.nzValue < 0 ? 0 : (b.nzValue > 100 ? 100 : b.nzValue);
     const std::int32_t curve =
         b.curve == 0 ? 100 : (b.curve < kCurveLeast ? kCurveLeast : (b.curve > kCurveGreatest ? kCurveGreatest : b.curve));
-    return AxisShape{(b.flags & kBindingInverse) != 0, nz / 100.0, curve / 100.0};
+    return AxisShape{(b.flags & kBindingInverse) != 0, nz * 0.01, curve * 0.01};
 }
 
 double StickDeflection(std::int32_t reading, const AxisShape& shape)
@@ -51,7 +50,10 @@ double LeverPosition(std::int32_t reading, const AxisShape& shape)
 bool AxisMoved(AxisFollow& f, std::int32_t code, std::int32_t reading)
 {
     if (f.code != code || f.seen == 0) {
-        f = AxisFollow{code, 1, reading, 0};
+        f = AxisFollow{};
+        f.code = code;
+        f.seen = 1;
+        f.reference = reading;
         return false;
     }
     const std::int64_t travel = static_cast<std::int64_t>(reading) - f.reference;
@@ -59,6 +61,21 @@ bool AxisMoved(AxisFollow& f, std::int32_t code, std::int32_t reading)
     f.reference = reading;
     f.engaged = 1;
     return true;
+}
+
+double ShapedReading(AxisFollow& f, const KeyBinding& b, std::int32_t reading, AxisUse use, bool& changed)
+{
+    changed = f.shapedValid == 0 || f.shapedReading != reading || f.shapedFlags != b.flags ||
+              f.shapedZone != b.nzValue || f.shapedCurve != b.curve;
+    if (!changed) return f.shaped;
+    const AxisShape shape = AxisShapeOf(b);
+    f.shaped = use == AxisUse::Lever ? LeverPosition(reading, shape) : StickDeflection(reading, shape);
+    f.shapedValid = 1;
+    f.shapedReading = reading;
+    f.shapedFlags = b.flags;
+    f.shapedZone = b.nzValue;
+    f.shapedCurve = b.curve;
+    return f.shaped;
 }
 
 }  // namespace orbisight

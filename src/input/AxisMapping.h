@@ -40,11 +40,25 @@ struct AxisFollow {
     std::int32_t seen;       // read at least once
     std::int32_t reference;  // the reading last noticed
     std::int32_t engaged;    // moved, and not taken over since
+    // The last shaped reading, kept while the reading and the binding's shape
+    // stay as they were: most frames a hand is not on the axis.
+    std::int32_t shapedValid;
+    std::int32_t shapedReading;
+    std::uint32_t shapedFlags;
+    std::int32_t shapedZone;
+    std::int32_t shapedCurve;
+    double shaped;
 };
 
 // Takes this frame's reading of code's axis; true when it moved beyond the
 // jitter since the reading last noticed (which it then becomes). It also
 // engages the follow.
 bool AxisMoved(AxisFollow& follow, std::int32_t code, std::int32_t reading);
+
+// The binding's shape applied to the reading, as a lever's place or a stick's
+// deflection; worked out again only when the reading or the shape changed
+// since the last time (changed then says so).
+enum class AxisUse { Stick, Lever };
+double ShapedReading(AxisFollow& follow, const KeyBinding& binding, std::int32_t reading, AxisUse use, bool& changed);
 
 }  // namespace orbisight

@@ -40,14 +40,18 @@ void DriveZoom(const KeyBinding& b, std::int32_t reading, bool moved, AxisFollow
         follow.engaged = 0;
         return;
     }
-    given = ZoomOfLever(LeverPosition(reading, AxisShapeOf(b)));
+    bool changed = false;
+    const double position = ShapedReading(follow, b, reading, AxisUse::Lever, changed);
+    if (!changed && !moved) return;  // the zoom it gave is still there
+    given = ZoomOfLever(position);
     head.zoom = head.zoomTarget = given;
 }
 
 void DriveHead(const KeyBinding& b, std::int32_t reading, HeadAxis axis, const Settings& s, double step,
-               PilotController& p)
+               AxisFollow& follow, PilotController& p)
 {
-    const double deflection = StickDeflection(reading, AxisShapeOf(b));
+    bool changed = false;
+    const double deflection = ShapedReading(follow, b, reading, AxisUse::Stick, changed);
     if ((b.flags & kBindingRate) == 0) {
         LookWithStick(p.axisLook, axis, deflection, axis == HeadAxis::Yaw ? s.AxisYawRange : s.AxisPitchRange);
     } else if (!HeadTurnedOtherwise(p, axis)) {
@@ -81,8 +85,8 @@ void ApplyAxisBindings(const BindingList& bindings, const JoystickState& joystic
         if (follow.engaged == 0) continue;
         switch (command) {
         case AxisCommand::Zoom: DriveZoom(b, reading, moved, follow, state.zoomGiven[i], pilot.head); break;
-        case AxisCommand::Yaw: DriveHead(b, reading, HeadAxis::Yaw, settings, step, pilot); break;
-        case AxisCommand::Pitch: DriveHead(b, reading, HeadAxis::Pitch, settings, step, pilot); break;
+        case AxisCommand::Yaw: DriveHead(b, reading, HeadAxis::Yaw, settings, step, follow, pilot); break;
+        case AxisCommand::Pitch: DriveHead(b, reading, HeadAxis::Pitch, settings, step, follow, pilot); break;
         case AxisCommand::None: break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pilot/HatLook.h"
 #include "pilot/MouseControl.h"
 #include "pilot/PilotController.h"
 
@@ -30,7 +31,14 @@ void TurnHeadWithStick(HeadState& head, HeadAxis axis, double deflection, double
     if (axis == HeadAxis::Yaw) {
         head.headAngles.y += turn;
     } else {
-        head.headAngles.x -= turn;
+        // Held short of straight up or down, where the heading is lost; a
+        // head already beyond (a key took it there) is not pulled back.
+        const double pitch = head.headAngles.x - turn;
+        if (std::fabs(pitch) <= kHatLookPitchLimit || std::fabs(pitch) < std::fabs(head.headAngles.x)) {
+            head.headAngles.x = pitch;
+        } else if (std::fabs(head.headAngles.x) < kHatLookPitchLimit) {
+            head.headAngles.x = pitch < 0.0 ? -kHatLookPitchLimit : kHatLookPitchLimit;
+        }
     }
     // The head is where the stick put it: no glide pulls it back to an old goal.
     head.headTarget = head.headAngles;
@@ -39,7 +47,8 @@ void TurnHeadWithStick(HeadState& head, HeadAxis axis, double deflection, double
 double ZoomOfLever(double position)
 {
     const double t = std::isfinite(position) ? (position < 0.0 ? 0.0 : (position > 1.0 ? 1.0 : position)) : 0.0;
-    return kLeastZoom * std::pow(kGreatestZoom / kLeastZoom, t);
+    static const double kRangeLog = std::log(kGreatestZoom / kLeastZoom);
+    return kLeastZoom * std::exp(t * kRangeLog);
 }
 
 }  // namespace orbisight

@@ -23,7 +23,8 @@ struct AxisLookState {
 void LookWithStick(AxisLookState& look, HeadAxis axis, double deflection, double rangeDegrees);
 
 // A rate stick: the head itself turns at deflection times rate degrees a
-// second over step seconds, as a head key turns it, and stays there.
+// second over step seconds, as a head key turns it, and stays there; its
+// pitch goes no further than the hat's look does.
 void TurnHeadWithStick(HeadState& head, HeadAxis axis, double deflection, double rateDegreesPerSecond, double step);
 
 // A lever's place (0 to 1) as the cockpit zoom: the wheel's range end to
