@@ -7,6 +7,8 @@
 #include <string>
 
 #include "input/Bindings.h"
+#include "input/Joysticks.h"
+#include "module/AxisInput.h"
 #include "module/FrameTick.h"
 #include "module/Lifecycle.h"
 #include "simhost/SimScene.h"
@@ -63,5 +65,33 @@ void BM_FrameTickJoystickAxes(benchmark::State& state)
         static_cast<double>(alloc_count::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameTickJoystickAxes)->Arg(0)->Arg(1);
+
+}  // namespace
+
+namespace {
+
+// The axis bindings' own work in such a frame, without the frame around it.
+void BM_AxisBindingsAlone(benchmark::State& state)
+{
+    SimHost host;
+    host.joysticks.Attach(4);
+    Module& m = host.module;
+    StartModule(m);
+    m.keyBindings.count = 0;
+    const std::string text = Bindings(true);
+    ParseBindings(text.data(), text.size(), "Keyboard", m.keyBindings);
+    PollJoysticks(*m.controllers, m.joysticks);
+    std::int32_t sweep = 0;
+    for (auto _ : state) {
+        sweep = (sweep + 997) % 60000;
+        for (JoystickSlot& slot : m.joysticks.slots) {
+            for (std::int32_t& a : slot.axes) a = 2000 + sweep;
+            slot.axesRead = 1;
+        }
+        ApplyAxisBindings(m.keyBindings, m.joysticks, m.settings, 0.033, m.axes, m.pilot);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_AxisBindingsAlone);
 
 }  // namespace

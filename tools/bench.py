@@ -277,6 +277,9 @@ def print_table(native_json, runs, names):
         "-" if dll_on is None or not dll_off else "%+.1f µs (%+.0f %%; runs %s against %s µs)" % (
             dll_on - dll_off, 100.0 * (dll_on / dll_off - 1), spreads["cockpit-head-feel"],
             spreads["cockpit-joystick"])))
+    axes_on, axes_off = native.get("BM_FrameTickJoystickAxes/1"), native.get("BM_FrameTickJoystickAxes/0")
+    print("  | four controllers' axes bound and moving, against their buttons alone (native) | %s | ≤ +0.3 µs |" % (
+        "-" if axes_on is None or axes_off is None else "%+.2f µs" % ((axes_on - axes_off) / 1000.0)))
     heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n),
                    default=None)
     print("  | native heaviest tick | %s | ≤ 4 × bare |" % fmt(ratio(heaviest, base), " × bare"))

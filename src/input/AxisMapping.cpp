@@ -15,7 +15,13 @@ constexpr double kPerStep = 1.0 / (kAxisGreatest - kAxisLeast);
 // 0 to 1 along the platform's range.
 double Travel(std::int32_t reading) { return Clamp((reading - kAxisLeast) * kPerStep, 0.0, 1.0); }
 
-double Curved(double magnitude, double exponent) { return exponent == 1.0 ? magnitude : std::pow(magnitude, exponent); }
+// Single precision is plenty for a curve a hand feels, and costs a fraction
+// of the double one in a frame that shapes a dozen axes.
+double Curved(double magnitude, double exponent)
+{
+    if (exponent == 1.0) return magnitude;
+    return std::pow(static_cast<float>(magnitude), static_cast<float>(exponent));
+}
 
 }  // namespace
 

@@ -12,16 +12,22 @@ namespace {
 
 enum class AxisCommand { None, Zoom, Yaw, Pitch };
 
-bool Named(const KeyBinding& b, int row)
+// The name's bytes and its terminator: a comparison of known length, which
+// the compiler does without a library call.
+template <std::size_t N>
+bool Named(const KeyBinding& b, const char (&name)[N])
 {
-    return std::strncmp(b.command, commandTable[row].name, sizeof b.command) == 0;
+    static_assert(N <= sizeof b.command);
+    return std::memcmp(b.command, name, N) == 0;
 }
 
 AxisCommand CommandOf(const KeyBinding& b)
 {
-    if (Named(b, CommandRow("ZoomAxis"))) return AxisCommand::Zoom;
-    if (Named(b, CommandRow("HeadYawAxis"))) return AxisCommand::Yaw;
-    if (Named(b, CommandRow("HeadPitchAxis"))) return AxisCommand::Pitch;
+    // The names are the table's: one that left it would no longer compile.
+    static_assert(CommandRow("ZoomAxis") >= 0 && CommandRow("HeadYawAxis") >= 0 && CommandRow("HeadPitchAxis") >= 0);
+    if (Named(b, "ZoomAxis")) return AxisCommand::Zoom;
+    if (Named(b, "HeadYawAxis")) return AxisCommand::Yaw;
+    if (Named(b, "HeadPitchAxis")) return AxisCommand::Pitch;
     return AxisCommand::None;
 }
 
