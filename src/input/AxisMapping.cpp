@@ -2,7 +2,10 @@
 
 #include <cmath>
 
-#include "ports/Joysticks.h"
+#include <cstring>
+
+#include "input/InputNames.h"
+#include "input/CommandTable.h"
 
 namespace orbisight {
 
@@ -23,7 +26,28 @@ double Curved(double magnitude, double exponent)
     return std::pow(static_cast<float>(magnitude), static_cast<float>(exponent));
 }
 
+// The name's bytes and its terminator: a comparison of known length, which
+// the compiler does without a library call (it runs for every axis binding
+// in every frame).
+template <std::size_t N>
+bool Named(const KeyBinding& b, const char (&name)[N])
+{
+    static_assert(N <= sizeof b.command);
+    return std::memcmp(b.command, name, N) == 0;
+}
+
+// The names are the table's: one that left it would no longer compile.
+static_assert(CommandRow("ZoomAxis") >= 0 && CommandRow("HeadYawAxis") >= 0 && CommandRow("HeadPitchAxis") >= 0);
+
 }  // namespace
+
+AxisCommand AxisCommandOf(const KeyBinding& b)
+{
+    if (Named(b, "ZoomAxis")) return AxisCommand::Zoom;
+    if (Named(b, "HeadYawAxis")) return AxisCommand::HeadYaw;
+    if (Named(b, "HeadPitchAxis")) return AxisCommand::HeadPitch;
+    return AxisCommand::None;
+}
 
 AxisShape AxisShapeOf(const KeyBinding& b)
 {
@@ -82,6 +106,34 @@ double ShapedReading(AxisFollow& f, const KeyBinding& b, std::int32_t reading, A
     f.shapedZone = b.nzValue;
     f.shapedCurve = b.curve;
     return f.shaped;
+}
+
+void NoteAxisPositions(const JoystickState& joysticks, AxisCaptureStart& start)
+{
+    for (int i = 0; i < kJoystickSlotCount; ++i) {
+        const JoystickSlot& slot = joysticks.slots[i];
+        if (start.taken[i] != 0 || slot.device == 0 || slot.axesRead == 0) continue;
+        std::memcpy(start.at[i], slot.axes, sizeof start.at[i]);
+        start.taken[i] = 1;
+    }
+}
+
+std::int32_t AxisMovedFarthest(const JoystickState& joysticks, const AxisCaptureStart& start)
+{
+    std::int64_t farthest = kAxisCaptureTravel - 1;
+    std::int32_t code = 0;
+    for (int i = 0; i < kJoystickSlotCount; ++i) {
+        const JoystickSlot& slot = joysticks.slots[i];
+        if (start.taken[i] == 0 || slot.device == 0 || slot.axesRead == 0) continue;
+        for (int a = 0; a < kControllerAxes; ++a) {
+            const std::int64_t d = static_cast<std::int64_t>(slot.axes[a]) - start.at[i][a];
+            const std::int64_t travel = d < 0 ? -d : d;
+            if (travel <= farthest) continue;
+            farthest = travel;
+            code = kJoystickBase[i] + a;
+        }
+    }
+    return code;
 }
 
 }  // namespace orbisight

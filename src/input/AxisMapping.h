@@ -6,8 +6,14 @@
 #include <cstdint>
 
 #include "input/Bindings.h"
+#include "input/Joysticks.h"
+#include "ports/Joysticks.h"
 
 namespace orbisight {
+
+// The commands that follow an axis, by a binding's command name.
+enum class AxisCommand { None, Zoom, HeadYaw, HeadPitch };
+AxisCommand AxisCommandOf(const KeyBinding& binding);
 
 struct AxisShape {
     bool invert;
@@ -60,5 +66,21 @@ bool AxisMoved(AxisFollow& follow, std::int32_t code, std::int32_t reading);
 // since the last time (changed then says so).
 enum class AxisUse { Stick, Lever };
 double ShapedReading(AxisFollow& follow, const KeyBinding& binding, std::int32_t reading, AxisUse use, bool& changed);
+
+// Capturing an axis by moving it: where every axis of every controller stood
+// when the capture began, and the travel that counts as a deliberate move, a
+// quarter of the range (a bump of a stick while reaching for a key travels
+// less).
+constexpr std::int32_t kAxisCaptureTravel = (kAxisGreatest - kAxisLeast) / 4;
+struct AxisCaptureStart {
+    std::int32_t taken[4];  // the controller had answered when its axes were noted
+    std::int32_t at[4][kControllerAxes];
+};
+// Notes where the axes of controllers not yet noted stand.
+void NoteAxisPositions(const JoystickState& joysticks, AxisCaptureStart& start);
+// The code of the axis that has travelled farthest from where it was noted,
+// when that is at least kAxisCaptureTravel; 0 otherwise. The lowest code wins
+// a tie.
+std::int32_t AxisMovedFarthest(const JoystickState& joysticks, const AxisCaptureStart& start);
 
 }  // namespace orbisight

@@ -10,27 +10,6 @@ namespace orbisight {
 
 namespace {
 
-enum class AxisCommand { None, Zoom, Yaw, Pitch };
-
-// The name's bytes and its terminator: a comparison of known length, which
-// the compiler does without a library call.
-template <std::size_t N>
-bool Named(const KeyBinding& b, const char (&name)[N])
-{
-    static_assert(N <= sizeof b.command);
-    return std::memcmp(b.command, name, N) == 0;
-}
-
-AxisCommand CommandOf(const KeyBinding& b)
-{
-    // The names are the table's: one that left it would no longer compile.
-    static_assert(CommandRow("ZoomAxis") >= 0 && CommandRow("HeadYawAxis") >= 0 && CommandRow("HeadPitchAxis") >= 0);
-    if (Named(b, "ZoomAxis")) return AxisCommand::Zoom;
-    if (Named(b, "HeadYawAxis")) return AxisCommand::Yaw;
-    if (Named(b, "HeadPitchAxis")) return AxisCommand::Pitch;
-    return AxisCommand::None;
-}
-
 // The head keys or mouse look turning that angle of the head this frame.
 bool HeadTurnedOtherwise(const PilotController& p, HeadAxis axis)
 {
@@ -76,23 +55,23 @@ void ApplyAxisBindings(const BindingList& bindings, const JoystickState& joystic
         AxisCode axis{};
         // Most bindings are keys: the code says so before any name is compared.
         if (!DecodeAxisCode(b.code, axis)) continue;
-        const AxisCommand command = CommandOf(b);
+        const AxisCommand command = AxisCommandOf(b);
         if (command == AxisCommand::None) continue;
         AxisFollow& follow = state.follow[i];
         std::int32_t reading = 0;
         if (!JoystickAxisValue(joysticks, b.code, reading)) {
             // A controller that is away drives nothing, and its look ends.
             follow = AxisFollow{};
-            if (command == AxisCommand::Yaw && (b.flags & kBindingRate) == 0) pilot.axisLook.angles.y = 0.0;
-            if (command == AxisCommand::Pitch && (b.flags & kBindingRate) == 0) pilot.axisLook.angles.x = 0.0;
+            if (command == AxisCommand::HeadYaw && (b.flags & kBindingRate) == 0) pilot.axisLook.angles.y = 0.0;
+            if (command == AxisCommand::HeadPitch && (b.flags & kBindingRate) == 0) pilot.axisLook.angles.x = 0.0;
             continue;
         }
         const bool moved = AxisMoved(follow, b.code, reading);
         if (follow.engaged == 0) continue;
         switch (command) {
         case AxisCommand::Zoom: DriveZoom(b, reading, moved, follow, state.zoomGiven[i], pilot.head); break;
-        case AxisCommand::Yaw: DriveHead(b, reading, HeadAxis::Yaw, settings, step, follow, pilot); break;
-        case AxisCommand::Pitch: DriveHead(b, reading, HeadAxis::Pitch, settings, step, follow, pilot); break;
+        case AxisCommand::HeadYaw: DriveHead(b, reading, HeadAxis::Yaw, settings, step, follow, pilot); break;
+        case AxisCommand::HeadPitch: DriveHead(b, reading, HeadAxis::Pitch, settings, step, follow, pilot); break;
         case AxisCommand::None: break;
         }
     }

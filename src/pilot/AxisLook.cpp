@@ -47,6 +47,9 @@ void TurnHeadWithStick(HeadState& head, HeadAxis axis, double deflection, double
 double ZoomOfLever(double position)
 {
     const double t = std::isfinite(position) ? (position < 0.0 ? 0.0 : (position > 1.0 ? 1.0 : position)) : 0.0;
+    // The ends exactly: the host keeps the zoom in 64ths cut toward zero, and
+    // a hair under the greatest would show one step short of it.
+    if (t >= 1.0) return kGreatestZoom;
     static const double kRangeLog = std::log(kGreatestZoom / kLeastZoom);
     return kLeastZoom * std::exp(t * kRangeLog);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "input/AxisMapping.h"
 #include "input/Bindings.h"
 #include "input/CommandTable.h"
 #include "input/InputNames.h"
@@ -128,10 +129,13 @@ private:
         KeyBinding* binding = Selected(c);
         if (binding == nullptr) return;
         KeyBinding scratch{};
+        // The capture takes an axis for a command that follows one.
+        std::memcpy(scratch.command, binding->command, sizeof scratch.command);
         if (KeyCaptureDialog(m_, c.Window(), scratch) == 0) return;
-        // The command, the double action and the value stay; the flags are the captured ones.
+        // The command, the double action and the value stay; the flags are the
+        // captured ones, but for an axis, which keeps its own (INVERSE, RATE).
         binding->code = scratch.code;
-        binding->flags = scratch.flags;
+        if (AxisCommandOf(*binding) == AxisCommand::None) binding->flags = scratch.flags;
         BindWholeHat(*binding);
         Refresh(c);
     }
@@ -212,9 +216,16 @@ private:
     const KeyDialogContext& m_;
 };
 
+// A command that follows an axis captures the axis moved farthest, at least a
+// quarter of its travel from where it stood when the dialog opened (keys and
+// buttons would bind nothing it can use); any other command, the key, mouse
+// button, joystick button or hat released.
 class KeyCaptureHandler final : public DialogHandler {
 public:
-    KeyCaptureHandler(const KeyDialogContext& context, KeyBinding& binding) : m_(context), binding_(binding) {}
+    KeyCaptureHandler(const KeyDialogContext& context, KeyBinding& binding)
+        : m_(context), binding_(binding), axis_(AxisCommandOf(binding) != AxisCommand::None)
+    {
+    }
 
     bool CapturesInput() const override { return true; }
     // The controllers are read every 100 ms while the capture waits.
@@ -225,6 +236,10 @@ public:
         // Read twice, so that a button already held reports no press now (its release still counts).
         PollJoysticks(m_.controllers, m_.joysticks);
         PollJoysticks(m_.controllers, m_.joysticks);
+        if (axis_) {
+            c.SetText(IDC_CAPTURE_TEXT, "Move a joystick axis from end to end... Escape cancels.");
+            NoteAxisPositions(m_.joysticks, start_);
+        }
         m_.platform.CaptureMouse(c.Window());
     }
 
@@ -233,11 +248,26 @@ public:
     void Tick(DialogControls& c) override
     {
         PostJoystickEdges(m_.controllers, m_.joysticks, m_.platform, c.Window());
+        if (!axis_) return;
+        // A controller that answers only now is noted from here on.
+        NoteAxisPositions(m_.joysticks, start_);
+        const std::int32_t code = AxisMovedFarthest(m_.joysticks, start_);
+        if (code == 0) return;
+        binding_.code = code;
+        m_.platform.ReleaseMouse();
+        c.EndDialog(1);
     }
 
     void InputReleased(DialogControls& c, std::uint32_t message, std::uintptr_t wParam) override
     {
         Platform& p = m_.platform;
+        if (axis_) {
+            if ((message == kMsgKeyUp || message == kMsgSysKeyUp) && wParam == kVirtualKeyEscape) {
+                p.ReleaseMouse();
+                c.EndDialog(0);
+            }
+            return;
+        }
         const int result = CaptureRelease(message, wParam, p.IsKeyDown(kVirtualKeyShift),
                                           p.IsKeyDown(kVirtualKeyControl), p.IsKeyDown(kVirtualKeyAlt), binding_);
         if (result < 0) return;
@@ -248,6 +278,8 @@ public:
 private:
     const KeyDialogContext& m_;
     KeyBinding& binding_;
+    const bool axis_;
+    AxisCaptureStart start_{};
 };
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(AxesInTheCockpit, ALeverEndToEndGivesTheZoomRangeOnceMoved)
     k.Move(kSlider, kAxisLeast);
     EXPECT_NEAR(kLeastZoom, k.Zoom(), 1.0 / 64);
     k.Move(kSlider, kAxisGreatest);
-    EXPECT_NEAR(kGreatestZoom, k.Zoom(), 1.0 / 64);
+    EXPECT_EQ(kGreatestZoom, k.Zoom()) << "the very end, not a step short of it";
     k.Move(kSlider, kMiddle);
     EXPECT_NEAR(2.83, k.Zoom(), 0.02) << "half way, half the ratio: 0.25 x 128^0.5";
 }

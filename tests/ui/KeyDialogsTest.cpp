@@ -515,3 +515,79 @@ TEST(KeyDialogs, JoystickButtonCapturedWhileFramesTick)
     EXPECT_EQ(0u, m.keyBindings.items[0].flags);
     EXPECT_EQ(0, m.joysticks.capturing) << "the frames read the controllers again";
 }
+
+// A command that follows an axis captures the axis moved farthest from where
+// it stood when the capture opened, once that is a quarter of the travel:
+// a stick resting off-centre, a small bump and a key capture nothing.
+// Modified, the binding keeps its axis options.
+TEST(KeyDialogs, AnAxisIsCapturedByMovingItTheLargestTravelWins)
+{
+    KeysFixture f;
+    Module& m = f.host.module;
+    f.host.joysticks.Attach(2);
+    for (std::int32_t& a : f.host.joysticks[0].axes) a = 60000;  // resting far off-centre
+    ASSERT_EQ(0, OpenJoysticks(f.host.joysticks, m.joysticks));
+    KeyBinding zoom = Binding("ZoomAxis", JoystickButtonCode(1, 1), kBindingInverse | kBindingRate);
+    zoom.nzValue = 5;
+    zoom.curve = 150;
+    f.Add(zoom);
+    std::string text;
+    std::vector<int> ended;
+    f.Script([](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {2});
+        d.Press(IDC_KEY_MODIFY);
+        d.Press(IDC_KEY_ADD);
+        d.Press(IDC_KEY_CLOSE);
+    });
+    f.Script([&](SimDialog& d) {
+        text = d.controls.texts[IDC_CAPTURE_TEXT];
+        d.Release(kMsgKeyUp, 'A');                  // a key: nothing for an axis command
+        f.host.joysticks[1].Move(1, 32767 + 9000);  // joystick 2's Y bumped
+        d.Tick();
+        ended.push_back(d.controls.ended ? 1 : 0);
+        f.host.joysticks[1].Move(1, 32767 + 17000);  // Y a quarter and more...
+        f.host.joysticks[0].Move(6, 60000 - 30000);  // ...but joystick 1's slider farther
+        d.Tick();
+        ended.push_back(d.controls.ended ? d.controls.endCode : -1);
+    });
+    f.Script([&](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {PickerRow(d, "Turn head with a joystick axis")});
+        d.Press(IDC_PICKER_OK);
+    });
+    f.Script([&](SimDialog& d) {
+        f.host.joysticks[1].Move(0, 0);  // joystick 2's X end to end
+        d.Tick();
+        ended.push_back(d.controls.ended ? d.controls.endCode : -1);
+    });
+    f.Open();
+    EXPECT_EQ("Move a joystick axis from end to end... Escape cancels.", text);
+    EXPECT_EQ((std::vector<int>{0, 1, 1}), ended);
+    const KeyBinding& modified = m.keyBindings.items[2];
+    EXPECT_EQ(kJoystickBase[0] + 6, modified.code);
+    EXPECT_STREQ("Joystick 1 Slider 1", BindingRow(modified).column[1]);
+    EXPECT_EQ(kBindingInverse | kBindingRate, modified.flags) << "the axis keeps its options";
+    EXPECT_EQ(5, modified.nzValue);
+    EXPECT_EQ(150, modified.curve);
+    ASSERT_EQ(4, m.keyBindings.count);
+    EXPECT_STREQ("HeadYawAxis", m.keyBindings.items[3].command);
+    EXPECT_EQ(kJoystickBase[1] + 0, m.keyBindings.items[3].code);
+}
+
+TEST(KeyDialogs, EscapeCancelsAnAxisCapture)
+{
+    KeysFixture f;
+    f.Add(Binding("HeadPitchAxis", kJoystickBase[0] + 1));
+    f.Script([](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {2});
+        d.Press(IDC_KEY_MODIFY);
+        d.Press(IDC_KEY_CLOSE);
+    });
+    int code = -1;
+    f.Script([&](SimDialog& d) {
+        d.Release(kMsgKeyUp, 0x1B);
+        code = d.controls.ended ? d.controls.endCode : -1;
+    });
+    f.Open();
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(kJoystickBase[0] + 1, f.host.module.keyBindings.items[2].code);
+}
