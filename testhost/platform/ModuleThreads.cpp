@@ -55,10 +55,12 @@ struct State {
     int frameDepth = 0;
     int gateHolders = 0;  // Settle or a wait of the frame's thread
     HANDLE progress = nullptr;  // set at every change the host may wait for
+    DWORD slot = TLS_OUT_OF_INDEXES;  // each thread's own record
 
     State()
     {
         InitializeCriticalSection(&lock);
+        slot = TlsAlloc();
         gate = CreateEventA(nullptr, TRUE, TRUE, nullptr);
         progress = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     }
@@ -89,15 +91,20 @@ void UpdateGate()
     }
 }
 
-// The calling thread's record, made at its first call. Under the lock.
+// The calling thread's record, made at its first call. Kept where the thread
+// finds it (not by its id, which a later thread may reuse): a record is freed
+// only once its thread is gone. Under the lock.
 ThreadRecord* Current()
 {
     State& s = S();
-    const DWORD id = GetCurrentThreadId();
+    if (s.slot == TLS_OUT_OF_INDEXES) return nullptr;
+    if (auto* own = static_cast<ThreadRecord*>(TlsGetValue(s.slot)); own != nullptr) return own;
     ThreadRecord* free = nullptr;
     for (ThreadRecord& t : s.threads) {
-        if (t.used && !t.ignored && t.id == id) return &t;
-        if (!t.used && free == nullptr) free = &t;
+        if (!t.used) {
+            free = &t;
+            break;
+        }
     }
     if (free == nullptr) return nullptr;
     HANDLE handle = nullptr;
@@ -106,8 +113,9 @@ ThreadRecord* Current()
     }
     *free = ThreadRecord{};
     free->used = true;
-    free->id = id;
+    free->id = GetCurrentThreadId();
     free->handle = handle;
+    TlsSetValue(s.slot, free);
     return free;
 }
 
@@ -376,6 +384,11 @@ bool Settle(DWORD boundMs, Json& late)
                 late = Json::object();
                 Quiet(&late);
                 late["lostWakes"] = s.wakesLost;
+                // Told once: later frames do not wait for these again.
+                s.wakeCount = 0;
+                for (ThreadRecord& t : s.threads) {
+                    if (t.used && !t.parked) t.ignored = true;
+                }
             }
         }
         if (quiet || GetTickCount() - start >= boundMs) break;

@@ -96,9 +96,12 @@ int SendPart(int port, const std::vector<unsigned char>& bytes, int count)
 
 Delivery SendTo(StepContext& c, int port, const std::vector<unsigned char>& bytes, int count)
 {
+    // After one hand-over that ran out (traced, which fails the run) the run
+    // goes on without waiting, rather than a bound for every later datagram.
+    static bool handOverFailed = false;
     Delivery d;
     if (!g_sockets.Start()) return d;
-    if (c.ScenarioData().timing || !module_threads::Watching()) {
+    if (c.ScenarioData().timing || !module_threads::Watching() || handOverFailed) {
         d.sent = SendPart(port, bytes, count);
         return d;
     }
@@ -114,6 +117,7 @@ Delivery SendTo(StepContext& c, int port, const std::vector<unsigned char>& byte
                                                      {"port", port},
                                                      {"sent", d.sent},
                                                      {"taken", module_threads::Taken(port) - before}});
+            handOverFailed = true;
             break;
         }
     }
