@@ -6,6 +6,9 @@
 #   view/, film/  the host's drawn views: "shot" pictures and "film" frames
 #   host.log      the host's and Wine's own output
 #   sound.wav     what the run sounded like (scenarios with "sound" only)
+#   xvfb.log      the X server's own output
+# Every run has an X display and a block of ports of its own, whatever else
+# runs on the machine: runs of several checkouts may go side by side.
 # Usage: tools/run-scenario.sh SCENARIO.json OUTDIR
 # Exit: the host's exit code; 124 on timeout; 77 when the package or the host is not built.
 # Environment: ORBISIGHT_DIST (default dist), ORBISIGHT_TESTHOST (default
