@@ -387,6 +387,26 @@ bool SimPlatform::MakeFolder(const char* path)
     return std::filesystem::is_directory(LocalPath(path), ignored);
 }
 
+std::uint32_t SimPlatform::ListFiles(const char* folder, const char* extension, char (*names)[64],
+                                     std::uint32_t capacity)
+{
+    if (fileRoot.empty()) return 0;
+    std::error_code error;
+    std::uint32_t count = 0;
+    const std::string tail = extension;
+    for (auto it = std::filesystem::directory_iterator(LocalPath(folder), error);
+         !error && it != std::filesystem::directory_iterator() && count < capacity; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file() || name.size() >= sizeof names[0] || name.size() < tail.size() ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
+            continue;
+        }
+        std::memcpy(names[count], name.c_str(), name.size() + 1);
+        ++count;
+    }
+    return count;
+}
+
 bool SimPlatform::HasFile(const std::string& windowsPath) const
 {
     return !fileRoot.empty() && std::filesystem::exists(LocalPath(windowsPath));

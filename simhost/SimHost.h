@@ -126,6 +126,8 @@ public:
     void RemoveFile(const char* path) override;
     std::uint32_t UserDataFolder(char* buffer, std::uint32_t size) override;
     bool MakeFolder(const char* path) override;
+    std::uint32_t ListFiles(const char* folder, const char* extension, char (*names)[64],
+                            std::uint32_t capacity) override;
     WallTime LocalTime() override { return localTime; }
 
     SimPlatform() = default;

@@ -33,6 +33,9 @@ constexpr std::uint32_t kMenuTowerModeId = 30735;    // handled, though no entry
 constexpr std::uint32_t kMenuHeadTrackerId = 30736;  // checked while the tracker listens
 constexpr std::uint32_t kMenuCentreTrackerId = 30737;
 constexpr std::uint32_t kMenuTrackerDialogId = 30738;
+constexpr std::uint32_t kMenuNextProfileId = 30739;
+constexpr std::uint32_t kMenuPreviousProfileId = 30740;
+constexpr std::uint32_t kMenuMakeProfileId = 30741;
 
 // A command's place on the popup menu.
 struct CommandMenuEntry {
@@ -192,6 +195,10 @@ inline constexpr CommandInfo commandTable[] = {
     command_rows::InPilotView("ZoomAxis", 58, "Zoom with a joystick axis"),
     command_rows::InPilotView("HeadYawAxis", 59, "Turn head with a joystick axis"),
     command_rows::InPilotView("HeadPitchAxis", 60, "Tilt head up and down with a joystick axis"),
+    command_rows::Dispatched("NextProfile", 61, "Switch to the next profile", 24)
+        .OnMenu(kMenuNextProfileId, "Next profile", nullptr),
+    command_rows::Dispatched("PreviousProfile", 62, "Switch to the previous profile", 25)
+        .OnMenu(kMenuPreviousProfileId, "Previous profile", nullptr),
     {},
 };
 

@@ -10,6 +10,7 @@
 #include "pilot/ViewFile.h"
 #include "host/HostInterface.h"
 #include "module/Module.h"
+#include "module/Profiles.h"
 #include "ui/SetupDialog.h"
 
 namespace orbisight {
@@ -115,6 +116,10 @@ int CentreTracker(Module& m, const char*)
     return 1;
 }
 
+int NextProfile(Module& m, const char*) { return SwitchProfile(m, 1); }
+
+int PreviousProfile(Module& m, const char*) { return SwitchProfile(m, -1); }
+
 using Action = int (*)(Module& m, const char* name);
 
 struct CommandAction {
@@ -140,6 +145,8 @@ constexpr CommandAction kActions[] = {
     {CommandRow("SetCockpitView0"), 10, StoreView},
     {CommandRow("CockpitView0"), 10, RecallView},
     {CommandRow("CentreHeadTracker"), 1, CentreTracker},
+    {CommandRow("NextProfile"), 1, NextProfile},
+    {CommandRow("PreviousProfile"), 1, PreviousProfile},
 };
 
 // The action of every row, nullptr for a switch and for the internal-view handler's.

@@ -10,6 +10,7 @@
 #include "host/Messages.h"
 #include "module/Module.h"
 #include "module/MenuActions.h"
+#include "module/Profiles.h"
 #include "pilot/Eyepoint.h"
 #include "sound/SoundEffects.h"
 #include "tracker/HeadTracker.h"
@@ -95,6 +96,7 @@ int StartModule(Module& m)
     m.router.bindingList = &m.keyBindings;
 
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);
+    RestoreProfile(m);
 
     OpenJoysticks(*m.controllers, m.joysticks);
     return 1;

@@ -6,6 +6,7 @@
 #include "input/CommandTable.h"
 #include "module/Commands.h"
 #include "module/Module.h"
+#include "module/Profiles.h"
 #include "pilot/ViewFile.h"
 #include "settings/Settings.h"
 #include "sound/SoundEffects.h"
@@ -57,6 +58,7 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
     case kMenuLoadViewsId: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets, &m.log); return 0;
     case kMenuSaveViewsId: SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
     case kMenuAboutId: AboutDialog(*m.dialogs, window); return 1;
+    case kMenuMakeProfileId: MakeProfile(m, window); return 0;
     case kMenuKeysId: {
         const KeyDialogContext keys{*m.dialogs,    *m.platform,     *m.controllers,
                                     m.joysticks, m.hostMainWindow, m.keyBindings};

@@ -11,6 +11,7 @@
 #include "input/Joysticks.h"
 #include "module/AxisInput.h"
 #include "module/InputRouter.h"
+#include "module/Profiles.h"
 #include "module/ViewOutput.h"
 #include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
@@ -68,7 +69,8 @@ struct Module {
     BindingsFileState bindingsFileState;
     JoystickState joysticks;
     AxisBindingState axes;  // what the axis bindings follow
-    PresetTable presets;  // empty at every start; kept only in view files
+    PresetTable presets;  // empty at every start; kept only in view files and profiles
+    ProfileState profiles;
     SoundState sound;
     FlyByState flyBy;
     ApproachState approach;

@@ -42,6 +42,11 @@ public:
     virtual std::uint32_t UserDataFolder(char* buffer, std::uint32_t size) = 0;
     // Makes a folder (its parent must be there); true when it is there afterwards.
     virtual bool MakeFolder(const char* path) = 0;
+    // The names (without the folder) of the files in folder whose names end in
+    // extension (".txt"), in no particular order, at most capacity of them; a
+    // name that does not fit its 64 bytes is left out. Returns how many.
+    virtual std::uint32_t ListFiles(const char* folder, const char* extension, char (*names)[64],
+                                    std::uint32_t capacity) = 0;
 };
 
 // A date and time of day as the user's clock shows it.

@@ -13,6 +13,7 @@ constexpr bool EveryCommandEntryShownOnce()
     for (const CommandInfo& row : commandTable) {
         int shown = 0;
         for (const MenuEntry& entry : kMenuEntries) shown += entry.id != 0 && entry.id == row.menu.id ? 1 : 0;
+        for (const MenuEntry& entry : kProfileMenuEntries) shown += entry.id == row.menu.id ? 1 : 0;
         if (shown != (row.menu.text != nullptr ? 1 : 0)) return false;
     }
     for (const MenuEntry& entry : kMenuEntries) {
@@ -43,6 +44,11 @@ void AppendPopup(Menus& menus, MenuHandle hostSubMenu, const Settings& settings,
     for (const MenuEntry& entry : kMenuEntries) {
         if (entry.id == 0) {
             menus.AppendSeparator(popup);
+        } else if (entry.id == kProfilesSubmenuMark) {
+            const MenuHandle profiles = menus.CreatePopup();
+            if (profiles == 0) continue;
+            for (const MenuEntry& line : kProfileMenuEntries) menus.AppendItem(profiles, line.id, line.text, false);
+            menus.AppendPopup(popup, profiles, entry.text);
         } else {
             menus.AppendItem(popup, entry.id, entry.text, entry.flag != nullptr && IsOn(settings, entry));
         }

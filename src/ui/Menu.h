@@ -29,6 +29,10 @@ struct MenuEntry {
     std::int32_t Settings::*flag;
 };
 
+// The line that opens the profiles' submenu: an id no command or entry has.
+constexpr std::uint32_t kProfilesSubmenuMark = 1;
+constexpr const char* kProfilesSubmenuText = "Profiles";
+
 namespace menu_lines {
 
 constexpr MenuEntry kSeparator{0, nullptr, nullptr};
@@ -59,6 +63,7 @@ inline constexpr MenuEntry kLines[] = {
     kSeparator,
     {kMenuSaveViewsId, "Save view config...", nullptr},
     {kMenuLoadViewsId, "Load view config...", nullptr},
+    {kProfilesSubmenuMark, kProfilesSubmenuText, nullptr},
     kSeparator,
     {kMenuSetupId, "Setup...", nullptr},
     {kMenuTrackerDialogId, "Head tracker...", nullptr},
@@ -66,9 +71,17 @@ inline constexpr MenuEntry kLines[] = {
     {kMenuAboutId, "About...", nullptr},
 };
 
+// The profiles' submenu.
+inline constexpr MenuEntry kProfileLines[] = {
+    {kMenuMakeProfileId, "Make profile...", nullptr},
+    Carrying("NextProfile"),
+    Carrying("PreviousProfile"),
+};
+
 }  // namespace menu_lines
 
 inline constexpr const auto& kMenuEntries = menu_lines::kLines;
+inline constexpr const auto& kProfileMenuEntries = menu_lines::kProfileLines;
 constexpr int kMenuEntryCount = static_cast<int>(std::size(kMenuEntries));
 
 // On every WM_INITMENU of the host main window: appends the popup to the host's

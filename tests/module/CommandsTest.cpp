@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ProfileFiles.h"
 #include "input/Bindings.h"
 #include "module/Commands.h"
 #include "module/InputRouter.h"
@@ -340,6 +341,21 @@ std::vector<RowCase> EveryRowsCase()
         {"ZoomAxis", 0, [](Bound& b) { return b.m.pilot.head.zoom == 3.0; }, [](Bound& b) { b.m.pilot.head.zoom = 3.0; }},
         {"HeadYawAxis", 0, [](Bound& b) { return b.m.pilot.axisLook.angles.y == 0.0; }},
         {"HeadPitchAxis", 0, [](Bound& b) { return b.m.pilot.axisLook.angles.x == 0.0; }},
+        // From the current profile to the next by name, and the previous round the start.
+        {"NextProfile", 1,
+         [](Bound& b) { return std::string(b.m.profiles.current) == "b.txt" && b.m.settings.FlyByDuration == 22; },
+         [](Bound& b) {
+             test::PlaceProfile(b.host, "a.txt", 11);
+             test::PlaceProfile(b.host, "b.txt", 22);
+             std::snprintf(b.m.profiles.current, sizeof b.m.profiles.current, "a.txt");
+         }},
+        {"PreviousProfile", 1,
+         [](Bound& b) { return std::string(b.m.profiles.current) == "b.txt" && b.m.presets.slots[1].position.x == 22; },
+         [](Bound& b) {
+             test::PlaceProfile(b.host, "a.txt", 11);
+             test::PlaceProfile(b.host, "b.txt", 22);
+             std::snprintf(b.m.profiles.current, sizeof b.m.profiles.current, "a.txt");
+         }},
     };
     for (int slot = 0; slot < kPresetSlotCount; ++slot) {
         // The store takes the eyepoint's goal into its own slot only; the recall sets the goal from its slot.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/ProfileFiles.h"
 #include "input/Bindings.h"
 #include "module/Commands.h"
 #include "module/FrameTick.h"
@@ -77,7 +78,7 @@ TEST(Menu, FirstOpeningAppendsItsEntriesWithTheirMarks)
         "30724 External pilot view", "-", "30725 Traffic track view", "30726 Scenery padlock view", "-",
         "30727 Enable wheel zoom in VC", "30728 Use mouse in Spot view", "30729 Sound on +",
         "30736 Head tracker", "30737 Centre head tracker", "-", "30731 Save view config...",
-        "30730 Load view config...", "-", "30722 Setup...", "30738 Head tracker...", "30734 Keys...", "30733 About...",
+        "30730 Load view config...", "0 Profiles", "-", "30722 Setup...", "30738 Head tracker...", "30734 Keys...", "30733 About...",
     };
     const auto& popup = f.Popup();
     ASSERT_EQ(static_cast<std::size_t>(kMenuEntryCount), popup.size());
@@ -87,6 +88,10 @@ TEST(Menu, FirstOpeningAppendsItsEntriesWithTheirMarks)
             item.separator ? "-" : std::to_string(item.id) + " " + item.text + (item.checked ? " +" : "");
         EXPECT_EQ(expected[i], got) << i;
     }
+    // The profiles' submenu.
+    std::string profiles;
+    for (const auto& item : f.host.menus.menus[popup[17].popup]) profiles += std::to_string(item.id) + " " + item.text + ";";
+    EXPECT_EQ("30741 Make profile...;30739 Next profile;30740 Previous profile;", profiles);
 }
 
 TEST(Menu, KeepsOnePopupAndRefreshesItsMarksOnEveryOpening)
@@ -95,7 +100,7 @@ TEST(Menu, KeepsOnePopupAndRefreshesItsMarksOnEveryOpening)
     for (int i = 0; i < 25; ++i) f.Open();
     EXPECT_EQ(1, f.Popups());
     EXPECT_EQ(3u, f.HostSubMenu().size());
-    EXPECT_EQ(1, f.host.menus.popupsCreated);
+    EXPECT_EQ(2, f.host.menus.popupsCreated) << "the popup and its profiles' submenu";
 
     f.host.module.settings.EnableWheelZoom = 1;
     f.host.module.settings.LookAtViewActive = 7;  // any non-zero value is on
@@ -125,7 +130,7 @@ TEST(Menu, AppendsAgainWhenTheHostRebuiltItsMenus)
     sub.resize(1);
     f.Open();
     EXPECT_EQ(1, f.Popups());
-    EXPECT_EQ(3, f.host.menus.popupsCreated);
+    EXPECT_EQ(6, f.host.menus.popupsCreated) << "three times the popup and its profiles' submenu";
 }
 
 TEST(Menu, NothingWithoutTheHostsMenusOrForOtherWindows)
@@ -217,7 +222,7 @@ TEST(Menu, ResultsAndDialogsOfTheOtherEntries)
         {30722, 1, IDD_SETUP, kOther}, {30733, 1, IDD_ABOUT, kOther}, {30734, 0, IDD_KEYS, kMain},
         {30725, 1, 0, 0}, {30726, 1, 0, 0}, {30735, 1, 0, 0}, {30730, 0, 0, 0}, {30731, 0, 0, 0},
         {30732, 0, 0, 0}, {30719, 0, 0, 0}, {30736, 1, 0, 0}, {30737, 1, 0, 0}, {30738, 1, IDD_TRACKER, kOther},
-        {30739, 0, 0, 0}, {100, 0, 0, 0},
+        {30739, 1, 0, 0}, {30740, 1, 0, 0}, {30741, 0, 0, 0}, {30742, 0, 0, 0}, {100, 0, 0, 0},
     };
     for (const Case& k : cases) {
         MenuFixture f;
@@ -284,6 +289,9 @@ TEST(Menu, EntriesThatCarryACommandRunItsRowAsAKeyWould)
                 m.traffic.TrafficIndex = 3;
                 m.headTracker.havePose = 1;
                 m.headTracker.pose = TrackerPose{1, 2, 3, 4, 5, 6};
+                test::PlaceProfile(f.host, "a.txt", 11);
+                test::PlaceProfile(f.host, "b.txt", 22);
+                std::snprintf(m.profiles.current, sizeof m.profiles.current, "a.txt");
             }
         };
         Side menu, key;
@@ -307,5 +315,5 @@ TEST(Menu, EntriesThatCarryACommandRunItsRowAsAKeyWould)
                              menu.m.headTracker.centre.yaw != untouched.m.headTracker.centre.yaw;
         EXPECT_TRUE(changed) << c->name;
     }
-    EXPECT_EQ(11, carried);  // the ten entries that carry a command, and tower mode's id
+    EXPECT_EQ(13, carried);  // the twelve entries that carry a command, and tower mode's id
 }

@@ -2,6 +2,9 @@
 
 #include <mmsystem.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace orbisight {
 
 std::uint32_t Win32Platform::ModuleFileName(char* buffer, std::uint32_t size)
@@ -123,6 +126,31 @@ std::uint32_t Win32Platform::UserDataFolder(char* buffer, std::uint32_t size)
 bool Win32Platform::MakeFolder(const char* path)
 {
     return CreateDirectoryA(path, nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+std::uint32_t Win32Platform::ListFiles(const char* folder, const char* extension, char (*names)[64],
+                                       std::uint32_t capacity)
+{
+    char pattern[MAX_PATH];
+    const int n = std::snprintf(pattern, sizeof pattern, "%s\\*%s", folder, extension);
+    if (n < 0 || n >= static_cast<int>(sizeof pattern)) return 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    std::uint32_t count = 0;
+    const std::size_t tail = std::strlen(extension);
+    do {
+        const std::size_t length = std::strlen(found.cFileName);
+        // The pattern also finds short names' matches ("*.txt" finds "a.txta"): the long name decides.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || length >= sizeof names[0] || length < tail ||
+            _stricmp(found.cFileName + length - tail, extension) != 0) {
+            continue;
+        }
+        std::memcpy(names[count], found.cFileName, length + 1);
+        ++count;
+    } while (count < capacity && FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
 }
 
 WallTime Win32Platform::LocalTime()
