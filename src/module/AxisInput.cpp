@@ -1,8 +1,5 @@
 #include "module/AxisInput.h"
 
-#include <cstring>
-
-#include "input/CommandTable.h"
 #include "input/InputNames.h"
 #include "pilot/AxisLook.h"
 

@@ -125,7 +125,9 @@ void Controllers::Report(Trace& trace)
         devices.push_back({{"references", c.references}, {"acquired", c.acquired != 0}, {"formatSize", c.formatSize},
                            {"creates", c.creates}, {"polls", c.polls}, {"acquires", c.acquires},
                            {"reads", c.reads}, {"unacquires", c.unacquires},
-                           {"enumObjectsFlags", Hex(static_cast<std::uint32_t>(c.enumObjectsFlags))}});
+                           {"enumObjectsFlags", Hex(static_cast<std::uint32_t>(c.enumObjectsFlags))},
+                           {"range", c.rangeSet != 0 ? nlohmann::ordered_json::array({c.rangeLeast, c.rangeGreatest})
+                                                     : nlohmann::ordered_json()}});
     }
     trace.Event("joysticks", {{"stub", true},
                               {"creates", block_->creates},

@@ -83,7 +83,21 @@ std::int32_t DirectInputJoysticks::Open(JoystickDevice device, JoystickOpenStep 
         info.dwSize = sizeof info;
         return d->GetDeviceInfo(&info);
     }
-    case JoystickOpenStep::DataFormat: return d->SetDataFormat(&c_dfDIJoystick2);
+    case JoystickOpenStep::DataFormat: {
+        const HRESULT result = d->SetDataFormat(&c_dfDIJoystick2);
+        if (FAILED(result)) return result;
+        // The range the axes are read in, asked for rather than assumed: a
+        // driver may default to another. One that refuses keeps its own,
+        // which is DirectInput's default on every driver we know of.
+        DIPROPRANGE range{};
+        range.diph.dwSize = sizeof range;
+        range.diph.dwHeaderSize = sizeof range.diph;
+        range.diph.dwHow = DIPH_DEVICE;
+        range.lMin = kAxisLeast;
+        range.lMax = kAxisGreatest;
+        d->SetProperty(DIPROP_RANGE, &range.diph);
+        return result;
+    }
     case JoystickOpenStep::Capabilities: {
         DIDEVCAPS caps{};
         caps.dwSize = sizeof caps;

@@ -49,6 +49,9 @@ struct StubController {
     std::int32_t reads;
     std::int32_t unacquires;
     std::int32_t enumObjectsFlags;
+    std::int32_t rangeLeast;            // the axes' range the module asked for, once it did
+    std::int32_t rangeGreatest;
+    std::int32_t rangeSet;
 };
 
 struct StubControllers {

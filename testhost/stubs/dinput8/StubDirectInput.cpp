@@ -97,7 +97,23 @@ public:
         return DI_OK;
     }
     STDMETHODIMP GetProperty(REFGUID, LPDIPROPHEADER) override { return DIERR_UNSUPPORTED; }
-    STDMETHODIMP SetProperty(REFGUID, LPCDIPROPHEADER) override { return DIERR_UNSUPPORTED; }
+    // The axes' range, for the whole device (the only property a module
+    // needs); the stub's axes read over 0 to 65535 whatever is asked, as
+    // DirectInput's default, and the range asked is kept for the trace.
+    STDMETHODIMP SetProperty(REFGUID property, LPCDIPROPHEADER header) override
+    {
+        if (&property != &DIPROP_RANGE) return DIERR_UNSUPPORTED;
+        if (header == nullptr || header->dwSize != sizeof(DIPROPRANGE) || header->dwHeaderSize != sizeof(DIPROPHEADER) ||
+            header->dwHow != DIPH_DEVICE) {
+            return DIERR_INVALIDPARAM;
+        }
+        if (C().acquired) return DIERR_ACQUIRED;
+        const auto* range = reinterpret_cast<const DIPROPRANGE*>(header);
+        C().rangeLeast = range->lMin;
+        C().rangeGreatest = range->lMax;
+        C().rangeSet = 1;
+        return DI_OK;
+    }
     STDMETHODIMP Acquire() override
     {
         ++C().acquires;
