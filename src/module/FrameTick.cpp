@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "cameras/Padlock.h"
-#include "module/Commands.h"
 #include "module/InputRouter.h"
 #include "input/Joysticks.h"
 #include "module/ViewOutput.h"
@@ -162,8 +161,6 @@ void FrameTick(Module& m)
     }
 
     if (m.flight.heightAboveGroundFeet > 30.0) m.settings.ExternalViewActive = 0;
-
-    m.router.commandHandler = DispatchCommand;
 
     if (m.settings.InternalViewActive == 0) {
         StopLoopingSounds(m.sound, m.settings.SoundOn);
