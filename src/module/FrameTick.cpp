@@ -6,6 +6,7 @@
 #include "cameras/Padlock.h"
 #include "module/InputRouter.h"
 #include "input/Joysticks.h"
+#include "math/Clamp.h"
 #include "module/ViewOutput.h"
 #include "pilot/HatLook.h"
 #include "host/ElapsedTime.h"
@@ -45,8 +46,6 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.motion.gForceRate = s.GForceOn != 0 ? s.GForceRate : 0.0;
     p.motion.touchdownOn = s.TouchdownOn;
 }
-
-double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 
 // The sound slots as the tick's rules ask for them.
 struct SoundRequests {
@@ -91,11 +90,11 @@ void ApplySoundRules(const Settings& s, const FlightState& f, const PilotControl
                          (p.held.PilotForward != 0 || p.held.PilotBackward != 0 || p.held.PilotStepRight != 0 || p.held.PilotStepLeft != 0));
 
     const bool lightWind = p.inCockpit == 0 && f.windValue >= 4.0 && f.windValue < 10.0;
-    if (lightWind) slots.SetLevel(kSoundWind4to9, Clamp01(f.windValue / 10.0));
+    if (lightWind) slots.SetLevel(kSoundWind4to9, ClampKeepingNaN(f.windValue / 10.0, 0.0, 1.0));
     slots.PlayOrStop(kSoundWind4to9, lightWind);
 
     const bool strongWind = p.inCockpit == 0 && f.windValue >= 10.0;
-    if (strongWind) slots.SetLevel(kSoundWind10toX, Clamp01(f.windValue / 10.0));
+    if (strongWind) slots.SetLevel(kSoundWind10toX, ClampKeepingNaN(f.windValue / 10.0, 0.0, 1.0));
     slots.PlayOrStop(kSoundWind10toX, strongWind);
 
     // The buffeting factor is only worked out in the air and keeps its last
@@ -104,7 +103,7 @@ void ApplySoundRules(const Settings& s, const FlightState& f, const PilotControl
 
     const bool groundNoise = virtualCockpit && s.GroundTurbOn != 0 && s.GroundTurbSoundOn != 0 && f.onGround != 0 &&
                              f.velocity.z > 5.0;
-    if (groundNoise) slots.SetLevel(kSoundGroundNoise, Clamp01((f.velocity.z - 5.0) / 13.0));
+    if (groundNoise) slots.SetLevel(kSoundGroundNoise, ClampKeepingNaN((f.velocity.z - 5.0) / 13.0, 0.0, 1.0));
     slots.PlayOrStop(kSoundGroundNoise, groundNoise);
 
     slots.PlayOrStop(kSoundOverspeedNoise,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/Clamp.h"
 #include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "ports/RandomSource.h"
@@ -29,7 +30,6 @@ constexpr double kCalibrationStep = 1.0 / 30.0;  // seconds
 // end exactly on a frame ends within rounding of zero.
 constexpr double kDueTolerance = 1e-9;  // seconds
 
-double Clamp(double x, double low, double high) { return x < low ? low : (x > high ? high : x); }
 
 bool AnyFrameRate(const PilotController& c) { return c.effects.anyFrameRate != 0; }
 
@@ -91,7 +91,7 @@ double ScheduleNext(const PilotController& c, double& timer, double interval)
 double Draw(RandomSource& random) { return random.Next() / 32767.0; }
 
 // 0 standing still, 1 from about 100 knots on.
-double SpeedFactor(double speed) { return Clamp(speed * 0.00054 * 3600.0 / 100.0, 0.0, 1.0); }
+double SpeedFactor(double speed) { return ClampKeepingNaN(speed * 0.00054 * 3600.0 / 100.0, 0.0, 1.0); }
 
 // One generator of a shaking offset: the interval until the next draw, and a
 // new goal and speed for each of pitch, heading and bank. The goal is scaled
@@ -137,7 +137,7 @@ void UpdateTurbulence(PilotController& c, RandomSource& random, const FlightStat
     // Below 0.3 the factor is (1 - x) * 1.5, which always exceeds 1: buffeting
     // is simply on below the threshold and off from it up.
     const double x = buffetValue / 32768.0;
-    const double b = Clamp(x < 0.3 ? (1.0 - x) * 1.5 : 0.0, 0.0, 1.0);
+    const double b = ClampKeepingNaN(x < 0.3 ? (1.0 - x) * 1.5 : 0.0, 0.0, 1.0);
     c.effects.buffetFactor = b;
     DrawShake(c, shake, random, b * c.effects.buffetTurbRate, c.effects.buffetTurbRate);
 }
@@ -152,7 +152,7 @@ void UpdateSpotShake(PilotController& c, RandomSource& random, const FlightState
         if (AnyFrameRate(c)) c.effects.spotShakeElapsed += c.frameStep;
     } else {
         const double f = SpeedFactor(v.speed) * c.effects.spotTurbRate;
-        const double d = Clamp(Draw(random) * (1.0 - f), kSpotShakeMinimum, kSpotShakeMaximum);
+        const double d = ClampKeepingNaN(Draw(random) * (1.0 - f), kSpotShakeMinimum, kSpotShakeMaximum);
         c.effects.spotShakeElapsed = ScheduleNext(c, c.effects.spotShakeTimer, d);
         c.effects.spotShakeDuration = d;
         const double heading = (Draw(random) * 100.0 - 50.0) * f * c.effects.spotTurbRate / 20.0;
@@ -163,7 +163,9 @@ void UpdateSpotShake(PilotController& c, RandomSource& random, const FlightState
     // Until the first draw there is no swing; 0 / 0 must not poison the shake
     // (an update with no frame step yet, such as a direct one before the first
     // frame, does not draw).
-    const double t = c.effects.spotShakeDuration > 0.0 ? Clamp(c.effects.spotShakeElapsed / c.effects.spotShakeDuration, 0.0, 1.0) : 1.0;
+    const double t = c.effects.spotShakeDuration > 0.0
+                         ? ClampKeepingNaN(c.effects.spotShakeElapsed / c.effects.spotShakeDuration, 0.0, 1.0)
+                         : 1.0;
     const double e = (std::sin(t * 3.141592 - 1.570796) + 1.0) / 2.0;
     c.effects.spotShake = Vector3{c.effects.spotShakeStart.x + e * c.effects.spotShakeDelta.x,
                           c.effects.spotShakeStart.y + e * c.effects.spotShakeDelta.y, 0.0};
@@ -194,9 +196,9 @@ void UpdateHeadLatency(PilotController& c, const FlightState& v, double decay)
               AngleDifference(now.y, last.y) * c.effects.latencyRate * scale * kLatencyHeadingWeight,
               AngleDifference(now.z, last.z) * c.effects.latencyRate * scale};
     RotateY(d, -(c.head.headAngles.y * kDegreesToRadians));
-    c.effects.latencyAngles.x = Clamp(c.effects.latencyAngles.x - d.x, -kLatencyLimit, kLatencyLimit);
-    c.effects.latencyAngles.y = Clamp(c.effects.latencyAngles.y - d.y, -kLatencyLimit, kLatencyLimit);
-    c.effects.latencyAngles.z = Clamp(c.effects.latencyAngles.z - d.z, -kLatencyLimit, kLatencyLimit);
+    c.effects.latencyAngles.x = ClampKeepingNaN(c.effects.latencyAngles.x - d.x, -kLatencyLimit, kLatencyLimit);
+    c.effects.latencyAngles.y = ClampKeepingNaN(c.effects.latencyAngles.y - d.y, -kLatencyLimit, kLatencyLimit);
+    c.effects.latencyAngles.z = ClampKeepingNaN(c.effects.latencyAngles.z - d.z, -kLatencyLimit, kLatencyLimit);
 }
 
 // A strength no one would choose on purpose (a setting of 1e308 is valid

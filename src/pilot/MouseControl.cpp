@@ -2,6 +2,7 @@
 
 #include "host/Messages.h"
 #include "pilot/Eyepoint.h"
+#include "math/Clamp.h"
 #include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "pilot/PilotView.h"
@@ -22,11 +23,10 @@ constexpr double kLeastSpotDistanceM = 1.524;    // 5 feet
 constexpr double kGreatestSpotDistanceM = 121.92;  // 400 feet
 constexpr double kWheelDeltaPerNotch = 120.0;
 
-double Clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
 
 double ZoomedByWheel(double zoom, double notches)
 {
-    return Clamp(zoom + zoom * kWheelZoomPerNotch * notches, kLeastZoom, kGreatestZoom);
+    return ClampKeepingNaN(zoom + zoom * kWheelZoomPerNotch * notches, kLeastZoom, kGreatestZoom);
 }
 
 void GoalsAreCurrent(PilotController& c)
@@ -100,7 +100,7 @@ WheelResult ApplyWheel(PilotController& c, std::int32_t kind, double notches, bo
     if (kind == kViewKindSpot) {
         if (c.mouse.useMouseInSpot == 0) return WheelResult::Unchanged;
         if (shift) {
-            c.spot.spotDistance = Clamp(c.spot.spotDistance + notches * kSpotMetresPerNotch, kLeastSpotDistanceM,
+            c.spot.spotDistance = ClampKeepingNaN(c.spot.spotDistance + notches * kSpotMetresPerNotch, kLeastSpotDistanceM,
                                    kGreatestSpotDistanceM);
         } else {
             c.spot.spotZoom = ZoomedByWheel(c.spot.spotZoom, notches);
