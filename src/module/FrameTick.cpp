@@ -19,9 +19,10 @@ namespace orbisight {
 namespace {
 
 // Seconds since the previous tick, at most 1. The previous count is kept in
-// single precision, a whole number of milliseconds rounded (2^32 itself wraps
-// to 0 here, as the counter does), so near the counter's top an interval can
-// come out slightly negative, as it always did.
+// single precision (the tick's record holds it so), a whole number of
+// milliseconds rounded (2^32 itself wraps to 0 here, as the counter does): near
+// the counter's top an interval can come out slightly negative, and the
+// stages that take it must bear that.
 float MeasureFrameInterval(TickState& tick, std::uint32_t now)
 {
     const auto last = static_cast<std::uint32_t>(static_cast<std::uint64_t>(tick.lastTickTime));

@@ -114,7 +114,7 @@ bool PutSavedRecord(HostMemory& memory, HostAddress view, const ViewRecordBytes&
 bool StepOut(PilotController& c, HostServices& services, const ViewRecordBytes& host)
 {
     const WalkerEntryVariables v = ReadWalkerEntryVariables(services);
-    if (!std::isfinite(v.latitudeMetres) || !std::isfinite(v.longitudeRaw) || !std::isfinite(v.headingDeg) ||
+    if (!std::isfinite(v.latitudeUnits) || !std::isfinite(v.longitudeRaw) || !std::isfinite(v.headingDeg) ||
         !std::isfinite(v.groundAltitudeRaw)) {
         return false;
     }
@@ -122,7 +122,7 @@ bool StepOut(PilotController& c, HostServices& services, const ViewRecordBytes& 
     if (!preset) {
         Vector3 o{-kWalkStepOutM, 0.0, kWalkStepOutM};
         RotateY(o, v.headingDeg * kDegreesToRadians);
-        const WalkGeoPoint aircraft{v.latitudeMetres / kLatitudeUnitsPerDegree,
+        const WalkGeoPoint aircraft{v.latitudeUnits / kLatitudeUnitsPerDegree,
                                     v.longitudeRaw / kLongitudeUnitsPerTurn * 360.0, 0.0};
         const WalkGeoPoint at = OffsetGeoPosition(aircraft, o);
         c.walker.walkPosition.latitudeDeg = at.latitudeDeg;
