@@ -274,7 +274,7 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
 
     const FlightState& flight = context.flight;
     const double buffetValue = ReadHostVariable(context.services, kBuffetingToken);
-    UpdateOverspeedReference(c, flight);
+    UpdateOverspeedReference(c.effects, flight);
     ApplyTowerRequests(c);
     if (c.walker.walkSpeed == 0.0) c.walker.walkSpeed = kDefaultWalkSpeed;
     if (ApplyCockpitCommands(c) != 0) mode = kEyepointDirect;
