@@ -165,7 +165,7 @@ void FrameTick(Module& m)
     if (m.settings.InternalViewActive == 0) {
         StopLoopingSounds(m.sound, m.settings.SoundOn);
     } else {
-        TowerAutoOff(m.flight, m.pilot, *m.services);
+        TowerAutoOff(m.flight, m.pilot.tower, *m.services);
         CopySettingsToPilot(m.settings, m.pilot);
         m.pilot.tracker = m.headTracker.offset;
         // The hat looks round in the virtual cockpit only; elsewhere the look glides back.
