@@ -39,17 +39,17 @@ WalkState TakeState(const WalkerState& w)
                      w.walkZoom,     w.walkBob,        w.walkForwardSpeed, w.walkSideSpeed};
 }
 
-void PutState(WalkerState& w, const WalkState& s)
+void PutState(PilotController& c, const WalkState& s)
 {
-    w.walkPosition = s.position;
-    w.walkBodyAngles = s.bodyAngles;
-    w.walkHeadPitch = s.headPitch;
-    w.walkTilt = s.tilt;
-    w.walkEyeHeight = s.eyeHeight;
-    w.walkZoom = s.zoom;
-    w.walkBob = s.bob;
-    w.walkForwardSpeed = s.forwardSpeed;
-    w.walkSideSpeed = s.sideSpeed;
+    c.walker.walkPosition = s.position;
+    c.walker.walkBodyAngles = s.bodyAngles;
+    c.walker.walkHeadPitch = s.headPitch;
+    c.walker.walkTilt = s.tilt;
+    c.walker.walkEyeHeight = s.eyeHeight;
+    c.walker.walkZoom = s.zoom;
+    c.walker.walkBob = s.bob;
+    c.walker.walkForwardSpeed = s.forwardSpeed;
+    c.walker.walkSideSpeed = s.sideSpeed;
 }
 
 bool Finite(const WalkState& s)
@@ -357,7 +357,7 @@ int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& c, Hos
     const WalkGeoPoint next = NextPosition(c.walker, c.frameStep);
     Settle(c.walker, c.frameStep, next, SurfaceHeight(memory, c.host.g3dGroundData, c.scenery, next, c.walker.walkGroundAltitude));
     if (!Finite(TakeState(c.walker))) {
-        PutState(c.walker, before);
+        PutState(c, before);
         if (!Finite(before)) return 1;  // nothing good to show yet
     }
     WriteWalkerView(c, memory, view);
