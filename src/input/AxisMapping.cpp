@@ -5,18 +5,17 @@
 #include <cstring>
 
 #include "input/InputNames.h"
+#include "math/Clamp.h"
 #include "input/CommandTable.h"
 
 namespace orbisight {
 
 namespace {
 
-double Clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
-
 constexpr double kPerStep = 1.0 / (kAxisGreatest - kAxisLeast);
 
 // 0 to 1 along the platform's range.
-double Travel(std::int32_t reading) { return Clamp((reading - kAxisLeast) * kPerStep, 0.0, 1.0); }
+double Travel(std::int32_t reading) { return ClampKeepingNaN((reading - kAxisLeast) * kPerStep, 0.0, 1.0); }
 
 // Single precision is plenty for a curve a hand feels, and costs a fraction
 // of the double one in a frame that shapes a dozen axes.
@@ -62,7 +61,7 @@ double StickDeflection(std::int32_t reading, const AxisShape& shape)
     double d = Travel(reading) * 2.0 - 1.0;
     if (shape.invert) d = -d;
     const double magnitude = std::fabs(d);
-    const double zone = Clamp(shape.deadZone, 0.0, 1.0);
+    const double zone = ClampKeepingNaN(shape.deadZone, 0.0, 1.0);
     if (magnitude <= zone || zone >= 1.0) return 0.0;
     const double beyond = Curved((magnitude - zone) / (1.0 - zone), shape.exponent);
     return d < 0.0 ? -beyond : beyond;
@@ -72,9 +71,9 @@ double LeverPosition(std::int32_t reading, const AxisShape& shape)
 {
     double t = Travel(reading);
     if (shape.invert) t = 1.0 - t;
-    const double end = Clamp(shape.deadZone, 0.0, 1.0) / 2.0;
+    const double end = ClampKeepingNaN(shape.deadZone, 0.0, 1.0) / 2.0;
     if (end >= 0.5) return t < 0.5 ? 0.0 : 1.0;
-    return Curved(Clamp((t - end) / (1.0 - 2.0 * end), 0.0, 1.0), shape.exponent);
+    return Curved(ClampKeepingNaN((t - end) / (1.0 - 2.0 * end), 0.0, 1.0), shape.exponent);
 }
 
 bool AxisMoved(AxisFollow& f, std::int32_t code, std::int32_t reading)

@@ -82,7 +82,7 @@ int LookAtView(Module& m, const char*)
 
 int TowerMode(Module& m, const char*)
 {
-    ToggleTowerMode(m.settings, m.pilot, *m.services);
+    ToggleTowerMode(m.settings, m.pilot.tower, *m.services);
     return 1;
 }
 
@@ -116,9 +116,18 @@ int CentreTracker(Module& m, const char*)
     return 1;
 }
 
-int NextProfile(Module& m, const char*) { return SwitchProfile(m, 1); }
+// The key is the module's whether or not a profile was there to switch to.
+int NextProfile(Module& m, const char*)
+{
+    SwitchProfile(m, 1);
+    return 1;
+}
 
-int PreviousProfile(Module& m, const char*) { return SwitchProfile(m, -1); }
+int PreviousProfile(Module& m, const char*)
+{
+    SwitchProfile(m, -1);
+    return 1;
+}
 
 using Action = int (*)(Module& m, const char* name);
 

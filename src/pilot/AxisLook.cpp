@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/Clamp.h"
 #include "pilot/HatLook.h"
 #include "pilot/MouseControl.h"
 #include "pilot/PilotController.h"
@@ -46,7 +47,7 @@ void TurnHeadWithStick(HeadState& head, HeadAxis axis, double deflection, double
 
 double ZoomOfLever(double position)
 {
-    const double t = std::isfinite(position) ? (position < 0.0 ? 0.0 : (position > 1.0 ? 1.0 : position)) : 0.0;
+    const double t = ClampNaNToZero(position, 0.0, 1.0);
     // The ends exactly: the host keeps the zoom in 64ths cut toward zero, and
     // a hair under the greatest would show one step short of it.
     if (t >= 1.0) return kGreatestZoom;

@@ -227,13 +227,12 @@ DWORD FrameThreadWait(HANDLE handle, DWORD milliseconds)
     return result;
 }
 
-DWORD WINAPI WatchedWaitForSingleObject(HANDLE handle, DWORD milliseconds)
+// A thread of the module in an endless wait on one or more handles is
+// parked; once a handle wakes it, it has taken the wakes given to that handle
+// and runs only through the gate.
+DWORD ParkedWait(DWORD count, const HANDLE* handles, BOOL all)
 {
     State& s = S();
-    if (GetCurrentThreadId() == s.frameThread) {
-        return milliseconds == 0 ? WaitForSingleObject(handle, 0) : FrameThreadWait(handle, milliseconds);
-    }
-    if (milliseconds != INFINITE) return WaitForSingleObject(handle, milliseconds);
     ThreadRecord* self = nullptr;
     {
         Locked lock;
@@ -241,18 +240,49 @@ DWORD WINAPI WatchedWaitForSingleObject(HANDLE handle, DWORD milliseconds)
         if (self != nullptr) self->parked = true;
     }
     SetEvent(s.progress);
-    const DWORD result = WaitForSingleObject(handle, INFINITE);
+    const DWORD result = count == 1 ? WaitForSingleObject(handles[0], INFINITE)
+                                    : WaitForMultipleObjects(count, handles, all, INFINITE);
     const DWORD error = GetLastError();
+    const bool woken = result >= WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + count;
     {
         // Running from here, held or not: the host waits for it to park again.
         Locked lock;
         if (self != nullptr) self->parked = false;
-        if (result == WAIT_OBJECT_0) TakeWakes(handle, ++s.stamp);
+        if (woken) {
+            const LONGLONG stamp = ++s.stamp;
+            if (all) {
+                for (DWORD i = 0; i < count; ++i) TakeWakes(handles[i], stamp);
+            } else {
+                TakeWakes(handles[result - WAIT_OBJECT_0], stamp);
+            }
+        }
     }
     SetEvent(s.progress);
-    if (result == WAIT_OBJECT_0) WaitForSingleObject(s.gate, INFINITE);
+    if (woken) WaitForSingleObject(s.gate, INFINITE);
     SetLastError(error);
     return result;
+}
+
+DWORD WINAPI WatchedWaitForSingleObject(HANDLE handle, DWORD milliseconds)
+{
+    State& s = S();
+    if (GetCurrentThreadId() == s.frameThread) {
+        return milliseconds == 0 ? WaitForSingleObject(handle, 0) : FrameThreadWait(handle, milliseconds);
+    }
+    if (milliseconds != INFINITE) return WaitForSingleObject(handle, milliseconds);
+    return ParkedWait(1, &handle, FALSE);
+}
+
+// The receiving thread waits for its socket's event or for the stop: parked
+// the same way. The frame's thread does not wait on several at once.
+DWORD WINAPI WatchedWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL all, DWORD milliseconds)
+{
+    State& s = S();
+    if (GetCurrentThreadId() == s.frameThread || milliseconds != INFINITE || count == 0 ||
+        count > MAXIMUM_WAIT_OBJECTS) {
+        return WaitForMultipleObjects(count, handles, all, milliseconds);
+    }
+    return ParkedWait(count, handles, all);
 }
 
 BOOL WINAPI WatchedSetEvent(HANDLE event)
@@ -313,8 +343,12 @@ void Watch(ModuleLoader& loader, Trace& trace)
                                           reinterpret_cast<const void*>(&WatchedGetProcAddress));
     const bool waits = loader.PatchImport("kernel32.dll", "WaitForSingleObject",
                                           reinterpret_cast<const void*>(&WatchedWaitForSingleObject));
+    // A module that imports no such call simply has no thread waiting in it.
+    const bool multiple = loader.PatchImport("kernel32.dll", "WaitForMultipleObjects",
+                                             reinterpret_cast<const void*>(&WatchedWaitForMultipleObjects));
     const bool wakes = loader.PatchImport("kernel32.dll", "SetEvent", reinterpret_cast<const void*>(&WatchedSetEvent));
-    trace.Event("moduleThreads", {{"getProcAddress", procs}, {"waitForSingleObject", waits}, {"setEvent", wakes}});
+    trace.Event("moduleThreads", {{"getProcAddress", procs}, {"waitForSingleObject", waits},
+                                  {"waitForMultipleObjects", multiple}, {"setEvent", wakes}});
 }
 
 void Forget()

@@ -2,11 +2,13 @@
 // The module's own threads (the tracker's receiving, the sound device's
 // opening), met at fixed points of the run so that a scenario gives one trace
 // however busy the machine is. The module's imports of GetProcAddress (through
-// which it finds ws2_32's recvfrom), WaitForSingleObject and SetEvent are
-// pointed at the host's own, which keep count:
+// which it finds ws2_32's recvfrom), WaitForSingleObject,
+// WaitForMultipleObjects and SetEvent are pointed at the host's own, which
+// keep count:
 // - a receiving thread that calls recvfrom again has handed every datagram it
 //   received before to the module: those count as taken;
-// - a thread of the module blocked in an endless wait is parked; one woken
+// - a thread of the module blocked in an endless wait (on one handle or on
+//   several) is parked; one woken
 //   from it runs only while the host is between frames (or while the frame's
 //   thread itself waits), and a wake given by the frame's thread counts until
 //   a thread has returned from a wait on that event;
