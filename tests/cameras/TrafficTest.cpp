@@ -48,11 +48,14 @@ struct Tracking {
         }
         return head;
     }
-    // The first frame only binds the container.
+    // The first frame only binds the container; the next ones read its
+    // listing, a share a frame, until it is whole.
     HeadDirection Bound()
     {
         Frame();
-        return Frame();
+        HeadDirection head = Frame();
+        for (int i = 0; i < 64 && (m.traffic.binding.listed == 0 || m.traffic.binding.stale != 0); ++i) head = Frame();
+        return head;
     }
 };
 
@@ -469,4 +472,52 @@ TEST(TrafficList, KeepsTheRecordsWhileTheContainerStands)
         EXPECT_NEAR(c.heading, heading, 0.01) << c.what;
         EXPECT_EQ(0, t.host.memory.faults) << c.what;
     }
+}
+
+// The container's listing is read a share a frame: no frame asks the host
+// about more than a share of records it has not met yet (each is memory the
+// module has not asked about), and the head turns once the whole list is
+// read, to the aircraft that reading it all at once finds. A new listing of
+// fresh records is read the same way while the one before stays in use.
+TEST(TrafficList, TheListingIsReadAShareAFrame)
+{
+    auto nearestAt = [](std::vector<SimAircraft>& list, int index, SimAircraft nearest) { list[index] = nearest; };
+    Tracking t;
+    std::vector<SimAircraft> many;
+    for (int i = 0; i < kTrafficCapacity; ++i) many.push_back(t.At("AI", 10 + i % 50, 8000 + 13 * ((i * 7919) % 512)));
+    nearestAt(many, kTrafficCapacity - 12, t.At("nearest", -60, 1500));  // among the last read
+    t.container.SetAircraft(many);
+    t.Frame();  // binds
+    const int frames = (kTrafficCapacity + kTrafficNewRecordsPerFrame - 1) / kTrafficNewRecordsPerFrame;
+    for (int frame = 1; frame <= frames; ++frame) {
+        const long before = t.host.services.calls;
+        const HeadDirection head = t.Frame();
+        // The count, then an item and its data for each item read.
+        EXPECT_LE(t.host.services.calls - before, 1 + 2 * kTrafficNewRecordsPerFrame) << frame;
+        if (frame < frames) {
+            EXPECT_TRUE(std::isnan(head.headingDegrees)) << frame << ": a part of the list picked from";
+        } else {
+            EXPECT_NEAR(-60.0, head.headingDegrees, 0.01);
+        }
+    }
+    EXPECT_EQ(kTrafficCapacity, t.m.traffic.targetCount);
+    EXPECT_STREQ("nearest", t.m.traffic.targets[0].name);
+
+    // Every item's record replaced (a new flight under the same items) and
+    // the count changed: the aircraft of the listing in use are looked at
+    // until the new listing is whole.
+    Tracking u;
+    std::vector<SimAircraft> two;
+    for (int i = 0; i < 200; ++i) two.push_back(u.At("AI", 20, 3000 + 10 * i));
+    nearestAt(two, 40, u.At("old", -40, 600));
+    nearestAt(two, 150, u.At("new", 90, 400));
+    u.container.SetAircraft(two);
+    u.container.SetCount(100);
+    ASSERT_NEAR(-40.0, u.Bound().headingDegrees, 0.01);
+    for (int i = 0; i < 100; ++i) u.host.memory.Put<std::uint32_t>(u.container.Data(i) + 0x28, u.container.State(100 + i));
+    u.container.SetCount(99);
+    const int relist = (99 + kTrafficNewRecordsPerFrame - 1) / kTrafficNewRecordsPerFrame;
+    for (int frame = 1; frame < relist; ++frame) EXPECT_NEAR(-40.0, u.Frame().headingDegrees, 0.01) << frame;
+    EXPECT_NEAR(90.0, u.Frame().headingDegrees, 0.01);
+    EXPECT_EQ(0, u.host.memory.faults);
 }
