@@ -48,9 +48,10 @@ constexpr int kTrafficCapacity = 512;
 constexpr int kTrafficItemChecksPerFrame = 32;
 // State records not met in the listing in use that one frame reads while
 // listing the container: each is memory the module has not asked about yet,
-// and under Windows the first question about a page costs about as much as a
-// steady frame spends on 50 aircraft. Records already known cost little.
-constexpr int kTrafficNewRecordsPerFrame = 48;
+// and under Windows that first question costs about what a steady frame
+// spends on a dozen aircraft; this many keep a listing frame at 512 aircraft
+// under twice a steady one. Records already known cost little.
+constexpr int kTrafficNewRecordsPerFrame = 32;
 
 // The container and the two functions of its table, once found; and the
 // state record behind each of its items, once listed. Those are kept while
