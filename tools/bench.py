@@ -30,8 +30,9 @@ import sys
 
 FRAME_60FPS_US = 1e6 / 60.0
 PACED_SECONDS = 12.0
-# The frames of the traffic scenarios' first listing: tracking goes on at 3 s.
-FIRST_LISTING = (3.0, 3.5)
+# The frames of the traffic scenarios' first listing: tracking goes on at 3 s,
+# and a listing takes 16 frames at most.
+FIRST_LISTING = (3.0, 4.0)
 
 
 def walking_scenario(objects):

@@ -213,8 +213,9 @@ template <class ItemAt>
 void ReadListingShare(HostMemory& memory, HostServices& services, ContainerBinding& binding, int limit,
                       const ItemAt& item, ReadableOnce& tables, ReadableOnce& functions)
 {
+    const int share = std::max(kTrafficLeastNewRecordsPerFrame, (limit + kTrafficListingFrames - 1) / kTrafficListingFrames);
     int fresh = 0;
-    while (binding.nextRead < limit && fresh < kTrafficNewRecordsPerFrame) {
+    while (binding.nextRead < limit && fresh < share) {
         const int j = binding.nextRead++;
         binding.nextItems[j] = item(j);
         binding.nextStates[j] = StateRecord(memory, services, binding.nextItems[j], tables, functions);

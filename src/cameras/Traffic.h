@@ -46,12 +46,14 @@ struct TrafficTarget {
 constexpr int kTrafficCapacity = 512;
 // Items asked for again each frame, in turn, to see that those kept still stand.
 constexpr int kTrafficItemChecksPerFrame = 32;
-// State records not met in the listing in use that one frame reads while
-// listing the container: each is memory the module has not asked about yet,
-// and under Windows that first question costs about what a steady frame
-// spends on a dozen aircraft; this many keep a listing frame at 512 aircraft
-// under twice a steady one. Records already known cost little.
-constexpr int kTrafficNewRecordsPerFrame = 32;
+// A listing of the container is read over this many frames at most: each
+// frame reads items until it has met a share of state records the listing in
+// use does not hold (a sixteenth of the items, at least 4), since each is
+// memory the module has not asked about yet, and under Windows that first
+// question costs about what a steady frame spends on a dozen aircraft.
+// Records already known cost little, so a listing of them is read at once.
+constexpr int kTrafficListingFrames = 16;
+constexpr int kTrafficLeastNewRecordsPerFrame = 4;
 
 // The container and the two functions of its table, once found; and the
 // state record behind each of its items, once listed. Those are kept while
@@ -59,8 +61,7 @@ constexpr int kTrafficNewRecordsPerFrame = 32;
 // frame are the same, with the same records behind them (a frame of hundreds
 // of aircraft then makes a few dozen calls into the host, not a thousand);
 // each record is still checked and read afresh every frame. A listing is
-// read a share a frame, kTrafficNewRecordsPerFrame new records at most, and
-// used once it is whole; until then the one before it stays in use (its
+// read a share a frame and used once it is whole; until then the one before it stays in use (its
 // records are still checked every frame), and before the first there is none.
 struct ContainerBinding {
     HostAddress container;
