@@ -378,7 +378,12 @@ def same_trace(path_a, path_b):
         """The value with the run's own texts (its folder, its free port) replaced."""
         if isinstance(value, str):
             for text, name in own:
-                value = value.replace(text, name)
+                if name == "<port>":
+                    # A whole number only: a port such as 20000 also reads as a
+                    # part of an address (0x2720000), which is no run's own.
+                    value = re.sub(r"(?<![0-9A-Za-z])%s(?![0-9A-Za-z])" % re.escape(text), name, value)
+                else:
+                    value = value.replace(text, name)
             return value
         if isinstance(value, list):
             return [without(v, own) for v in value]
