@@ -22,6 +22,10 @@ inline double ClampEyeAxis(double feet)
     return feet < -kEyeLimitFeet ? -kEyeLimitFeet : (feet > kEyeLimitFeet ? kEyeLimitFeet : feet);
 }
 
+// The host's projection: at zoom z the view's half width spans this over z
+// at a depth of 1 (zoom 1 is 53.1 degrees wide). The walking pilot's
+// projection says so to the host, and the mouse pick casts its rays by it.
+constexpr double kHalfWidthAtUnitDepth = 0.5;
 
 // 16 floats, row-major: m[row][column].
 struct Matrix4 {

@@ -96,13 +96,21 @@ void ExternalCameraStep(Module& m)
     const bool aboveTransition = flight.heightAboveGroundFeet > settings.ApproachTransAlt;
     if (aboveTransition) EstimateApproachPoint(flight, settings, m.approach);
 
+    GeoPosition camera{};
+    int placed = 0;
     if (settings.FlyByActive != 0 || (settings.ApproachActive != 0 && aboveTransition)) {
-        GeoPosition camera{};
-        if (FlyByCycle(flight, settings, m.pilot.inCockpit, m.flyBy, *m.random, camera) != 0) {
-            WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, camera);
-        }
+        ReleaseApproachCamera(m.approach);
+        placed = FlyByCycle(flight, settings, m.pilot.inCockpit, m.flyBy, *m.random, camera);
     } else if (settings.ApproachActive != 0) {
-        WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, m.approach.ApproachPoint);
+        const GeoPosition* shown = m.output.cameraShown != 0 ? &m.output.shownCamera : nullptr;
+        placed = ApproachCamera(flight, settings, m.pilot.inCockpit, shown, m.approach, camera);
+    } else {
+        ReleaseApproachCamera(m.approach);
+    }
+    if (m.pilot.inCockpit != 0) m.output.cameraShown = 0;
+    if (placed != 0 && WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, camera)) {
+        m.output.shownCamera = camera;
+        m.output.cameraShown = 1;
     }
 
     HeadDirection head{};

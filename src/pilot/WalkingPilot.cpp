@@ -311,7 +311,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
         const Matrix4 projection =
             MatrixMultiply(MatrixMultiply(RotationMatrixY(-(heading * kDegreesToRadians)),
                                           RotationMatrixX(-(headPitch * kDegreesToRadians))),
-                           ScaleMatrix(1.0, width / height, 0.5 / c.walker.walkZoom));
+                           ScaleMatrix(1.0, width / height, kHalfWidthAtUnitDepth / c.walker.walkZoom));
         // A view of no height or a zoom of 0 gives no projection at all.
         if (Finite(projection) && memory.IsWritable(host.g3dProjection, sizeof projection)) {
             memory.Write(host.g3dProjection, &projection, sizeof projection);

@@ -69,6 +69,7 @@ struct Settings {
     std::int32_t GForceOn;
     double GForceRate;
     std::int32_t TouchdownOn;
+    double ApproachTransitionTime;  // seconds the approach camera takes from the fly-by's place to its point
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

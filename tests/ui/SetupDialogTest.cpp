@@ -73,9 +73,10 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
         {IDC_VIEW_TURB_RATE, "0.60"}, {IDC_GROUND_TURB_RATE, "0.60"}, {IDC_BUFFET_TURB_RATE, "0.60"},
         {IDC_SPOT_TURB_RATE, "0.25"}, {IDC_RUNNING_SPEED, "5.00"}, {IDC_LOOKAT_LATITUDE, "N0d0.00'"},
         {IDC_LOOKAT_LONGITUDE, "E0d0.00'"}, {IDC_LOOKAT_ALTITUDE, "0"}, {IDC_GFORCE_RATE, "1.00"},
+        {IDC_APPROACH_TRANS_TIME, "3.0"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(text, Readable(c.texts[id])) << id;
-    EXPECT_EQ(18u, c.texts.size());
+    EXPECT_EQ(19u, c.texts.size());
 
     const std::pair<int, bool> checks[] = {
         {IDC_PLACEMENT_RIGHT, true}, {IDC_PLACEMENT_LEFT, false}, {IDC_PLACEMENT_RANDOM, false},
