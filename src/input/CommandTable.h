@@ -188,6 +188,8 @@ inline constexpr CommandInfo commandTable[] = {
     command_rows::Dispatched("CentreHeadTracker", 56, "Centre head tracker", 23)
         .OnMenu(kMenuCentreTrackerId, "Centre head tracker", nullptr),
     command_rows::InPilotView("HatLook", 57, "Look round with a joystick hat"),
+    command_rows::Dispatched("ZoomIn", 58, "Zoom in", 24),
+    command_rows::Dispatched("ZoomOut", 59, "Zoom out", 25),
     {},
 };
 

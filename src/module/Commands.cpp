@@ -6,6 +6,7 @@
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
+#include "pilot/MouseControl.h"
 #include "pilot/ViewPresets.h"
 #include "pilot/ViewFile.h"
 #include "host/HostInterface.h"
@@ -115,6 +116,11 @@ int CentreTracker(Module& m, const char*)
     return 1;
 }
 
+// One notch of the wheel on whatever view the host shows, the wheel's own
+// switches aside: a bound key is asked for on purpose.
+int ZoomIn(Module& m, const char*) { return ZoomActiveView(EyepointContextOf(m), m.pilot, 1.0); }
+int ZoomOut(Module& m, const char*) { return ZoomActiveView(EyepointContextOf(m), m.pilot, -1.0); }
+
 using Action = int (*)(Module& m, const char* name);
 
 struct CommandAction {
@@ -140,6 +146,8 @@ constexpr CommandAction kActions[] = {
     {CommandRow("SetCockpitView0"), 10, StoreView},
     {CommandRow("CockpitView0"), 10, RecallView},
     {CommandRow("CentreHeadTracker"), 1, CentreTracker},
+    {CommandRow("ZoomIn"), 1, ZoomIn},
+    {CommandRow("ZoomOut"), 1, ZoomOut},
 };
 
 // The action of every row, nullptr for a switch and for the internal-view handler's.

@@ -42,6 +42,7 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.walker.walkingActive = s.ExternalViewActive;
     p.mouse.useMouseInSpot = s.UseMouseInSpot;
     p.mouse.wheelZoomEnabled = s.EnableWheelZoom;
+    p.mouse.outsideZoomEnabled = s.EnableOutsideZoom;
     p.effects.anyFrameRate = s.EffectsAtAnyFrameRate;
     p.motion.gForceRate = s.GForceOn != 0 ? s.GForceRate : 0.0;
     p.motion.touchdownOn = s.TouchdownOn;

@@ -123,6 +123,7 @@ struct MouseState {
     std::int32_t mouseMove;
     std::int32_t useMouseInSpot;
     std::int32_t wheelZoomEnabled;
+    std::int32_t outsideZoomEnabled;  // the wheel zooms the host's outside camera
     std::int32_t lastCursor[2];
 };
 
@@ -151,6 +152,10 @@ struct PilotController {
     HeadMotionState motion;
     HatLookState hatLook;
     SpotCamera spot;
+    // The zoom of the host's outside camera (the view the fly-by and the
+    // approach camera place); 0 until the first zoom, which starts from the
+    // host's own.
+    struct { double zoom; } outside;
     WalkerState walker;
     HeldCommands held;
     MouseState mouse;

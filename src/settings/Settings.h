@@ -70,6 +70,7 @@ struct Settings {
     double GForceRate;
     std::int32_t TouchdownOn;
     double ApproachTransitionTime;  // seconds the approach camera takes from the fly-by's place to its point
+    std::int32_t EnableOutsideZoom;  // the wheel zooms the outside camera's view
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

@@ -156,6 +156,7 @@ inline constexpr SettingRow kRows[] = {
     ORBI_DEC(GForceRate, 1.0, kSaved, Edit(IDC_GFORCE_RATE).Places(2).Within(0.0, 2.0)),
     ORBI_INT(TouchdownOn, 0, kSaved, Check(IDC_TOUCHDOWN_ON)),
     ORBI_DEC(ApproachTransitionTime, 3.0, kSaved, Edit(IDC_APPROACH_TRANS_TIME).Places(1).Within(0.0, 60.0)),
+    ORBI_INT(EnableOutsideZoom, 1, kSaved, Check(IDC_OUTSIDE_ZOOM)),
 
     // Switches that start off in every run.
     ORBI_INT(ExternalViewActive, 0, kNotSaved),

@@ -36,6 +36,7 @@
 #define IDC_TOUCHDOWN_ON 1032
 #define IDC_EFFECTS_ANY_FRAME_RATE 1033
 #define IDC_APPROACH_TRANS_TIME 1060
+#define IDC_OUTSIDE_ZOOM 1061
 
 /* The head tracker dialog's. */
 #define IDC_TRACKER_ON 1100

@@ -294,6 +294,9 @@ std::vector<RowCase> EveryRowsCase()
          [](Bound& b) { return b.m.settings.ApproachActive == 1 && b.m.settings.FlyByActive == 0; },
          [](Bound& b) { b.m.settings.FlyByActive = 1; }},
         {"ToggleHeadLatency", 1, Setting(&Settings::ViewTurbOn, 1)},
+        {"ZoomIn", 1, [](Bound& b) { return std::fabs(b.m.pilot.head.zoom - 1.2) < 1e-9; }},
+        {"ZoomOut", 1, [](Bound& b) { return std::fabs(b.m.pilot.head.zoom - 0.8) < 1e-9; },
+         [](Bound& b) { b.m.settings.EnableWheelZoom = 0; }},  // a command zooms whatever the wheel's switch says
         {"ToggleGroundTurbulence", 1, Setting(&Settings::GroundTurbOn, 1)},
         {"ToggleBuffeting", 1, Setting(&Settings::BuffetTurbOn, 1)},
         {"ToggleInternalView", 1, Setting(&Settings::InternalViewActive, 0)},

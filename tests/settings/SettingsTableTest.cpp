@@ -71,6 +71,7 @@ const Expected kExpected[] = {
     {"HeadTrackerInvertYaw", "0"},  {"HeadTrackerInvertPitch", "0"},  {"HeadTrackerInvertRoll", "0"},
     {"EffectsAtAnyFrameRate", "0"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
     {"TouchdownOn", "0"},           {"ApproachTransitionTime", "3.000000"},
+    {"EnableOutsideZoom", "1"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
     {"LookAtViewActive", nullptr},  {"HeadTrackerListening", nullptr},
 };
