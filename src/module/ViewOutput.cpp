@@ -7,6 +7,7 @@
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "pilot/Eyepoint.h"
+#include "pilot/FreeCamera.h"
 #include "pilot/HeadMotion.h"
 #include "pilot/WalkingPilot.h"
 #include "host/ElapsedTime.h"
@@ -41,7 +42,13 @@ int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c
     // finds the same active view: the view array is walked once a frame.
     const HostAddress view = FindActiveView(context.memory, c.host);
     UpdateEyepointAt(context, c, kEyepointFrame, view);
-    UpdateWalkingPilotAt(context, c, view);
+    // The free camera has the view while it runs (and until its record is
+    // back); the walker, if it was out, carries on after it.
+    if (FreeCameraOwnsView(c.freeCamera)) {
+        UpdateFreeCameraAt(context, c, view);
+    } else {
+        UpdateWalkingPilotAt(context, c, view);
+    }
     return 1;
 }
 

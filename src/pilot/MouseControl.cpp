@@ -70,7 +70,12 @@ void ApplyMouseDelta(PilotController& c, std::int32_t kind, double dx, double dy
     // adopted the host's view: then the look has no finite size and nothing turns.
     const bool lookable = c.head.zoom > 0.0;
     const double look = lookable ? kLookDegreesPerPixel / c.head.zoom : 0.0;
-    if (c.walker.walkingActive != 0) {
+    if (c.freeCamera.started != 0) {
+        if (!lookable) return;
+        FreeCameraPose& pose = c.freeCamera.pose;
+        pose.heading += dx * look;
+        pose.pitch = Clamp(pose.pitch + dy * look, -kFreeCameraPitchLimit, kFreeCameraPitchLimit);
+    } else if (c.walker.walkingActive != 0) {
         if (!lookable) return;
         c.walker.walkBodyAngles.y += dx * look;
         c.walker.walkHeadPitch += dy * look;
@@ -130,6 +135,10 @@ WheelResult ApplyWheel(PilotController& c, std::int32_t kind, double notches, bo
             c.spot.spotZoom = ZoomedByWheel(c.spot.spotZoom, notches);
         }
         return WheelResult::UpdateNow;
+    }
+    if (kind == kViewKindWalking && c.freeCamera.started != 0) {
+        c.freeCamera.zoom = ZoomedByWheel(c.freeCamera.zoom > 0.0 ? c.freeCamera.zoom : 1.0, notches);
+        return WheelResult::NextFrame;
     }
     if (kind == kViewKindWalking && c.walker.walkingActive != 0) {
         c.walker.walkZoom = ZoomedByWheel(c.walker.walkZoom, notches);

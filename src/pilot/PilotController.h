@@ -7,6 +7,7 @@
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
+#include "pilot/FreeCamera.h"
 #include "pilot/HatLook.h"
 #include "pilot/HeadMotion.h"
 #include "pilot/SurfaceProbe.h"
@@ -157,6 +158,7 @@ struct PilotController {
     // host's own.
     struct { double zoom; } outside;
     WalkerState walker;
+    FreeCameraState freeCamera;
     HeldCommands held;
     MouseState mouse;
     TowerState tower;
