@@ -23,6 +23,18 @@ namespace {
 // From the latitude fraction to the end of the altitude field.
 constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
 
+// Whether the host shows a cockpit view, where nothing of the outside camera
+// is seen. The view update says so each frame; with the internal view off
+// there is none, so the host's active view is asked.
+std::int32_t CockpitShown(Module& m)
+{
+    if (m.settings.InternalViewActive != 0) return m.pilot.inCockpit;
+    const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
+    if (view == 0) return m.pilot.inCockpit;
+    const std::int32_t kind = m.memory->GetChecked<std::int32_t>(view + kViewKindOffset);
+    return kind == kViewKindCockpit || kind == kViewKindVirtualCockpit ? 1 : 0;
+}
+
 }  // namespace
 
 int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c)
@@ -105,16 +117,17 @@ void ExternalCameraStep(Module& m)
 
     GeoPosition camera{};
     int placed = 0;
+    const std::int32_t inCockpit = CockpitShown(m);
     if (settings.FlyByActive != 0 || (settings.ApproachActive != 0 && aboveTransition)) {
         ReleaseApproachCamera(m.approach);
-        placed = FlyByCycle(flight, settings, m.pilot.inCockpit, m.flyBy, *m.random, camera);
+        placed = FlyByCycle(flight, settings, inCockpit, m.flyBy, *m.random, camera);
     } else if (settings.ApproachActive != 0) {
         const GeoPosition* shown = m.output.cameraShown != 0 ? &m.output.shownCamera : nullptr;
-        placed = ApproachCamera(flight, settings, m.pilot.inCockpit, shown, m.approach, camera);
+        placed = ApproachCamera(flight, settings, inCockpit, shown, m.approach, camera);
     } else {
         ReleaseApproachCamera(m.approach);
     }
-    if (m.pilot.inCockpit != 0) m.output.cameraShown = 0;
+    if (inCockpit != 0) m.output.cameraShown = 0;
     if (placed != 0 && WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, camera)) {
         m.output.shownCamera = camera;
         m.output.cameraShown = 1;

@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "module/ViewOutput.h"
+#include "host/HostInterface.h"
 #include "simhost/SimHost.h"
+#include "simhost/SimScene.h"
 
 using namespace orbisight;
 using orbisight::sim::SimHost;
+using orbisight::sim::SimScene;
 
 TEST(CameraLocation, Encoding)
 {
@@ -98,12 +101,30 @@ TEST(CameraLocation, NotWrittenFromTheCockpitPlacedByTheFirstOutsideFrame)
         host.memory.Map(0x30003000, 0x1000);
         m.pilot.host.globalCameraBlock = 0x30003000;
         m.pilot.inCockpit = 1;
+        m.settings.InternalViewActive = 1;
         for (int frame = 0; frame < 3; ++frame) ExternalCameraStep(m);
         EXPECT_EQ(0, host.memory.writes) << c.name;
         m.pilot.inCockpit = 0;
         ExternalCameraStep(m);
         EXPECT_EQ(5, host.memory.writes) << c.name;
     }
+    // With the internal view off no view update says what the host shows:
+    // its active view does.
+    SimHost host;
+    SimScene scene(host);
+    Module& m = host.module;
+    SetDefaultSettings(m.settings);
+    m.settings.InternalViewActive = 0;
+    m.flight.frameInterval = 0.1f;
+    ScanHostModules(host.memory, m.pilot.host);
+    scene.SetViewKind(kViewKindVirtualCockpit);
+    const std::int64_t before = host.memory.writes;
+    ExternalCameraStep(m);
+    EXPECT_EQ(before, host.memory.writes) << "the host shows its virtual cockpit";
+    scene.SetViewKind(kViewKindOther3d);
+    const std::int64_t outside = host.memory.writes;
+    ExternalCameraStep(m);
+    EXPECT_EQ(outside + 5, host.memory.writes) << "its outside camera";
 }
 
 // The camera block comes from a base in the host's module list: a corrupt
