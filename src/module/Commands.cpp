@@ -139,9 +139,20 @@ FreeCameraPose SeenEye(Module& m)
 int FreeCamera(Module& m, const char*)
 {
     Settings& s = m.settings;
+    FreeCameraPlace& place = m.presets.freeCamera;
     s.FreeCameraActive = 1 - s.FreeCameraActive;
-    if (s.FreeCameraActive != 0) {
-        s.InternalViewActive = 1;  // the view update flies it
+    if (s.FreeCameraActive == 0) {
+        place = FreeCameraPlaceOf(m.pilot.freeCamera);  // a view file written later keeps it
+        return 1;
+    }
+    s.InternalViewActive = 1;  // the view update flies it
+    if (place.pending != 0) {
+        // A view file's place: the camera starts where it was left then.
+        PlaceFreeCamera(m.pilot.freeCamera, {{place.latitudeDeg, place.longitudeDeg, place.altitudeM}, place.heading,
+                                             place.pitch});
+        m.pilot.freeCamera.zoom = place.zoom;
+        place.pending = 0;
+    } else {
         PlaceFreeCamera(m.pilot.freeCamera, SeenEye(m));
     }
     return 1;

@@ -23,6 +23,14 @@ namespace {
 // From the latitude fraction to the end of the altitude field.
 constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
 
+// A walk or a free camera that ended this frame put back the record saved at
+// its start: a cockpit view there is what the host shows from now on.
+void SeeRecordPutBack(const ViewRecordBytes& record, PilotController& c)
+{
+    const std::int32_t kind = RecordGet<std::int32_t>(record, view_record::kKind);
+    if (kind == kViewKindCockpit || kind == kViewKindVirtualCockpit) c.inCockpit = 1;
+}
+
 // Whether the host shows a cockpit view, where nothing of the outside camera
 // is seen. The view update says so each frame; with the internal view off
 // there is none, so the host's active view is asked.
@@ -57,9 +65,13 @@ int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c
     // The free camera has the view while it runs (and until its record is
     // back); the walker, if it was out, carries on after it.
     if (FreeCameraOwnsView(c.freeCamera)) {
+        const bool ending = c.freeCamera.active == 0;
         UpdateFreeCameraAt(context, c, view);
+        if (ending && c.freeCamera.started == 0) SeeRecordPutBack(c.freeCamera.savedViewRecord, c);
     } else {
+        const bool ending = c.walker.walkingActive == 0 && c.walker.walkingStarted != 0;
         UpdateWalkingPilotAt(context, c, view);
+        if (ending && c.walker.walkingStarted == 0) SeeRecordPutBack(c.walker.savedViewRecord, c);
     }
     return 1;
 }

@@ -145,6 +145,13 @@ FreeCameraPose OutsideCameraPose(const FlightState& flight, const GeoPosition& c
     return {at, heading, Clamp(pitch, -kFreeCameraPitchLimit, kFreeCameraPitchLimit)};
 }
 
+FreeCameraPlace FreeCameraPlaceOf(const FreeCameraState& state)
+{
+    const FreeCameraPose& p = state.pose;
+    return {1, 0, p.eye.latitudeDeg, p.eye.longitudeDeg, p.eye.altitudeM, p.heading, p.pitch,
+            state.zoom > 0.0 ? state.zoom : 1.0};
+}
+
 double SteppedFreeCameraSpeed(double speed, int direction)
 {
     if (!(speed > 0.0)) speed = kFreeCameraLeastSpeed;

@@ -11,6 +11,7 @@
 #include "host/ViewRecord.h"
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
+#include "pilot/ViewPresets.h"
 #include "ports/HostMemory.h"
 
 namespace orbisight {
@@ -57,6 +58,9 @@ void PlaceFreeCamera(FreeCameraState& state, const FreeCameraPose& pose);
 FreeCameraPose CockpitEyePose(const FlightState& flight, const PilotController& pilot);
 FreeCameraPose WalkerEyePose(const PilotController& pilot);
 FreeCameraPose OutsideCameraPose(const FlightState& flight, const GeoPosition& camera);
+
+// Where the camera is, as a view file keeps it.
+FreeCameraPlace FreeCameraPlaceOf(const FreeCameraState& state);
 
 // The speed a step up (+1) or down (-1) from `speed` gives, within the limits.
 double SteppedFreeCameraSpeed(double speed, int direction);
