@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/FlightState.h"
+#include "math/Clamp.h"
 #include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
 #include "pilot/WalkingPilot.h"
@@ -19,8 +20,6 @@ WalkGeoPoint FromGeo(const GeoPosition& p)
 {
     return {p.latitude * kRadiansToDegrees, p.longitude * kRadiansToDegrees, p.altitudeFeet * kMetresPerFoot};
 }
-
-double Clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
 
 // The eye's offset from the aircraft's point as the host draws the cockpit:
 // the reference eyepoint plus the eye's offset, metres in the aircraft's frame.
@@ -96,7 +95,7 @@ void Fly(FreeCameraState& s, const HeldCommands& held, double step)
     } else if (held.PilotHeadDown != 0) {
         s.pose.pitch += kWalkHeadPitchRate * step;
     }
-    s.pose.pitch = Clamp(s.pose.pitch, -kFreeCameraPitchLimit, kFreeCameraPitchLimit);
+    s.pose.pitch = ClampKeepingNaN(s.pose.pitch, -kFreeCameraPitchLimit, kFreeCameraPitchLimit);
 }
 
 bool Finite(const FreeCameraPose& p)
@@ -124,7 +123,7 @@ FreeCameraPose CockpitEyePose(const FlightState& flight, const PilotController& 
     const WalkGeoPoint p = OffsetGeoPosition(aircraft, o);
     return {{p.latitudeDeg, p.longitudeDeg, aircraft.altitudeM + o.y},
             flight.heading + pilot.head.headAngles.y,
-            Clamp(flight.pitch + pilot.head.headAngles.x, -kFreeCameraPitchLimit, kFreeCameraPitchLimit)};
+            ClampKeepingNaN(flight.pitch + pilot.head.headAngles.x, -kFreeCameraPitchLimit, kFreeCameraPitchLimit)};
 }
 
 FreeCameraPose WalkerEyePose(const PilotController& pilot)
@@ -132,7 +131,7 @@ FreeCameraPose WalkerEyePose(const PilotController& pilot)
     const WalkerState& w = pilot.walker;
     return {{w.walkPosition.latitudeDeg, w.walkPosition.longitudeDeg, w.walkPosition.altitudeM + w.walkEyeHeight},
             w.walkBodyAngles.y,
-            Clamp(w.walkHeadPitch, -kFreeCameraPitchLimit, kFreeCameraPitchLimit)};
+            ClampKeepingNaN(w.walkHeadPitch, -kFreeCameraPitchLimit, kFreeCameraPitchLimit)};
 }
 
 FreeCameraPose OutsideCameraPose(const FlightState& flight, const GeoPosition& camera)
@@ -142,7 +141,7 @@ FreeCameraPose OutsideCameraPose(const FlightState& flight, const GeoPosition& c
     const double across = std::sqrt(toAircraft.x * toAircraft.x + toAircraft.z * toAircraft.z);
     const double heading = std::atan2(toAircraft.x, toAircraft.z) * kRadiansToDegrees;
     const double pitch = across > 0.0 ? -std::atan2(toAircraft.y, across) * kRadiansToDegrees : 0.0;
-    return {at, heading, Clamp(pitch, -kFreeCameraPitchLimit, kFreeCameraPitchLimit)};
+    return {at, heading, ClampKeepingNaN(pitch, -kFreeCameraPitchLimit, kFreeCameraPitchLimit)};
 }
 
 FreeCameraPlace FreeCameraPlaceOf(const FreeCameraState& state)
@@ -156,7 +155,7 @@ double SteppedFreeCameraSpeed(double speed, int direction)
 {
     if (!(speed > 0.0)) speed = kFreeCameraLeastSpeed;
     const double stepped = direction > 0 ? speed * kFreeCameraSpeedStep : speed / kFreeCameraSpeedStep;
-    return Clamp(stepped, kFreeCameraLeastSpeed, kFreeCameraGreatestSpeed);
+    return ClampKeepingNaN(stepped, kFreeCameraLeastSpeed, kFreeCameraGreatestSpeed);
 }
 
 bool FreeCameraOwnsView(const FreeCameraState& state) { return state.active != 0 || state.started != 0; }

@@ -74,7 +74,7 @@ void ApplyMouseDelta(PilotController& c, std::int32_t kind, double dx, double dy
         if (!lookable) return;
         FreeCameraPose& pose = c.freeCamera.pose;
         pose.heading += dx * look;
-        pose.pitch = Clamp(pose.pitch + dy * look, -kFreeCameraPitchLimit, kFreeCameraPitchLimit);
+        pose.pitch = ClampKeepingNaN(pose.pitch + dy * look, -kFreeCameraPitchLimit, kFreeCameraPitchLimit);
     } else if (c.walker.walkingActive != 0) {
         if (!lookable) return;
         c.walker.walkBodyAngles.y += dx * look;
