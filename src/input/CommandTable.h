@@ -33,9 +33,10 @@ constexpr std::uint32_t kMenuTowerModeId = 30735;    // handled, though no entry
 constexpr std::uint32_t kMenuHeadTrackerId = 30736;  // checked while the tracker listens
 constexpr std::uint32_t kMenuCentreTrackerId = 30737;
 constexpr std::uint32_t kMenuTrackerDialogId = 30738;
-constexpr std::uint32_t kMenuNextProfileId = 30739;
-constexpr std::uint32_t kMenuPreviousProfileId = 30740;
-constexpr std::uint32_t kMenuMakeProfileId = 30741;
+constexpr std::uint32_t kMenuFreeCameraId = 30740;
+constexpr std::uint32_t kMenuNextProfileId = 30741;
+constexpr std::uint32_t kMenuPreviousProfileId = 30742;
+constexpr std::uint32_t kMenuMakeProfileId = 30743;
 
 // A command's place on the popup menu.
 struct CommandMenuEntry {
@@ -191,13 +192,20 @@ inline constexpr CommandInfo commandTable[] = {
     command_rows::Dispatched("CentreHeadTracker", 56, "Centre head tracker", 23)
         .OnMenu(kMenuCentreTrackerId, "Centre head tracker", nullptr),
     command_rows::InPilotView("HatLook", 57, "Look round with a joystick hat"),
+    command_rows::Dispatched("ZoomIn", 58, "Zoom in", 24),
+    command_rows::Dispatched("ZoomOut", 59, "Zoom out", 25),
+    command_rows::Dispatched("ToggleFreeCamera", 60, "Toggle free camera", 26)
+        .OnMenu(kMenuFreeCameraId, "Free camera", &Settings::FreeCameraActive),
+    command_rows::Switch("CarryFreeCamera", 61, "Free camera carried along or left", 27, &Settings::FreeCameraCarried),
+    command_rows::Dispatched("FreeCameraFaster", 62, "Free camera faster", 28),
+    command_rows::Dispatched("FreeCameraSlower", 63, "Free camera slower", 29),
     // Bound to joystick axes, read every frame rather than pressed.
-    command_rows::InPilotView("ZoomAxis", 58, "Zoom with a joystick axis"),
-    command_rows::InPilotView("HeadYawAxis", 59, "Turn head with a joystick axis"),
-    command_rows::InPilotView("HeadPitchAxis", 60, "Tilt head up and down with a joystick axis"),
-    command_rows::Dispatched("NextProfile", 61, "Switch to the next profile", 24)
+    command_rows::InPilotView("ZoomAxis", 64, "Zoom with a joystick axis"),
+    command_rows::InPilotView("HeadYawAxis", 65, "Turn head with a joystick axis"),
+    command_rows::InPilotView("HeadPitchAxis", 66, "Tilt head up and down with a joystick axis"),
+    command_rows::Dispatched("NextProfile", 67, "Switch to the next profile", 30)
         .OnMenu(kMenuNextProfileId, "Next profile", nullptr),
-    command_rows::Dispatched("PreviousProfile", 62, "Switch to the previous profile", 25)
+    command_rows::Dispatched("PreviousProfile", 68, "Switch to the previous profile", 31)
         .OnMenu(kMenuPreviousProfileId, "Previous profile", nullptr),
     {},
 };
