@@ -96,7 +96,7 @@ bool TakeProfile(Module& m, const char* name, bool settingsToo)
         if (badLine > 0) {
             LogLine(&m.log, "Profile %s is damaged at line %d: not applied", name, badLine);
         } else {
-            LogLine(&m.log, "Profile %s is damaged (a setting missing, or too large): not applied", name);
+            LogLine(&m.log, "Profile %s is too large: not applied", name);
         }
         return false;
     }

@@ -89,7 +89,6 @@ bool ParseProfile(const char* text, std::size_t size, Settings& settings, Preset
     if (size > kProfileSizeLimit) return false;
     Settings s = settings;
     PresetTable views = presets;
-    bool seen[kSettingRowCount] = {};
     std::size_t at = 0;
     for (int number = 1; at < size; ++number) {
         std::size_t end = at;
@@ -123,10 +122,6 @@ bool ParseProfile(const char* text, std::size_t size, Settings& settings, Preset
             badLine = number;
             return false;
         }
-        seen[row - kSettingRows] = true;
-    }
-    for (int i = 0; i < kSettingRowCount; ++i) {
-        if (InDialog(kSettingRows[i]) && !seen[i]) return false;
     }
     settings = s;
     presets = views;

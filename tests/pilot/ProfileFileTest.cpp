@@ -99,7 +99,6 @@ TEST(ProfileFile, ADamagedProfileIsRefusedWhole)
         {WithLine(good, "FlyByDuration=", "InternalViewActive=1"), 2, "a setting no dialog shows"},
         {WithLine(good, "FlyByDuration=", "FlyByDuration"), 2, "no value"},
         {WithLine(good, "FlyByDuration=", std::string("FlyByDuration=2\0" "5", 16)), 2, "a zero byte"},
-        {WithLine(good, "FlyByDuration=", ""), 0, "a setting missing"},
         {WithLine(good, "View.3=", "View.3=1,95.0,0,0,0,0,0,1"), LineOf(good, "View.3="), "a view line the view reader skips: a place off the earth"},
         {good + std::string(kProfileSizeLimit, ' '), 0, "too large"},
     };
@@ -111,7 +110,9 @@ TEST(ProfileFile, ADamagedProfileIsRefusedWhole)
         p.slots[0].zoom = 7.0;
         int bad = -1;
         EXPECT_FALSE(ParseProfile(c.text.data(), c.text.size(), s, p, bad)) << c.why;
-        if (c.badLine != 0) EXPECT_EQ(c.badLine, bad) << c.why;
+        if (c.badLine != 0) {
+            EXPECT_EQ(c.badLine, bad) << c.why;
+        }
         EXPECT_EQ(0, std::memcmp(&before, &s, sizeof s)) << c.why << ": no setting taken";
         EXPECT_EQ(7.0, p.slots[0].zoom) << c.why << ": no view taken";
         EXPECT_TRUE(PresetIsEmpty(p.slots[3])) << c.why;
@@ -133,6 +134,18 @@ TEST(ProfileFile, WhatAnEditorMayDoIsNoDamage)
         EXPECT_TRUE(ParseProfile(t.data(), t.size(), s, p, bad)) << bad;
         EXPECT_EQ(25, s.FlyByDuration);
         EXPECT_EQ(1.5, p.slots[3].zoom);
+    }
+    // A profile made before a setting existed lacks it: the setting keeps its value.
+    {
+        Settings s{};
+        SetDefaultSettings(s);
+        s.AxisTurnRate = 12.0;
+        PresetTable p{};
+        int bad = -1;
+        const std::string older = WithLine(text, "AxisTurnRate=", "");
+        ASSERT_TRUE(ParseProfile(older.data(), older.size(), s, p, bad)) << bad;
+        EXPECT_EQ(12.0, s.AxisTurnRate);
+        EXPECT_EQ(25, s.FlyByDuration);
     }
     // A value out of its range is held to it, as a typed one is.
     Settings s{};
