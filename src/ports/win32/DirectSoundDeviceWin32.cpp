@@ -2,8 +2,11 @@
 // when the device is first opened rather than imported: the simulator then
 // starts with the module even where DirectSound is broken or missing, and the
 // module simply stays silent. Loading it and creating the device take tens of
-// milliseconds (and finding no device, a millisecond or more): that is done
-// by a thread of the adapter's own, while the frames go on.
+// milliseconds (and finding no device, a millisecond or more), and reading a
+// sound file into its buffer most of a millisecond: both are done by a thread
+// of the adapter's own, while the frames go on. The thread waits for work on
+// its event, publishes each result with an interlocked store before it waits
+// again, and ends once the files are read (or at the stop).
 #include "ports/win32/DirectSoundDeviceWin32.h"
 
 #include <windows.h>
@@ -63,6 +66,23 @@ public:
         }
     }
 
+    void BeginWork(const SoundDeviceWork& work) override
+    {
+        if (device_ == nullptr) return;
+        if (thread_.Running() && InterlockedCompareExchange(&threadEnded_, 0, 0) != 0) thread_.Join(kOpeningWaitMilliseconds);
+        work_ = work;
+        InterlockedExchange(&workDone_, 0);
+        InterlockedExchange(&workPending_, 1);
+        if (thread_.Running() || StartThread()) {
+            SetEvent(tryNow_);
+            return;
+        }
+        // Without a thread of its own the work is done here: late sound beats none.
+        DoWork();
+    }
+
+    int WorkDone() override { return static_cast<int>(InterlockedCompareExchange(&workDone_, 0, 0)); }
+
     // Everything given back at the stop, so that nothing of this module plays on
     // after it is unloaded. A try still under way when the bound runs out
     // keeps the device it may open: the thread is left to it, and the device
@@ -75,6 +95,9 @@ public:
             if (!thread_.Join(kOpeningWaitMilliseconds)) return;
         }
         InterlockedExchange(&stop_, 0);
+        InterlockedExchange(&workPending_, 0);
+        InterlockedExchange(&workDone_, 0);
+        work_ = SoundDeviceWork{};
         for (int i = 0; i < kMaxBuffers; ++i) Release(static_cast<SoundBufferId>(i + 1));
         if (listener_ != nullptr) listener_->Release();
         listener_ = nullptr;
@@ -195,6 +218,22 @@ public:
         return true;
     }
 
+    bool Cursors(SoundBufferId id, std::uint32_t* play, std::uint32_t* write) override
+    {
+        IDirectSoundBuffer* b = Buffer(id);
+        DWORD p = 0;
+        DWORD w = 0;
+        if (b == nullptr || FAILED(b->GetCurrentPosition(&p, &w))) return false;
+        *play = p;
+        *write = w;
+        return true;
+    }
+
+    void SetPlayPosition(SoundBufferId id, std::uint32_t offset) override
+    {
+        if (IDirectSoundBuffer* b = Buffer(id)) b->SetCurrentPosition(offset);
+    }
+
     bool IsPlaying(SoundBufferId id) override { return (Status(id) & DSBSTATUS_PLAYING) != 0; }
     bool IsLost(SoundBufferId id) override { return (Status(id) & DSBSTATUS_BUFFERLOST) != 0; }
 
@@ -280,23 +319,43 @@ private:
     {
         if (tryNow_ == nullptr) tryNow_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         if (tryNow_ == nullptr) return false;
+        InterlockedExchange(&threadEnded_, 0);
         SetEvent(tryNow_);  // the first try at once
-        return thread_.Start(OpenOnItsThread, this);
+        return thread_.Start(OnItsThread, this);
     }
 
-    // Each try when asked for, until one opens the device or the stop comes.
-    // The result is published before the thread waits again or ends.
-    static DWORD WINAPI OpenOnItsThread(void* p)
+    bool Stopping() { return InterlockedCompareExchange(&stop_, 0, 0) != 0; }
+
+    // The work's items in order, each published as it is done.
+    void DoWork()
+    {
+        InterlockedExchange(&workPending_, 0);
+        for (int item = WorkDone(); item < work_.count && !Stopping(); ++item) {
+            work_.doItem(work_.context, item);
+            InterlockedExchange(&workDone_, item + 1);
+        }
+    }
+
+    // Each try at opening when asked for, until one opens the device; then the
+    // work asked for, until it is done or the stop comes. Every result is
+    // published before the thread waits again or ends.
+    static DWORD WINAPI OnItsThread(void* p)
     {
         auto* self = static_cast<DirectSound8Device*>(p);
         for (;;) {
             WaitForSingleObject(self->tryNow_, INFINITE);
-            if (InterlockedCompareExchange(&self->stop_, 0, 0) != 0) break;
-            const bool open = self->OpenNow();
-            // The interlocked store publishes the device to the frame's thread.
-            InterlockedExchange(&self->progress_, open ? kOpen : kFailed);
-            if (open) break;
+            if (self->Stopping()) break;
+            if (self->device_ == nullptr) {
+                const bool open = self->OpenNow();
+                // The interlocked store publishes the device to the frame's thread.
+                InterlockedExchange(&self->progress_, open ? kOpen : kFailed);
+                continue;
+            }
+            if (InterlockedCompareExchange(&self->workPending_, 0, 0) == 0) continue;
+            self->DoWork();
+            if (self->WorkDone() >= self->work_.count) break;
         }
+        InterlockedExchange(&self->threadEnded_, 1);
         self->thread_.Leave();
     }
 
@@ -328,6 +387,10 @@ private:
     IDirectSound8* device_ = nullptr;
     volatile LONG progress_ = kIdle;
     volatile LONG stop_ = 0;
+    volatile LONG threadEnded_ = 0;  // the thread has left, or is on its way out: join before the next
+    SoundDeviceWork work_ = {};
+    volatile LONG workPending_ = 0;
+    volatile LONG workDone_ = 0;
     AdapterThread thread_;
     HANDLE tryNow_ = nullptr;  // a try is asked for
     WindowHandle window_ = 0;
