@@ -12,6 +12,14 @@ own frequency (TONES), so a band tells which slot sounded:
 
 Levels are RMS of the band in the window, full scale 1.0; "from"/"to" are
 seconds of the run. The bands are cut by sox; the windows are summed here.
+
+    {"clicks": "any", "from": 4.5, "to": 16.8, "max": 0.02}
+
+is the largest one-sample step where a slot's tone starts or stops in the
+window (within CLICK_REACH of it), in full scale. A step is broadband, the
+tones are not: it is measured above every tone and the marker (CLICK_BAND),
+as the step that would leave that much there (found by sending a step of
+known height through the same filter).
 """
 import array
 import json
@@ -32,6 +40,11 @@ MARKER_SECONDS = 0.25
 BAND_HALF_WIDTH = 60   # Hz either side of a tone
 RATE = 16000           # the analysis rate
 WINDOW = 0.01          # seconds per RMS window
+
+
+CLICK_BAND = (8000, 10500)  # Hz: above every tone and the marker, below the sink's band edge
+CLICK_REACH = 0.12          # seconds either side of a start or stop (the marker aligns to 30-45 ms)
+SILENT, SOUNDING = 0.003, 0.01
 
 
 def make_files(kind, path):
@@ -71,6 +84,65 @@ class Recording:
         if b <= a:
             return None
         return (sum(w[a:b]) / (b - a)) ** 0.5 / 32768.0
+
+
+def _click_band(path, rate):
+    raw = subprocess.run(["sox", "-V1", path, "-t", "raw", "-e", "floating-point", "-b", "32", "-c", "1", "-",
+                          "remix", "1", "sinc", "-a", "120", "%d-%d" % CLICK_BAND], check=True,
+                         stdout=subprocess.PIPE).stdout
+    return array.array("f", raw[:len(raw) // 4 * 4])
+
+
+def _step_response(rate, folder):
+    """What a step of 1.0 leaves in the click band at the recording's rate."""
+    path = os.path.join(folder, "step.wav")
+    n = rate
+    with open(path, "wb") as f:
+        data = array.array("h", [0] * (n // 2) + [16384] * (n - n // 2)).tobytes()
+        head = b"RIFF" + (36 + len(data)).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little")
+        head += (1).to_bytes(2, "little") + (1).to_bytes(2, "little") + rate.to_bytes(4, "little")
+        head += (rate * 2).to_bytes(4, "little") + (2).to_bytes(2, "little") + (16).to_bytes(2, "little")
+        f.write(head + b"data" + len(data).to_bytes(4, "little") + data)
+    band = _click_band(path, rate)
+    return max(abs(v) for v in band[n // 8:n - n // 8]) / 0.5
+
+
+def _changes(rec, lo, hi):
+    """Seconds of the recording where the band starts or stops sounding."""
+    w = rec.windows(lo, hi)
+    out, sounding = [], False
+    for i, v in enumerate(w):
+        level = v ** 0.5 / 32768.0
+        if not sounding and level >= SOUNDING:
+            out.append(i * WINDOW)
+            sounding = True
+        elif sounding and level <= SILENT:
+            out.append(i * WINDOW)
+            sounding = False
+    return out
+
+
+@expectation("clicks")
+def check_clicks(e, run):
+    rec, why = recording_of(run)
+    name = "clicks %s %s-%s s" % (json.dumps(e["clicks"]), e.get("from"), e.get("to"))
+    if rec is None:
+        return False, name + ": " + why
+    rate = int(subprocess.run(["soxi", "-r", rec.path], check=True, stdout=subprocess.PIPE).stdout)
+    if getattr(rec, "click_band", None) is None:
+        rec.click_band = _click_band(rec.path, rate)
+        rec.step_response = _step_response(rate, os.path.dirname(rec.path) or ".")
+    start, end = e["from"] + run.offset, e["to"] + run.offset
+    changes = sorted(t for lo, hi in _bands(e["clicks"]) for t in _changes(rec, lo, hi) if start <= t <= end)
+    worst, at = 0.0, None
+    for t in changes:
+        a, b = max(0, int((t - CLICK_REACH) * rate)), min(len(rec.click_band), int((t + CLICK_REACH) * rate))
+        peak = max((abs(v) for v in rec.click_band[a:b]), default=0.0) / rec.step_response
+        if peak > worst:
+            worst, at = peak, t - run.offset
+    where = " at %.2f s" % at if at is not None else ""
+    msg = "%s: %d starts and stops, largest step %.4f%s, want at most %s" % (name, len(changes), worst, where, e["max"])
+    return bool(changes) and worst <= e["max"], msg
 
 
 def recording_of(run):
