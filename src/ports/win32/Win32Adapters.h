@@ -205,6 +205,7 @@ public:
     int Run(int templateId, WindowHandle owner, DialogHandler& handler) override;
     std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam) override;
+    void ShowNotice(WindowHandle owner, const char* text) override;
 
 private:
     HINSTANCE* instance_;
@@ -251,6 +252,9 @@ public:
     bool CopyFileTo(const char* source, const char* target) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;
+    std::uint32_t UserDataFolder(char* buffer, std::uint32_t size) override;
+    bool MakeFolder(const char* path) override;
+    WallTime LocalTime() override;
 
 private:
     HINSTANCE* instance_;
