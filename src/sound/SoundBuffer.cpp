@@ -1,5 +1,6 @@
 #include "sound/SoundBuffer.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,7 @@ namespace {
 // one lock of the buffer, which under Wine are calls into its server, so a
 // few large chunks cost a fraction of many small ones.
 constexpr std::uint32_t kFillChunk = 16384;
+constexpr double kPi = 3.14159265358979323846;
 
 std::uint32_t ChunkAt(std::uint32_t offset, std::uint32_t size)
 {
@@ -64,6 +66,25 @@ void Scaled(const SoundBuffer& s, std::uint32_t offset, double gain, unsigned ch
     out[1] = static_cast<unsigned char>(scaled >> 8);
 }
 
+// A raised cosine: a straight ramp's corners are themselves heard as soft
+// clicks (its slope jumps there), this one leaves and meets the sound level.
+double FadeGain(std::uint32_t sample, std::uint32_t samples, bool rising)
+{
+    const double x = rising ? static_cast<double>(sample) / samples : static_cast<double>(sample + 1) / samples;
+    const double up = 0.5 - 0.5 * std::cos(kPi * x);
+    return rising ? up : 1.0 - up;
+}
+
+// Where a start's fade-in lies in the buffer, its gain there: a stop that
+// comes while it still rises fades from where the sound is, not from full.
+double StartGain(const SoundBuffer& s, std::uint32_t offset)
+{
+    if (s.fadingIn == 0) return 1.0;
+    const std::uint32_t block = s.format.blockAlign == 0 ? 1 : s.format.blockAlign;
+    const std::uint32_t into = (offset + s.size - s.fadeInAt) % s.size;
+    return into < s.fadeIn ? FadeGain(into / block, s.fadeIn / block, true) : 1.0;
+}
+
 // Writes count bytes from offset round the buffer: the copy faded in (rising)
 // or out over the first ramp bytes, silence after them. Mono: a block is a sample.
 void WriteShaped(SoundBuffer& s, SoundDevice& device, std::uint32_t offset, std::uint32_t count, std::uint32_t ramp,
@@ -77,16 +98,12 @@ void WriteShaped(SoundBuffer& s, SoundDevice& device, std::uint32_t offset, std:
         const std::uint32_t at = (offset + done) % s.size;
         std::uint32_t n = ChunkAt(at, s.size);
         if (n > count - done) n = count - done;
-        for (std::uint32_t i = 0; i + block <= n; i += block) {
-            const std::uint32_t sample = (done + i) / block;
-            if (sample >= samples) {
-                std::memset(chunk + i, SilenceByte(s), block);
-                continue;
-            }
-            const double gain = rising ? static_cast<double>(sample) / samples
-                                       : 1.0 - static_cast<double>(sample + 1) / samples;
-            Scaled(s, at + i, gain, chunk + i);
+        // The fade sample by sample, the silence after it at once.
+        std::uint32_t i = 0;
+        for (; i + block <= n && (done + i) / block < samples; i += block) {
+            Scaled(s, at + i, FadeGain((done + i) / block, samples, rising) * StartGain(s, at + i), chunk + i);
         }
+        std::memset(chunk + i, SilenceByte(s), n - i);
         device.Write(s.buffer, at, chunk, n);
         done += n;
     }
@@ -240,12 +257,14 @@ void StopSoundBuffer(SoundBuffer& s, SoundDevice& device)
     // silence round to where it is now.
     const std::uint32_t block = s.format.blockAlign == 0 ? 1 : s.format.blockAlign;
     const std::uint32_t at = write % s.size / block * block;
-    s.fadingIn = 0;  // the whole buffer is put back at the stop
-    WriteShaped(s, device, at, s.size, s.fadeOut, false);
+    // Unless the fade runs over the end, the buffer then ends there by itself:
+    // nothing of it sounds again even if the next frame comes late, and only
+    // the rest of it is written. Otherwise silence all round.
+    const bool endsItself = at + s.fadeOut <= s.size;
+    s.stopWritten = endsItself ? s.size - at : s.size;
+    WriteShaped(s, device, at, s.stopWritten, s.fadeOut, false);
     s.tailFaded = 0;
-    // Unless the fade runs over the end, the buffer may end there by itself:
-    // nothing of it sounds again even if the next frame comes late.
-    if (at + s.fadeOut <= s.size) device.Play(s.buffer, 0, false);
+    if (endsItself) device.Play(s.buffer, 0, false);
     s.stopping = 1;
     s.stopAt = at;
     s.stopFrom = play;
@@ -277,12 +296,16 @@ void TendSoundBuffer(SoundBuffer& s, SoundDevice& device)
     std::uint32_t write = 0;
     const bool playing = device.IsPlaying(s.buffer);
     const bool cursors = device.Cursors(s.buffer, &play, &write);
-    if (s.fadingIn != 0 && (!playing || !cursors || Travelled(s, s.fadeInAt, play) >= s.fadeIn)) {
-        EndFadeIn(s, device);
+    if (s.stopping == 0) {
+        // The bytes of a stop's fade may lie over those of the start's: put
+        // back only outside a stop.
+        if (!playing || !cursors || Travelled(s, s.fadeInAt, play) >= s.fadeIn) EndFadeIn(s, device);
+        return;
     }
-    if (s.stopping == 0 || (playing && cursors && Travelled(s, s.stopFrom, play) < s.stopDistance)) return;
+    if (playing && cursors && Travelled(s, s.stopFrom, play) < s.stopDistance) return;
     device.Stop(s.buffer);
-    Refill(s, device);
+    PutBack(s, device, s.stopAt, s.stopWritten);
+    EndFadeIn(s, device);
     s.stopping = 0;
     if (s.rewindAtStop != 0) {
         device.Rewind(s.buffer);

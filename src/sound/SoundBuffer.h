@@ -16,7 +16,7 @@ namespace orbisight {
 // 0.03 to 0.04 of full scale; 30 ms, 0.005).
 constexpr double kFadeInSeconds = 0.03;
 // A stop fades out over this long, written just ahead of what the device mixes.
-constexpr double kFadeOutSeconds = 0.005;
+constexpr double kFadeOutSeconds = 0.01;
 
 enum SoundPlayAfterStop : std::int32_t { kNoPlayAfterStop, kPlayOnceAfterStop, kPlayLoopingAfterStop };
 
@@ -40,6 +40,7 @@ struct SoundBuffer {
     std::uint32_t stopAt;
     std::uint32_t stopFrom;
     std::uint32_t stopDistance;
+    std::uint32_t stopWritten;  // bytes from stopAt the stop wrote over
     std::int32_t rewindAtStop;
     std::int32_t playAfterStop;  // SoundPlayAfterStop
 };

@@ -570,7 +570,7 @@ TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
         std::strcpy(h.module.baseFolder, "C:\\Sim");
         WaveSpec spec;
         spec.bits = c.bits;
-        spec.samples = 22050;  // a second: fades of 30 and 5 ms
+        spec.samples = 22050;  // a second: fades of 30 and 10 ms
         const std::string file = WaveBytes(spec);
         for (const char* name : kSoundFileNames) h.platform.SetFileText(kFolder + name, file);
         SoundState& st = h.module.sound;
@@ -586,7 +586,7 @@ TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
                                                                            static_cast<unsigned char>(bytes[at + 1]) << 8));
         };
         const std::uint32_t fadeIn = 661 * block;  // 30 ms at 22050 Hz
-        const std::uint32_t fadeOut = 110 * block;
+        const std::uint32_t fadeOut = 220 * block;  // 10 ms
 
         ASSERT_EQ(1, PlaySoundEffect(st, 1, kSoundGroundNoise, 1));
         EXPECT_EQ(c.silence, static_cast<unsigned char>(b.data[0])) << c.bits;
@@ -600,7 +600,7 @@ TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
         const std::uint32_t at = b.position + h.sound.writeLead;
         EXPECT_TRUE(b.playing) << "not cut while the fade plays, " << c.bits;
         // From the write cursor on: the sound, fading from where it is to silence.
-        EXPECT_NEAR(sample(sound, at), sample(b.data, at), std::abs(sample(sound, at)) / 50 + 1) << c.bits;
+        EXPECT_NEAR(sample(sound, at), sample(b.data, at), std::abs(sample(sound, at)) / 1000 + 1) << c.bits;
         EXPECT_EQ(0, sample(b.data, at + fadeOut - block)) << c.bits;
         EXPECT_EQ(c.silence, static_cast<unsigned char>(b.data.back())) << c.bits;
         // Asked to play again while fading out: it plays once the stop is done.
@@ -615,5 +615,15 @@ TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
         EXPECT_EQ(0u, b.position) << "rewound by the stop, " << c.bits;
         EXPECT_EQ(c.silence, static_cast<unsigned char>(b.data[0])) << "faded in again, " << c.bits;
         EXPECT_EQ(sound.substr(fadeIn), std::string(b.data.begin() + fadeIn, b.data.end())) << c.bits;
+
+        // Stopped again while it still fades in: the fade out starts from
+        // where the sound is, near silence, not from the sound at full.
+        ASSERT_EQ(1, StopSoundEffect(st, 1, kSoundGroundNoise));
+        const std::uint32_t early = h.sound.writeLead;
+        EXPECT_LE(std::abs(sample(b.data, early)), std::abs(sample(sound, early)) / 100 + 1) << c.bits;
+        h.sound.Advance(id, h.sound.writeLead + fadeOut);
+        frame();
+        EXPECT_FALSE(b.playing) << c.bits;
+        EXPECT_EQ(sound, std::string(b.data.begin(), b.data.end())) << "all put back, " << c.bits;
     }
 }
