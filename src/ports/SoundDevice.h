@@ -104,9 +104,11 @@ public:
     // left open, when the device or its cooperative level could not be had
     // (the format may be refused without failing); Open once it is there.
     virtual DeviceOpening OpenProgress() = 0;
-    // At the stop: a try under way is ended (waited for, a bounded while),
-    // then every buffer still held, the listener and the device are given
-    // back; the next BeginOpen starts afresh.
+    // At the stop: a try or work under way is ended (waited for, a bounded
+    // while), buffers still playing are given the short while it takes to
+    // play what was written ahead for them (a fade), then every buffer still
+    // held, the listener and the device are given back; the next BeginOpen
+    // starts afresh.
     virtual void Close() = 0;
     // Hands work to the device's thread, once the device is open (reading
     // files and filling buffers takes a good part of a millisecond each);

@@ -326,6 +326,13 @@ void ReleaseSounds(SoundState& s)
 
 void CloseSounds(SoundState& s, SoundDevice* device)
 {
+    // What still sounds fades out, as at any stop: the device lets what is
+    // written ahead play out before it gives the buffers back.
+    if (s.soundDevice != nullptr) {
+        for (SoundBuffer& b : s.soundBuffers) {
+            if (SoundBufferPlaying(b, *s.soundDevice)) StopSoundBuffer(b, *s.soundDevice);
+        }
+    }
     // The device's thread first: it may be reading slots. Also a device that
     // opened on its thread while the frames had not yet asked.
     if (device != nullptr) device->Close();

@@ -627,3 +627,25 @@ TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
         EXPECT_EQ(sound, std::string(b.data.begin(), b.data.end())) << "all put back, " << c.bits;
     }
 }
+
+// The stop at unload is a stop like any other: what plays fades out before
+// the device gives the buffers back.
+TEST_F(SoundFixture, TheStopAtUnloadFadesOutWhatPlays)
+{
+    WaveSpec spec;
+    spec.samples = 22050;
+    PlaceAll(spec);
+    Opened();
+    Play(kSoundGroundNoise, 1);
+    Played();
+    RecordingSoundDevice::Buffer& b = Buffer(kSoundGroundNoise);
+    const std::uint32_t at = b.position + device.writeLead;
+    const std::string file = WaveBytes(spec);
+    const std::string sound = file.substr(file.size() - b.data.size());
+    ASSERT_NE(0, sound[at + 1000]);
+    CloseSounds(s, &device);
+    EXPECT_TRUE(b.released);
+    EXPECT_EQ(1, device.closes);
+    EXPECT_EQ(0, b.data[at + 1000]) << "silence after the fade";
+    EXPECT_EQ(0, b.data.back());
+}

@@ -32,6 +32,11 @@ constexpr int kMaxBuffers = 32;
 // of milliseconds, far longer on a very busy machine).
 constexpr DWORD kOpeningWaitMilliseconds = 10000;
 
+// How long the stop lets playing buffers sound on before the device goes: the
+// write cursor's lead (10 ms under Wine), a 10 ms fade, and what the device
+// has mixed ahead and not yet played, which goes unheard with the device.
+constexpr DWORD kPlayOutMilliseconds = 200;
+
 class DirectSound8Device final : public SoundDevice {
 public:
     void BeginOpen(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) override
@@ -95,6 +100,7 @@ public:
             if (!thread_.Join(kOpeningWaitMilliseconds)) return;
         }
         InterlockedExchange(&stop_, 0);
+        PlayOut();
         InterlockedExchange(&workPending_, 0);
         InterlockedExchange(&workDone_, 0);
         work_ = SoundDeviceWork{};
@@ -325,6 +331,16 @@ private:
     }
 
     bool Stopping() { return InterlockedCompareExchange(&stop_, 0, 0) != 0; }
+
+    // The stop's fades were written ahead of the write cursor: the device
+    // mixes them within its lead and a mixing period or two. A buffer given
+    // back while it plays is cut where it is, and clicks.
+    void PlayOut()
+    {
+        bool playing = false;
+        for (int i = 0; i < kMaxBuffers && !playing; ++i) playing = IsPlaying(static_cast<SoundBufferId>(i + 1));
+        if (playing) Sleep(kPlayOutMilliseconds);
+    }
 
     // The work's items in order, each published as it is done.
     void DoWork()
