@@ -45,7 +45,7 @@ struct SoundFixture : ::testing::Test {
         }
         Frame();
     }
-    // The device opened and every slot loaded: one slot a frame.
+    // The device opened and every slot loaded: the fixture's device reads one between two frames.
     void Opened()
     {
         for (int frame = 0; frame < kSoundSlotCount; ++frame) Frame();
@@ -57,7 +57,7 @@ struct SoundFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsASlotAFrame)
+TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndTheSlotsComeAsTheyAreRead)
 {
     PlaceAll();
     device.openFailures = 2;
@@ -79,7 +79,7 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsASlotAFrame)
     host.platform.now += kDeviceRetryMilliseconds;
     Frame();
     EXPECT_EQ(3, device.opens);
-    // One slot a frame: reading a file and filling a buffer is dear enough.
+    // Each slot is taken as the device's thread has read it (here one between two frames).
     EXPECT_EQ(1, s.soundEffects[0].loaded);
     EXPECT_EQ(0, s.soundEffects[1].loaded);
     for (int frame = 1; frame < kSoundSlotCount; ++frame) Frame();
