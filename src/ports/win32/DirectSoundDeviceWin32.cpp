@@ -151,6 +151,7 @@ public:
             primary->SetFormat(&format);  // a device that keeps its own format still plays
             primary->Release();
         }
+        MakeListener();
         return true;
     }
 
@@ -158,6 +159,14 @@ public:
     {
         if (device_ == nullptr) return false;
         if (listener_ != nullptr) return true;
+        return MakeListener();
+    }
+
+    // Made on the opening thread with the device (the primary buffer it comes
+    // from takes the device a while to make); asked for again on the caller's
+    // thread only when that failed.
+    bool MakeListener()
+    {
         DSBUFFERDESC desc{};
         desc.dwSize = sizeof desc;
         desc.dwFlags = DSBCAPS_CTRL3D | DSBCAPS_PRIMARYBUFFER;
