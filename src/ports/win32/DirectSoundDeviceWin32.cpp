@@ -342,8 +342,10 @@ private:
     bool Stopping() { return InterlockedCompareExchange(&stop_, 0, 0) != 0; }
 
     // The stop's fades were written ahead of the write cursor: the device
-    // mixes them within its lead and a mixing period or two. A buffer given
-    // back while it plays is cut where it is, and clicks.
+    // mixes them within its lead and a mixing period or two, but plays what it
+    // has mixed only later, and what it has not played yet when it is given
+    // back goes unheard: the sound is cut there and clicks (measured under
+    // Wine: 60 ms still cut the loops, 200 ms never did).
     void PlayOut()
     {
         bool playing = false;
