@@ -192,6 +192,7 @@ BufferCreation CreateSoundBuffer(SoundBuffer& s, SoundDevice& device, Platform& 
     s.buffer = id;
     s.fadeIn = Bytes(s.format, kFadeInSeconds, size);
     s.fadeOut = Bytes(s.format, kFadeOutSeconds, size);
+    s.fadeOutLead = Bytes(s.format, kFadeOutLeadSeconds, size);
     if (!Refill(s, device)) {
         DestroySoundBuffer(s, device);
         return BufferCreation::Failed;
@@ -256,12 +257,14 @@ void StopSoundBuffer(SoundBuffer& s, SoundDevice& device)
     // Ahead of the write cursor the device has not mixed yet: the fade, and
     // silence round to where it is now.
     const std::uint32_t block = s.format.blockAlign == 0 ? 1 : s.format.blockAlign;
-    const std::uint32_t at = write % s.size / block * block;
-    // Unless the fade runs over the end, the buffer then ends there by itself:
-    // nothing of it sounds again even if the next frame comes late, and only
-    // the rest of it is written. Otherwise silence all round.
-    const bool endsItself = at + s.fadeOut <= s.size;
-    s.stopWritten = endsItself ? s.size - at : s.size;
+    const std::uint32_t ahead = write % s.size + s.fadeOutLead;
+    const std::uint32_t at = ahead % s.size / block * block;
+    // Unless the fade lies past the end (or runs over it), the buffer then
+    // ends there by itself: nothing of it sounds again even if the next frame
+    // comes late, and only the rest of it is written. Otherwise silence all
+    // round to the play cursor; what lies between it and the fade is left.
+    const bool endsItself = write % s.size >= play % s.size && ahead < s.size && at + s.fadeOut <= s.size;
+    s.stopWritten = endsItself ? s.size - at : s.size - Travelled(s, play, at);
     WriteShaped(s, device, at, s.stopWritten, s.fadeOut, false);
     s.tailFaded = 0;
     if (endsItself) device.Play(s.buffer, 0, false);

@@ -17,6 +17,10 @@ namespace orbisight {
 constexpr double kFadeInSeconds = 0.03;
 // A stop fades out over this long, written just ahead of what the device mixes.
 constexpr double kFadeOutSeconds = 0.01;
+// ... this far past the device's write cursor: the cursor moves on while the
+// fade is written, and a frame's thread made to wait a moment by a busy
+// machine must not find the device already past the fade's start.
+constexpr double kFadeOutLeadSeconds = 0.02;
 
 enum SoundPlayAfterStop : std::int32_t { kNoPlayAfterStop, kPlayOnceAfterStop, kPlayLoopingAfterStop };
 
@@ -29,6 +33,7 @@ struct SoundBuffer {
     unsigned char* sound;    // the buffer's bytes as filled (owned), for refills and fades
     std::uint32_t fadeIn;    // bytes
     std::uint32_t fadeOut;   // bytes
+    std::uint32_t fadeOutLead;  // bytes
     // A start faded in at fadeInAt; the bytes there are put back once played.
     std::int32_t fadingIn;
     std::uint32_t fadeInAt;

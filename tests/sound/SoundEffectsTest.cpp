@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -41,7 +42,7 @@ struct SoundFixture : ::testing::Test {
     void Played()
     {
         for (std::size_t id = 1; id < device.buffers.size(); ++id) {
-            device.Advance(id, static_cast<std::uint32_t>(device.buffers[id].data.size() / 2));
+            device.Advance(id, static_cast<std::uint32_t>(device.buffers[id].data.size() * 3 / 4));
         }
         Frame();
     }
@@ -448,8 +449,9 @@ TEST_F(SoundFixture, SoundOffAndOnAgain)
     EXPECT_EQ(1, StopAllSounds(s, 0));
     Played();
     EXPECT_EQ(0, device.PlayingCount());
-    // Stopped where its fade began (the write cursor then), not rewound.
-    EXPECT_EQ(100u + device.writeLead, Buffer(kSoundWind10toX).position);
+    // Stopped where its fade began (past the write cursor then), not rewound.
+    const RecordingSoundDevice::Buffer& wind = Buffer(kSoundWind10toX);
+    EXPECT_EQ((100u + device.writeLead + wind.data.size() / 4) % wind.data.size(), wind.position);
     EXPECT_EQ(kSoundLooping, s.soundEffects[kSoundWind10toX].state);
 
     // Requests while sound is off are kept but not heard.
@@ -587,6 +589,7 @@ TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
         };
         const std::uint32_t fadeIn = 661 * block;  // 30 ms at 22050 Hz
         const std::uint32_t fadeOut = 220 * block;  // 10 ms
+        const std::uint32_t lead = 441 * block;     // 20 ms past the write cursor
 
         ASSERT_EQ(1, PlaySoundEffect(st, 1, kSoundGroundNoise, 1));
         EXPECT_EQ(c.silence, static_cast<unsigned char>(b.data[0])) << c.bits;
@@ -597,8 +600,9 @@ TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
 
         b.position = 4000 * block;
         ASSERT_EQ(1, StopSoundEffect(st, 1, kSoundGroundNoise));
-        const std::uint32_t at = b.position + h.sound.writeLead;
+        const std::uint32_t at = b.position + h.sound.writeLead + lead;
         EXPECT_TRUE(b.playing) << "not cut while the fade plays, " << c.bits;
+        EXPECT_EQ(sound.substr(0, at), std::string(b.data.begin(), b.data.begin() + at)) << "untouched up to it, " << c.bits;
         // From the write cursor on: the sound, fading from where it is to silence.
         EXPECT_NEAR(sample(sound, at), sample(b.data, at), std::abs(sample(sound, at)) / 1000 + 1) << c.bits;
         EXPECT_EQ(0, sample(b.data, at + fadeOut - block)) << c.bits;
@@ -607,7 +611,7 @@ TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
         PlaySoundEffect(st, 1, kSoundGroundNoise, 1);
         frame();
         EXPECT_EQ(1, b.plays);
-        h.sound.Advance(id, h.sound.writeLead + fadeOut);
+        h.sound.Advance(id, h.sound.writeLead + lead + fadeOut);
         frame();
         EXPECT_EQ(1, b.stops) << c.bits;
         EXPECT_EQ(2, b.plays) << c.bits;
@@ -619,9 +623,12 @@ TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
         // Stopped again while it still fades in: the fade out starts from
         // where the sound is, near silence, not from the sound at full.
         ASSERT_EQ(1, StopSoundEffect(st, 1, kSoundGroundNoise));
-        const std::uint32_t early = h.sound.writeLead;
-        EXPECT_LE(std::abs(sample(b.data, early)), std::abs(sample(sound, early)) / 100 + 1) << c.bits;
-        h.sound.Advance(id, h.sound.writeLead + fadeOut);
+        const std::uint32_t early = h.sound.writeLead + lead;
+        const double risen = 0.5 - 0.5 * std::cos(3.14159265358979 * (early / block) / (fadeIn / block));
+        ASSERT_LT(risen, 0.9);
+        EXPECT_NEAR(sample(sound, early) * risen, sample(b.data, early), std::abs(sample(sound, early)) / 100 + 2)
+            << c.bits;
+        h.sound.Advance(id, h.sound.writeLead + lead + fadeOut);
         frame();
         EXPECT_FALSE(b.playing) << c.bits;
         EXPECT_EQ(sound, std::string(b.data.begin(), b.data.end())) << "all put back, " << c.bits;
@@ -642,10 +649,49 @@ TEST_F(SoundFixture, TheStopAtUnloadFadesOutWhatPlays)
     const std::uint32_t at = b.position + device.writeLead;
     const std::string file = WaveBytes(spec);
     const std::string sound = file.substr(file.size() - b.data.size());
-    ASSERT_NE(0, sound[at + 1000]);
+    ASSERT_NE(0, sound[at + 2000]);
     CloseSounds(s, &device);
     EXPECT_TRUE(b.released);
     EXPECT_EQ(1, device.closes);
-    EXPECT_EQ(0, b.data[at + 1000]) << "silence after the fade";
+    EXPECT_EQ(0, b.data[at + 2000]) << "silence after the fade";
     EXPECT_EQ(0, b.data.back());
+}
+
+// Where the fade comes to lie decides how the loop ends: before the buffer's
+// end it ends there by itself; past it (or over it) the loop must come round
+// once more, so it keeps looping and all but what is about to play is silent.
+TEST_F(SoundFixture, AStopNearTheBuffersEndLetsTheLoopComeRound)
+{
+    WaveSpec spec;
+    spec.samples = 22050;
+    PlaceAll(spec);
+    Opened();
+    Play(kSoundGroundNoise, 1);
+    Played();
+    RecordingSoundDevice::Buffer& b = Buffer(kSoundGroundNoise);
+    const std::string file = WaveBytes(spec);
+    const std::string sound = file.substr(file.size() - b.data.size());
+    const auto size = static_cast<std::uint32_t>(b.data.size());
+    const std::uint32_t lead = 882;  // 20 ms of 16-bit samples
+    struct Case { const char* what; std::uint32_t play; bool looping; };
+    for (const Case c : {Case{"well before the end", 1000, false}, Case{"the fade past the end", size - 500, true},
+                         Case{"the fade over the end", size - lead - 100, true}}) {
+        b.position = c.play;
+        ASSERT_EQ(1, Stop(kSoundGroundNoise)) << c.what;
+        EXPECT_EQ(c.looping, b.looping) << c.what;
+        const std::uint32_t upTo = (c.play + device.writeLead + lead) % size;
+        // What plays next is left as it was, whichever way round it lies.
+        for (std::uint32_t i = c.play; i != upTo; i = (i + 1) % size) {
+            ASSERT_EQ(sound[i], b.data[i]) << c.what << " " << i;
+        }
+        if (c.looping) {
+            EXPECT_EQ(0, b.data[(c.play + size - 2) % size]) << "silent round to it, " << c.what;
+        }
+        Played();
+        Played();
+        EXPECT_FALSE(b.playing) << c.what;
+        EXPECT_EQ(sound, std::string(b.data.begin(), b.data.end())) << c.what;
+        Play(kSoundGroundNoise, 1);
+        Played();
+    }
 }
