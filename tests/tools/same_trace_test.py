@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""The same-trace check of a scenario run twice: the runs' own texts (the
-folder, the free port) are set aside, and nothing else. A port that happens
-to read like part of an address (20000 in 0x2720000) must not be taken out
-of the address in one run only."""
+"""The comparison of a scenario's two runs: what is the run's own (its free
+port) is left out, and only that. A port's digits inside an address are not a
+port, and a real difference is still one."""
 import json
 import os
 import subprocess
@@ -12,39 +11,37 @@ import tempfile
 TOOL = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "trace_tool.py")
 
 
-def trace(root, port, extra=None):
-    rows = [
-        {"type": "event", "event": "start", "frame": -1, "t": 0.0, "root": root + "\\sim"},
-        {"type": "event", "event": "seedRegistry", "frame": -1, "t": 0.0, "name": "HeadTrackerPort",
-         "freePort": port},
-        {"type": "event", "event": "hostMemory", "frame": -1, "t": 0.0,
-         "modules": [{"name": "WINDOW.DLL", "entry": "0x2720000"}], "listen": "127.0.0.1:" + port},
-    ]
-    if extra:
-        rows.append(extra)
-    return "".join(json.dumps(r) + "\n" for r in rows)
-
-
-def same(a, b):
-    with tempfile.TemporaryDirectory() as d:
-        pa, pb = os.path.join(d, "a.jsonl"), os.path.join(d, "b.jsonl")
-        open(pa, "w").write(a)
-        open(pb, "w").write(b)
-        return subprocess.run([sys.executable, TOOL, "same-trace", pa, pb], capture_output=True).returncode == 0
+def trace(port, frame_field):
+    return [{"type": "event", "event": "seedRegistry", "freePort": str(port)},
+            {"type": "event", "event": "listen", "port": port, "text": "port %d taken" % port,
+             "address": "0x2724000"},
+            {"type": "frame", "frame": 1, "view": frame_field}]
 
 
 CASES = [
-    ("the runs' folders and ports set aside", trace("C:\\x\\run", "23760"), trace("C:\\x\\again", "23761"), True),
-    ("a port that reads like a part of an address leaves the address alone",
-     trace("C:\\x\\run", "23760"), trace("C:\\x\\again", "20000"), True),
-    ("any other difference is found", trace("C:\\x\\run", "23760"),
-     trace("C:\\x\\again", "23761", {"type": "event", "event": "key", "t": 1.0}), False),
+    ("the ports differ, nothing else", trace(24000, 1.0), trace(24016, 1.0), 0),
+    ("one run's port stands inside an address both share", trace(24000, 1.0), trace(31000, 1.0), 0),
+    ("a frame differs", trace(24000, 1.0), trace(24016, 1.5), 1),
 ]
 
-failed = 0
-for what, a, b, want in CASES:
-    if same(a, b) != want:
-        print("FAIL", what)
-        failed += 1
-print("%d passed, %d failed" % (len(CASES) - failed, failed))
-sys.exit(1 if failed else 0)
+
+def main():
+    failures = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for n, (what, a, b, expected) in enumerate(CASES):
+            paths = []
+            for side, rows in (("a", a), ("b", b)):
+                path = os.path.join(folder, "%d%s.jsonl" % (n, side))
+                with open(path, "w", encoding="utf-8") as f:
+                    f.writelines(json.dumps(r) + "\n" for r in rows)
+                paths.append(path)
+            done = subprocess.run([sys.executable, TOOL, "same-trace"] + paths, capture_output=True, text=True)
+            if done.returncode != expected:
+                failures += 1
+                print("FAIL: %s: exit %d\n%s" % (what, done.returncode, done.stdout))
+    print("same-trace cases: " + ("all as expected" if failures == 0 else "%d wrong" % failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
