@@ -45,6 +45,7 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.effects.anyFrameRate = s.EffectsAtAnyFrameRate;
     p.motion.gForceRate = s.GForceOn != 0 ? s.GForceRate : 0.0;
     p.motion.touchdownOn = s.TouchdownOn;
+    p.head.transitionSeconds = s.TransitionTime;
 }
 
 double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
@@ -176,7 +177,7 @@ void FrameTick(Module& m)
         const int direction = m.pilot.viewKind == kViewKindVirtualCockpit
                                   ? JoystickHatDirection(m.joysticks, look.joystick, look.hat)
                                   : 0;
-        AdvanceHatLook(m.pilot.hatLook, direction, m.flight.frameInterval);
+        AdvanceHatLook(m.pilot.hatLook, direction, m.flight.frameInterval, m.settings.TransitionTime);
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
             UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);

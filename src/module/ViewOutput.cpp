@@ -22,6 +22,34 @@ namespace {
 // From the latitude fraction to the end of the altitude field.
 constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
 
+// Which target a stage holds the head on: a change of it (the next or the
+// nearest aircraft, a lock by name, another padlock point) is a new glide.
+std::uint64_t Fnv1a(const void* bytes, std::size_t size, std::uint64_t hash)
+{
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+    return hash;
+}
+
+constexpr std::uint64_t kTrafficTargets = 14695981039346656037ull;
+constexpr std::uint64_t kPadlockTargets = 1469598103934665603ull;
+
+std::uint64_t TrafficTarget(const Settings& settings, const TrafficState& traffic)
+{
+    const std::int32_t locked = settings.TrafficLockActive != 0 ? 1 : 0;
+    std::uint64_t hash = Fnv1a(&locked, sizeof locked, kTrafficTargets);
+    if (locked != 0) return Fnv1a(traffic.LockedTrafficName, sizeof traffic.LockedTrafficName, hash);
+    return Fnv1a(&traffic.TrafficIndex, sizeof traffic.TrafficIndex, hash);
+}
+
+std::uint64_t PadlockTarget(const PadlockState& padlock)
+{
+    const double point[2] = {padlock.LookAtPoint.latitude, padlock.LookAtPoint.longitude};
+    return Fnv1a(point, sizeof point, kPadlockTargets);
+}
+
+void HoldHeadForCameras(Module& m);
+
 }  // namespace
 
 int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c)
@@ -105,9 +133,28 @@ void ExternalCameraStep(Module& m)
         WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, m.approach.ApproachPoint);
     }
 
-    HeadDirection head{};
-    if (TrackTraffic(flight, settings, m.pilot, m.traffic, *m.memory, *m.services, head) != 0) PointHead(m.pilot, head);
-    if (UpdatePadlock(flight, settings, m.padlock, head) != 0) PointHead(m.pilot, head);
+    HoldHeadForCameras(m);
 }
+
+namespace {
+
+// Traffic and the padlock turn the head; the padlock wins in a frame both want it.
+void HoldHeadForCameras(Module& m)
+{
+    const Settings& settings = m.settings;
+    HeadDirection traffic{}, padlock{};
+    const int tracked = TrackTraffic(m.flight, settings, m.pilot, m.traffic, *m.memory, *m.services, traffic);
+    if (UpdatePadlock(m.flight, settings, m.padlock, padlock) != 0) {
+        HoldHead(m.pilot, padlock, PadlockTarget(m.padlock));
+    } else if (tracked != 0) {
+        HoldHead(m.pilot, traffic, TrafficTarget(settings, m.traffic));
+    } else if (settings.TrafficViewActive == 0 && settings.LookAtViewActive == 0) {
+        // Switched off: the head goes back. A stage that is on but has nothing
+        // to look at this frame keeps the head where it is.
+        ReleaseHead(m.pilot);
+    }
+}
+
+}  // namespace
 
 }  // namespace orbisight

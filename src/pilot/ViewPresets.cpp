@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pilot/Eyepoint.h"
+#include "math/Easing.h"
 #include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "settings/Settings.h"
@@ -29,6 +30,7 @@ double ZoomGoal(double preset, double current)
 void RecallCockpit(const ViewPreset& p, PilotController& c, Settings& settings)
 {
     settings.ExternalViewActive = 0;  // the walking pilot ends at its next frame
+    c.head.transitionSeconds = settings.TransitionTime;
     // The eyepoint keeps its eye inside its box; a goal outside it would carry
     // the written eye past the box during the glide.
     c.head.eyeTarget = Vector3{ClampEyeAxis(p.position.x), ClampEyeAxis(p.position.y), ClampEyeAxis(p.position.z)};
@@ -89,21 +91,18 @@ void RecallPreset(const PresetTable& presets, const EyepointContext& context, Se
     }
 }
 
-void SetTransitionSpeeds(PilotController& c)
+void StartGlides(PilotController& c)
 {
     c.head.headAngles = Wrapped(c.head.headAngles);
     c.head.headTarget = Wrapped(c.head.headTarget);
-    c.head.eyeSpeed = {std::fabs(c.head.eyeTarget.x - c.head.eyePosition.x), std::fabs(c.head.eyeTarget.y - c.head.eyePosition.y),
-                  std::fabs(c.head.eyeTarget.z - c.head.eyePosition.z)};
-    c.head.headSpeed = {std::fabs(AngleDifference(c.head.headTarget.x, c.head.headAngles.x)),
-                   std::fabs(AngleDifference(c.head.headTarget.y, c.head.headAngles.y)),
-                   std::fabs(AngleDifference(c.head.headTarget.z, c.head.headAngles.z))};
-    c.head.zoomSpeed = std::fabs(c.head.zoomTarget - c.head.zoom);
+    StartEase(c.head.eyeGlide, c.head.transitionSeconds);
+    StartEase(c.head.headGlide, c.head.transitionSeconds);
+    StartEase(c.head.zoomGlide, c.head.transitionSeconds);
 }
 
 void StartTransition(const EyepointContext& context, PilotController& c)
 {
-    SetTransitionSpeeds(c);
+    StartGlides(c);
     UpdateEyepoint(context, c, kEyepointDirect);
 }
 
