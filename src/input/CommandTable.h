@@ -33,6 +33,7 @@ constexpr std::uint32_t kMenuTowerModeId = 30735;    // handled, though no entry
 constexpr std::uint32_t kMenuHeadTrackerId = 30736;  // checked while the tracker listens
 constexpr std::uint32_t kMenuCentreTrackerId = 30737;
 constexpr std::uint32_t kMenuTrackerDialogId = 30738;
+constexpr std::uint32_t kMenuResetZoomId = 30739;
 
 // A command's place on the popup menu.
 struct CommandMenuEntry {
@@ -188,6 +189,7 @@ inline constexpr CommandInfo commandTable[] = {
     command_rows::Dispatched("CentreHeadTracker", 56, "Centre head tracker", 23)
         .OnMenu(kMenuCentreTrackerId, "Centre head tracker", nullptr),
     command_rows::InPilotView("HatLook", 57, "Look round with a joystick hat"),
+    command_rows::Dispatched("ResetZoom", 58, "Zoom back to 1.0", 24).OnMenu(kMenuResetZoomId, "Reset zoom", nullptr),
     {},
 };
 

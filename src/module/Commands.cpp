@@ -4,6 +4,7 @@
 
 #include "cameras/ApproachView.h"
 #include "cameras/Padlock.h"
+#include "pilot/MouseControl.h"
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
 #include "pilot/ViewPresets.h"
@@ -115,6 +116,14 @@ int CentreTracker(Module& m, const char*)
     return 1;
 }
 
+// The goal is set whatever the view: the cockpit's zoom glides there once it is shown.
+int ResetZoomAction(Module& m, const char*)
+{
+    m.pilot.head.transitionSeconds = m.settings.TransitionTime;
+    ResetZoom(m.pilot);
+    return 1;
+}
+
 using Action = int (*)(Module& m, const char* name);
 
 struct CommandAction {
@@ -140,6 +149,7 @@ constexpr CommandAction kActions[] = {
     {CommandRow("SetCockpitView0"), 10, StoreView},
     {CommandRow("CockpitView0"), 10, RecallView},
     {CommandRow("CentreHeadTracker"), 1, CentreTracker},
+    {CommandRow("ResetZoom"), 1, ResetZoomAction},
 };
 
 // The action of every row, nullptr for a switch and for the internal-view handler's.

@@ -1,5 +1,7 @@
 #include "pilot/MouseControl.h"
 
+#include "math/Easing.h"
+
 #include "host/Messages.h"
 #include "pilot/Eyepoint.h"
 #include "math/EyepointMath.h"
@@ -155,6 +157,12 @@ int HandleMouseWheel(const EyepointContext& context, Platform& platform, PilotCo
         UpdateEyepoint(context, c, kEyepointDirect);
     }
     return 1;
+}
+
+void ResetZoom(PilotController& c)
+{
+    c.head.zoomTarget = 1.0;
+    StartEase(c.head.zoomGlide, c.head.transitionSeconds);
 }
 
 }  // namespace orbisight

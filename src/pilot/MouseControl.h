@@ -40,4 +40,8 @@ WheelResult ApplyWheel(PilotController& controller, std::int32_t viewKind, doubl
 // The signed wheel delta in the high word of a wheel message's first parameter, in notches.
 double WheelNotches(std::uintptr_t wParam);
 
+// The cockpit zoom glides back to 1.0 over the transition time; the wheel's
+// steps never land on it again by themselves.
+void ResetZoom(PilotController& controller);
+
 }  // namespace orbisight

@@ -106,6 +106,19 @@ void Glide(double& level, bool applied, double frameSeconds)
     if (level > 1.0) level = 1.0;
 }
 
+void GlideCentre(HeadTrackerState& state, double frameSeconds)
+{
+    const double share = EaseShare(state.centreGlide, frameSeconds);
+    TrackerPose& a = state.appliedCentre;
+    const TrackerPose& goal = state.centre;
+    EaseToward(a.x, goal.x, share);
+    EaseToward(a.y, goal.y, share);
+    EaseToward(a.z, goal.z, share);
+    EaseToward(a.yaw, goal.yaw, share);
+    EaseToward(a.pitch, goal.pitch, share);
+    EaseToward(a.roll, goal.roll, share);
+}
+
 }  // namespace
 
 std::uint16_t PortOf(const Settings& s)
@@ -214,12 +227,16 @@ void UpdateHeadTracker(Datagrams& port, const Settings& s, double frameSeconds, 
     }
     const bool applied = state.listening != 0 && state.havePose != 0 && state.silence <= kTrackerSilenceSeconds;
     Glide(state.level, applied, frameSeconds);
-    state.offset = state.havePose != 0 ? TrackerOffsetOf(state.pose, state.centre, s, state.level) : TrackerOffset{};
+    state.transitionSeconds = s.TransitionTime;
+    GlideCentre(state, frameSeconds);
+    state.offset = state.havePose != 0 ? TrackerOffsetOf(state.pose, state.appliedCentre, s, state.level) : TrackerOffset{};
 }
 
 void CentreHeadTracker(HeadTrackerState& state)
 {
-    if (state.havePose != 0) state.centre = state.pose;
+    if (state.havePose == 0) return;
+    state.centre = state.pose;
+    StartEase(state.centreGlide, state.transitionSeconds);
 }
 
 bool HeadTrackerRunning(const Settings& s, const HeadTrackerState& state)

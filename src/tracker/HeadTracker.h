@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "math/Easing.h"
 #include "math/VectorMath.h"
 #include "ports/Datagrams.h"
 
@@ -73,6 +74,11 @@ struct HeadTrackerState {
     std::int32_t havePose;
     TrackerPose pose;    // the newest valid pose
     TrackerPose centre;  // the pose that counts as looking ahead
+    // The centre the offset is taken from: it glides to a new centre, so
+    // centring turns the view over the transition time, not in one frame.
+    TrackerPose appliedCentre;
+    EaseClock centreGlide;
+    double transitionSeconds;  // copy of TransitionTime
     double silence;      // seconds since the newest valid pose, counted up to the end of the fade
     double poseAge;      // seconds since the newest valid pose, as the user is shown it
     double level;        // how much of the pose is applied, 0 to 1
@@ -100,7 +106,8 @@ TrackerOffset TrackerOffsetOf(const TrackerPose& pose, const TrackerPose& centre
 // tracker's part in or out.
 void UpdateHeadTracker(Datagrams& port, const Settings& settings, double frameSeconds, HeadTrackerState& state);
 
-// The newest pose becomes the one that counts as looking ahead.
+// The newest pose becomes the one that counts as looking ahead; the view
+// glides there over the transition time.
 void CentreHeadTracker(HeadTrackerState& state);
 
 // Whether the tracker is on and listening (what the menu's check mark shows).

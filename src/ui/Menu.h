@@ -52,6 +52,7 @@ inline constexpr MenuEntry kLines[] = {
     Carrying("ToggleLookAtView"),
     kSeparator,
     Carrying("ToggleWheelZoom"),
+    Carrying("ResetZoom"),
     Carrying("ToggleUseMouseInSpot"),
     {kMenuSoundId, "Sound on", &Settings::SoundOn},
     Carrying("ToggleHeadTracker"),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "math/Easing.h"
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -336,6 +338,12 @@ std::vector<RowCase> EveryRowsCase()
         {"CentreHeadTracker", 1, [](Bound& b) { return b.m.headTracker.centre.roll == 6.0; }},
         // Bound to a key there is no hat to follow: not handled, the key goes on to the host.
         {"HatLook", 0, [](Bound& b) { return b.m.pilot.hatLook.joystick == 0; }},
+        {"ResetZoom", 1,
+         [](Bound& b) { return b.m.pilot.head.zoomTarget == 1.0 && EaseRunning(b.m.pilot.head.zoomGlide); },
+         [](Bound& b) {
+             b.m.pilot.head.zoom = b.m.pilot.head.zoomTarget = 3.0;
+             b.m.settings.TransitionTime = 0.5;
+         }},
     };
     for (int slot = 0; slot < kPresetSlotCount; ++slot) {
         // The store takes the eyepoint's goal into its own slot only; the recall sets the goal from its slot.
