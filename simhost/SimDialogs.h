@@ -72,6 +72,13 @@ public:
     int Run(int templateId, WindowHandle owner, DialogHandler& handler) override;
     std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam) override;
+    void ShowNotice(WindowHandle owner, const char* text) override { notices.push_back({owner, text}); }
+
+    struct Notice {
+        WindowHandle owner;
+        std::string text;
+    };
+    std::vector<Notice> notices;
 
     struct Opening {
         int templateId;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -308,11 +309,18 @@ std::string SimPlatform::LocalPath(const std::string& windowsPath) const
     return local;
 }
 
+bool SimPlatform::InReadOnlyFolder(const std::string& windowsPath) const
+{
+    const std::size_t slash = windowsPath.rfind('\\');
+    return slash != std::string::npos && readOnlyFolders.count(windowsPath.substr(0, slash)) != 0;
+}
+
 std::FILE* SimPlatform::OpenFile(const char* path, const char* mode)
 {
     if (fileRoot.empty() || lockedFiles.count(path) != 0) return nullptr;
     const std::string local = LocalPath(path);
     if (mode[0] == 'w' || mode[0] == 'a') {
+        if (InReadOnlyFolder(path)) return nullptr;
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(local).parent_path(), ignored);
     }
@@ -335,7 +343,7 @@ bool SimPlatform::FileExists(const char* path)
 
 bool SimPlatform::CopyFileTo(const char* source, const char* target)
 {
-    if (fileRoot.empty() || refuseCopy || lockedFiles.count(source) != 0) return false;
+    if (fileRoot.empty() || refuseCopy || lockedFiles.count(source) != 0 || InReadOnlyFolder(target)) return false;
     std::error_code failed;
     std::filesystem::copy_file(LocalPath(source), LocalPath(target), std::filesystem::copy_options::overwrite_existing,
                                failed);
@@ -344,7 +352,8 @@ bool SimPlatform::CopyFileTo(const char* source, const char* target)
 
 bool SimPlatform::ReplaceFileWith(const char* target, const char* replacement)
 {
-    if (fileRoot.empty() || refuseReplace) return false;
+    if (fileRoot.empty() || InReadOnlyFolder(target) || InReadOnlyFolder(replacement)) return false;
+    if (refuseReplace && FileExists(target)) return false;
     // As the platform's replacement does, also over an existing target (a
     // plain rename does not do that under Windows).
     std::error_code error;
@@ -356,7 +365,26 @@ bool SimPlatform::ReplaceFileWith(const char* target, const char* replacement)
 
 void SimPlatform::RemoveFile(const char* path)
 {
-    if (!fileRoot.empty()) std::remove(LocalPath(path).c_str());
+    if (!fileRoot.empty() && !InReadOnlyFolder(path)) std::remove(LocalPath(path).c_str());
+}
+
+std::uint32_t SimPlatform::UserDataFolder(char* buffer, std::uint32_t size)
+{
+    if (size == 0) return 0;
+    if (userDataFolder.empty() || userDataFolder.size() >= size) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    std::memcpy(buffer, userDataFolder.c_str(), userDataFolder.size() + 1);
+    return static_cast<std::uint32_t>(userDataFolder.size());
+}
+
+bool SimPlatform::MakeFolder(const char* path)
+{
+    if (fileRoot.empty() || InReadOnlyFolder(path)) return false;
+    std::error_code ignored;
+    std::filesystem::create_directories(LocalPath(path), ignored);
+    return std::filesystem::is_directory(LocalPath(path), ignored);
 }
 
 bool SimPlatform::HasFile(const std::string& windowsPath) const

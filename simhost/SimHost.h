@@ -124,6 +124,9 @@ public:
     bool CopyFileTo(const char* source, const char* target) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;
+    std::uint32_t UserDataFolder(char* buffer, std::uint32_t size) override;
+    bool MakeFolder(const char* path) override;
+    WallTime LocalTime() override { return localTime; }
 
     SimPlatform() = default;
     SimPlatform(const SimPlatform&) = delete;
@@ -169,12 +172,18 @@ public:
 
     std::string fileRoot;
     bool diskFull = false;       // files opened for writing fail at their first flush
-    bool refuseReplace = false;  // ReplaceFileWith fails, leaving the target alone
+    bool refuseReplace = false;  // ReplaceFileWith over a file that is there fails, leaving it alone (read-only, in use)
     bool refuseCopy = false;     // CopyFileTo fails
     std::set<std::string> lockedFiles;  // there, but every open of them fails (Windows paths)
+    // Folders whose files can be read but nothing in them made, written,
+    // renamed or removed, as a limited user meets the simulator under Program Files.
+    std::set<std::string> readOnlyFolders;
+    std::string userDataFolder = "C:\\Users\\Pilot\\AppData\\Roaming";  // empty: the system has none
+    WallTime localTime = {2027, 1, 5, 14, 3, 7};
     std::vector<std::string> replacedFiles;
 
 private:
+    bool InReadOnlyFolder(const std::string& windowsPath) const;
     bool ownsRoot_ = false;
 };
 

@@ -37,7 +37,17 @@ DeviceOpening RecordingSoundDevice::OpenProgress()
 bool RecordingSoundDevice::OpenListener()
 {
     ++listenerRequests;
-    return !noListener;
+    listenerOpen = !noListener;
+    return listenerOpen;
+}
+
+void RecordingSoundDevice::Close()
+{
+    ++closes;
+    for (std::size_t id = 1; id < buffers.size(); ++id) Release(id);
+    listenerOpen = false;
+    opening_ = DeviceOpening::Failed;
+    pollsLeft_ = 0;
 }
 
 namespace {
@@ -168,6 +178,13 @@ void RecordingSoundDevice::Lose(SoundBufferId id)
     b.lost = true;
     b.playing = false;
     std::memset(b.data.data(), 0xEE, b.data.size());
+}
+
+int RecordingSoundDevice::HeldCount() const
+{
+    int n = 0;
+    for (std::size_t id = 1; id < buffers.size(); ++id) n += buffers[id].released ? 0 : 1;
+    return n;
 }
 
 int RecordingSoundDevice::PlayingCount() const

@@ -35,7 +35,8 @@ public:
     // questions.
     void BeginOpen(WindowHandle window, int channels, std::uint32_t samplesPerSecond, int bitsPerSample) override;
     DeviceOpening OpenProgress() override;
-    void StopOpening() override { ++stops; }
+    // Gives back every buffer, the listener and the device, as the real one does.
+    void Close() override;
     bool OpenListener() override;
     void CommitDeferredSettings() override { ++commits; }
     BufferCreation CreateBuffer(const WaveFormat& format, std::uint32_t size, std::uint32_t flags,
@@ -60,6 +61,9 @@ public:
     void Lose(SoundBufferId id);
     // Buffers that are playing now and not released.
     int PlayingCount() const;
+    // Buffers made and not yet given back.
+    int HeldCount() const;
+    bool DeviceOpen() const { return opening_ == DeviceOpening::Open; }
 
     std::vector<Buffer> buffers;  // id = index + 1; index 0 stays unused
     // Calls that handed the device a value it is not documented to take (a
@@ -68,7 +72,9 @@ public:
     // or take the process down.
     int outOfRange = 0;
     int opens = 0;
+    int closes = 0;
     int listenerRequests = 0;
+    bool listenerOpen = false;  // given and not yet given back
     int commits = 0;
     WindowHandle window = 0;
     int primary[3] = {0, 0, 0};  // channels, rate, bits asked for
@@ -76,7 +82,6 @@ public:
     // The script.
     int openFailures = 0;  // that many tries fail first
     int openPolls = 0;     // questions each try stays under way for
-    int stops = 0;
     int progressQuestions = 0;
     bool noListener = false;
     bool no3D = false;

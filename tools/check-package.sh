@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # Checks the install package: the zip named after the version holds the DLL,
-# the sounds, the sample bindings and the notes (with CR LF line ends, under
-# names of the module's own at the top), and the DLL's version record names
-# the same version. Exit 77 when the package is not built.
+# the sounds, the sample bindings, the notes and the manual (text files with
+# CR LF line ends, under names of the module's own at the top); the manual's
+# HTML carries its pictures inside, its PDF has the same text and pictures, the
+# notes are the same text without them; the setup program beside the zip and
+# the DLL's version record name the same version. Exit 77 when the package is
+# not built.
 set -euo pipefail
 dist=${1:?usage: check-package.sh DIST}
 top=$(cd "$(dirname "$0")/.." && pwd)
 version=$(bash "$top/tools/package-version.sh")
 zip="$dist/Orbisight-$version.zip"
 [ -f "$dist/Modules/Orbisight.dll" ] || { echo "no package in $dist: skipped"; exit 77; }
-/usr/bin/python3 - "$zip" "$dist/Modules/Orbisight.dll" "$version" <<'PY'
-import sys, zipfile
-zip_path, dll_path, version = sys.argv[1:]
+/usr/bin/python3 - "$zip" "$dist/Modules/Orbisight.dll" "$version" "$dist" <<'PY'
+import os, re, subprocess, sys, zipfile
+from html import unescape
+zip_path, dll_path, version, dist = sys.argv[1:]
 fail = []
 try:
     names = set(zipfile.ZipFile(zip_path).namelist())
 except OSError as e:
     sys.exit(f"no zip: {e}")
-for needed in ["Modules/Orbisight.dll", "Orbisight-README.txt", "Orbisight2004.sample.cfg"]:
+for needed in ["Modules/Orbisight.dll", "Orbisight-README.txt", "Orbisight2004.sample.cfg",
+               "Orbisight-Manual.html", "Orbisight-Manual.pdf"]:
     if needed not in names:
         fail.append(f"{needed} missing from the zip")
 if "Orbisight2004.cfg" in names:
@@ -36,6 +41,8 @@ if "Orbisight-README.txt" in names:
     for needed in ["Windows XP or later", "Getting started"]:
         if needed not in notes:
             fail.append(f"Orbisight-README.txt does not say {needed!r}")
+    if any(b > 127 for b in zipfile.ZipFile(zip_path).read("Orbisight-README.txt")):
+        fail.append("Orbisight-README.txt: a character outside ASCII (Notepad reads the notes as ANSI)")
 if any(n.startswith("/") or ".." in n.split("/") for n in names):
     fail.append("a path in the zip leaves the simulator folder")
 dll = open(dll_path, "rb").read()
@@ -70,6 +77,62 @@ def check_sounds(z):
     return bad
 
 
+def check_manual(z, notes):
+    """The manual: every picture inside the HTML, the PDF with the same
+    sections and pictures, the notes with the same sections."""
+    bad = []
+    if "Orbisight-Manual.html" not in names or "Orbisight-Manual.pdf" not in names:
+        return bad
+    html = z.read("Orbisight-Manual.html").decode("utf-8", "replace")
+    sources = re.findall(r'<img[^>]*\ssrc="([^"]*)"', html)
+    if len(sources) < 15:
+        bad.append(f"Orbisight-Manual.html: {len(sources)} pictures, not one of each view, dialog and effect")
+    for src in sources:
+        if not src.startswith("data:image/"):
+            bad.append(f"Orbisight-Manual.html: the picture {src[:60]} is outside the file")
+    if re.search(r'<link[^>]*stylesheet[^>]*href="(?!data:)', html):
+        bad.append("Orbisight-Manual.html: its style sheet is outside the file")
+    sections = [unescape(re.sub(r"<[^>]+>", "", h)).strip() for h in re.findall(r"<h2[^>]*>(.*?)</h2>", html, re.S)]
+    if "Getting started" not in sections:
+        bad.append("Orbisight-Manual.html: no Getting started section")
+    for section in sections:
+        if f"{section}\r\n{'-' * len(section)}\r\n" not in notes:
+            bad.append(f"Orbisight-README.txt: no section {section!r} as the manual has")
+    pdf = z.read("Orbisight-Manual.pdf")
+    if not pdf.startswith(b"%PDF-"):
+        return bad + ["Orbisight-Manual.pdf: not a PDF"]
+    with open(os.path.join(dist, "Orbisight-Manual.pdf"), "rb") as f:
+        if f.read() != pdf:
+            bad.append("the zip's manual PDF is not the package's")
+    try:
+        text = subprocess.run(["pdftotext", "-layout", os.path.join(dist, "Orbisight-Manual.pdf"), "-"],
+                              check=True, capture_output=True, text=True).stdout
+        images = subprocess.run(["pdfimages", "-list", os.path.join(dist, "Orbisight-Manual.pdf")],
+                                check=True, capture_output=True, text=True).stdout.splitlines()[2:]
+    except (OSError, subprocess.CalledProcessError) as e:
+        return bad + [f"Orbisight-Manual.pdf: cannot be read ({e})"]
+    flat = " ".join(text.split())
+    for section in sections:
+        if section not in flat:
+            bad.append(f"Orbisight-Manual.pdf: no section {section!r}")
+    if len(images) < len(sources):
+        bad.append(f"Orbisight-Manual.pdf: {len(images)} pictures where the HTML has {len(sources)}")
+    return bad
+
+
+def check_setup(setup_path):
+    """The setup program: a Windows program whose version record names the version."""
+    if not os.path.isfile(setup_path):
+        return [f"no setup program {os.path.basename(setup_path)} beside the zip"]
+    exe = open(setup_path, "rb").read()
+    bad = [] if exe[:2] == b"MZ" else [f"{setup_path}: not a Windows program"]
+    for key in ["ProductVersion", "FileVersion"]:
+        at = exe.find(utf16(key) + b"\0\0")
+        if at < 0 or exe.find(utf16(version) + b"\0\0", at, at + 200) < 0:
+            bad.append(f"{os.path.basename(setup_path)}: its version record's {key} is not {version}")
+    return bad
+
+
 def utf16(text):
     return text.encode("utf-16-le")
 for key, value in [("ProductName", "Orbisight 2004"), ("ProductVersion", version), ("FileVersion", version)]:
@@ -77,6 +140,8 @@ for key, value in [("ProductName", "Orbisight 2004"), ("ProductVersion", version
     if at < 0 or dll.find(utf16(value) + b"\0\0", at, at + 200) < 0:
         fail.append(f"version record: {key} is not {value}")
 fail += check_sounds(zipfile.ZipFile(zip_path))
+fail += check_manual(zipfile.ZipFile(zip_path), notes if "Orbisight-README.txt" in names else "")
+fail += check_setup(os.path.join(dist, f"Orbisight-{version}-setup.exe"))
 if fail:
     sys.exit("\n".join(fail))
 print(f"package ok: {zip_path} ({len(names)} files), version {version}")

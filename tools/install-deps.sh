@@ -6,9 +6,12 @@ set -euo pipefail
 native="cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev gnuplot-nox python3"
 mingw="g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686 libz-mingw-w64-dev"
 wine="wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick fonts-wine sox ffmpeg pulseaudio pulseaudio-utils"
+# The setup program (NSIS), the manual's HTML (pandoc) and PDF (WeasyPrint,
+# far smaller than a TeX installation), and poppler's tools to check the PDF.
+package="nsis pandoc weasyprint poppler-utils"
 
 missing=""
-for p in $native $mingw $wine; do
+for p in $native $mingw $wine $package; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi

@@ -77,7 +77,8 @@ print(max(1, round(fps / every)))' "$out/trace.jsonl")
   for n in $(/usr/bin/python3 "$top/tools/trace_tool.py" contact-frames "$out/trace.jsonl" 12 4); do
     picks+=("$out/film/$(printf '%06d' "$n").png")
   done
-  /usr/bin/montage "${picks[@]}" -tile 4x -geometry 400x280+4+4 -background '#202428' "$out/contact.png"
+  # 8 bits a channel, as the frames are (montage would write 16).
+  /usr/bin/montage "${picks[@]}" -tile 4x -geometry 400x280+4+4 -background '#202428' -depth 8 "$out/contact.png"
 fi
 
 # The recorded run's spectrogram goes under the timeline of the picture, from
@@ -93,8 +94,10 @@ if [ $sound_rc -eq 0 ] && [ -f "$out/sound-run/sound.wav" ] &&
   align=(trim "$offset")
   case "$offset" in -*) align=(pad "${offset#-}") ;; esac
   sox -V1 "$out/sound.wav" -n remix - "${align[@]}" trim 0 "$seconds" rate 16k \
-    spectrogram -x 669 -y 129 -z 80 -t "Recorded sound (the package's files)" -c "" -o "$out/spectrogram.png"
-  # Placed so that its seconds stand under those of the timeline above.
+    spectrogram -x 602 -y 129 -z 80 -t "Recorded sound (the package's files)" -c "" -o "$out/spectrogram.png"
+  # Placed so that its seconds stand under those of the timeline above (the
+  # plot's time axes run from 613 to 1215 px, demo-plot.gp's margins; the
+  # spectrogram's own axis starts 63 px into its picture, 602 px long).
   size=$(/usr/bin/identify -format "%[fx:w+550]x%h" "$out/spectrogram.png")
   /usr/bin/convert -background white "$out/demo.png" \( -size "$size" xc:white \
     "$out/spectrogram.png" -geometry +550+0 -composite \) -append +repage "$out/demo.png"

@@ -116,6 +116,22 @@ def local_metres(lat, lon, lat0, lon0):
     return east, north
 
 
+# The view kinds of the host's record: the cockpit's two, and the walking
+# pilot's. A path step faster than this (metres a second) is a jump.
+COCKPIT_KINDS = (1, 2)
+WALKER_KIND = 1250
+JUMP_SPEED = 340.0
+
+
+def unwrapped(previous, degrees):
+    """A compass heading turned on from the previous one by the shorter way,
+    so that a turn through north is a line, not a jump of 360; the first one
+    of a stretch in 0 to 360."""
+    if previous is None:
+        return degrees % 360.0
+    return previous + (degrees - previous + 180.0) % 360.0 - 180.0
+
+
 def plot_data(trace_path, outdir):
     rows = read_trace(trace_path)
     frames = [r for r in rows if r.get("type") == "frame"]
@@ -132,12 +148,20 @@ def plot_data(trace_path, outdir):
             k.write("nan nan nan nan\n")
     with open(outdir + "/path.dat", "w") as p, open(outdir + "/camera.dat", "w") as c, \
             open(outdir + "/head.dat", "w") as h:
-        p.write("# t east north alt\n")
+        p.write("# t east north alt (a blank line where the aircraft jumps: a scripted move, not a flown leg)\n")
         c.write("# t east north alt\n")
-        h.write("# t head_heading view_heading view_pitch aircraft_heading host_look_degrees zoom view_bank rolling\n")
+        h.write("# t head_heading view_heading view_pitch aircraft_heading host_look_degrees zoom view_bank rolling"
+                " walker_heading\n")
+        h.write("# the cockpit's angles (relative to the aircraft) only in cockpit frames, the walker's world\n"
+                "# heading only in its own, turned on through 360 rather than wrapped\n")
         last = {}
+        walker = None
+        where = None
         for r in frames:
             e, n = local_metres(r["ac"]["lat"], r["ac"]["lon"], lat0, lon0)
+            if where is not None and math.hypot(e - where[1], n - where[2]) > JUMP_SPEED * max(r["t"] - where[0], 0.0) + 1.0:
+                p.write("\n")
+            where = (r["t"], e, n)
             p.write("%.4f %.3f %.3f %.2f\n" % (r["t"], e, n, r["ac"]["alt"]))
             if r.get("cam"):
                 ce, cn = local_metres(r["cam"]["lat"], r["cam"]["lon"], lat0, lon0)
@@ -145,16 +169,22 @@ def plot_data(trace_path, outdir):
                 cams += 1
             v = r.get("view") or {}
             rot = v.get("rot") or {}
+            kind = v.get("kind")
             rolling = 1 if r["ac"]["onGround"] and r["ac"]["speed"] > 0 else 0
-            angles = {"head": v.get("head", 0.0), "heading": rot.get("heading", 0.0), "bank": rot.get("bank", 0.0),
+            nan = float("nan")
+            cockpit = kind in COCKPIT_KINDS
+            angles = {"head": v.get("head", 0.0) if cockpit else nan,
+                      "heading": rot.get("heading", 0.0) if cockpit else nan,
                       "aircraft": r["ac"]["heading"]}
-            # An angle that goes round from +180 to -180 (or 360 to 0) is not
-            # a swing across the picture: its line stops there and goes on.
-            shown = {k: (float("nan") if k in last and abs(a - last[k]) > 180 else a) for k, a in angles.items()}
+            # A relative angle that goes round from +180 to -180 is not a swing
+            # across the picture: its line stops there and goes on.
+            shown = {k: (nan if abs(a - last.get(k, a)) > 180 else a) for k, a in angles.items()}
             last = angles
-            h.write("%.4f %.4f %.4f %.4f %.4f %.1f %.4f %.4f %d\n" % (
-                r["t"], shown["head"], shown["heading"], rot.get("pitch", 0.0), shown["aircraft"],
-                45.0 * v.get("look", 0), v.get("zoom", 0.0), shown["bank"], rolling))
+            walker = unwrapped(walker, rot.get("heading", 0.0)) if kind == WALKER_KIND else None
+            h.write("%.4f %.4f %.4f %.4f %.4f %.1f %.4f %.4f %d %.4f\n" % (
+                r["t"], shown["head"], shown["heading"], rot.get("pitch", 0.0) if cockpit else nan, shown["aircraft"],
+                45.0 * v.get("look", 0), v.get("zoom", 0.0), rot.get("bank", 0.0) if cockpit else nan, rolling,
+                nan if walker is None else walker))
         if cams == 0:
             # gnuplot wants at least one point; this one is off every axis.
             c.write("nan nan nan nan\n")
@@ -282,7 +312,10 @@ def walk_data(trace_path, outdir):
             if sound:
                 lab.write('%.3f %.3f "%s %g m"\n' % (e, n + d + 1.0, o["kind"], max(o["height"], o["height2"])))
             else:
-                lab.write('%.3f %.3f "broken tree (%s): passed over"\n' % (e, n - 3.0, o["kind"]))
+                # What the reader sees: an object whose collision data is
+                # damaged, so the walker does not stand on it.
+                lab.write('%.3f %.3f "damaged object (its parts loop back on themselves):"\n' % (e, n - 3.0))
+                lab.write('%.3f %.3f "ignored: the walker stays on the ground"\n' % (e, n - 5.5))
     walked = 0
     with open(outdir + "/walk.dat", "w") as f:
         f.write("# t east north eye_alt surface_alt\n")

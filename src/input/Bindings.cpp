@@ -166,19 +166,43 @@ struct EntrySpan {
     std::uint64_t start;   // the token's first byte
     std::uint64_t length;  // the whole token, also past what the reader kept of it
     std::uint32_t equals;  // its first "=", from its start
+    // What goes when the entry is taken out: its whole line, line end and
+    // all, when it stands alone there; else its token only.
+    std::uint64_t removeFrom;
+    std::uint64_t removeTo;
+    bool leaveBlank;  // a blank takes its place, so that the line ends around it stay apart
+};
+
+// Where added entries go. The reader takes them only inside the section as it
+// sees it: after the header and before the token that ends it (one holding a
+// "[", in a comment too, or the header once more). So they go after the line
+// of the section's last token, unless the token that ends the section stands
+// on that very line: then before that line, or, when the line also holds an
+// entry or the header, right after the last of those.
+enum class Insertion : std::uint8_t {
+    AfterLine,      // insertAt begins a line
+    AtEndOfText,    // the text ends on the section's last line, without a line end
+    BeforeEnding,   // insertAt is on the ending token's line, before it
 };
 
 struct BindingsLayout {
     EntrySpan entries[kBindingCapacity];
     std::int32_t count;
-    // Added entries go after the line of the section's last token.
-    bool lineOpen;            // a token of the section was the last, and its line has not ended yet
-    bool carriageReturn;      // that line's end began with a carriage return
-    std::uint64_t insertAt;   // the first byte after that line's end
-    bool needsLineEnd;        // that line is the file's last and has no end
-    char lineEnd[3];          // the file's own line end
+    std::uint64_t insertAt;
+    Insertion insertion;
+    char lineEnd[3];  // the file's own line end
+    bool lineFeedAtInsert;  // the byte at insertAt is a line feed
+    // The reader's place among the lines.
     bool lineEndSeen;
     unsigned char previous;
+    std::uint64_t lineStart;     // the first byte of the line being read
+    bool afterCarriageReturn;    // the line before it ended with a carriage return alone
+    std::int32_t tokensOnLine;   // tokens begun on it
+    std::int32_t alone;          // the entry alone on that line so far, or -1
+    bool lineOpen;               // the section's last token so far is on that line
+    std::uint64_t keeperEnd;     // the end of the section's last entry or header
+    std::uint64_t tokenLineStart;  // the line of the token being read
+    bool tokenFirstOnLine;
 };
 
 struct Reader {
@@ -195,11 +219,33 @@ struct Reader {
     char token[kBindingTokenLimit + 1];
 };
 
-void SectionToken(Reader& r)
+// A token of the section: the added entries' place moves past its line. An
+// entry or the header also marks how far a place on the ending line may go back.
+void SectionToken(Reader& r, bool keeper)
 {
     if (r.layout == nullptr) return;
     r.layout->lineOpen = true;
-    r.layout->carriageReturn = false;
+    if (keeper) r.layout->keeperEnd = r.tokenStart + r.tokenLength;
+}
+
+void SectionEnds(Reader& r)
+{
+    BindingsLayout* l = r.layout;
+    if (l == nullptr || !l->lineOpen) return;
+    // On the keeper's own line: just past it and the blank after it, so that
+    // a comment between it and the ending token goes on with the ending.
+    l->insertAt = l->tokenLineStart > l->keeperEnd ? l->tokenLineStart : l->keeperEnd + 1;
+    l->insertion = Insertion::BeforeEnding;
+    l->lineOpen = false;
+}
+
+void EntryFound(Reader& r, std::uint64_t whole, std::uint32_t equals)
+{
+    BindingsLayout* l = r.layout;
+    if (l == nullptr || l->count >= kBindingCapacity) return;
+    const std::uint64_t end = r.tokenStart + whole;
+    if (l->tokenFirstOnLine) l->alone = l->count;
+    l->entries[l->count++] = EntrySpan{r.tokenStart, whole, equals, r.tokenStart, end, false};
 }
 
 bool IsHeader(const Reader& r, std::uint32_t length)
@@ -220,32 +266,34 @@ void EndToken(Reader& r)
     const std::uint32_t length = r.length;
     const std::uint64_t whole = r.tokenLength;
     r.length = 0;
-    r.tokenLength = 0;
     char* t = r.token;
     if (!r.inSection) {
         r.inSection = IsHeader(r, length);
         if (r.inSection) {
             r.report.sectionFound = 1;
-            SectionToken(r);
+            SectionToken(r, true);
         }
+        r.tokenLength = 0;
         return;
     }
     if (std::memchr(t, '[', length) != nullptr) {
         // Another section begins: look for our header again.
         r.inSection = false;
+        SectionEnds(r);
+        r.tokenLength = 0;
         return;
     }
-    SectionToken(r);
     const void* equals = std::memchr(t, '=', length);
-    if (equals == nullptr || length < 2 || (t[0] == '/' && t[1] == '/')) return;
+    const bool entry = equals != nullptr && length >= 2 && !(t[0] == '/' && t[1] == '/');
+    SectionToken(r, entry);
+    r.tokenLength = 0;
+    if (!entry) return;
     const auto at = static_cast<std::uint32_t>(static_cast<const char*>(equals) - t);
     if (!ReadEntry(*r.list, t, length, at)) {
         r.report.dropped += 1;
         return;
     }
-    if (r.layout != nullptr && r.layout->count < kBindingCapacity) {
-        r.layout->entries[r.layout->count++] = EntrySpan{r.tokenStart, whole, at};
-    }
+    EntryFound(r, whole, at);
 }
 
 void BeginReading(Reader& r, const char* section, BindingList& list, BindingsLayout* layout = nullptr)
@@ -260,6 +308,7 @@ void BeginReading(Reader& r, const char* section, BindingList& list, BindingsLay
     r.layout = layout;
     if (layout != nullptr) {
         *layout = BindingsLayout{};
+        layout->alone = -1;
         std::memcpy(layout->lineEnd, "\r\n", 3);
     }
     r.headerLength = Written(std::snprintf(r.header, sizeof r.header, "[%s]", section), sizeof r.header);
@@ -281,35 +330,73 @@ std::size_t LeadingMark(Reader& r, const char* data, std::size_t size)
     return size >= sizeof kUtf8Mark && std::memcmp(data, kUtf8Mark, sizeof kUtf8Mark) == 0 ? sizeof kUtf8Mark : 0;
 }
 
-// The file's bytes in order, in pieces of any size.
-// The line ends as the layout needs them: the file's own kind, and the end of
-// the line that holds the section's last token.
-void TrackLines(BindingsLayout& l, unsigned char c, std::uint64_t at)
+// The line of an entry alone on it goes whole: up to end (its line end's
+// first byte) and its line end of endLength bytes, which ends in a line feed
+// unless endsWithReturn. Not so between a carriage return alone and a line
+// feed: with the line gone (or only its token), the two could meet as one
+// line end, and a line of the user's would go too. There only the token goes,
+// and a token that filled its line leaves a blank behind.
+void RemoveLine(BindingsLayout& l, std::uint64_t end, std::uint64_t endLength, bool endsWithReturn)
 {
-    if (c == '\n' && !l.lineEndSeen) {
-        l.lineEndSeen = true;
-        if (l.previous != '\r') std::memcpy(l.lineEnd, "\n", 2);
+    EntrySpan& e = l.entries[l.alone];
+    l.alone = -1;
+    if (!l.afterCarriageReturn || endsWithReturn || endLength == 0) {
+        e.removeFrom = l.lineStart;
+        e.removeTo = end + endLength;
+        return;
     }
+    e.leaveBlank = e.start == l.lineStart && e.start + e.length == end && endLength == 1;
+}
+
+// A line ended; next is the first byte of the one after it.
+void LineEnded(BindingsLayout& l, std::uint64_t next, std::uint64_t endLength, bool carriageReturnAlone)
+{
+    if (l.alone >= 0) RemoveLine(l, next - endLength, endLength, carriageReturnAlone);
+    l.afterCarriageReturn = carriageReturnAlone;
     if (l.lineOpen) {
-        if (c == '\n') {
-            l.insertAt = at + 1;
-            l.lineOpen = false;
-        } else if (l.carriageReturn) {
-            l.insertAt = at;  // a carriage return alone ended the line
-            l.lineOpen = false;
-        } else if (c == '\r') {
-            l.carriageReturn = true;
-        }
+        l.insertAt = next;
+        l.insertion = Insertion::AfterLine;
+        l.lineOpen = false;
+        l.lineFeedAtInsert = false;
+    }
+    l.lineStart = next;
+    l.tokensOnLine = 0;
+}
+
+void BeginToken(BindingsLayout& l)
+{
+    l.tokenLineStart = l.lineStart;
+    l.tokenFirstOnLine = l.tokensOnLine++ == 0;
+    l.alone = -1;  // whatever entry stood alone on this line no longer does
+}
+
+// A line ends at a line feed, or at a carriage return not followed by one. The
+// file's own line end is its first one's kind.
+void LineEndBefore(BindingsLayout& l, unsigned char c, std::uint64_t at)
+{
+    if (l.previous != '\r' || c == '\n') return;
+    if (!l.lineEndSeen) std::memcpy(l.lineEnd, "\r", 2);
+    l.lineEndSeen = true;
+    LineEnded(l, at, 1, true);
+}
+
+void LineEndAt(BindingsLayout& l, unsigned char c, std::uint64_t at)
+{
+    if (c == '\n') {
+        if (!l.lineEndSeen && l.previous != '\r') std::memcpy(l.lineEnd, "\n", 2);
+        l.lineEndSeen = true;
+        LineEnded(l, at + 1, l.previous == '\r' ? 2 : 1, false);
     }
     l.previous = c;
 }
 
 void FinishLines(BindingsLayout& l, std::uint64_t size)
 {
-    if (!l.lineEndSeen && l.previous == '\r') std::memcpy(l.lineEnd, "\r", 2);
+    LineEndBefore(l, 0, size);
+    if (l.alone >= 0) RemoveLine(l, size, 0, false);  // the last line, without an end
     if (!l.lineOpen) return;
     l.insertAt = size;
-    l.needsLineEnd = !l.carriageReturn;
+    l.insertion = Insertion::AtEndOfText;
     l.lineOpen = false;
 }
 
@@ -321,15 +408,22 @@ void Feed(Reader& r, const char* data, std::size_t size)
     r.offset += size;
     for (std::size_t i = skipped; i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (r.layout != nullptr) {
+            LineEndBefore(*r.layout, c, base + i);
+            if (base + i == r.layout->insertAt) r.layout->lineFeedAtInsert = c == '\n';
+        }
         if (c == 0) r.report.notSingleByte = 1;
         if (!IsWhiteSpace(c)) r.report.nonBlank = 1;
         if (IsWhiteSpace(c)) {
             if (r.tokenLength > 0) EndToken(r);
         } else {
-            if (r.tokenLength++ == 0) r.tokenStart = base + i;
+            if (r.tokenLength++ == 0) {
+                r.tokenStart = base + i;
+                if (r.layout != nullptr) BeginToken(*r.layout);
+            }
             if (r.length < kBindingTokenLimit) r.token[r.length++] = static_cast<char>(c);
         }
-        if (r.layout != nullptr) TrackLines(*r.layout, c, base + i);
+        if (r.layout != nullptr) LineEndAt(*r.layout, c, base + i);
     }
 }
 
@@ -358,13 +452,23 @@ int BindingCount(const BindingList& list)
     return count < 0 ? 0 : count;
 }
 
+namespace {
+
+void ParseText(const char* text, std::size_t size, const char* section, BindingList& list, BindingsReadReport* report,
+               BindingsLayout* layout)
+{
+    Reader r;
+    BeginReading(r, section, list, layout);
+    Feed(r, text, size);
+    FinishReading(r, report);
+}
+
+}  // namespace
+
 void ParseBindings(const char* text, std::size_t size, const char* section, BindingList& list,
                    BindingsReadReport* report)
 {
-    Reader r;
-    BeginReading(r, section, list);
-    Feed(r, text, size);
-    FinishReading(r, report);
+    ParseText(text, size, section, list, report, nullptr);
 }
 
 namespace {
@@ -436,110 +540,179 @@ int WriteSampleText(std::FILE* file, const void*)
     return std::fwrite(kSampleBindingsText, 1, kSampleBindingsSize, file) == kSampleBindingsSize ? 1 : 0;
 }
 
-// The user's file with only the module's changes: each changed entry's token
+// The text the layout was read from, passed over front to back: the user's
+// file, or the sample's text in memory.
+struct KeptSource {
+    std::FILE* file;  // nullptr: the text below
+    const char* text;
+    std::uint64_t size;
+    std::uint64_t at;  // bytes behind us
+};
+
+// What has been written, as far as the added entries care: the last byte.
+struct KeptOutput {
+    std::FILE* file;
+    unsigned char last;
+};
+
+constexpr std::uint64_t kToTheEnd = ~std::uint64_t{0};
+
+bool Put(KeptOutput& out, const char* bytes, std::size_t size)
+{
+    if (size == 0) return true;
+    out.last = static_cast<unsigned char>(bytes[size - 1]);
+    return std::fwrite(bytes, 1, size, out.file) == size;
+}
+
+// The source up to byte `to` (or its end), copied to out, or passed over without one.
+bool Advance(KeptSource& source, KeptOutput* out, std::uint64_t to)
+{
+    char chunk[4096];
+    while (source.at < to) {
+        const std::uint64_t left = to - source.at;
+        const std::size_t want = left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk;
+        const char* bytes = chunk;
+        std::size_t got = 0;
+        if (source.file != nullptr) {
+            got = std::fread(chunk, 1, want, source.file);
+        } else if (source.at < source.size) {
+            bytes = source.text + source.at;
+            got = source.size - source.at < want ? static_cast<std::size_t>(source.size - source.at) : want;
+        }
+        if (got == 0) return to == kToTheEnd && (source.file == nullptr || std::ferror(source.file) == 0);
+        if (out != nullptr && !Put(*out, bytes, got)) return false;
+        source.at += got;
+    }
+    return true;
+}
+
+// The user's text with only the module's changes: each changed entry's token
 // keeps its own name (and whatever stood before its "="), takes the new value
 // and loses the rest of the token; an entry no longer in the list loses its
-// token; every other byte stays where it was. Added entries go, one a line,
-// after the line of the section's last token.
+// token, or its line when it stood alone there; every other byte stays where
+// it was. Added entries go, one a line, where the layout says.
 struct KeptText {
-    FileSystem* platform;
-    const char* path;
+    KeptSource source;
     const BindingsLayout* layout;
     const BindingList* list;
     const BindingList* loaded;
 };
 
-bool PutText(std::FILE* file, const char* text, std::size_t size)
+// Each entry of the text: the binding now in the list that came from it, or
+// -1 when it has been taken out since.
+void ListedAs(const KeptText& t, int* listedAs)
 {
-    return size == 0 || std::fwrite(text, 1, size, file) == size;
+    for (int e = 0; e < kBindingCapacity; ++e) listedAs[e] = -1;
+    const int listed = BindingCount(*t.list);
+    const int loaded = BindingCount(*t.loaded) < t.layout->count ? BindingCount(*t.loaded) : t.layout->count;
+    for (int i = 0; i < listed; ++i) {
+        const int e = t.list->items[i].fileEntry - 1;
+        if (e >= 0 && e < loaded && listedAs[e] < 0) listedAs[e] = i;
+    }
+}
+
+bool IsAdded(const KeyBinding& b, int index, const int* listedAs)
+{
+    const int e = b.fileEntry - 1;
+    return e < 0 || e >= kBindingCapacity || listedAs[e] != index;
 }
 
 // The value part of the entry's written form: what follows its "=".
-bool PutValue(std::FILE* file, const KeyBinding& binding)
+bool PutValue(KeptOutput& out, const KeyBinding& binding)
 {
     char line[160];
     const std::uint32_t n = FormatBinding(binding, line, sizeof line);
     const char* equals = static_cast<const char*>(std::memchr(line, '=', n));
     if (equals == nullptr) return false;
-    return PutText(file, equals + 1, n - static_cast<std::uint32_t>(equals + 1 - line));
+    return Put(out, equals + 1, n - static_cast<std::uint32_t>(equals + 1 - line));
 }
 
-bool PutAdded(std::FILE* file, const KeptText& t)
+bool PutEntry(KeptSource& source, KeptOutput& out, const EntrySpan& span, const KeyBinding* now,
+              const KeyBinding& then)
+{
+    if (now == nullptr) {
+        return Advance(source, &out, span.removeFrom) && (!span.leaveBlank || Put(out, " ", 1)) &&
+               Advance(source, nullptr, span.removeTo);
+    }
+    if (SameBinding(*now, then)) return true;  // copied with what follows it
+    return Advance(source, &out, span.start + span.equals + 1) && PutValue(out, *now) &&
+           Advance(source, nullptr, span.start + span.length);
+}
+
+bool PutAdded(KeptOutput& out, const KeptText& t, const int* listedAs)
 {
     const BindingsLayout& l = *t.layout;
-    const int listed = BindingCount(*t.list);
-    const std::size_t endLength = std::strlen(l.lineEnd);
-    bool any = false;
-    for (int i = 0; i < listed; ++i) any = any || t.list->items[i].fileEntry == 0;
-    bool ok = true;
-    if (any && l.needsLineEnd) ok = PutText(file, l.lineEnd, endLength);
-    for (int i = 0; ok && i < listed; ++i) {
-        if (t.list->items[i].fileEntry != 0) continue;
+    // A carriage return alone would meet a line feed right after the added
+    // lines as one line end: the last added line would take the next one's.
+    const bool joins = l.lineFeedAtInsert && std::strcmp(l.lineEnd, "\r") == 0;
+    const char* lineEnd = joins ? "\r\n" : l.lineEnd;
+    const std::size_t endLength = std::strlen(lineEnd);
+    bool first = true;
+    for (int i = 0; i < BindingCount(*t.list); ++i) {
+        const KeyBinding& b = t.list->items[i];
+        if (!IsAdded(b, i, listedAs)) continue;
+        // The text's last line has no end yet (unless it was taken out with its entry).
+        const bool open = out.last != '\n' && out.last != '\r';
+        if (first && l.insertion == Insertion::AtEndOfText && open && !Put(out, lineEnd, endLength)) return false;
+        first = false;
         char line[160];
-        const std::uint32_t n = FormatBinding(t.list->items[i], line, sizeof line);
-        ok = PutText(file, line, n) && PutText(file, l.lineEnd, endLength);
+        const std::uint32_t n = FormatBinding(b, line, sizeof line);
+        if (!Put(out, line, n) || !Put(out, lineEnd, endLength)) return false;
     }
-    return ok;
+    return true;
 }
 
-int WriteKeptText(std::FILE* out, const void* context)
+int WriteKeptText(std::FILE* file, const void* context)
 {
     const KeptText& t = *static_cast<const KeptText*>(context);
     const BindingsLayout& l = *t.layout;
-    std::FILE* in = t.platform->OpenFile(t.path, "rb");
-    if (in == nullptr) return 0;
-    // Each entry of the file: the binding that came from it, or -1 when it
-    // has been taken out of the list since.
+    KeptSource source = t.source;
+    KeptOutput out{file, 0};
     int listedAs[kBindingCapacity];
-    for (int e = 0; e < kBindingCapacity; ++e) listedAs[e] = -1;
-    const int listed = BindingCount(*t.list);
-    for (int i = 0; i < listed; ++i) {
-        const int e = t.list->items[i].fileEntry - 1;
-        if (e >= 0 && e < kBindingCapacity && e < BindingCount(*t.loaded)) listedAs[e] = i;
-    }
-    int entry = 0;  // the next entry span not yet behind us
+    ListedAs(t, listedAs);
     bool ok = true;
-    std::uint64_t at = 0;
-    char chunk[4096];
-    for (std::size_t n; ok && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
-        for (std::size_t i = 0; ok && i < n; ++i, ++at) {
-            if (at == l.insertAt) ok = PutAdded(out, t);
-            while (entry < l.count && at >= l.entries[entry].start + l.entries[entry].length) ++entry;
-            const bool inEntry = entry < l.count && at >= l.entries[entry].start;
-            const int from = inEntry ? listedAs[entry] : -1;
-            const bool changed = inEntry && (from < 0 || !SameBinding(t.list->items[from], t.loaded->items[entry]));
-            if (!changed) {
-                ok = ok && PutText(out, chunk + i, 1);
-                continue;
-            }
-            const std::uint64_t offset = at - l.entries[entry].start;
-            if (from < 0 || offset > l.entries[entry].equals) continue;
-            ok = ok && PutText(out, chunk + i, 1);
-            if (offset == l.entries[entry].equals) ok = ok && PutValue(out, t.list->items[from]);
-        }
+    for (int e = 0; ok && e < l.count && e < BindingCount(*t.loaded); ++e) {
+        const KeyBinding* now = listedAs[e] >= 0 ? &t.list->items[listedAs[e]] : nullptr;
+        ok = PutEntry(source, out, l.entries[e], now, t.loaded->items[e]);
     }
-    const bool read = std::ferror(in) == 0;
-    std::fclose(in);
-    if (ok && at <= l.insertAt) ok = PutAdded(out, t);
-    return ok && read ? 1 : 0;
+    return ok && Advance(source, &out, l.insertAt) && PutAdded(out, t, listedAs) && Advance(source, &out, kToTheEnd)
+               ? 1
+               : 0;
 }
 
-const char* FileName(const char* path)
+// The kept text over the user's file, opened for the writing's time.
+struct KeptFile {
+    FileSystem* platform;
+    const char* path;
+    KeptText text;
+};
+
+int WriteKeptFile(std::FILE* file, const void* context)
 {
-    const char* slash = std::strrchr(path, '\\');
-    return slash != nullptr ? slash + 1 : path;
+    const KeptFile& f = *static_cast<const KeptFile*>(context);
+    KeptText t = f.text;
+    t.source.file = f.platform->OpenFile(f.path, "rb");
+    if (t.source.file == nullptr) return 0;
+    const int written = WriteKeptText(file, &t);
+    std::fclose(t.source.file);
+    return written;
 }
 
-void LogKeptBeside(ModuleLog* log, const char* path, const char* why)
+void LogKeptBeside(ModuleLog* log, const char* path, const char* why, const ReplacementReport& report)
 {
-    LogLine(log, "Bindings: %s could not be written (%s); the changed bindings are saved beside it in %s.new",
-            FileName(path), why, FileName(path));
+    LogLine(log, "Bindings: %s could not be written (%s); the changed bindings are saved beside it in %s",
+            FileNameOf(path), why, FileNameOf(report.besideName));
 }
 
-void LogLost(ModuleLog* log, const char* path, const char* why)
+void LogLost(ModuleLog* log, const char* path, const char* why, const char* besideWhy)
 {
-    LogLine(log, "Bindings: %s could not be written (%s), nor %s.new beside it; the changes made in this session are lost",
-            FileName(path), why, FileName(path));
+    if (besideWhy == nullptr) {
+        LogLine(log, "Bindings: %s could not be written (%s); the changes made in this session are lost",
+                FileNameOf(path), why);
+        return;
+    }
+    LogLine(log, "Bindings: %s could not be written (%s), nor kept beside it (%s); the changes made in this session are lost",
+            FileNameOf(path), why, besideWhy);
 }
 
 // The whole list, fresh, only beside the file, which stays as it was.
@@ -547,23 +720,52 @@ int SaveBeside(FileSystem& platform, const char* path, const char* section, cons
                const char* why)
 {
     const FreshText text{section, &list};
-    if (WriteBeside(platform, path, WriteFreshText, &text)) {
-        LogKeptBeside(log, path, why);
+    ReplacementReport report{};
+    if (WriteBeside(platform, path, WriteFreshText, &text, &report) == Replacement::KeptBeside) {
+        LogKeptBeside(log, path, why, report);
     } else {
-        LogLost(log, path, why);
+        LogLost(log, path, why, report.why);
     }
     return 0;
 }
 
-int Report(Replacement answer, const char* path, ModuleLog* log)
+int Save(FileSystem& platform, const char* path, FileWriter write, const void* context, bool binary, ModuleLog* log)
 {
-    if (answer == Replacement::Replaced) return 1;
-    if (answer == Replacement::KeptBeside) {
-        LogKeptBeside(log, path, "it is read-only, a folder or in use");
-    } else {
-        LogLost(log, path, "the folder refused a new file");
+    ReplacementReport report{};
+    const Replacement answer = ReplaceFileKeeping(platform, path, write, context, binary, &report);
+    constexpr const char* kNotReplaced = "it is read-only, a folder or in use";
+    switch (answer) {
+    case Replacement::Replaced: return 1;
+    case Replacement::KeptBeside: LogKeptBeside(log, path, kNotReplaced, report); return 0;
+    case Replacement::NotKept: LogLost(log, path, kNotReplaced, report.why); return 0;
+    case Replacement::NoTemporary:
+    case Replacement::NotWritten: break;
     }
+    LogLost(log, path, report.why, nullptr);
     return 0;
+}
+
+// A change an earlier session could not save is the user's to look at:
+// nothing writes over it, and the log says it is still there.
+void NoteEarlierBeside(FileSystem& platform, const char* path, ModuleLog* log)
+{
+    char beside[kReplacementPathSize];
+    const int n = std::snprintf(beside, sizeof beside, "%s.new", path);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof beside || !platform.FileExists(beside)) return;
+    LogLine(log, "Bindings: %s, a change an earlier session could not save, is kept as it is", FileNameOf(beside));
+}
+
+// A first start's list over the sample's own text, comments and all.
+int SaveOverSample(FileSystem& platform, const char* path, const char* section, const BindingList& list,
+                   const BindingsFileState& state, ModuleLog* log)
+{
+    BindingsLayout layout;
+    BindingList sample{};
+    sample.capacity = kBindingCapacity;
+    ParseText(kSampleBindingsText, kSampleBindingsSize, section, sample, nullptr, &layout);
+    const KeptText kept{{nullptr, kSampleBindingsText, kSampleBindingsSize, 0}, &layout, &list, &state.loaded};
+    // In text mode, as the sample itself is written: the platform's own line ends.
+    return Save(platform, path, WriteKeptText, &kept, false, log);
 }
 
 }  // namespace
@@ -572,29 +774,25 @@ int SaveBindingsFile(FileSystem& platform, const char* path, const char* section
                      const BindingsFileState& state, ModuleLog* log)
 {
     const FreshText fresh{section, &list};
-    // A first start's bindings become the user's first file, changed or not:
-    // the sample's own text, comments and all, when nothing changed.
-    if (state.fromSample != 0 && !platform.FileExists(path)) {
-        if (!SameBindings(list, state.loaded)) {
-            return Report(ReplaceFileKeeping(platform, path, WriteFreshText, &fresh, false), path, log);
-        }
-        return Report(ReplaceFileKeeping(platform, path, WriteSampleText, nullptr, false), path, log);
-    }
+    const bool unchanged = SameBindings(list, state.loaded);
+    // A first start's bindings become the user's first file, changed or not.
+    const bool first = state.fromSample != 0 && !platform.FileExists(path);
+    if (first && unchanged) return Save(platform, path, WriteSampleText, nullptr, false, log);
     // Nothing changed: the file stays exactly as the user left it.
-    if (SameBindings(list, state.loaded)) return 0;
+    if (unchanged) return 0;
+    NoteEarlierBeside(platform, path, log);
+    if (first) return SaveOverSample(platform, path, section, list, state, log);
     if (state.doubtful != 0) {
-        char backup[512];
+        char backup[kReplacementPathSize];
         const int n = std::snprintf(backup, sizeof backup, "%s.bak", path);
         if (n < 0 || static_cast<std::size_t>(n) >= sizeof backup) return 0;
         // Without a copy of the user's file nothing replaces it.
         if (platform.FileExists(path) && !platform.CopyFileTo(path, backup)) {
             return SaveBeside(platform, path, section, list, log, "it could not be read or copied");
         }
-        return Report(ReplaceFileKeeping(platform, path, WriteFreshText, &fresh, false), path, log);
+        return Save(platform, path, WriteFreshText, &fresh, false, log);
     }
-    if (!platform.FileExists(path)) {
-        return Report(ReplaceFileKeeping(platform, path, WriteFreshText, &fresh, false), path, log);
-    }
+    if (!platform.FileExists(path)) return Save(platform, path, WriteFreshText, &fresh, false, log);
 
     // The file as it is now must still be the one read at start-up, or the
     // entries would not be where the list says.
@@ -610,10 +808,10 @@ int SaveBindingsFile(FileSystem& platform, const char* path, const char* section
     }
     if (report.sectionFound == 0) {
         // Only white space: nothing of the user's to keep.
-        return Report(ReplaceFileKeeping(platform, path, WriteFreshText, &fresh, false), path, log);
+        return Save(platform, path, WriteFreshText, &fresh, false, log);
     }
-    const KeptText kept{&platform, path, &layout, &list, &state.loaded};
-    return Report(ReplaceFileKeeping(platform, path, WriteKeptText, &kept, true), path, log);
+    const KeptFile kept{&platform, path, {{nullptr, nullptr, 0, 0}, &layout, &list, &state.loaded}};
+    return Save(platform, path, WriteKeptFile, &kept, true, log);
 }
 
 bool SameBindings(const BindingList& a, const BindingList& b)

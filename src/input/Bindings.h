@@ -94,9 +94,13 @@ int LoadBindingsFile(FileSystem& platform, const char* path, const char* section
 // A file in which no binding changed is not written at all. Otherwise every
 // byte the module does not own stays where it was (comments, other sections,
 // lines the reader skipped, the line ends): only the entries that changed are
-// rewritten, and added ones go at the end of the section. A change that cannot
-// be saved over the file is kept beside it as "<file>.new" and said in the
-// log. Returns 1 when the file now holds list, 0 when it was left as it was.
+// rewritten, a binding taken out loses its token (its line, when it stood
+// alone there), and added ones go at the end of the section as the reader
+// sees it, so that the next start reads them. A first start's file is the
+// sample's text with the same changes. A change that cannot be saved over the
+// file is kept beside it as "<file>.new" (or the next free "<file>.newN": an
+// earlier one is never written over) and said in the log. Returns 1 when the
+// file now holds list, 0 when it was left as it was.
 int SaveBindingsFile(FileSystem& platform, const char* path, const char* section, const BindingList& list,
                      const BindingsFileState& state, ModuleLog* log = nullptr);
 // Whether two lists hold the same bindings as the file stores them (the run's

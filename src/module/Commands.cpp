@@ -37,7 +37,7 @@ int ExternalView(Module& m, const char*)
 // The two dialogs run and report not handled, so their key also reaches the host.
 int Setup(Module& m, const char*)
 {
-    SetupDialog(*m.dialogs, m.hostMainWindow, m.hostMainWindow, m.settings, m.padlock, m.headTracker);
+    SetupDialog(*m.dialogs, m.hostMainWindow, m.hostMainWindow, m.settings, m.padlock, m.headTracker, m.log);
     return 0;
 }
 

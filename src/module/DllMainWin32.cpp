@@ -42,9 +42,15 @@ struct LinkageRecord {
     std::uint32_t reserved3;
 };
 
-// Start-up and shutdown happen at library attach and detach, not here.
+void StopOnce(StopMoment moment);
+
+// Start-up happens at library attach. The host calls deinit before it frees
+// the library, outside the loader's lock: the one place where the module's
+// threads can be told to end and be waited for. While one of them lives it
+// holds the library, so the host's FreeLibrary alone would never reach the
+// detach; it would only leave the thread running.
 void __stdcall LinkageInit() {}
-void __stdcall LinkageDeinit() {}
+void __stdcall LinkageDeinit() { StopOnce(StopMoment::BeforeUnload); }
 
 }  // namespace
 
@@ -79,10 +85,17 @@ DirectInputJoysticks g_joysticks;
 WinsockDatagrams g_trackerDatagrams;
 Win32Dialogs g_dialogs(&g_instance);
 Win32Menus g_menus;
+// Set once the module has stopped, by deinit or at detach, whichever comes first.
+volatile LONG g_stopped = 0;
+
+void StopOnce(StopMoment moment)
+{
+    if (InterlockedExchange(&g_stopped, 1) == 0) StopModule(g_module, moment);
+}
 
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
@@ -103,7 +116,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         StartModule(g_module);
         break;
     case DLL_PROCESS_DETACH:
-        StopModule(g_module);
+        // Without a deinit before it: a library freed by a host that never
+        // calls it, or the process's end (reserved set), whose other threads
+        // are already gone.
+        StopOnce(reserved != nullptr ? StopMoment::AtProcessEnd : StopMoment::AtDetach);
         g_memory.Stop();
         break;
     default:

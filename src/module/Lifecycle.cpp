@@ -10,6 +10,9 @@
 #include "host/Messages.h"
 #include "module/Module.h"
 #include "module/MenuActions.h"
+#include "pilot/Eyepoint.h"
+#include "sound/SoundEffects.h"
+#include "tracker/HeadTracker.h"
 #include "ui/Menu.h"
 
 namespace orbisight {
@@ -97,13 +100,17 @@ int StartModule(Module& m)
     return 1;
 }
 
-void StopModule(Module& m)
+void StopModule(Module& m, StopMoment moment)
 {
-    // The tracker's receiving thread first: the rest of the shutdown gives it
-    // time to be gone before the module is.
-    if (m.trackerDatagrams != nullptr) CloseHeadTracker(*m.trackerDatagrams, m.headTracker);
-    // So is a try at opening the sound device that is still under way.
-    if (m.soundDevice != nullptr) m.soundDevice->StopOpening();
+    if (moment == StopMoment::BeforeUnload) {
+        // The module's threads first, each told to end and joined: no datagram
+        // moves the head, and no device opens, after this.
+        if (m.trackerDatagrams != nullptr) CloseHeadTracker(*m.trackerDatagrams, m.headTracker);
+        CloseSounds(m.sound, m.soundDevice);
+    } else if (moment == StopMoment::AtDetach) {
+        ReleaseSounds(m.sound);
+    }
+    if (m.memory != nullptr) LeaveOwnHead(*m.memory, m.pilot);
     // A held button's release reaches the router before the settings are saved,
     // so that no hold-to-use command outlives the module.
     ReleaseJoystickButtons(m.joysticks);

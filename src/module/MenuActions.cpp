@@ -48,7 +48,7 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
     if (const CommandInfo* command = CommandOnMenu(id)) return RunCommand(m, *command);
     switch (id) {
     case kMenuSetupId:
-        SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock, m.headTracker);
+        SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock, m.headTracker, m.log);
         return 1;
     case kMenuTrackerDialogId:
         HeadTrackerDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.headTracker);

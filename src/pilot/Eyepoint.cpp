@@ -332,4 +332,36 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     return 1;
 }
 
+int LeaveOwnHead(HostMemory& memory, PilotController& c)
+{
+    if (c.walker.walkingActive != 0) return 0;
+    const HostAddress address = FindActiveView(memory, c.host);
+    if (address == 0) return 0;
+    ViewRecordBytes host;
+    if (!memory.Read(address, host, kViewRecordSize)) return 0;
+    // Only a cockpit record the module wrote last holds anything of the user's head.
+    if (RecordGet<std::int32_t>(host, vr::kKind) != kViewKindVirtualCockpit ||
+        RecordGet<std::int32_t>(c.viewRecordCopy, vr::kKind) != kViewKindVirtualCockpit) {
+        return 0;
+    }
+    const double aircraftPitch = c.effects.aircraftAttitude.x;
+    // A record the host changed since is taken as the next frame would take it.
+    if (RecordChanged(c.viewRecordCopy, host)) Resynchronise(c, host, aircraftPitch);
+    // The user's own head (the tracker, the look with the hat), what the flight
+    // made the pilot feel and the effects' shakes all end with the module.
+    c.tracker = TrackerOffset{};
+    c.hatLook.angles = Vector3{};
+    c.motion.angles = Vector3{};
+    c.motion.eye = Vector3{};
+    c.effects.latencyAngles = Vector3{};
+    c.effects.turbulenceAngles = Vector3{};
+    c.effects.overspeedAngles = Vector3{};
+    ViewRecordBytes before;
+    std::memcpy(before, c.viewRecordCopy, kViewRecordSize);
+    WriteCockpitView(c, host, aircraftPitch);
+    ViewRecordBytes out;
+    ComposeWrite(before, c.viewRecordCopy, host, out);
+    return memory.Write(address, out, kViewRecordSize) ? 1 : 0;
+}
+
 }  // namespace orbisight

@@ -32,4 +32,11 @@ int UpdateEyepoint(const EyepointContext& context, PilotController& controller, 
 // The same on the active view record the caller found this frame (0 for none).
 int UpdateEyepointAt(const EyepointContext& context, PilotController& controller, int mode, HostAddress view);
 
+// At the module's stop: the active cockpit record the module wrote last is
+// written again with the pilot's own head alone, without what the head
+// tracker, the hat's look, the felt motion and the shakes added, so that a
+// module loaded next does not take the user's last pose for the pilot's head.
+// 1 when it was written; the controller's offsets are gone after it.
+int LeaveOwnHead(HostMemory& memory, PilotController& controller);
+
 }  // namespace orbisight

@@ -116,13 +116,17 @@ bool TestTriangles(ProbeReader& reader, HostAddress first, std::int32_t count, c
     return ForEachTriangle(reader, first, count, [&](const std::uint8_t* t) {
         const Triangle triangle{FloatVector(t, 0), FloatVector(t, 12), FloatVector(t, 24), FloatVector(t, 36)};
         const double hit = RayTriangle(triangle, probe, centre);
-        if (hit < best) best = hit;
+        if (hit < best && hit <= kProbeRayEnd) best = hit;
     });
 }
 
 struct WalkPoints {
     Vector3 placementOrigin;
     Vector3 centre;
+    // For the bounds only: the placement the points are measured from, as
+    // its angle from the object's anchor and its distance from the earth's centre.
+    double fromAnchorRad;
+    double placementRadiusM;
 };
 
 struct GroupReturn {
@@ -159,7 +163,7 @@ bool WalkNodes(ProbeReader& reader, HostAddress node, Visitor& visitor, std::int
         } else if (tag == sc::kNodePlacement) {
             n = reader.Fetch(node, sc::kPlacementSize);
             if (n == nullptr) return false;
-            points.placementOrigin = visitor.Place(At<float>(n, 2), At<float>(n, 6), At<float>(n, 0x0A));
+            visitor.Place(points, At<float>(n, 2), At<float>(n, 6), At<float>(n, 0x0A));
             node += sc::kPlacementSize;
         } else if (tag == sc::kNodeSphere) {
             n = reader.Fetch(node, sc::kSphereSize);
@@ -170,7 +174,7 @@ bool WalkNodes(ProbeReader& reader, HostAddress node, Visitor& visitor, std::int
             // this node again and again.
             if (headerLength < sc::kSphereSize || skip == 0) return false;
             points.centre = FloatVector(n, 0x0A) + points.placementOrigin;
-            const bool enter = visitor.Sphere(points.centre, At<float>(n, 0x16));
+            const bool enter = visitor.Sphere(points, At<float>(n, 0x16));
             node += enter ? headerLength : static_cast<std::uint32_t>(skip);
         } else if (tag == sc::kNodeTriangles) {
             n = reader.Fetch(node, sc::kTrianglesHeader);
@@ -181,7 +185,7 @@ bool WalkNodes(ProbeReader& reader, HostAddress node, Visitor& visitor, std::int
             work -= count;
             sharedWork -= count;
             if (work < 0 || sharedWork < 0) return false;
-            if (count > 0 && !visitor.Triangles(reader, node + sc::kTrianglesHeader, count, points.centre)) {
+            if (count > 0 && !visitor.Triangles(reader, node + sc::kTrianglesHeader, count, points)) {
                 return false;
             }
             node += sc::kTrianglesHeader + static_cast<std::uint32_t>(count) * sc::kTriangleSize;
@@ -203,86 +207,113 @@ struct RayVisitor {
     double best = kProbeNoHit;
 
     WalkPoints Start() const { return WalkPoints{}; }
-    Vector3 Place(double latitude, double longitude, double altitude) const
+    void Place(WalkPoints& points, double latitude, double longitude, double altitude) const
     {
-        return PlaceInWalkFrame(frame, latitude * kDegreesToRadians, longitude * kDegreesToRadians,
-                                altitude + kWalkEarthRadiusM);
+        points.placementOrigin = PlaceInWalkFrame(frame, latitude * kDegreesToRadians, longitude * kDegreesToRadians,
+                                                  altitude + kWalkEarthRadiusM);
     }
-    bool Sphere(const Vector3& centre, double radius) const
+    // Only what the ray meets before the earth's centre: beyond it lies the
+    // far side of the earth.
+    bool Sphere(const WalkPoints& points, double radius) const
     {
         double nearT = 0.0, farT = 0.0;
-        return RaySphere(probe, centre, 2.0 * radius * radius, nearT, farT);
+        return RaySphere(probe, points.centre, 2.0 * radius * radius, nearT, farT) && nearT <= kProbeRayEnd;
     }
-    bool Triangles(ProbeReader& reader, HostAddress first, std::int32_t count, const Vector3& centre)
+    bool Triangles(ProbeReader& reader, HostAddress first, std::int32_t count, const WalkPoints& points)
     {
-        return TestTriangles(reader, first, count, probe, centre, best);
+        return TestTriangles(reader, first, count, probe, points.centre, best);
     }
 };
 
-// Bounds are taken in metres east, up and north of the anchor.
-constexpr double kAnchorMetresPerDegree = kLatitudeUnitsPerDegree;
-// A reach beyond this is no bound at all.
+// The angle at the earth's centre between two points given in degrees.
+double AngleBetween(double latitudeDeg, double longitudeDeg, double otherLatitudeDeg, double otherLongitudeDeg)
+{
+    const double sinLatitude = std::sin((otherLatitudeDeg - latitudeDeg) * kDegreesToRadians / 2.0);
+    const double sinLongitude = std::sin((otherLongitudeDeg - longitudeDeg) * kDegreesToRadians / 2.0);
+    const double h = sinLatitude * sinLatitude + std::cos(latitudeDeg * kDegreesToRadians) *
+                                                     std::cos(otherLatitudeDeg * kDegreesToRadians) * sinLongitude *
+                                                     sinLongitude;
+    return 2.0 * std::asin(std::sqrt(std::fmin(1.0, h)));
+}
+
+// Geometry farther than this across or up from its placement has no bounds.
 constexpr double kLongestReachM = 1.0e6;
+// Nor has an object placed deeper than this below sea level.
+constexpr double kLowestPlacementM = -1000.0;
 
 // The walk a ray far from the object takes: every sphere missed. What that
 // walk passes (each sphere, each triangle block tested without entering a
-// sphere) is all a ray can meet without entering one of those spheres first;
-// the reach is how far from the anchor, across, the farthest of them lies.
+// sphere) is all a ray can meet without entering one of those spheres first.
+// In the probe's frame a placement at angle g from the probe and r from the
+// earth's centre lies r sin g across from the ray, and what is met is across
+// from its placement by no more than its reach a: so g <= asin(a / r), and
+// the probe is within that angle plus the placement's own angle from the
+// anchor (the ray ends at the earth's centre, so g stays under a quarter
+// turn while what is met lies within kLongestReachM of its placement).
 // Before the first placement the points are not fixed to the ground (they
 // follow the probe): NaN marks them, and the object cannot be bounded.
 struct BoundsVisitor {
     bool anchored = false;
     bool unbounded = false;
-    float latitudeDeg = 0.0f, longitudeDeg = 0.0f, altitudeM = 0.0f;
-    double cosLatitude = 1.0;
-    double reach = -1.0;  // none yet
+    float latitudeDeg = 0.0f, longitudeDeg = 0.0f;
+    double reachRad = -1.0;  // none yet
 
     WalkPoints Start() const
     {
         const double nan = std::nan("");
-        return WalkPoints{Vector3{nan, nan, nan}, Vector3{nan, nan, nan}};
+        return WalkPoints{Vector3{nan, nan, nan}, Vector3{nan, nan, nan}, nan, nan};
     }
-    Vector3 Place(float latitude, float longitude, float altitude)
+    void Place(WalkPoints& points, float latitude, float longitude, float altitude)
     {
         if (!anchored) {
             anchored = true;
             latitudeDeg = latitude;
             longitudeDeg = longitude;
-            altitudeM = altitude;
-            cosLatitude = std::cos(latitude * kDegreesToRadians);
-            if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(altitude)) unbounded = true;
-            return Vector3{0.0, 0.0, 0.0};
         }
-        const Vector3 offset{(static_cast<double>(longitude) - longitudeDeg) * kAnchorMetresPerDegree * cosLatitude,
-                             static_cast<double>(altitude) - altitudeM,
-                             (static_cast<double>(latitude) - latitudeDeg) * kAnchorMetresPerDegree};
-        // Far from the anchor the flat offset would stray from the probe's frame.
-        if (!(std::hypot(offset.x, offset.z) <= kSceneryAnchorSpreadM)) unbounded = true;
-        return offset;
-    }
-    void Reach(double across)
-    {
-        if (!(across < kLongestReachM)) {
+        points.placementOrigin = Vector3{0.0, 0.0, 0.0};
+        points.fromAnchorRad = AngleBetween(latitudeDeg, longitudeDeg, latitude, longitude);
+        points.placementRadiusM = static_cast<double>(altitude) + kWalkEarthRadiusM;
+        if (!std::isfinite(points.fromAnchorRad) || !(altitude >= kLowestPlacementM) || !std::isfinite(altitude)) {
             unbounded = true;
-        } else if (across > reach) {
-            reach = across;
         }
     }
-    bool Sphere(const Vector3& centre, double radius)
+    // Something across metres from its placement's vertical and up to height
+    // metres above or below it.
+    void Reach(const WalkPoints& points, double across, double height)
+    {
+        if (!(across < kLongestReachM) || !(height < kLongestReachM) || !(points.placementRadiusM > 0.0)) {
+            unbounded = true;
+            return;
+        }
+        const double angle = points.fromAnchorRad + std::asin(across / points.placementRadiusM);
+        if (!(angle >= 0.0)) {
+            unbounded = true;
+        } else if (angle > reachRad) {
+            reachRad = angle;
+        }
+    }
+    bool Sphere(const WalkPoints& points, double radius)
     {
         // The probe enters a sphere it passes within sqrt(2) radii of.
-        Reach(std::hypot(centre.x, centre.z) + std::sqrt(2.0) * std::fabs(radius));
+        const double r = std::sqrt(2.0) * std::fabs(radius);
+        Reach(points, std::hypot(points.centre.x, points.centre.z) + r, std::fabs(points.centre.y) + r);
         return false;
     }
-    // A ray meets a triangle only inside the triangle's outline seen from
-    // above, so within its farthest corner.
-    bool Triangles(ProbeReader& reader, HostAddress first, std::int32_t count, const Vector3& centre)
+    // A ray meets a triangle only within the box of its corners, so within
+    // the box's farthest corner seen from above.
+    bool Triangles(ProbeReader& reader, HostAddress first, std::int32_t count, const WalkPoints& points)
     {
         return ForEachTriangle(reader, first, count, [&](const std::uint8_t* t) {
+            double x = 0.0, y = 0.0, z = 0.0;
+            bool finite = true;
             for (std::uint32_t corner = 0; corner < 3; ++corner) {
-                const Vector3 v = FloatVector(t, 12 * corner) + centre;
-                Reach(std::hypot(v.x, v.z));
+                const Vector3 v = FloatVector(t, 12 * corner) + points.centre;
+                x = std::fmax(x, std::fabs(v.x));
+                y = std::fmax(y, std::fabs(v.y));
+                z = std::fmax(z, std::fabs(v.z));
+                finite = finite && !std::isnan(v.x) && !std::isnan(v.y) && !std::isnan(v.z);
             }
+            Reach(points, finite ? std::hypot(x, z) : std::nan(""), y);
         });
     }
 };
@@ -343,243 +374,310 @@ private:
     std::uint8_t entries_[kBatch * sc::kObjectEntrySize];
 };
 
-// Every object of [first, end) walked.
+// Every object of [first, end) walked; each entry read counts as work, so a
+// list of many empty or unreadable entries cannot hold the frame either.
 void WalkEntries(ProbeReader& reader, HostMemory& memory, HostAddress array, std::int32_t first, std::int32_t end,
                  const WalkLocalFrame& frame, SurfaceProbe& probe, ProbeBudget& budget)
 {
     EntryBatches entries(reader, memory, array);
-    for (std::int32_t i = first; i < end && budget.probeWork > 0; ++i) {
+    for (std::int32_t i = first; i < end && --budget.probeWork > 0; ++i) {
         const HostAddress modelData = entries.ModelData(i);
         if (modelData != 0) ProbeObject(reader, modelData, frame, probe, budget);
     }
 }
 
-// The first bytes of the collision data (a placement, usually), folded into a word.
+// The collision data's address and first bytes (a placement, usually),
+// folded into a word; 0 for none.
 std::uint32_t Signature(ProbeReader& reader, HostAddress collision)
 {
     if (collision == 0) return 0;
     for (const std::uint32_t size : {32u, 2u}) {
         if (const std::uint8_t* bytes = reader.Fetch(collision, size)) {
-            std::uint32_t h = 2166136261u ^ size;
+            std::uint32_t h = (2166136261u ^ size) ^ (collision * 2654435761u);
             for (std::uint32_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
             return h;
         }
     }
-    return 0;
+    return collision * 2654435761u;
+}
+
+// The host's object list: false when there is none to search.
+bool ObjectList(HostMemory& memory, HostAddress groundData, std::int32_t& count, HostAddress& array)
+{
+    if (groundData == 0 || !memory.IsReadable(groundData, sc::kGroundDataSize)) return false;
+    count = memory.Get<std::int32_t>(groundData + sc::kObjectCount);
+    array = memory.Get<std::uint32_t>(groundData + sc::kObjectArray);
+    return count > 0 && array != 0;
+}
+
+// How many of the count entries the array can hold: the readable run from
+// its start. A wild count costs a few checks, never a walk over garbage.
+std::int32_t ReadableEntries(HostMemory& memory, HostAddress array, std::int32_t count)
+{
+    const std::uint64_t room = (0x100000000ull - array) / sc::kObjectEntrySize;
+    std::int64_t high = count < static_cast<std::int64_t>(room) ? count : static_cast<std::int64_t>(room);
+    const auto readable = [&](std::int64_t n) {
+        return memory.IsReadable(array, static_cast<std::uint32_t>(n * sc::kObjectEntrySize));
+    };
+    if (high <= 0 || readable(high)) return static_cast<std::int32_t>(high < 0 ? 0 : high);
+    std::int64_t low = 0;  // low entries readable, high not
+    while (high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        (readable(middle) ? low : high) = middle;
+    }
+    return static_cast<std::int32_t>(low);
 }
 
 // ---- The index ----
 
-constexpr int kGridCells = kSceneryGridSide * kSceneryGridSide;
+// Allowed on every reach: the rounding of the probe's frame, a metre at most.
+constexpr double kReachSlackRad = 1.0 / kWalkEarthRadiusM;
 
-// Slack on every bound: the rounding of the two frames, and the small
-// difference between an anchor's flat offsets and the probe's frame.
-double Margin(double reach) { return 2.0 + 0.01 * reach; }
+double CellDegrees(int level)
+{
+    return kSceneryCellMetres * static_cast<double>(1 << (2 * level)) / kLatitudeUnitsPerDegree;
+}
 
-// Where the bounds of one object reach.
+std::int64_t CellNumber(double degrees, int level)
+{
+    return static_cast<std::int64_t>(std::floor(degrees / CellDegrees(level)));
+}
+
+int CellOf(std::int64_t row, std::int64_t column)
+{
+    const auto wrap = [](std::int64_t v) {
+        return static_cast<int>(((v % kSceneryGridSide) + kSceneryGridSide) % kSceneryGridSide);
+    };
+    return wrap(row) * kSceneryGridSide + wrap(column);
+}
+
+int CellOfAnchor(const SceneryObjectBounds& b)
+{
+    return CellOf(CellNumber(b.latitudeDeg, b.level), CellNumber(b.longitudeDeg, b.level));
+}
+
+// Where the bounds of one object reach; work is the frame's share left.
 void TakeBounds(ProbeReader& reader, HostAddress modelData, std::int32_t& work, SceneryObjectBounds& b)
 {
     b = SceneryObjectBounds{};
     b.modelData = modelData;
     b.kind = kSceneryNothing;
+    b.reachRad = std::numeric_limits<float>::infinity();
     if (modelData == 0) return;
-    b.collision = FindCollisionData(reader, modelData);
-    if (b.collision == 0) return;
-    b.signature = Signature(reader, b.collision);
-    b.radiusM = std::numeric_limits<float>::infinity();
-    if (work <= 0) {
-        b.kind = kSceneryAlways;
-        return;
-    }
+    const HostAddress collision = FindCollisionData(reader, modelData);
+    if (collision == 0) return;
+    b.signature = Signature(reader, collision);
+    b.kind = kSceneryAlways;
+    // An object's own bound holds its walk; the frame's share pays afterwards.
+    std::int32_t objectWork = kProbeWorkPerObject;
     BoundsVisitor visitor;
-    WalkNodes(reader, b.collision, visitor, work);
-    // A walk cut short by the build's own bound saw only part of the object.
-    if (work < 0 || visitor.unbounded) {
-        work = work < 0 ? 0 : work;
-        b.kind = kSceneryAlways;
+    WalkNodes(reader, collision, visitor, objectWork);
+    work -= kProbeWorkPerObject - (objectWork < 0 ? 0 : objectWork);
+    // A walk cut short by its bound saw only part of the object.
+    if (objectWork < 0 || visitor.unbounded) return;
+    if (visitor.reachRad < 0.0) {
+        b.kind = kSceneryNothing;  // nothing a ray can meet
         return;
     }
-    if (visitor.reach < 0.0) return;  // nothing a ray can meet
     b.kind = kSceneryInGrid;
     b.latitudeDeg = visitor.latitudeDeg;
     b.longitudeDeg = visitor.longitudeDeg;
-    b.altitudeM = visitor.altitudeM;
-    b.radiusM = std::nextafter(static_cast<float>(visitor.reach), std::numeric_limits<float>::infinity());
+    b.reachRad = std::nextafter(static_cast<float>(visitor.reachRad + kReachSlackRad),
+                                std::numeric_limits<float>::infinity());
 }
 
-struct CellSpan {
-    std::int64_t row0, row1, column0, column1;
-};
-
-std::int64_t Row(const SceneryIndex& index, double latitudeDeg)
+// The finest grid whose cells hold the object's reach around its anchor, or
+// -1 when none does (near a pole, across the date line, too wide).
+int LevelFor(const SceneryObjectBounds& b)
 {
-    return static_cast<std::int64_t>(std::floor(latitudeDeg / index.cellLatitudeDeg));
-}
-std::int64_t Column(const SceneryIndex& index, double longitudeDeg)
-{
-    return static_cast<std::int64_t>(std::floor(longitudeDeg / index.cellLongitudeDeg));
-}
-int CellOf(std::int64_t row, std::int64_t column)
-{
-    const auto wrap = [](std::int64_t v) { return static_cast<int>(((v % kSceneryGridSide) + kSceneryGridSide) % kSceneryGridSide); };
-    return wrap(row) * kSceneryGridSide + wrap(column);
-}
-
-// The cells every probe point within the object's reach falls in; false when
-// the object cannot be filed (near a pole, across the date line, too wide).
-bool SpanOf(const SceneryIndex& index, const SceneryObjectBounds& b, CellSpan& span)
-{
-    const double across = b.radiusM + Margin(b.radiusM);
-    // The angle at the earth's centre, taken a little large.
-    const double angleDeg = across / (kWalkEarthRadiusM - 1000.0) * 1.001 * kRadiansToDegrees;
-    const double latitude = b.latitudeDeg, longitude = b.longitudeDeg;
-    const double poleward = std::fabs(latitude) + angleDeg;
-    if (!(poleward < 89.0)) return false;
-    const double longitudeSpan = angleDeg / std::cos(poleward * kDegreesToRadians) * 1.001;
-    if (longitude - longitudeSpan < -180.0 || longitude + longitudeSpan > 180.0) return false;
-    span = CellSpan{Row(index, latitude - angleDeg), Row(index, latitude + angleDeg),
-                    Column(index, longitude - longitudeSpan), Column(index, longitude + longitudeSpan)};
-    return span.row1 - span.row0 < kSceneryCellsPerObjectSide && span.column1 - span.column0 < kSceneryCellsPerObjectSide;
-}
-
-template <class F>
-void ForEachCell(const CellSpan& span, F f)
-{
-    for (std::int64_t row = span.row0; row <= span.row1; ++row) {
-        for (std::int64_t column = span.column0; column <= span.column1; ++column) f(CellOf(row, column));
+    const double reachDeg = b.reachRad * kRadiansToDegrees;
+    if (!(std::fabs(b.latitudeDeg) + reachDeg < 89.0)) return -1;
+    // East and west the reach spans more longitude the farther from the equator.
+    const double across = std::sin(b.reachRad) / std::cos(b.latitudeDeg * kDegreesToRadians);
+    if (!(across < 1.0)) return -1;
+    const double longitudeDeg = std::asin(across) * kRadiansToDegrees * 1.000001;
+    if (b.longitudeDeg - longitudeDeg < -180.0 || b.longitudeDeg + longitudeDeg > 180.0) return -1;
+    for (int level = 0; level < kSceneryLevels; ++level) {
+        if (reachDeg <= CellDegrees(level) && longitudeDeg <= CellDegrees(level)) return level;
     }
+    return -1;
 }
 
-void FileInGrid(SceneryIndex& index)
+std::int32_t& ListOf(SceneryIndex& index, const SceneryObjectBounds& b)
 {
-    double referenceLatitude = 0.0;
-    for (std::int32_t i = 0; i < index.indexed; ++i) {
-        if (index.objects[i].kind == kSceneryInGrid) {
-            referenceLatitude = index.objects[i].latitudeDeg;
-            break;
+    return b.kind == kSceneryInGrid ? index.storage->heads[b.level][CellOfAnchor(b)] : index.alwaysHead;
+}
+
+// Files a slot whose bounds were just taken.
+void File(SceneryIndex& index, std::int32_t slot)
+{
+    SceneryObjectBounds* objects = index.storage->objects;
+    SceneryObjectBounds& b = objects[slot];
+    if (b.kind == kSceneryNothing) return;
+    if (b.kind == kSceneryInGrid) {
+        const int level = LevelFor(b);
+        if (level < 0) {
+            b.kind = kSceneryAlways;
+        } else {
+            b.level = static_cast<std::uint8_t>(level);
+            ++index.levelCount[level];
         }
     }
-    index.cellLatitudeDeg = kSceneryCellMetres / kLatitudeUnitsPerDegree;
-    index.cellLongitudeDeg =
-        index.cellLatitudeDeg / std::fmax(std::cos(referenceLatitude * kDegreesToRadians), 0.05);
-
-    // Counted per cell, then each cell's start, then filled: the counting sort
-    // of the objects by cell, in the index's own arrays.
-    std::uint16_t* start = index.cellStart;
-    std::fill(start, start + kGridCells + 1, std::uint16_t{0});
-    std::int32_t total = 0;
-    index.alwaysCount = 0;
-    for (std::int32_t i = 0; i < index.indexed; ++i) {
-        SceneryObjectBounds& b = index.objects[i];
-        if (b.kind == kSceneryInGrid) {
-            CellSpan span{};
-            const bool filed = SpanOf(index, b, span);
-            const std::int64_t cells = (span.row1 - span.row0 + 1) * (span.column1 - span.column0 + 1);
-            if (filed && total + cells <= kSceneryIndexRefs) {
-                ForEachCell(span, [&](int cell) { ++start[cell]; });
-                total += static_cast<std::int32_t>(cells);
-            } else {
-                b.kind = kSceneryAlways;
-            }
-        }
-        if (b.kind == kSceneryAlways) index.always[index.alwaysCount++] = static_cast<std::uint16_t>(i);
-    }
-    std::uint32_t sum = 0;
-    for (int c = 0; c < kGridCells; ++c) {
-        const std::uint32_t n = start[c];
-        start[c] = static_cast<std::uint16_t>(sum);
-        sum += n;
-    }
-    start[kGridCells] = static_cast<std::uint16_t>(sum);
-    for (std::int32_t i = 0; i < index.indexed; ++i) {
-        const SceneryObjectBounds& b = index.objects[i];
-        if (b.kind != kSceneryInGrid) continue;
-        CellSpan span{};
-        SpanOf(index, b, span);
-        ForEachCell(span, [&](int cell) { index.refs[start[cell]++] = static_cast<std::uint16_t>(i); });
-    }
-    // Each start now holds the next cell's: moved back by one.
-    for (int c = kGridCells; c > 0; --c) start[c] = start[c - 1];
-    start[0] = 0;
-    start[kGridCells] = static_cast<std::uint16_t>(sum);
+    std::int32_t& head = ListOf(index, b);
+    b.previous = 0;
+    b.next = head;
+    if (head != 0) objects[head - 1].previous = slot + 1;
+    head = slot + 1;
 }
 
-void BuildIndex(ProbeReader& reader, HostMemory& memory, std::int32_t count, HostAddress array, SceneryIndex& index)
+// Takes a slot out of its list; it is then not indexed.
+void Unfile(SceneryIndex& index, std::int32_t slot)
 {
-    index.built = 1;
-    index.stale = 0;
-    index.count = count;
+    SceneryObjectBounds* objects = index.storage->objects;
+    SceneryObjectBounds& b = objects[slot];
+    if (b.kind == kSceneryInGrid || b.kind == kSceneryAlways) {
+        if (b.previous != 0) {
+            objects[b.previous - 1].next = b.next;
+        } else {
+            ListOf(index, b) = b.next;
+        }
+        if (b.next != 0) objects[b.next - 1].previous = b.previous;
+        if (b.kind == kSceneryInGrid) --index.levelCount[b.level];
+    }
+    b = SceneryObjectBounds{};
+}
+
+void Retake(ProbeReader& reader, SceneryIndex& index, std::int32_t slot, HostAddress modelData, std::int32_t& work)
+{
+    Unfile(index, slot);
+    TakeBounds(reader, modelData, work, index.storage->objects[slot]);
+    File(index, slot);
+    ++index.retaken;
+}
+
+void ClearIndex(SceneryIndex& index)
+{
+    std::unique_ptr<SceneryIndexStorage> storage = std::move(index.storage);
+    std::memset(storage.get(), 0, sizeof *storage);
+    index = SceneryIndex{std::move(storage)};
+}
+
+// A new count or array: the entries the index keeps are kept by position
+// (the rolling check finds those that changed); those past the new end go.
+void FollowList(HostMemory& memory, SceneryIndex& index, std::int32_t count, HostAddress array)
+{
+    index.entries = ReadableEntries(memory, array, count);
+    const std::int32_t slots = index.entries < kSceneryIndexCapacity ? index.entries : kSceneryIndexCapacity;
+    for (std::int32_t i = slots; i < index.indexed; ++i) Unfile(index, i);
+    if (index.indexed > slots) index.indexed = slots;
+    index.slots = slots;
+    index.hostCount = count;
     index.array = array;
-    index.indexed = count < kSceneryIndexObjects ? count : kSceneryIndexObjects;
-    index.pointerCursor = 0;
-    index.signatureCursor = 0;
-    ++index.builds;
-    std::int32_t work = kSceneryBuildWork;
-    EntryBatches entries(reader, memory, array);
-    for (std::int32_t i = 0; i < index.indexed; ++i) TakeBounds(reader, entries.ModelData(i), work, index.objects[i]);
-    FileInGrid(index);
+    if (index.pointerCursor >= index.indexed) index.pointerCursor = 0;
+    if (index.signatureCursor >= index.indexed) index.signatureCursor = 0;
 }
 
-// A rolling share of the entries compared with what the index holds: their
-// model pointers, and for fewer of them the collision data's first bytes.
-bool ListChanged(ProbeReader& reader, HostMemory& memory, SceneryIndex& index)
+// The next entries not yet indexed, as far as the frame's share goes.
+void BuildShare(ProbeReader& reader, HostMemory& memory, SceneryIndex& index, std::int32_t& work)
+{
+    EntryBatches entries(reader, memory, index.array);
+    while (index.indexed < index.slots && work > 0) {
+        const std::int32_t slot = index.indexed++;
+        --work;
+        TakeBounds(reader, entries.ModelData(slot), work, index.storage->objects[slot]);
+        File(index, slot);
+    }
+}
+
+// A rolling share of the indexed entries compared with what the index holds:
+// their model pointers, and for fewer of them the collision data's first
+// bytes. What changed is indexed again at once.
+void RollingChecks(ProbeReader& reader, HostMemory& memory, SceneryIndex& index, std::int32_t& work)
 {
     const std::int32_t n = index.indexed;
-    if (n == 0) return false;
+    if (n == 0) return;
+    SceneryObjectBounds* objects = index.storage->objects;
     EntryBatches entries(reader, memory, index.array);
     const std::int32_t pointers = n < kSceneryPointerChecksPerFrame ? n : kSceneryPointerChecksPerFrame;
-    for (std::int32_t k = 0; k < pointers; ++k) {
+    std::int32_t k = 0;
+    for (; k < pointers && work > 0; ++k) {
         const std::int32_t i = (index.pointerCursor + k) % n;
-        if (entries.ModelData(i) != index.objects[i].modelData) return true;
+        const HostAddress modelData = entries.ModelData(i);
+        if (modelData != objects[i].modelData) Retake(reader, index, i, modelData, work);
     }
-    index.pointerCursor = (index.pointerCursor + pointers) % n;
+    index.pointerCursor = (index.pointerCursor + k) % n;
     const std::int32_t signatures = n < kScenerySignatureChecksPerFrame ? n : kScenerySignatureChecksPerFrame;
-    for (std::int32_t k = 0; k < signatures; ++k) {
-        const SceneryObjectBounds& b = index.objects[(index.signatureCursor + k) % n];
-        if (b.modelData == 0) continue;
-        const HostAddress collision = FindCollisionData(reader, b.modelData);
-        if (collision != b.collision || Signature(reader, collision) != b.signature) return true;
+    for (k = 0; k < signatures && work > 0; ++k) {
+        const std::int32_t i = (index.signatureCursor + k) % n;
+        const HostAddress modelData = objects[i].modelData;
+        if (modelData == 0) continue;
+        if (Signature(reader, FindCollisionData(reader, modelData)) != objects[i].signature) {
+            Retake(reader, index, i, modelData, work);
+        }
     }
-    index.signatureCursor = (index.signatureCursor + signatures) % n;
-    return false;
+    index.signatureCursor = (index.signatureCursor + k) % n;
 }
 
-// One indexed object walked when its bounds reach the probe; changed is set
-// when the host's entry no longer is what the index holds.
-void ProbeIndexed(ProbeReader& reader, HostMemory& memory, const SceneryIndex& index, std::int32_t i,
-                  const WalkLocalFrame& frame, SurfaceProbe& probe, ProbeBudget& budget, bool& changed)
+// Whether the object's bounds reach the probe point.
+bool Reaches(const SceneryObjectBounds& b, const WalkGeoPoint& point)
 {
-    const SceneryObjectBounds& b = index.objects[i];
-    if (b.kind == kSceneryNothing) return;
-    if (std::isfinite(b.radiusM)) {
-        const Vector3 anchor = PlaceInWalkFrame(frame, b.latitudeDeg * kDegreesToRadians,
-                                                b.longitudeDeg * kDegreesToRadians, b.altitudeM + kWalkEarthRadiusM);
-        if (!(std::hypot(anchor.x, anchor.z) <= b.radiusM + Margin(b.radiusM))) return;
-    }
-    const HostAddress modelData = ModelPointer(memory, index.array, i);
+    if (!std::isfinite(b.reachRad)) return true;
+    if (std::fabs(point.latitudeDeg - b.latitudeDeg) * kDegreesToRadians > b.reachRad) return false;
+    return AngleBetween(b.latitudeDeg, b.longitudeDeg, point.latitudeDeg, point.longitudeDeg) <= b.reachRad;
+}
+
+// Entries a probe found changed, indexed again once it has read the lists.
+struct ChangedSlots {
+    static constexpr int kLimit = 16;  // more wait for the rolling check
+    std::int32_t slots[kLimit];
+    int count = 0;
+};
+
+// One indexed object walked when its bounds reach the probe.
+void ProbeSlot(ProbeReader& reader, HostMemory& memory, const SceneryIndex& index, std::int32_t slot,
+               const WalkLocalFrame& frame, SurfaceProbe& probe, ProbeBudget& budget, ChangedSlots* changed)
+{
+    const SceneryObjectBounds& b = index.storage->objects[slot];
+    if (b.kind == kSceneryNothing || !Reaches(b, probe.point)) return;
+    const HostAddress modelData = ModelPointer(memory, index.array, slot);
     const HostAddress collision = modelData == b.modelData ? FindCollisionData(reader, modelData) : 0;
-    if (modelData != b.modelData || collision != b.collision || Signature(reader, collision) != b.signature) {
-        changed = true;
+    if (modelData != b.modelData || Signature(reader, collision) != b.signature) {
+        if (changed != nullptr && changed->count < ChangedSlots::kLimit) changed->slots[changed->count++] = slot;
         return;
     }
     RayVisitor visitor{frame, probe};
     if (WalkNodes(reader, collision, visitor, budget.probeWork) && visitor.best < probe.t) probe.t = visitor.best;
 }
 
-// The indexed objects near the probe: those filed in its cell, and those
-// checked in every probe. False when one of them changed.
-bool ProbeNear(ProbeReader& reader, HostMemory& memory, const SceneryIndex& index, const WalkLocalFrame& frame,
-               SurfaceProbe& probe, ProbeBudget& budget)
+// The indexed objects near the probe: those filed in the nine cells around
+// it in each grid, and those looked at in every probe.
+void ProbeIndexed(ProbeReader& reader, HostMemory& memory, SceneryIndex& index, const WalkLocalFrame& frame,
+                  SurfaceProbe& probe, ProbeBudget& budget)
 {
-    bool changed = false;
-    const int cell = CellOf(Row(index, probe.point.latitudeDeg), Column(index, probe.point.longitudeDeg));
-    for (std::uint32_t r = index.cellStart[cell]; r < index.cellStart[cell + 1] && !changed; ++r) {
-        ProbeIndexed(reader, memory, index, index.refs[r], frame, probe, budget, changed);
+    const SceneryObjectBounds* objects = index.storage->objects;
+    ChangedSlots changed;
+    for (int level = 0; level < kSceneryLevels; ++level) {
+        if (index.levelCount[level] == 0) continue;
+        const std::int64_t row = CellNumber(probe.point.latitudeDeg, level);
+        const std::int64_t column = CellNumber(probe.point.longitudeDeg, level);
+        for (std::int64_t r = row - 1; r <= row + 1; ++r) {
+            for (std::int64_t c = column - 1; c <= column + 1; ++c) {
+                for (std::int32_t s = index.storage->heads[level][CellOf(r, c)]; s != 0; s = objects[s - 1].next) {
+                    ProbeSlot(reader, memory, index, s - 1, frame, probe, budget, &changed);
+                }
+            }
+        }
     }
-    for (std::int32_t k = 0; k < index.alwaysCount && !changed; ++k) {
-        ProbeIndexed(reader, memory, index, index.always[k], frame, probe, budget, changed);
+    for (std::int32_t s = index.alwaysHead; s != 0; s = objects[s - 1].next) {
+        ProbeSlot(reader, memory, index, s - 1, frame, probe, budget, &changed);
     }
-    return !changed;
+    // Indexed again and, where the new bounds reach, walked now.
+    for (int k = 0; k < changed.count; ++k) {
+        const std::int32_t slot = changed.slots[k];
+        std::int32_t work = kProbeWorkPerObject;
+        Retake(reader, index, slot, ModelPointer(memory, index.array, slot), work);
+        ProbeSlot(reader, memory, index, slot, frame, probe, budget, nullptr);
+    }
 }
 
 }  // namespace
@@ -589,21 +687,6 @@ SurfaceProbe MakeSurfaceProbe(const WalkGeoPoint& point)
     return SurfaceProbe{point, Vector3{0.0, kProbeRayHeight, 0.0}, Vector3{0.0, -1.0, 0.0}, kProbeNoHit};
 }
 
-namespace {
-
-// The host's object list: false when there is none to search.
-bool ObjectList(HostMemory& memory, HostAddress groundData, std::int32_t& count, HostAddress& array)
-{
-    if (groundData == 0 || !memory.IsReadable(groundData, sc::kGroundDataSize)) return false;
-    count = memory.Get<std::int32_t>(groundData + sc::kObjectCount);
-    array = memory.Get<std::uint32_t>(groundData + sc::kObjectArray);
-    if (count <= 0 || array == 0) return false;
-    if (count > kProbeObjectLimit) count = kProbeObjectLimit;
-    return true;
-}
-
-}  // namespace
-
 void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SurfaceProbe& probe)
 {
     std::int32_t count = 0;
@@ -611,40 +694,40 @@ void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SurfaceProbe& 
     if (!ObjectList(memory, groundData, count, array)) return;
     ProbeReader reader(memory);
     ProbeBudget budget;
-    WalkEntries(reader, memory, array, 0, count, MakeWalkLocalFrame(probe.point), probe, budget);
+    WalkEntries(reader, memory, array, 0, ReadableEntries(memory, array, count), MakeWalkLocalFrame(probe.point),
+                probe, budget);
 }
 
-void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SceneryIndex& index, SurfaceProbe& probe)
+bool UpdateSceneryIndex(HostMemory& memory, HostAddress groundData, SceneryIndex& index)
 {
     std::int32_t count = 0;
     HostAddress array = 0;
     if (!ObjectList(memory, groundData, count, array)) {
-        index.built = 0;
-        return;
+        if (index.hostCount != 0 || index.array != 0) ClearIndex(index);
+        return false;
     }
+    if (count != index.hostCount || array != index.array) FollowList(memory, index, count, array);
+    ProbeReader reader(memory);
+    std::int32_t work = index.buildWorkPerFrame > 0 ? index.buildWorkPerFrame : kSceneryBuildWorkPerFrame;
+    BuildShare(reader, memory, index, work);
+    RollingChecks(reader, memory, index, work);
+    return true;
+}
+
+void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SceneryIndex& index, SurfaceProbe& probe)
+{
+    if (!UpdateSceneryIndex(memory, groundData, index)) return;
     const WalkLocalFrame frame = MakeWalkLocalFrame(probe.point);
     ProbeReader reader(memory);
     ProbeBudget budget;
-    // A probe point that is no point has no cell: every object, as it always was.
+    // A probe point that is no point has no cell: every object.
     if (!std::isfinite(probe.point.latitudeDeg) || !std::isfinite(probe.point.longitudeDeg)) {
-        WalkEntries(reader, memory, array, 0, count, frame, probe, budget);
+        WalkEntries(reader, memory, index.array, 0, index.entries, frame, probe, budget);
         return;
     }
-    if (index.built == 0 || index.stale != 0 || index.count != count || index.array != array ||
-        ListChanged(reader, memory, index)) {
-        BuildIndex(reader, memory, count, array, index);
-    }
-    const double noHit = probe.t;
-    if (!ProbeNear(reader, memory, index, frame, probe, budget)) {
-        // An object changed under the probe: the index is built again and the
-        // probe starts over, once; a list changing faster than that waits for
-        // the next frame.
-        BuildIndex(reader, memory, count, array, index);
-        probe.t = noHit;
-        budget = ProbeBudget{};
-        if (!ProbeNear(reader, memory, index, frame, probe, budget)) index.stale = 1;
-    }
-    WalkEntries(reader, memory, array, index.indexed, count, frame, probe, budget);
+    ProbeIndexed(reader, memory, index, frame, probe, budget);
+    // What is not indexed yet, and what lies past the index's capacity.
+    WalkEntries(reader, memory, index.array, index.indexed, index.entries, frame, probe, budget);
 }
 
 bool RaySphere(const SurfaceProbe& ray, const Vector3& centre, double r2, double& nearT, double& farT)
@@ -681,6 +764,17 @@ Axes ProjectionAxes(const Vector3& n)
     return Axes{0, 1};
 }
 
+// A hit lies on the triangle, so within the box of its corners. Only a
+// corrupt triangle fails this where the edge tests pass: one with no area
+// passes them everywhere, and one whose stated normal does not fit its
+// corners is met anywhere on the stated plane whose projection falls inside.
+// Along an axis the ray does not move on, the hit's coordinate is the
+// origin's, exactly; along the others the distance's rounding is allowed.
+bool WithinCorners(double p, double a, double b, double c, double slack)
+{
+    return p >= std::fmin(a, std::fmin(b, c)) - slack && p <= std::fmax(a, std::fmax(b, c)) + slack;
+}
+
 // The edge test: P lies on the inner side of (or on) the edge from U to W.
 bool Inside(double ua, double ub, double wa, double wb, double pa, double pb)
 {
@@ -709,6 +803,13 @@ double RayTriangle(const Triangle& triangle, const SurfaceProbe& ray, const Vect
     // NaN fails the first test: a corrupt vertex or normal is a miss.
     if (!(t >= 1e-10) || t > 1e10) return kProbeNoHit;
     const Vector3 p = ray.origin + Vector3{ray.direction.x * t, ray.direction.y * t, ray.direction.z * t};
+    const double slack = 1e-9 * (1.0 + t + std::fabs(Dot(ray.origin, ray.direction)));
+    const auto along = [&](double direction) { return direction == 0.0 ? 0.0 : slack; };
+    if (!WithinCorners(p.x, a.x, b.x, c.x, along(ray.direction.x)) ||
+        !WithinCorners(p.y, a.y, b.y, c.y, along(ray.direction.y)) ||
+        !WithinCorners(p.z, a.z, b.z, c.z, along(ray.direction.z))) {
+        return kProbeNoHit;
+    }
     const double pa = A(p), pb = B(p);
     if (!Inside(A(a), B(a), A(b), B(b), pa, pb)) return kProbeNoHit;
     if (!Inside(A(b), B(b), A(c), B(c), pa, pb)) return kProbeNoHit;

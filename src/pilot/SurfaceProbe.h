@@ -10,6 +10,7 @@
 // is read, and every walk over it is bounded, so a corrupt or cyclic object
 // costs at most its share of the bounds below and is then skipped.
 #include <cstdint>
+#include <memory>
 
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
@@ -49,15 +50,17 @@ constexpr std::uint32_t kTriangleSize = 48;  // A, B, C, normal: three f32 each
 
 // Bounds of one probe. No sound object comes near them; a corrupt one reaches
 // them quickly and is skipped.
-constexpr std::int32_t kProbeObjectLimit = 32768;       // object entries looked at
 constexpr std::int32_t kProbeDirectoryLimit = 256;      // directory entries of one model
 constexpr std::int32_t kProbeWorkPerObject = 16384;     // nodes visited plus triangles tested, per object
-constexpr std::int32_t kProbeWorkPerProbe = 1 << 20;    // the same over all objects of one probe
+constexpr std::int32_t kProbeWorkPerProbe = 1 << 20;    // the same over all objects of one probe, entries read included
 constexpr std::int32_t kProbeGroupDepth = 32;           // nested groups
 constexpr std::int32_t kProbeTrianglesPerNode = 4096;   // a larger count is taken as corrupt
 
 constexpr double kProbeNoHit = 1e10;
 constexpr double kProbeRayHeight = 100000.0;  // metres above the probe point
+// The ray ends at the earth's centre: what lies beyond it is on the far side
+// of the earth, never under the walker's feet.
+constexpr double kProbeRayEnd = kProbeRayHeight + kWalkEarthRadiusM;
 
 struct SurfaceProbe {
     WalkGeoPoint point;  // the local frame of the search is centred here
@@ -71,69 +74,85 @@ SurfaceProbe MakeSurfaceProbe(const WalkGeoPoint& point);
 
 // Lowers probe.t to the nearest hit on the collision geometry of the objects
 // listed at groundData (the host's G3D ground data; 0 searches nothing),
-// walking every object.
+// walking every object. The list ends where its array can no longer be read,
+// whatever count the host claims.
 void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SurfaceProbe& probe);
 
 // Where the host's scenery objects can meet a vertical ray, kept between
 // frames so that a probe walks only the objects near it. Each object's bounds
-// are its first placement (the anchor) and the horizontal reach, from there,
-// of every sphere and triangle a ray could meet without first entering a
-// sphere: a ray farther away walks the object's tree exactly as if it missed
-// every sphere, and meets nothing. The objects are filed in a coarse grid of
-// cells by latitude and longitude.
+// are its first placement (the anchor) and the angle at the earth's centre,
+// from there, within which a ray can meet a sphere or a triangle it passes
+// without first entering a sphere: a ray farther away walks the object's tree
+// exactly as if it missed every sphere, and meets nothing. The objects are
+// filed by anchor in grids of cells of a few sizes, each object in one cell
+// of the finest grid whose cells are as large as its reach; a probe looks in
+// the nine cells around it in each grid.
 //
-// The index is built again when the host's list changes: another count or
-// array, a model pointer that changed, or different first bytes of an
-// object's collision data (the host reuses addresses, so addresses alone go
-// stale). Each frame checks the objects it walks and a rolling share of the
-// others. Host memory is still never trusted: every object walked is read
+// The index follows the host's list a share a frame: entries not yet indexed
+// are indexed in order, and until then every probe walks them whole; a
+// rolling check compares the indexed entries' model pointers and, for fewer
+// of them, the first bytes of their collision data, and takes again the
+// bounds of any that changed (the host reuses addresses, so addresses alone go
+// stale). Host memory is still never trusted: every object walked is read
 // afresh with every check, so a stale index can miss a surface for a moment,
-// never read what it did not check.
-constexpr std::int32_t kSceneryIndexObjects = 8192;  // entries indexed; the rest are walked in full every frame
-constexpr std::int32_t kSceneryIndexRefs = 32768;    // object-in-cell entries
-constexpr int kSceneryGridSide = 128;                // cells per side, the grid wrapping round
-constexpr double kSceneryCellMetres = 128.0;
-constexpr int kSceneryCellsPerObjectSide = 4;   // an object spanning more cells is checked in every probe
-constexpr double kSceneryAnchorSpreadM = 5000.0;  // placements farther from the first: checked in every probe
-constexpr std::int32_t kSceneryPointerChecksPerFrame = 64;  // entries whose model pointer is compared
-constexpr std::int32_t kScenerySignatureChecksPerFrame = 16;  // entries whose collision data is compared
-constexpr std::int32_t kSceneryBuildWork = 1 << 22;  // nodes and triangles read by one build, over all objects
-
-struct SceneryObjectBounds {
-    HostAddress modelData;   // as the entry pointed when the bounds were taken
-    HostAddress collision;   // the collision data found there, 0 for none
-    std::uint32_t signature; // of the collision data's first bytes
-    float latitudeDeg, longitudeDeg, altitudeM;  // the anchor, as the host stored it
-    float radiusM;           // reach from the anchor
-    std::uint8_t kind;       // SceneryBoundsKind
-};
+// never read what it did not check. The storage is taken once, with the
+// index, for kSceneryIndexCapacity entries; entries past it are walked whole
+// in every probe.
+constexpr std::int32_t kSceneryIndexCapacity = 1 << 16;
+constexpr int kSceneryLevels = 5;          // cells of 128 m, 512 m, 2 km, 8 km and 32 km
+constexpr double kSceneryCellMetres = 128.0;  // the finest; each level four times the one before
+constexpr int kSceneryGridSide = 128;      // cells per side of each grid, the grid wrapping round
+constexpr std::int32_t kSceneryBuildWorkPerFrame = 2048;    // entries indexed plus nodes and triangles read
+constexpr std::int32_t kSceneryPointerChecksPerFrame = 512;  // entries whose model pointer is compared
+constexpr std::int32_t kScenerySignatureChecksPerFrame = 16; // entries whose collision data is compared
 
 enum SceneryBoundsKind : std::uint8_t {
-    kSceneryNothing = 0,  // no geometry any ray can meet: never walked
-    kSceneryInGrid = 1,   // filed in the cells its reach touches
-    kSceneryAlways = 2,   // walked in every probe: no anchor, too wide, or too costly to bound
+    kSceneryUnindexed = 0,  // not looked at yet
+    kSceneryNothing = 1,    // no geometry any ray can meet: never walked
+    kSceneryInGrid = 2,     // filed in a cell
+    kSceneryAlways = 3,     // looked at in every probe: too wide for the cells, or no bounds at all
+};
+
+struct SceneryObjectBounds {
+    HostAddress modelData;    // as the entry pointed when the bounds were taken
+    std::uint32_t signature;  // of the collision data's address and first bytes
+    float latitudeDeg, longitudeDeg;  // the anchor, as the host stored it
+    float reachRad;           // angle from the anchor; infinite when the object has no bounds
+    std::int32_t next, previous;  // neighbours in its cell's list, slot + 1 (0: none)
+    std::uint8_t kind;        // SceneryBoundsKind
+    std::uint8_t level;       // its grid, while kind is kSceneryInGrid
+};
+
+constexpr int kSceneryGridCells = kSceneryGridSide * kSceneryGridSide;
+
+struct SceneryIndexStorage {
+    std::int32_t heads[kSceneryLevels][kSceneryGridCells];  // first of each cell's list, slot + 1
+    SceneryObjectBounds objects[kSceneryIndexCapacity];
 };
 
 struct SceneryIndex {
-    std::int32_t built;  // 1 once built for the list below
-    std::int32_t count;  // objects on the list (at most kProbeObjectLimit)
-    HostAddress array;
-    std::int32_t indexed;  // entries [0, indexed) have bounds; later ones are walked in every probe
-    std::int32_t stale;    // a check found a change: built again at the next probe
+    std::unique_ptr<SceneryIndexStorage> storage = std::make_unique<SceneryIndexStorage>();
+    HostAddress array;         // the list as last seen
+    std::int32_t hostCount;
+    std::int32_t entries;      // entries the array holds: the list's real length
+    std::int32_t slots;        // entries the index keeps: at most kSceneryIndexCapacity
+    std::int32_t indexed;      // slots [0, indexed) have bounds; the rest are walked whole
     std::int32_t pointerCursor;
     std::int32_t signatureCursor;
-    std::uint32_t builds;  // times built, for the curious
-    double cellLatitudeDeg, cellLongitudeDeg;
-    std::int32_t alwaysCount;
-    std::uint16_t always[kSceneryIndexObjects];
-    std::uint16_t cellStart[kSceneryGridSide * kSceneryGridSide + 1];
-    std::uint16_t refs[kSceneryIndexRefs];
-    SceneryObjectBounds objects[kSceneryIndexObjects];
+    std::int32_t alwaysHead;   // the list of objects looked at in every probe, slot + 1
+    std::int32_t levelCount[kSceneryLevels];
+    std::int32_t buildWorkPerFrame;  // 0: kSceneryBuildWorkPerFrame
+    std::uint32_t retaken;     // bounds taken again after a change, for the curious
 };
 
+// Brings the index a share closer to the host's list: called every frame,
+// also while no probe runs, so that the index is ready when the pilot steps
+// out. False when there is no list.
+bool UpdateSceneryIndex(HostMemory& memory, HostAddress groundData, SceneryIndex& index);
+
 // The same result as the full walk, from the objects whose bounds reach the
-// probe point (and those the index could not bound), building or refreshing
-// the index first when the host's list changed.
+// probe point (and those the index could not bound, or has not indexed yet),
+// after the frame's share of the index's upkeep.
 void FindSurfaceBelow(HostMemory& memory, HostAddress groundData, SceneryIndex& index, SurfaceProbe& probe);
 
 struct Triangle {
@@ -144,7 +163,8 @@ struct Triangle {
 // the distances along it where it enters and leaves.
 bool RaySphere(const SurfaceProbe& ray, const Vector3& centre, double r2, double& nearT, double& farT);
 // Distance along the ray to the triangle (vertices offset by centre), or
-// kProbeNoHit; a ray through an edge or a corner hits.
+// kProbeNoHit; a ray through an edge or a corner hits, a ray outside the box
+// of the corners never does.
 double RayTriangle(const Triangle& triangle, const SurfaceProbe& ray, const Vector3& centre);
 
 }  // namespace orbisight

@@ -18,7 +18,7 @@ namespace {
 constexpr char kSlotPrefix[] = "View.";
 constexpr std::size_t kSlotPrefixLength = sizeof kSlotPrefix - 1;
 // One entry; the literal's own terminator ends the list.
-constexpr char kViewFileFilter[] = "OrbisightPro View File (*.obv)\0*.obv\0";
+constexpr char kViewFileFilter[] = "Orbisight View File (*.obv)\0*.obv\0";
 constexpr char kViewFileExtension[] = "obv";
 constexpr int kFieldCount = 8;
 

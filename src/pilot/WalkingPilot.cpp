@@ -341,6 +341,7 @@ int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& c, Hos
     if (!(c.walker.walkEyeHeight >= kWalkMinimumEyeHeightM)) c.walker.walkEyeHeight = kWalkMinimumEyeHeightM;
 
     if (c.walker.walkingActive == 0) {
+        UpdateSceneryIndex(memory, c.host.g3dGroundData, c.scenery);  // ready when the pilot steps out
         if (c.walker.walkingStarted != 0 && PutSavedRecord(memory, view, c.walker.savedViewRecord)) {
             c.walker.walkingStarted = 0;
         }

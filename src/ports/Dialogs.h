@@ -63,6 +63,9 @@ public:
     // Sends a message to a window and waits for its answer.
     virtual std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                std::intptr_t lParam) = 0;
+    // A message box with an OK button, owned by window, under the module's name;
+    // returns once the user has closed it.
+    virtual void ShowNotice(WindowHandle owner, const char* text) = 0;
 };
 
 using MenuHandle = std::uintptr_t;

@@ -37,6 +37,21 @@ public:
     // or a folder, is never replaced.
     virtual bool ReplaceFileWith(const char* target, const char* replacement) = 0;
     virtual void RemoveFile(const char* path) = 0;
+    // The user's own folder for application data (%APPDATA%), cut to size - 1
+    // characters; returns its length, 0 when there is none.
+    virtual std::uint32_t UserDataFolder(char* buffer, std::uint32_t size) = 0;
+    // Makes a folder (its parent must be there); true when it is there afterwards.
+    virtual bool MakeFolder(const char* path) = 0;
+};
+
+// A date and time of day as the user's clock shows it.
+struct WallTime {
+    std::uint16_t year;
+    std::uint16_t month;   // 1 to 12
+    std::uint16_t day;     // 1 to 31
+    std::uint16_t hour;    // 0 to 23
+    std::uint16_t minute;
+    std::uint16_t second;
 };
 
 // The system's clock, for code that only measures time.
@@ -46,6 +61,8 @@ public:
 
     // The system's millisecond counter (wraps after 49.7 days).
     virtual std::uint32_t TimeMilliseconds() = 0;
+    // The local date and time, for what the user reads (never for measuring).
+    virtual WallTime LocalTime() = 0;
 };
 
 // Everything else the module asks of the window system and the process, with

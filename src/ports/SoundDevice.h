@@ -92,8 +92,10 @@ public:
     // left open, when the device or its cooperative level could not be had
     // (the format may be refused without failing); Open once it is there.
     virtual DeviceOpening OpenProgress() = 0;
-    // At shutdown: a try under way is waited for, a bounded while.
-    virtual void StopOpening() = 0;
+    // At the stop: a try under way is ended (waited for, a bounded while),
+    // then every buffer still held, the listener and the device are given
+    // back; the next BeginOpen starts afresh.
+    virtual void Close() = 0;
     // The primary buffer's 3D listener; false when there is none.
     virtual bool OpenListener() = 0;
     // Applies every 3D change made with deferred set.

@@ -256,7 +256,19 @@ void ReleaseSounds(SoundState& s)
     for (int slot = 0; slot < kSoundSlotCount; ++slot) {
         EmptySlot(s, slot);
         s.soundEffects[slot].loaded = 0;
+        s.soundEffects[slot].state = kSoundStopped;
+        s.soundEffects[slot].looping = 0;
     }
+}
+
+void CloseSounds(SoundState& s, SoundDevice* device)
+{
+    ReleaseSounds(s);
+    // Also a device that opened on its thread while the frames had not yet asked.
+    if (device != nullptr) device->Close();
+    ModuleLog* log = s.log;
+    s = SoundState{};
+    s.log = log;
 }
 
 }  // namespace orbisight

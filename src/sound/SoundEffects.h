@@ -102,7 +102,13 @@ int ResumeAllSounds(SoundState& sound, std::int32_t soundOn);
 // Moves the slot's source in front of the listener by its level (deferred),
 // unless it already stands there; true when it was moved.
 bool PlaceSoundSource(SoundState& sound, int slot);
-// Gives back every buffer and file; the device itself belongs to its owner.
+// Stops and gives back every slot's buffer (with its 3D control) and file;
+// the device itself belongs to its owner.
 void ReleaseSounds(SoundState& sound);
+// At the module's stop: every slot as ReleaseSounds, then device's listener
+// and the device itself (and a try at opening it still under way) given back,
+// so that nothing of the module's plays on once it is gone; the state is left
+// as before the first UpdateSounds. device may be nullptr.
+void CloseSounds(SoundState& sound, SoundDevice* device);
 
 }  // namespace orbisight

@@ -6,6 +6,8 @@
 
 namespace orbisight {
 
+struct ModuleLog;
+
 constexpr std::uint32_t kMsgNcLButtonDown = 0x00A1;
 constexpr std::uintptr_t kHitSystemMenu = 3;  // HTSYSMENU
 constexpr std::intptr_t kDialogNoticePoint = 0x0066FAB4;
@@ -14,5 +16,15 @@ constexpr std::intptr_t kDialogNoticePoint = 0x0066FAB4;
 // simulator has always been told so, and what it makes of it is its own affair.
 // Nothing is sent without a main window.
 void NotifyHostOfDialog(Dialogs& dialogs, WindowHandle hostMainWindow);
+
+// What the user is told, once a session, when the simulator's folder takes
+// no new file: whatever they change is lost with the session.
+constexpr char kUnsavedChangesNotice[] =
+    "Orbisight cannot save changes: this user may not write in the simulator's folder.\n\n"
+    "Key bindings changed now are lost when the simulator closes. Orbisight's log is kept "
+    "in the folder Orbisight of your own application data instead.";
+// Shows that notice over the dialog the first time it is called in a session
+// where the log found the folder refusing; nothing otherwise.
+void NoticeUnsavedChanges(Dialogs& dialogs, WindowHandle dialog, ModuleLog& log);
 
 }  // namespace orbisight

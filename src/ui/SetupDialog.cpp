@@ -231,8 +231,13 @@ namespace {
 class SetupHandler final : public DialogHandler {
 public:
     SetupHandler(Dialogs& dialogs, WindowHandle hostMainWindow, Settings& settings, GeoPosition& lookAt,
-                 HeadTrackerState& tracker)
-        : dialogs_(dialogs), hostMainWindow_(hostMainWindow), settings_(settings), lookAt_(lookAt), tracker_(tracker)
+                 HeadTrackerState& tracker, ModuleLog& log)
+        : dialogs_(dialogs),
+          hostMainWindow_(hostMainWindow),
+          settings_(settings),
+          lookAt_(lookAt),
+          tracker_(tracker),
+          log_(log)
     {
     }
 
@@ -240,6 +245,7 @@ public:
     {
         NotifyHostOfDialog(dialogs_, hostMainWindow_);
         FillSetupDialog(c, settings_, lookAt_);
+        NoticeUnsavedChanges(dialogs_, c.Window(), log_);
     }
 
     void Command(DialogControls& c, int id) override
@@ -262,14 +268,15 @@ private:
     Settings& settings_;
     GeoPosition& lookAt_;
     HeadTrackerState& tracker_;
+    ModuleLog& log_;
 };
 
 }  // namespace
 
 int SetupDialog(Dialogs& dialogs, WindowHandle owner, WindowHandle hostMainWindow, Settings& settings,
-                PadlockState& padlock, HeadTrackerState& tracker)
+                PadlockState& padlock, HeadTrackerState& tracker, ModuleLog& log)
 {
-    SetupHandler handler(dialogs, hostMainWindow, settings, padlock.LookAtPoint, tracker);
+    SetupHandler handler(dialogs, hostMainWindow, settings, padlock.LookAtPoint, tracker, log);
     return dialogs.Run(IDD_SETUP, owner, handler);
 }
 

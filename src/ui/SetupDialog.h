@@ -11,13 +11,15 @@ namespace orbisight {
 struct Settings;
 struct PadlockState;
 struct HeadTrackerState;
+struct ModuleLog;
 enum class SettingsDialog : std::uint8_t;
 
 // Modal; returns the dialog's end code once it is closed (1 after OK, 0 after
 // Cancel). OK stores the fields into the settings and the padlock point. Its
-// "Head tracker..." button opens the head tracker dialog over it.
+// "Head tracker..." button opens the head tracker dialog over it. Where the
+// log says changes cannot be saved, the first opening of a session says so.
 int SetupDialog(Dialogs& dialogs, WindowHandle owner, WindowHandle hostMainWindow, Settings& settings,
-                PadlockState& padlock, HeadTrackerState& tracker);
+                PadlockState& padlock, HeadTrackerState& tracker, ModuleLog& log);
 
 // The settings table's rows of one dialog: shown in their display form, and
 // read back and stored (on OK).

@@ -17,6 +17,7 @@
 //       kinds 0 and 1: u16 length, length bytes
 //   u8  extra count beyond the entries (the list claims more than it holds)
 //   u8  walker frames (0 to 7), u16 held pilot commands
+//   u8  the index's build share a frame (0: the module's own)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,8 +48,8 @@ constexpr int kMaxObjects = 8;
 double Offset(double v) { return std::isfinite(v) && std::fabs(v) < 1.0 ? v : 0.0; }
 
 // The walk over every object, and the probe through the index (which must
-// find the same: the few objects here never reach the probe's shared bound,
-// so the two walk alike).
+// find the same, however far it has been built: the few objects here never
+// reach the probe's shared bound, so the two walk alike).
 void CheckProbe(SimMemory& memory, SceneryIndex& index, double latitude, double longitude)
 {
     SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{latitude, longitude, 0.0});
@@ -97,8 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory.Put<std::int32_t>(sim::SimScenery::kGroundData + scenery::kObjectCount,
                              static_cast<std::int32_t>(scenery.count) + extra);
     memory.faults = 0;
+    const int frames = in.Take<std::uint8_t>() % 8;
+    const auto held = in.Take<std::uint16_t>();
+    const int share = in.Take<std::uint8_t>();
 
     auto index = std::make_unique<SceneryIndex>();
+    index->buildWorkPerFrame = share;
     CheckProbe(memory, *index, latitude, longitude);
     // Nearby points through the same index: its cells and bounds, not only its first build.
     for (const double step : {3e-5, -7e-5, 2e-4}) CheckProbe(memory, *index, latitude + step, longitude - step);
@@ -111,8 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     v[0x48] = longitude / 360.0 * 281474976710656.0;
     v[0x56] = 0.0;
     v[0x02] = 100.0 * 256.0;
-    const int frames = in.Take<std::uint8_t>() % 8;
-    const auto held = in.Take<std::uint16_t>();
+    c.scenery.buildWorkPerFrame = share;
     std::int32_t* const commands[] = {&c.held.PilotForward, &c.held.PilotBackward, &c.held.PilotStepRight, &c.held.PilotStepLeft,
                                       &c.held.PilotHeadUp,  &c.held.PilotHeadDown, &c.held.PilotHeadRight, &c.held.PilotHeadLeft,
                                       &c.held.PilotTiltRight, &c.held.PilotTiltLeft, &c.held.PilotUp, &c.held.PilotDown,

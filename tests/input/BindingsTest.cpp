@@ -405,6 +405,8 @@ TEST(BindingsFile, ARewriteKeepsEveryLineTheModuleDoesNotOwn)
         {"[Keyboard]\nToggleFlyBy=F1", "[Keyboard]\nToggleFlyBy=F1\nSetup=F9\n"},
         {"[Keyboard]\n\n[Other]\nA=1\n", "[Keyboard]\nSetup=F9\n\n[Other]\nA=1\n"},
         {"[Keyboard]\rToggleFlyBy=F1\r\r", "[Keyboard]\rToggleFlyBy=F1\rSetup=F9\r\r"},
+        // Found by fuzzing: returns alone, and a blank line ended by a line feed after the added one.
+        {"[Keyboard]\rToggleFlyBy=F1\n\n[Other]", "[Keyboard]\rToggleFlyBy=F1\nSetup=F9\r\n\n[Other]"},
     };
     for (const Added& a : added) {
         FileHost f;
@@ -417,8 +419,9 @@ TEST(BindingsFile, ARewriteKeepsEveryLineTheModuleDoesNotOwn)
     }
 }
 
-// Taken out in the key dialog, a binding loses its own token in the file;
-// the bindings after it keep theirs, changed or not, with the user's lines.
+// Taken out in the key dialog, a binding loses its own line when it stood
+// alone there (no empty line is left), else only its token; the bindings
+// after it keep theirs, changed or not, with the user's lines.
 TEST(BindingsFile, ABindingTakenOutLosesItsOwnLineOnly)
 {
     FileHost f;
@@ -430,18 +433,87 @@ TEST(BindingsFile, ABindingTakenOutLosesItsOwnLineOnly)
     ASSERT_EQ(1, RemoveBinding(list, 1));
     list.items[1].code = 0x73;  // ToggleBuffeting, now second in the list, to F4
     StopModule(f.host.module);
-    EXPECT_EQ("// mine\r\n[Keyboard]\r\nToggleFlyBy=F1\r\n// the middle one\r\n\r\nToggleBuffeting=F4 // after\r\n",
+    EXPECT_EQ("// mine\r\n[Keyboard]\r\nToggleFlyBy=F1\r\n// the middle one\r\nToggleBuffeting=F4 // after\r\n",
               f.host.platform.FileText(f.path));
 
-    // The last one taken out, and one added: the added one goes at the end.
-    FileHost g;
-    g.host.platform.SetFileText(g.path, "[Keyboard]\nToggleFlyBy=F1\nSetup=F2\n");
-    StartModule(g.host.module);
-    BindingList& other = g.host.module.keyBindings;
-    ASSERT_EQ(1, RemoveBinding(other, 1));
-    other.items[other.count++] = Binding("ToggleHeadLatency", 0x75);
-    StopModule(g.host.module);
-    EXPECT_EQ("[Keyboard]\nToggleFlyBy=F1\n\nToggleHeadLatency=F6\n", g.host.platform.FileText(g.path));
+    struct Case {
+        const char* what;
+        std::string text;
+        bool add;  // ToggleHeadLatency on F6, after the second binding is taken out
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the last one, and one added", "[Keyboard]\nToggleFlyBy=F1\nSetup=F2\n", true,
+         "[Keyboard]\nToggleFlyBy=F1\nToggleHeadLatency=F6\n"},
+        {"blanks around it", "[Keyboard]\nToggleFlyBy=F1\n\t Setup=F2  \n\n", false, "[Keyboard]\nToggleFlyBy=F1\n\n"},
+        {"sharing its line", "[Keyboard]\nToggleFlyBy=F1 Setup=F2 // two\n", false,
+         "[Keyboard]\nToggleFlyBy=F1  // two\n"},
+        {"a last line without an end", "[Keyboard]\nToggleFlyBy=F1\nSetup=F2", false, "[Keyboard]\nToggleFlyBy=F1\n"},
+        {"a last line without an end, one added", "[Keyboard]\r\nToggleFlyBy=F1\r\nSetup=F2", true,
+         "[Keyboard]\r\nToggleFlyBy=F1\r\nToggleHeadLatency=F6\r\n"},
+        {"carriage returns alone", "[Keyboard]\rToggleFlyBy=F1\rSetup=F2\r\r", false, "[Keyboard]\rToggleFlyBy=F1\r\r"},
+        // Found by fuzzing: after a return alone, a line feed must not come to meet it as one line end.
+        {"after a carriage return alone, before a blank line", "[Keyboard]\nToggleFlyBy=F1\rSetup=F2\n\n// end\n",
+         false, "[Keyboard]\nToggleFlyBy=F1\r \n\n// end\n"},
+        {"after a carriage return alone, with a blank", "[Keyboard]\nToggleFlyBy=F1\rSetup=F2 \r\n\r\n", false,
+         "[Keyboard]\nToggleFlyBy=F1\r \r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        FileHost g;
+        g.host.platform.SetFileText(g.path, c.text);
+        StartModule(g.host.module);
+        BindingList& other = g.host.module.keyBindings;
+        ASSERT_EQ(2, other.count) << c.what;
+        ASSERT_EQ(1, RemoveBinding(other, 1));
+        if (c.add) other.items[other.count++] = Binding("ToggleHeadLatency", 0x75);
+        StopModule(g.host.module);
+        EXPECT_EQ(c.expected, g.host.platform.FileText(g.path)) << c.what;
+    }
+}
+
+// The reader ends the section at any token holding a "[" (in a comment too)
+// and at the header met again: a binding added in the dialog must go where
+// the next start still reads it, and the user's lines stay whole.
+TEST(BindingsFile, AnAddedBindingGoesWhereTheNextStartReadsIt)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;  // with Setup on F9 added
+    };
+    const Case cases[] = {
+        {"a comment with a bracket after the entries",
+         "[Keyboard]\nToggleFlyBy=F1\n// keys [F1 to F4] are mine\nPilotForward=W\n",
+         "[Keyboard]\nToggleFlyBy=F1\nSetup=F9\n// keys [F1 to F4] are mine\nPilotForward=W\n"},
+        {"a comment with a bracket before any entry",
+         "[Keyboard]\r\n// keys [F1 to F4] are mine\r\nToggleFlyBy=F1\r\n",
+         "[Keyboard]\r\nSetup=F9\r\n// keys [F1 to F4] are mine\r\nToggleFlyBy=F1\r\n"},
+        {"the header again in a comment",
+         "[Keyboard]\nToggleFlyBy=F1\n// copied from my old [Keyboard]\nPilotForward=W\n",
+         "[Keyboard]\nToggleFlyBy=F1\nSetup=F9\n// copied from my old [Keyboard]\nPilotForward=W\n"},
+        {"the header again on a line of its own", "[Keyboard]\nToggleFlyBy=F1\n// more\n[KEYBOARD]\nPilotForward=W\n",
+         "[Keyboard]\nToggleFlyBy=F1\n// more\nSetup=F9\n[KEYBOARD]\nPilotForward=W\n"},
+        {"the next section on an entry's line", "[Keyboard]\nToggleFlyBy=F1 [Other]\nX=1\n",
+         "[Keyboard]\nToggleFlyBy=F1 Setup=F9\n[Other]\nX=1\n"},
+        {"the next section on the header's line", "[Keyboard] [Other]\nX=1\n", "[Keyboard] Setup=F9\n[Other]\nX=1\n"},
+        {"read again after another section", "[Keyboard]\nToggleFlyBy=F1\n[Other]\nX=1\n[Keyboard] // [two]\n",
+         "[Keyboard]\nToggleFlyBy=F1\n[Other]\nX=1\n[Keyboard] Setup=F9\n// [two]\n"},
+    };
+    for (const Case& c : cases) {
+        FileHost f;
+        f.host.platform.SetFileText(f.path, c.text);
+        StartModule(f.host.module);
+        BindingList& list = f.host.module.keyBindings;
+        list.items[list.count++] = Binding("Setup", 120);
+        auto written = EmptyList();
+        *written = list;
+        StopModule(f.host.module);
+        EXPECT_EQ(c.expected, f.host.platform.FileText(f.path)) << c.what;
+
+        f.host.module.keyBindings = BindingList{};
+        StartModule(f.host.module);
+        ExpectSameList(*written, f.host.module.keyBindings, c.what);
+    }
 }
 
 // A change that cannot go over the user's file is saved beside it as
@@ -493,16 +565,89 @@ TEST(BindingsFile, AChangeThatCannotBeSavedIsKeptBesideAndLogged)
             << c.what << ": " << f.host.platform.FileText(log);
     }
 
-    // Nowhere to write at all: the log says the change is lost.
+    // Nowhere to write at all: the log says why, and that the change is lost.
+    FileHost g;
+    g.host.platform.SetFileText(g.path, text);
+    g.host.platform.SetFileText(g.path + ".tmp\\inside", "");  // the temporary's name is a folder
+    StartModule(g.host.module);
+    g.host.module.keyBindings.items[0].code = 113;
+    StopModule(g.host.module);
+    EXPECT_EQ(text, g.host.platform.FileText(g.path));
+    EXPECT_FALSE(g.host.platform.HasFile(g.path + ".new"));
+    EXPECT_NE(std::string::npos,
+              g.host.platform.FileText(log).find("Orbisight2004.cfg could not be written (the name of its temporary file "
+                                                 "is taken by a folder or a read-only file); the changes made in this "
+                                                 "session are lost"))
+        << g.host.platform.FileText(log);
+}
+
+// A "<file>.new" an earlier session left is the user's unsaved change: no
+// later save writes over it or takes it away, and the log says it is there.
+TEST(BindingsFile, AnEarlierUnsavedChangeIsNeverWrittenOver)
+{
+    const std::string text = "[Keyboard]\nToggleFlyBy=F1\n";
+    const std::string earlier = "[Keyboard]\n\nToggleFlyBy=F7\n\n";
+    const std::string log = "C:\\Sim\\Orbisight.log";
+    struct Case {
+        const char* what;
+        bool refuseReplace;
+        bool newIsFolder;  // the earlier ".new" is a folder
+        const char* besideName;  // where this session's change is kept, if anywhere
+    };
+    const Case cases[] = {
+        {"saved over the file", false, false, nullptr},
+        {"kept beside it", true, false, "Orbisight2004.cfg.new2"},
+        {"kept beside it, past a folder of that name", true, true, "Orbisight2004.cfg.new2"},
+    };
+    for (const Case& c : cases) {
+        FileHost f;
+        f.host.platform.SetFileText(f.path, text);
+        if (c.newIsFolder) {
+            f.host.platform.SetFileText(f.path + ".new\\inside", earlier);
+        } else {
+            f.host.platform.SetFileText(f.path + ".new", earlier);
+        }
+        StartModule(f.host.module);
+        f.host.module.keyBindings.items[0].code = 113;
+        f.host.platform.refuseReplace = c.refuseReplace;
+        StopModule(f.host.module);
+        const std::string earlierName = c.newIsFolder ? f.path + ".new\\inside" : f.path + ".new";
+        EXPECT_EQ(earlier, f.host.platform.FileText(earlierName)) << c.what;
+        const std::string logged = f.host.platform.FileText(log);
+        if (c.besideName == nullptr) {
+            EXPECT_EQ("[Keyboard]\nToggleFlyBy=F2\n", f.host.platform.FileText(f.path)) << c.what;
+        } else {
+            EXPECT_EQ(text, f.host.platform.FileText(f.path)) << c.what;
+            EXPECT_EQ("[Keyboard]\nToggleFlyBy=F2\n", f.host.platform.FileText("C:\\Sim\\" + std::string(c.besideName)))
+                << c.what;
+            EXPECT_NE(std::string::npos, logged.find(std::string("saved beside it in ") + c.besideName))
+                << c.what << ": " << logged;
+        }
+        EXPECT_NE(std::string::npos,
+                  logged.find("Orbisight2004.cfg.new, a change an earlier session could not save, is kept as it is"))
+            << c.what << ": " << logged;
+        EXPECT_FALSE(f.host.platform.HasFile(f.path + ".tmp")) << c.what;
+    }
+}
+
+// A limited user's simulator folder: nothing can be made there, so the log
+// goes to the user's own folder and says what could not be saved.
+TEST(BindingsFile, AFolderThatTakesNoNewFileSaysSoInTheUsersOwnLog)
+{
     FileHost f;
+    const std::string text = "[Keyboard]\nToggleFlyBy=F1\n";
     f.host.platform.SetFileText(f.path, text);
+    f.host.platform.readOnlyFolders.insert("C:\\Sim");
     StartModule(f.host.module);
+    EXPECT_EQ(1, f.host.module.log.folderRefused);
     f.host.module.keyBindings.items[0].code = 113;
-    f.host.platform.SetFileText(f.path + ".new\\blocked", "");  // the temporary's name is a folder
-    f.host.platform.refuseReplace = true;
     StopModule(f.host.module);
     EXPECT_EQ(text, f.host.platform.FileText(f.path));
-    EXPECT_NE(std::string::npos, f.host.platform.FileText(log).find("are lost")) << f.host.platform.FileText(log);
+    EXPECT_FALSE(f.host.platform.HasFile("C:\\Sim\\Orbisight.log"));
+    const std::string logged = f.host.platform.FileText("C:\\Users\\Pilot\\AppData\\Roaming\\Orbisight\\Orbisight.log");
+    EXPECT_NE(std::string::npos, logged.find("the simulator's folder takes no new file")) << logged;
+    EXPECT_NE(std::string::npos, logged.find("Orbisight2004.cfg could not be written (its folder takes no new file)"))
+        << logged;
 }
 
 TEST(BindingsFile, TheShippedSampleLoadsEveryLine)
@@ -568,6 +713,28 @@ TEST(BindingsFile, AFirstStartHasTheSampleBindingsAndWritesThemAsTheUsersFile)
     ASSERT_TRUE(f.host.platform.HasFile(f.path));
     auto written = Parse(f.host.platform.FileText(f.path));
     ExpectSameList(*shipped, *written, "written at unload");
+
+    // A first start's change is made over the sample's own text: its
+    // comments stay, and a binding taken out takes only its own line.
+    for (const bool add : {false, true}) {
+        FileHost g;
+        StartModule(g.host.module);
+        BindingList& list = g.host.module.keyBindings;
+        char first[160];
+        FormatBinding(list.items[0], first, sizeof first);
+        ASSERT_EQ(1, RemoveBinding(list, 0));
+        if (add) list.items[list.count++] = Binding("Setup", 120);
+        auto changed = EmptyList();
+        *changed = list;
+        StopModule(g.host.module);
+        std::string expected = sample;
+        const std::size_t at = expected.find("\n" + std::string(first) + "\n");
+        ASSERT_NE(std::string::npos, at);
+        expected.erase(at + 1, std::strlen(first) + 1);
+        if (add) expected += "Setup=F9\n";
+        EXPECT_EQ(expected, g.host.platform.FileText(g.path)) << add;
+        ExpectSameList(*changed, *Parse(g.host.platform.FileText(g.path)), "read back");
+    }
 
     // From then on it is the user's file, read as any other.
     f.host.platform.SetFileText(f.path, "[Keyboard]\nToggleFlyBy=F1\n");

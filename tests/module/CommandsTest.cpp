@@ -50,8 +50,8 @@ TEST(CommandTable, RowsInOrderThenTheEndRow)
         {33, "PilotTiltLeft", "Tilt left"},
         {34, "SetCockpitView0", "Define cockpit view 0"},
         {43, "SetCockpitView9", "Define cockpit view 9"},
-        {44, "CockpitView0", "Go to  cockpit view 0"},
-        {53, "CockpitView9", "Go to  cockpit view 9"},
+        {44, "CockpitView0", "Go to cockpit view 0"},
+        {53, "CockpitView9", "Go to cockpit view 9"},
     };
     for (const Row& r : rows) {
         EXPECT_STREQ(r.name, commandTable[r.index].name) << r.index;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "module/Lifecycle.h"
 #include "host/Messages.h"
+#include "host/ViewRecord.h"
 #include "module/Commands.h"
 #include "input/InputNames.h"
 #include "simhost/SimHost.h"
+#include "simhost/SimScene.h"
+#include "sound/SoundEffects.h"
 
 using namespace orbisight;
 
@@ -213,4 +218,119 @@ TEST_F(RoutingFixture, AConsumedMessageIsBlankedInTheHookRecordAndNotPassedOn)
     EXPECT_EQ(kMsgKeyDown, peeked.message);
     EXPECT_EQ(1, m.settings.FlyByActive);
     EXPECT_EQ(0.0, m.tick.runTime);
+}
+
+namespace {
+
+using orbisight::sim::SimScene;
+namespace vr = view_record;
+
+// The library loaded again into the same host: a zero-filled module with the
+// same ports, as the loader maps it afresh.
+void LoadAgain(SimHost& host)
+{
+    host.module.~Module();
+    new (&host.module) Module{};
+    Module& m = host.module;
+    m.platform = &host.platform;
+    m.memory = &host.memory;
+    m.services = &host.services;
+    m.registry = &host.registry;
+    m.random = &host.random;
+    m.fileDialogs = &host.fileDialogs;
+    m.dialogs = &host.dialogs;
+    m.menus = &host.menus;
+    m.controllers = &host.joysticks;
+    m.trackerDatagrams = &host.trackerDatagrams;
+    m.soundDevice = &host.sound;
+}
+
+double HeadHeadingDeg(SimScene& scene) { return scene.Record<std::int16_t>(vr::kHeadHeading) / 65536.0 * 360.0; }
+
+// Frames of 33 ms for so many seconds, the tracker sending a pose turned by
+// yawDeg before each when given.
+void Fly(SimHost& host, double seconds, const double* yawDeg)
+{
+    for (double t = 0.0; t < seconds; t += 0.033) {
+        if (yawDeg != nullptr) host.trackerDatagrams.SendPose({0, 0, 0, *yawDeg, 0, 0});
+        host.platform.now += 33;
+        HandleHostMessage(host.module, 0x1000, kMsgHostFrame, 0, 0);
+    }
+}
+
+}  // namespace
+
+// The tracker's part of the head ends with the module that applied it: the
+// record it leaves holds the pilot's own head, so each module loaded after it
+// starts from there, however many times the library is loaded again.
+TEST(StopModule, LeavesThePilotsOwnHeadInTheViewRecord)
+{
+    SimHost host;
+    SimScene scene(host);
+    host.registry.SetText(kKey, "InternalViewActive", "1");
+    host.registry.SetText(kKey, "HeadTrackerOn", "1");
+    host.platform.now = 100000;
+    const double turned = -40.0;
+    for (int load = 0; load < 3; ++load) {
+        if (load > 0) LoadAgain(host);
+        StartModule(host.module);
+        Fly(host, 1.5, nullptr);
+        EXPECT_NEAR(0.0, HeadHeadingDeg(scene), 0.01) << "load " << load << ": the record before the tracker";
+        Fly(host, 2.0, &turned);
+        ASSERT_EQ(1, host.module.headTracker.listening);
+        EXPECT_NEAR(turned, HeadHeadingDeg(scene), 0.01) << "load " << load << ": the user's head turned";
+        StopModule(host.module);
+        EXPECT_NEAR(0.0, HeadHeadingDeg(scene), 0.01) << "load " << load << ": the pilot's own head left behind";
+    }
+}
+
+// Nothing of the module's sound outlives it: at the host's deinit every slot,
+// the listener and the device go (also a device whose opening the frames had
+// not yet seen end); at a detach without deinit the slots stop and go but the
+// device stays, and at the process's end the device is not touched.
+TEST(StopModule, GivesBackEverySoundAsTheMomentAllows)
+{
+    struct Case {
+        StopMoment moment;
+        bool openingUnseen;  // the device opened on its thread, the frames still asking
+        int playing;
+        int held;
+        int closes;
+    };
+    const Case cases[] = {
+        {StopMoment::BeforeUnload, false, 0, 0, 1},
+        {StopMoment::BeforeUnload, true, 0, 0, 1},
+        {StopMoment::AtDetach, false, 0, 0, 0},
+        {StopMoment::AtProcessEnd, false, 2, kSoundSlotCount, 0},
+    };
+    for (const Case& c : cases) {
+        SimHost host;
+        Module& m = host.module;
+        StartModule(m);
+        if (c.openingUnseen) {
+            host.sound.openPolls = 1000;
+            UpdateSounds(m.sound, &host.sound, host.platform, m.hostMainWindow, m.baseFolder);
+            ASSERT_EQ(nullptr, m.sound.soundDevice);
+        } else {
+            host.LoadSounds();
+            ASSERT_EQ(1, PlaySoundEffect(m.sound, 1, kSoundWind4to9, 1));
+            ASSERT_EQ(1, PlaySoundEffect(m.sound, 1, kSoundScreech1, 0));
+            ASSERT_EQ(2, host.sound.PlayingCount());
+            ASSERT_TRUE(host.sound.listenerOpen);
+        }
+        ASSERT_TRUE(host.sound.DeviceOpen());
+
+        StopModule(m, c.moment);
+        const int moment = static_cast<int>(c.moment);
+        EXPECT_EQ(c.playing, host.sound.PlayingCount()) << moment;
+        EXPECT_EQ(c.held, host.sound.HeldCount()) << moment;
+        EXPECT_EQ(c.closes, host.sound.closes) << moment;
+        EXPECT_EQ(c.closes == 0, host.sound.DeviceOpen()) << moment;
+        if (c.closes != 0) {
+            EXPECT_FALSE(host.sound.listenerOpen) << moment;
+        }
+        for (std::size_t id = 1; id < host.sound.buffers.size() && c.held == 0; ++id) {
+            EXPECT_FALSE(host.sound.buffers[id].has3D) << moment << " buffer " << id;
+        }
+    }
 }

@@ -22,9 +22,11 @@ namespace {
 constexpr si::Placement kHere{47.5f, -122.25f, 0.0f};
 
 struct Scenery {
+    explicit Scenery(std::uint32_t capacity = 64) : objects(host.memory, capacity) {}
+
     SimHost host;
     SimScene scene{host};
-    SimScenery objects{host.memory};
+    SimScenery objects;
 
     std::unique_ptr<SceneryIndex> index = std::make_unique<SceneryIndex>();
 
@@ -202,6 +204,50 @@ TEST(SurfaceProbe, OtherTagsEndTheSequence)
         w.EndSphere(sphere);
     }));
     EXPECT_TRUE(std::isnan(s.HeightAt()));
+}
+
+// A triangle is met only on itself. Corrupt ones must not become floors far
+// from their corners (each case once stood the walker on one, and the index,
+// which bounds an object by its corners, disagreed with the full walk): one
+// with no area, one whose stated normal does not fit its corners, and a roof
+// on the far side of the earth, which the ray reaches through it.
+TEST(SurfaceProbe, ATriangleIsMetOnlyWithinItsCorners)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> model;
+        double east, north;
+    };
+    const Case cases[] = {
+        {"three corners in one point 5 m up, probed 3 m north",
+         HandModel([](si::NodeWriter& w) {
+             // After a sphere too small to enter: the corners are those of its centre.
+             w.EndSphere(w.Sphere({0, 0, 0}, 0.01f));
+             w.TrianglesWithNormals({si::Face{{0, 5, 0}, {0, 5, 0}, {0, 5, 0}}}, {{0, 1, 0}});
+         }),
+         0, 3},
+        {"corners in a north-south wall, the stated normal leaning 45 degrees, probed 50 m west",
+         HandModel([](si::NodeWriter& w) {
+             const std::size_t sphere = w.Sphere({0, 0, 0}, 80);
+             w.TrianglesWithNormals({si::Face{{0, 0, -10}, {0, 0, 10}, {0, 100, 0}}}, {{1, 1, 0}});
+             w.EndSphere(sphere);
+         }),
+         -50, 0},
+        {"a roof at the far side of the earth",
+         WrapAt(si::Placement{-kHere.latitudeDeg, kHere.longitudeDeg + 180.0f, 0.0f},
+                [](si::NodeWriter& w) {
+                    const std::size_t sphere = w.Sphere({0, 0, 0}, 10);
+                    w.Triangles(RoofFaces(12));
+                    w.EndSphere(sphere);
+                }),
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        Scenery s;
+        s.objects.AddModel(c.model);
+        const double h = s.HeightAt(c.east, c.north);
+        EXPECT_TRUE(std::isnan(h)) << c.what << ": stood at " << h;
+    }
 }
 
 SurfaceProbe ProbeAtOrigin() { return MakeSurfaceProbe(WalkGeoPoint{0, 0, 0}); }
@@ -405,7 +451,7 @@ TEST(SceneryIndex, AgreesWithTheFullWalkAcrossEveryScene)
         for (double north = -330.0; north <= 330.0; north += 7.3) {
             for (double east = -330.0; east <= 330.0; east += 7.3) s.HeightAt(east, north);
         }
-        EXPECT_EQ(1u, s.index->builds) << "an unchanged list is indexed once";
+        EXPECT_EQ(0u, s.index->retaken) << "an unchanged list is indexed once";
     }
 }
 
@@ -492,22 +538,117 @@ TEST(SceneryIndex, FollowsTheHostsChanges)
         } else {
             EXPECT_NEAR(h, c.height, 1e-3);
         }
-        EXPECT_LE(2u, s.index->builds);
     }
 }
 
-// Beyond the entries the index holds, every object is still walked.
-TEST(SceneryIndex, ObjectsBeyondItsCapacityAreWalkedInEveryProbe)
+// Probes until the index holds every entry it can keep.
+void ProbeUntilIndexed(Scenery& s)
 {
-    SimHost host;
-    SimScene scene(host);
-    SimScenery objects(host.memory, kSceneryIndexObjects + 10);
-    for (std::int32_t i = 0; i < kSceneryIndexObjects + 5; ++i) objects.AddEntry(0);
-    objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, 6));
-    auto index = std::make_unique<SceneryIndex>();
-    SurfaceProbe probe = MakeSurfaceProbe(WalkGeoPoint{kHere.latitudeDeg, kHere.longitudeDeg, 0.0});
-    FindSurfaceBelow(host.memory, SimScenery::kGroundData, *index, probe);
-    EXPECT_NEAR(kProbeRayHeight - probe.t, 6.0, 1e-3);
+    for (int i = 0; i < 10000 && (s.index->indexed < s.index->slots || s.index->slots == 0); ++i) s.HeightAt();
+    ASSERT_EQ(s.index->indexed, s.index->slots);
+}
+
+// Far down a long list, before the index reaches the entry and after: past
+// the 32,768th entry, and past the entries the index keeps.
+TEST(SceneryIndex, ARoofFarDownTheListIsStoodOn)
+{
+    for (const std::int32_t before : {40000, kSceneryIndexCapacity + 5}) {
+        SCOPED_TRACE(before);
+        Scenery s(static_cast<std::uint32_t>(before) + 1);
+        for (std::int32_t i = 0; i < before; ++i) s.objects.AddEntry(0);
+        s.objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, 6));
+        EXPECT_NEAR(s.HeightAt(), 6.0, 1e-3) << "not indexed yet";
+        ProbeUntilIndexed(s);
+        EXPECT_NEAR(s.HeightAt(), 6.0, 1e-3) << "indexed";
+    }
+}
+
+// While the index is built a share a frame, every probe finds what the full
+// walk finds, whatever the share: the entries not indexed yet are walked.
+TEST(SceneryIndex, AnIndexBuiltPartByPartAgreesWithTheFullWalk)
+{
+    for (const std::uint32_t count : {1u, 40u, 700u}) {
+        for (const std::int32_t share : {1, 5, 64, 0}) {
+            SCOPED_TRACE(testing::Message() << count << " objects, a share of " << share);
+            Scenery s(count);
+            s.objects.AddTown(kHere.latitudeDeg, kHere.longitudeDeg, 0.0, count, 60.0);
+            s.index->buildWorkPerFrame = share;
+            // A walk to and fro over the town, a probe a frame.
+            const double side = 60.0 * std::ceil(std::sqrt(static_cast<double>(count)));
+            for (int frame = 0; frame < static_cast<int>(count) * 4 + 20; ++frame) {
+                const double along = std::fmod(frame * 7.3, 2.0 * side) - side;
+                s.HeightAt(along, 0.37 * along - 3.0);
+            }
+            EXPECT_EQ(s.index->indexed, static_cast<std::int32_t>(count));
+        }
+    }
+}
+
+// A long east-west roof far north: its reach spans three times the
+// longitude it would at the equator, and the probe at its ends must still
+// find it in the index.
+TEST(SceneryIndex, ALongEastWestRoofFarNorth)
+{
+    const WalkGeoPoint north{70.0, 20.0, 0.0};
+    Scenery s;
+    // Bounded by its corners alone (after a sphere too small to enter), so
+    // that north and south its reach fits the finest cells.
+    s.objects.AddModel(WrapAt(si::Placement{70.0f, 20.0f, 0.0f}, [](si::NodeWriter& w) {
+        w.EndSphere(w.Sphere({0, 0, 0}, 0.01f));
+        w.Triangles(si::ShapeFaces(MakeShape(si::ShapeKind::Roof, 220, 8, 9)));
+    }));
+    for (double east = -108.0; east <= 108.0; east += 6.0) {
+        SurfaceProbe full = MakeSurfaceProbe(OffsetGeoPosition(north, Vector3{east, 0, 1}));
+        SurfaceProbe indexed = full;
+        FindSurfaceBelow(s.host.memory, SimScenery::kGroundData, full);
+        FindSurfaceBelow(s.host.memory, SimScenery::kGroundData, *s.index, indexed);
+        EXPECT_NEAR(kProbeRayHeight - full.t, 9.0, 1e-3) << east;
+        EXPECT_EQ(full.t, indexed.t) << east << " m east";
+    }
+}
+
+// Over a list several times longer than one frame's share of the rolling
+// checks, a change at its far end is found within a sweep.
+TEST(SceneryIndex, TheRollingChecksSweepTheWholeList)
+{
+    const std::uint32_t n = 3 * kSceneryPointerChecksPerFrame + 37;
+    const si::Shape tall = MakeShape(si::ShapeKind::Roof, 10, 10, 15);
+    struct Change {
+        const char* what;
+        std::function<void(Scenery&, HostAddress far)> apply;
+        int sweep;  // probes for one sweep of the check that finds it
+    };
+    const Change changes[] = {
+        {"an entry near the end pointed at a model under the probe",
+         [&](Scenery& s, HostAddress) {
+             const HostAddress under = s.objects.Add(kHere, tall);
+             s.host.memory.Put<std::int32_t>(SimScenery::kGroundData, static_cast<std::int32_t>(n));
+             s.host.memory.Put<std::uint32_t>(SimScenery::kEntries + (n - 3) * scenery::kObjectEntrySize +
+                                                  scenery::kObjectModelData,
+                                              under);
+         },
+         static_cast<int>(n) / kSceneryPointerChecksPerFrame + 2},
+        {"a far model near the end rewritten in place under the probe",
+         [&](Scenery& s, HostAddress far) {
+             const auto bytes = si::ModelData(far, kHere, tall);
+             s.host.memory.Write(far, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+         },
+         static_cast<int>(n) / kScenerySignatureChecksPerFrame + 2},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        Scenery s(n + 1);
+        s.objects.Add(kHere, MakeShape(si::ShapeKind::Roof, 10, 10, 6));
+        for (std::uint32_t i = 1; i < n - 5; ++i) s.objects.AddEntry(0);
+        const HostAddress far = s.objects.Add(PlacedAt(1000, 0), MakeShape(si::ShapeKind::Roof, 10, 10, 6));
+        while (s.objects.count < n) s.objects.AddEntry(0);
+        ProbeUntilIndexed(s);
+        ASSERT_NEAR(s.HeightAt(), 6.0, 1e-3);
+        c.apply(s, far);
+        for (int i = 0; i < c.sweep; ++i) s.HeightAt(0.0, 0.0, false);
+        EXPECT_NEAR(s.HeightAt(), 15.0, 1e-3);
+        EXPECT_LE(1u, s.index->retaken);
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(ViewFile, WritesTenLinesOfTheExactForm)
     const std::string text = Text(f.host, kPath);
     EXPECT_NE(std::string::npos, text.find("\nView.2=0,1.5000,-0.2500,2.0000,10.0000,-45.0000,0.0000,1.0000\n"));
     EXPECT_NE(std::string::npos, text.find("\nView.9=1,47.5000,8.2500,400.0000,0.0000,90.0000,0.0000,0.0000\n"));
-    EXPECT_FALSE(f.host.platform.HasFile(std::string(kPath) + ".new"));
+    EXPECT_FALSE(f.host.platform.HasFile(std::string(kPath) + ".tmp"));
 }
 
 TEST(ViewFile, TenMixedSlotsComeBackFromTheFile)
@@ -195,7 +195,7 @@ TEST(ViewFile, AFileThatCannotBeOpenedOrWrittenChangesNothing)
     f.host.platform.refuseReplace = true;
     EXPECT_EQ(0, WriteViewFile(f.host.platform, kPath, t));
     EXPECT_EQ("View.1=0,1,1,1\n", f.host.platform.FileText(kPath));
-    EXPECT_FALSE(f.host.platform.HasFile(std::string(kPath) + ".new"));
+    EXPECT_FALSE(f.host.platform.HasFile(std::string(kPath) + ".tmp"));
 
     SimHost noDisk;  // no folder at all: every open fails
     EXPECT_EQ(0, WriteViewFile(noDisk.platform, kPath, t));
@@ -214,7 +214,7 @@ TEST(ViewFileDialog, AsksInTheLastFolderAndRemembersTheChosenOne)
     EXPECT_STREQ("D:\\Views", folderText);
     const auto& open = h.fileDialogs.shown.at(0);
     EXPECT_EQ(0x1000u, open.owner);
-    EXPECT_EQ((std::vector<std::string>{"OrbisightPro View File (*.obv)", "*.obv"}), open.filter);
+    EXPECT_EQ((std::vector<std::string>{"Orbisight View File (*.obv)", "*.obv"}), open.filter);
     EXPECT_EQ("C:\\Sim", open.initialFolder);
     EXPECT_EQ("Open file", open.title);
     EXPECT_EQ(0x280006u, open.flags);

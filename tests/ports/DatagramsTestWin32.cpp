@@ -1,8 +1,8 @@
 // The Winsock adapter in a real Windows process (under Wine in the tests): its
 // own thread receives what is sent to the port and hands it to the sink; a
 // flood is taken whole; a datagram longer than the buffer counts as too long;
-// Close ends the blocking receive and the thread has left the sink when it
-// returns; and the port can be listened on again.
+// Close ends the thread, also in the middle of a flood, and the thread has
+// left the sink when it returns; and the port can be listened on again.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -113,7 +113,7 @@ TEST(WinsockDatagrams, ItsThreadHandsEachDatagramToTheSinkUntilClosed)
     ASSERT_TRUE(WaitFor(sink, 2 + sent));
     EXPECT_EQ(1, sink.tooLong.load());
 
-    // Closing ends the blocking receive: the thread is gone from the sink.
+    // Closing ends the thread: it is gone from the sink.
     datagrams.Close();
     EXPECT_FALSE(datagrams.Receiving());
     const int before = sink.taken.load();
@@ -127,6 +127,54 @@ TEST(WinsockDatagrams, ItsThreadHandsEachDatagramToTheSinkUntilClosed)
     ASSERT_TRUE(WaitFor(sink, before + 1));
     EXPECT_EQ(5, sink.lastFirst.load());
     datagrams.Close();
+}
+
+// A tracker program flooding the port from a thread of its own while the
+// module closes and listens again, on the same port and on another, each time
+// with a sink of its own: once Close has returned, the sink before it is never
+// called again, and every listening receives.
+struct Flood {
+    int port = 0;
+    volatile LONG stop = 0;
+    static DWORD WINAPI Run(void* p)
+    {
+        auto* f = static_cast<Flood*>(p);
+        Sender sender;
+        while (InterlockedCompareExchange(&f->stop, 0, 0) == 0) {
+            sender.Send(f->port, std::vector<char>(48, 1), 20);
+            Sleep(0);
+        }
+        return 0;
+    }
+};
+
+TEST(WinsockDatagrams, CloseInAFloodLeavesTheSinkForGood)
+{
+    const int ports[2] = {FreePort(), FreePort()};
+    Flood floods[2];
+    HANDLE threads[2];
+    for (int i = 0; i < 2; ++i) {
+        floods[i].port = ports[i];
+        threads[i] = CreateThread(nullptr, 0, Flood::Run, &floods[i], 0, nullptr);
+        ASSERT_NE(nullptr, threads[i]);
+    }
+    WinsockDatagrams datagrams;
+    for (int round = 0; round < 20; ++round) {
+        CountingSink sink;
+        ASSERT_TRUE(datagrams.Listen(static_cast<std::uint16_t>(ports[round % 2]), false, sink)) << round;
+        EXPECT_TRUE(WaitFor(sink, 1)) << round;
+        datagrams.Close();
+        EXPECT_FALSE(datagrams.Receiving()) << round;
+        const int taken = sink.taken.load();
+        Sleep(round % 4);  // the flood goes on meanwhile
+        EXPECT_EQ(taken, sink.taken.load()) << round;
+        EXPECT_EQ(0, sink.onFrameThread.load()) << round;
+    }
+    for (int i = 0; i < 2; ++i) {
+        InterlockedExchange(&floods[i].stop, 1);
+        WaitForSingleObject(threads[i], INFINITE);
+        CloseHandle(threads[i]);
+    }
 }
 
 TEST(WinsockDatagrams, APortTakenIsRefusedAndNothingRuns)

@@ -259,8 +259,11 @@ TEST(HeadTracker, APortThatCannotBeOpenedIsLoggedOnceForEachPort)
     t.settings.HeadTrackerPort = 47610;
     t.Frames(3 * kTrackerRetrySeconds);
     const std::string logged = files.FileText("C:\\Sim\\Orbisight.log");
-    EXPECT_EQ("Head tracker: UDP port 4242 could not be opened (in use, or no network); trying again every few seconds\r\n"
-              "Head tracker: UDP port 47610 could not be opened (in use, or no network); trying again every few seconds\r\n",
+    // Each line begins with the simulated platform's date and time.
+    EXPECT_EQ("2027-01-05 14:03:07 Head tracker: UDP port 4242 could not be opened (in use, or no network); trying "
+              "again every few seconds\r\n"
+              "2027-01-05 14:03:07 Head tracker: UDP port 47610 could not be opened (in use, or no network); trying "
+              "again every few seconds\r\n",
               logged);
 }
 

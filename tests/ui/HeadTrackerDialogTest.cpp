@@ -169,7 +169,7 @@ TEST(HeadTrackerDialog, OpensFromTheSetupDialogWhoseOwnOkLeavesItsSettings)
         d.Type(IDC_TRACKER_PORT, "7000");
         d.Press(IDC_OK);
     });
-    EXPECT_EQ(1, SetupDialog(f.host.dialogs, kMain, kMain, f.m.settings, f.m.padlock, f.m.headTracker));
+    EXPECT_EQ(1, SetupDialog(f.host.dialogs, kMain, kMain, f.m.settings, f.m.padlock, f.m.headTracker, f.m.log));
     ASSERT_EQ(2u, f.host.dialogs.openings.size());
     EXPECT_EQ(IDD_SETUP, f.host.dialogs.openings[0].templateId);
     EXPECT_EQ(IDD_TRACKER, f.host.dialogs.openings[1].templateId);

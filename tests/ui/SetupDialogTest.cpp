@@ -55,7 +55,7 @@ int RunSetup(SimHost& host, std::function<void(SimDialog&)> script)
     host.module.hostMainWindow = 0x1000;
     host.dialogs.scripts.push_back(std::move(script));
     return SetupDialog(host.dialogs, 0x1234, host.module.hostMainWindow, host.module.settings, host.module.padlock,
-                       host.module.headTracker);
+                       host.module.headTracker, host.module.log);
 }
 
 }  // namespace
@@ -329,6 +329,23 @@ TEST(SetupDialog, WithoutAMainWindowNothingIsSent)
 {
     SimHost host;
     host.dialogs.scripts.push_back([](SimDialog& d) { d.Press(IDC_CANCEL); });
-    EXPECT_EQ(0, SetupDialog(host.dialogs, 0, 0, host.module.settings, host.module.padlock, host.module.headTracker));
+    EXPECT_EQ(0, SetupDialog(host.dialogs, 0, 0, host.module.settings, host.module.padlock, host.module.headTracker,
+                             host.module.log));
     EXPECT_TRUE(host.dialogs.sent.empty());
+}
+
+// Where the simulator's folder takes no new file, the first opening of the
+// session tells the user over the dialog that changes cannot be saved; the
+// openings after it, and every opening where saving works, say nothing.
+TEST(SetupDialog, SaysOnceASessionThatChangesCannotBeSaved)
+{
+    for (const bool refused : {false, true}) {
+        SimHost host;
+        host.module.log.folderRefused = refused ? 1 : 0;
+        for (int opening = 0; opening < 3; ++opening) RunSetup(host, [](SimDialog& d) { d.Press(IDC_CANCEL); });
+        ASSERT_EQ(refused ? 1u : 0u, host.dialogs.notices.size()) << refused;
+        if (!refused) continue;
+        EXPECT_EQ(host.dialogs.nextWindow - 3, host.dialogs.notices[0].owner) << "over the first dialog";
+        EXPECT_EQ(kUnsavedChangesNotice, host.dialogs.notices[0].text);
+    }
 }

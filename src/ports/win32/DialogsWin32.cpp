@@ -195,4 +195,9 @@ std::intptr_t Win32Dialogs::Send(WindowHandle window, std::uint32_t message, std
     return SendMessageA(reinterpret_cast<HWND>(window), message, wParam, lParam);
 }
 
+void Win32Dialogs::ShowNotice(WindowHandle owner, const char* text)
+{
+    MessageBoxA(reinterpret_cast<HWND>(owner), text, "Orbisight", MB_OK | MB_ICONWARNING);
+}
+
 }  // namespace orbisight

@@ -25,8 +25,9 @@ using DirectSoundCreate8Proc = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND8*, LPUNKN
 // Twelve slots, with room for a slot whose old buffer is given back late.
 constexpr int kMaxBuffers = 32;
 
-// How long shutdown waits for a try under way.
-constexpr DWORD kOpeningWaitMilliseconds = 2000;
+// How long the stop waits for a try under way (creating the device takes tens
+// of milliseconds, far longer on a very busy machine).
+constexpr DWORD kOpeningWaitMilliseconds = 10000;
 
 class DirectSound8Device final : public SoundDevice {
 public:
@@ -62,12 +63,25 @@ public:
         }
     }
 
-    void StopOpening() override
+    // Everything given back at the stop, so that nothing of this module plays on
+    // after it is unloaded. A try still under way when the bound runs out
+    // keeps the device it may open: the thread is left to it, and the device
+    // with it, until the process ends.
+    void Close() override
     {
-        if (!thread_.Running()) return;
-        InterlockedExchange(&stop_, 1);
-        SetEvent(tryNow_);
-        thread_.Join(kOpeningWaitMilliseconds);
+        if (thread_.Running()) {
+            InterlockedExchange(&stop_, 1);
+            SetEvent(tryNow_);
+            if (!thread_.Join(kOpeningWaitMilliseconds)) return;
+        }
+        InterlockedExchange(&stop_, 0);
+        for (int i = 0; i < kMaxBuffers; ++i) Release(static_cast<SoundBufferId>(i + 1));
+        if (listener_ != nullptr) listener_->Release();
+        listener_ = nullptr;
+        if (device_ != nullptr) device_->Release();
+        device_ = nullptr;
+        // dsound.dll stays loaded: its own threads may still be on their way out.
+        InterlockedExchange(&progress_, kIdle);
     }
 
     // The try itself, on the opening thread.
@@ -270,11 +284,11 @@ private:
         return thread_.Start(OpenOnItsThread, this);
     }
 
-    // Each try when asked for, until one opens the device or shutdown comes.
+    // Each try when asked for, until one opens the device or the stop comes.
+    // The result is published before the thread waits again or ends.
     static DWORD WINAPI OpenOnItsThread(void* p)
     {
         auto* self = static_cast<DirectSound8Device*>(p);
-        self->thread_.Entered();
         for (;;) {
             WaitForSingleObject(self->tryNow_, INFINITE);
             if (InterlockedCompareExchange(&self->stop_, 0, 0) != 0) break;
@@ -283,8 +297,7 @@ private:
             InterlockedExchange(&self->progress_, open ? kOpen : kFailed);
             if (open) break;
         }
-        self->thread_.Left();
-        return 0;
+        self->thread_.Leave();
     }
 
     struct Entry {

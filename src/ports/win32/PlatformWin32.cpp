@@ -107,4 +107,29 @@ bool Win32Platform::ReplaceFileWith(const char* target, const char* replacement)
 
 void Win32Platform::RemoveFile(const char* path) { DeleteFileA(path); }
 
+std::uint32_t Win32Platform::UserDataFolder(char* buffer, std::uint32_t size)
+{
+    // The environment's copy of the profile's folder: asking the shell for it
+    // would bring shell32 into a module that must not load it.
+    if (size == 0) return 0;
+    const DWORD n = GetEnvironmentVariableA("APPDATA", buffer, size);
+    if (n == 0 || n >= size) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return n;
+}
+
+bool Win32Platform::MakeFolder(const char* path)
+{
+    return CreateDirectoryA(path, nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+WallTime Win32Platform::LocalTime()
+{
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
 }  // namespace orbisight

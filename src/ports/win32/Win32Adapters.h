@@ -13,23 +13,27 @@
 
 namespace orbisight {
 
-// A thread of an adapter's own. Its routine calls Entered first and Left when
-// it is done with the module's code (nothing but its return after that);
-// Join, with a bound, waits for those rather than for the thread's end, which
-// needs the loader's lock the module's shutdown holds (see ThreadsWin32.cpp).
+// A thread of an adapter's own, which holds a reference to the module while
+// it lives (see ThreadsWin32.cpp). Its routine ends with Leave, never by
+// returning: it gives the reference back and ends in one call, so no code of
+// the module's runs once the library may go.
 class AdapterThread {
 public:
+    // false, with nothing held or started, when it cannot start, or when the
+    // last thread has not been joined yet.
     bool Start(LPTHREAD_START_ROUTINE routine, void* argument, SIZE_T stackSize = 0);
-    void Entered();
-    void Left();
+    // On the thread itself, its last act.
+    [[noreturn]] void Leave();
+    // Started and not yet joined (it may have ended meanwhile).
     bool Running() const { return thread_ != nullptr; }
-    bool Done() const;  // left, or never started
-    void Join(DWORD boundMilliseconds);
+    // Waits, with a bound, for the thread's end; true once it has ended (or
+    // none was started). Never inside the loader's lock: a thread cannot end
+    // while it is held.
+    bool Join(DWORD boundMilliseconds);
 
 private:
     HANDLE thread_ = nullptr;
-    HANDLE entered_ = nullptr;
-    HANDLE left_ = nullptr;
+    HMODULE module_ = nullptr;
 };
 
 // The host's memory: the module lives in its address space. What VirtualQuery
@@ -156,29 +160,40 @@ private:
 
 // A UDP socket through Winsock 2, loaded at the first Listen rather than
 // imported, so that a system whose network stack is broken still loads the
-// module. A thread of the adapter's own blocks in recvfrom and hands each
-// datagram to the sink: under Wine every socket call is a round trip through
-// its server process (tens of microseconds), which the frame no longer pays.
+// module. A thread of the adapter's own receives and hands each datagram to
+// the sink: under Wine every socket call is a round trip through its server
+// process (tens of microseconds), which the frame no longer pays. The thread
+// owns its socket from Listen on and closes it itself at its end: no other
+// thread ever closes a handle the thread may still pass to recvfrom (a handle
+// closed there could be given to the next socket before the thread's next call).
 class WinsockDatagrams final : public Datagrams {
 public:
     bool Listen(std::uint16_t port, bool fromNetwork, DatagramSink& sink) override;
     bool Receiving() override;
     void Close() override;
 
-    // How long Close waits for the receiving thread to leave the sink.
-    static constexpr DWORD kJoinMilliseconds = 1000;
+    // How long Close waits for the receiving thread to end: it ends within
+    // microseconds of being asked, unless the machine is very busy.
+    static constexpr DWORD kJoinMilliseconds = 10000;
     // Bytes taken from one datagram: a longer one counts as too long.
     static constexpr int kBufferSize = 512;
 
 private:
     bool Start();
+    bool MakeEvents();
     static DWORD WINAPI ReceiveLoop(void* self);
+    bool Drain(DatagramSink& sink);
+    bool StopAsked();
 
     HMODULE library_ = nullptr;
     bool started_ = false;
-    std::uintptr_t socket_ = ~static_cast<std::uintptr_t>(0);
     void* calls_[8] = {};
+    // What the receiving thread is handed at its start.
+    std::uintptr_t socket_ = ~static_cast<std::uintptr_t>(0);
     DatagramSink* sink_ = nullptr;
+    HANDLE readable_ = nullptr;  // set by the socket while a datagram waits
+    HANDLE stop_ = nullptr;      // set by Close
+    volatile LONG stopAsked_ = 0;
     AdapterThread thread_;
     volatile LONG receiving_ = 0;
 };
@@ -190,6 +205,7 @@ public:
     int Run(int templateId, WindowHandle owner, DialogHandler& handler) override;
     std::intptr_t Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam) override;
+    void ShowNotice(WindowHandle owner, const char* text) override;
 
 private:
     HINSTANCE* instance_;
@@ -236,6 +252,9 @@ public:
     bool CopyFileTo(const char* source, const char* target) override;
     bool ReplaceFileWith(const char* target, const char* replacement) override;
     void RemoveFile(const char* path) override;
+    std::uint32_t UserDataFolder(char* buffer, std::uint32_t size) override;
+    bool MakeFolder(const char* path) override;
+    WallTime LocalTime() override;
 
 private:
     HINSTANCE* instance_;

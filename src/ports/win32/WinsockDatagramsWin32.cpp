@@ -1,11 +1,12 @@
 // The head tracker's datagrams through Winsock 2. ws2_32.dll is loaded at the
 // first Listen rather than imported: without a working network stack the
-// module still loads, only without the tracker. The socket blocks, in a
+// module still loads, only without the tracker. The socket is read in a
 // thread of the adapter's own: the frame never waits for it.
 //
-// The thread starts with Listen and ends with the socket: closing it ends
-// the blocking call. Close joins it with a bound (AdapterThread: at unload
-// the module stops inside the loader's lock, which a thread needs to end).
+// The thread starts with Listen and owns the socket until its end. It waits
+// for the socket's event or for Close's, takes every datagram waiting (the
+// socket does not block), and waits again; asked to stop, it closes the
+// socket itself and leaves. Close joins it with a bound.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -21,10 +22,11 @@ using BindProc = int(WSAAPI*)(SOCKET, const sockaddr*, int);
 using RecvFromProc = int(WSAAPI*)(SOCKET, char*, int, int, sockaddr*, int*);
 using CloseSocketProc = int(WSAAPI*)(SOCKET);
 using LastErrorProc = int(WSAAPI*)();
+using EventSelectProc = int(WSAAPI*)(SOCKET, HANDLE, long);
 
-enum Call { kStartup, kSocket, kBind, kRecvFrom, kCloseSocket, kLastError, kCallCount };
-constexpr const char* kCallNames[kCallCount] = {"WSAStartup", "socket",      "bind",
-                                               "recvfrom",   "closesocket", "WSAGetLastError"};
+enum Call { kStartup, kSocket, kBind, kRecvFrom, kCloseSocket, kLastError, kEventSelect, kCallCount };
+constexpr const char* kCallNames[kCallCount] = {"WSAStartup",  "socket",          "bind",          "recvfrom",
+                                               "closesocket", "WSAGetLastError", "WSAEventSelect"};
 
 template <class Proc>
 Proc As(void* call)
@@ -53,55 +55,79 @@ bool WinsockDatagrams::Start()
     }
     WSADATA data;
     if (As<WsaStartupProc>(calls_[kStartup])(MAKEWORD(2, 2), &data) != 0) return false;
-    // Winsock stays started until the process ends: its cleanup may not run
-    // while the loader unloads the module, which is when the module stops.
+    // Winsock stays started until the process ends: a receiving thread that
+    // outlived its join may still use it, and at a library detach the
+    // loader's lock forbids its cleanup.
     started_ = true;
     return true;
+}
+
+bool WinsockDatagrams::MakeEvents()
+{
+    // Both reset by hand: the thread decides when it has seen them.
+    if (readable_ == nullptr) readable_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (stop_ == nullptr) stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    return readable_ != nullptr && stop_ != nullptr;
 }
 
 bool WinsockDatagrams::Listen(std::uint16_t port, bool fromNetwork, DatagramSink& sink)
 {
     Close();
-    if (!Start()) return false;
+    // A thread that outlived its join still owns its socket and the events:
+    // no second one beside it.
+    if (thread_.Running()) return false;
+    if (!Start() || !MakeEvents()) return false;
+    const auto closeSocket = As<CloseSocketProc>(calls_[kCloseSocket]);
     const SOCKET s = As<SocketProc>(calls_[kSocket])(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (s == INVALID_SOCKET) return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = NetworkOrder(port);
     address.sin_addr.s_addr = fromNetwork ? INADDR_ANY : kLoopbackAddress;
-    if (As<BindProc>(calls_[kBind])(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        As<CloseSocketProc>(calls_[kCloseSocket])(s);
+    ResetEvent(readable_);
+    ResetEvent(stop_);
+    // The event selection also makes the socket non-blocking.
+    if (As<BindProc>(calls_[kBind])(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        As<EventSelectProc>(calls_[kEventSelect])(s, readable_, FD_READ) != 0) {
+        closeSocket(s);
         return false;
     }
     sink_ = &sink;
     socket_ = static_cast<std::uintptr_t>(s);
+    InterlockedExchange(&stopAsked_, 0);
     InterlockedExchange(&receiving_, 1);
     // A small stack: the loop holds one buffer.
     if (!thread_.Start(ReceiveLoop, this, 64 * 1024)) {
         InterlockedExchange(&receiving_, 0);
-        As<CloseSocketProc>(calls_[kCloseSocket])(s);
+        closeSocket(s);
         socket_ = kNoSocket;
         return false;
     }
     return true;
 }
 
-DWORD WINAPI WinsockDatagrams::ReceiveLoop(void* p)
+bool WinsockDatagrams::StopAsked() { return InterlockedCompareExchange(&stopAsked_, 0, 0) != 0; }
+
+// Every datagram waiting, each to the sink, then one more call that finds
+// none: true when the socket is empty, false when receiving must end (asked
+// to, or the socket failed). After each datagram handed over the next call is
+// always made, so whoever watches the calls knows the datagram was taken.
+bool WinsockDatagrams::Drain(DatagramSink& sink)
 {
-    auto* self = static_cast<WinsockDatagrams*>(p);
-    self->thread_.Entered();
-    const auto s = static_cast<SOCKET>(self->socket_);
-    const auto receive = As<RecvFromProc>(self->calls_[kRecvFrom]);
-    const auto lastError = As<LastErrorProc>(self->calls_[kLastError]);
-    DatagramSink& sink = *self->sink_;
+    const auto s = static_cast<SOCKET>(socket_);
+    const auto receive = As<RecvFromProc>(calls_[kRecvFrom]);
+    const auto lastError = As<LastErrorProc>(calls_[kLastError]);
     char buffer[kBufferSize];
     for (;;) {
         const int length = receive(s, buffer, kBufferSize, 0, nullptr, nullptr);
+        // A flood must not keep the thread from its end.
+        if (StopAsked()) return false;
         if (length >= 0) {
             sink.Take(reinterpret_cast<const std::uint8_t*>(buffer), length);
             continue;
         }
         const int error = lastError();
+        if (error == WSAEWOULDBLOCK) return true;
         // A datagram longer than the buffer is taken and cut: it counts as too long.
         if (error == WSAEMSGSIZE) {
             sink.Take(reinterpret_cast<const std::uint8_t*>(buffer), kBufferSize + 1);
@@ -109,21 +135,33 @@ DWORD WINAPI WinsockDatagrams::ReceiveLoop(void* p)
         }
         // A "port unreachable" answer to something sent earlier: receiving goes on.
         if (error == WSAECONNRESET) continue;
-        break;  // closed, or failed
+        return false;
     }
+}
+
+DWORD WINAPI WinsockDatagrams::ReceiveLoop(void* p)
+{
+    auto* self = static_cast<WinsockDatagrams*>(p);
+    DatagramSink& sink = *self->sink_;
+    const HANDLE events[2] = {self->stop_, self->readable_};
+    // Datagrams that came before the event was chosen are taken first.
+    while (self->Drain(sink)) {
+        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) break;  // stop, or failed
+        // Before the calls: a datagram that comes during them sets it again.
+        ResetEvent(self->readable_);
+    }
+    As<CloseSocketProc>(self->calls_[kCloseSocket])(static_cast<SOCKET>(self->socket_));
     InterlockedExchange(&self->receiving_, 0);
-    self->thread_.Left();
-    return 0;
+    self->thread_.Leave();
 }
 
 bool WinsockDatagrams::Receiving() { return InterlockedCompareExchange(&receiving_, 0, 0) != 0; }
 
 void WinsockDatagrams::Close()
 {
-    if (socket_ == kNoSocket) return;
-    const auto s = static_cast<SOCKET>(socket_);
-    socket_ = kNoSocket;
-    As<CloseSocketProc>(calls_[kCloseSocket])(s);
+    if (!thread_.Running()) return;
+    InterlockedExchange(&stopAsked_, 1);
+    SetEvent(stop_);
     thread_.Join(kJoinMilliseconds);
 }
 
