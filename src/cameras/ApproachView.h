@@ -15,6 +15,7 @@ struct PilotController;
 struct ApproachState {
     GeoPosition ApproachPoint;      // altitude in feet
     std::int32_t approachPointSet;  // the point has had the first frame's aircraft position
+    std::int32_t approachPointPicked;  // the user set it: kept for the next flight
 };
 
 // The external camera step's approach work: the first frame's position, then,

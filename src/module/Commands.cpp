@@ -58,7 +58,12 @@ int StoreView(Module& m, const char* name)
 int RecallView(Module& m, const char* name)
 {
     if (m.settings.InternalViewActive == 0) return 0;
-    RecallPreset(m.presets, EyepointContextOf(m), m.settings, m.pilot, CommandSlot(name, kRecallSlotPosition));
+    const int slot = CommandSlot(name, kRecallSlotPosition);
+    // A key that seems to do nothing says why, where the user can look.
+    if (slot >= 0 && slot < kPresetSlotCount && PresetIsEmpty(m.presets.slots[slot])) {
+        LogLine(&m.log, "Cockpit view %d is empty: store one there first (SetCockpitView%d)", slot, slot);
+    }
+    RecallPreset(m.presets, EyepointContextOf(m), m.settings, m.pilot, slot);
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "module/ViewOutput.h"
 #include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
+#include "pilot/ViewFile.h"
 #include "pilot/ViewPresets.h"
 #include "ports/Datagrams.h"
 #include "ports/FileDialogs.h"
@@ -66,7 +67,12 @@ struct Module {
     BindingList keyBindings;
     BindingsFileState bindingsFileState;
     JoystickState joysticks;
-    PresetTable presets;  // empty at every start; kept only in view files
+    PresetTable presets;  // as the last flight left them (RestoreViews), else empty at start
+    // The views and points as read at start (or last written): kept at unload only when they changed.
+    struct {
+        PresetTable presets;
+        KeptPoints points;
+    } viewsAtStart;
     SoundState sound;
     FlyByState flyBy;
     ApproachState approach;

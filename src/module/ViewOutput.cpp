@@ -22,8 +22,7 @@ namespace {
 // From the latitude fraction to the end of the altitude field.
 constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
 
-// Which target a stage holds the head on: a change of it (the next or the
-// nearest aircraft, a lock by name, another padlock point) is a new glide.
+// Which target a stage holds the head on: a change of it is a new glide.
 std::uint64_t Fnv1a(const void* bytes, std::size_t size, std::uint64_t hash)
 {
     const auto* b = static_cast<const unsigned char*>(bytes);
@@ -34,12 +33,12 @@ std::uint64_t Fnv1a(const void* bytes, std::size_t size, std::uint64_t hash)
 constexpr std::uint64_t kTrafficTargets = 14695981039346656037ull;
 constexpr std::uint64_t kPadlockTargets = 1469598103934665603ull;
 
-std::uint64_t TrafficTarget(const Settings& settings, const TrafficState& traffic)
+// An aircraft is known by its state record: the next or the nearest one, or
+// another overtaking the nearest, is a new glide; a lock on the aircraft in
+// view is not.
+std::uint64_t TrafficTarget(const TrafficState& traffic)
 {
-    const std::int32_t locked = settings.TrafficLockActive != 0 ? 1 : 0;
-    std::uint64_t hash = Fnv1a(&locked, sizeof locked, kTrafficTargets);
-    if (locked != 0) return Fnv1a(traffic.LockedTrafficName, sizeof traffic.LockedTrafficName, hash);
-    return Fnv1a(&traffic.TrafficIndex, sizeof traffic.TrafficIndex, hash);
+    return Fnv1a(&traffic.trackedRecord, sizeof traffic.trackedRecord, kTrafficTargets);
 }
 
 std::uint64_t PadlockTarget(const PadlockState& padlock)
@@ -147,7 +146,7 @@ void HoldHeadForCameras(Module& m)
     if (UpdatePadlock(m.flight, settings, m.padlock, padlock) != 0) {
         HoldHead(m.pilot, padlock, PadlockTarget(m.padlock));
     } else if (tracked != 0) {
-        HoldHead(m.pilot, traffic, TrafficTarget(settings, m.traffic));
+        HoldHead(m.pilot, traffic, TrafficTarget(m.traffic));
     } else if (settings.TrafficViewActive == 0 && settings.LookAtViewActive == 0) {
         // Switched off: the head goes back. A stage that is on but has nothing
         // to look at this frame keeps the head where it is.

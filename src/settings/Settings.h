@@ -70,8 +70,9 @@ struct Settings {
     double GForceRate;
     std::int32_t TouchdownOn;
 
-    // Every glide of the view.
-    double TransitionTime;  // seconds; 0 cuts
+    // Every glide of the view, and the views kept between runs.
+    double TransitionTime;      // seconds; 0 cuts
+    std::int32_t RestoreViews;  // the cockpit views and the two points come back at start
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

@@ -156,8 +156,9 @@ inline constexpr SettingRow kRows[] = {
     ORBI_DEC(GForceRate, 1.0, kSaved, Edit(IDC_GFORCE_RATE).Places(2).Within(0.0, 2.0)),
     ORBI_INT(TouchdownOn, 0, kSaved, Check(IDC_TOUCHDOWN_ON)),
 
-    // After the seat's: the glide of every change of view.
+    // After the seat's: the glide of every change of view, and the views kept between runs.
     ORBI_DEC(TransitionTime, 0.5, kSaved, Edit(IDC_TRANSITION_TIME).Places(2).Within(0.0, 5.0)),
+    ORBI_INT(RestoreViews, 1, kSaved, Check(IDC_RESTORE_VIEWS)),
 
     // Switches that start off in every run.
     ORBI_INT(ExternalViewActive, 0, kNotSaved),

@@ -36,6 +36,7 @@
 #define IDC_TOUCHDOWN_ON 1032
 #define IDC_EFFECTS_ANY_FRAME_RATE 1033
 #define IDC_TRANSITION_TIME 1034
+#define IDC_RESTORE_VIEWS 1035
 
 /* The head tracker dialog's. */
 #define IDC_TRACKER_ON 1100

@@ -70,7 +70,7 @@ const Expected kExpected[] = {
     {"HeadTrackerInvertX", "0"},    {"HeadTrackerInvertY", "0"},      {"HeadTrackerInvertZ", "0"},
     {"HeadTrackerInvertYaw", "0"},  {"HeadTrackerInvertPitch", "0"},  {"HeadTrackerInvertRoll", "0"},
     {"EffectsAtAnyFrameRate", "0"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
-    {"TouchdownOn", "0"},           {"TransitionTime", "0.500000"},
+    {"TouchdownOn", "0"},           {"TransitionTime", "0.500000"},   {"RestoreViews", "1"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
     {"LookAtViewActive", nullptr},  {"HeadTrackerListening", nullptr},
 };

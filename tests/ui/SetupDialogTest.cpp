@@ -83,10 +83,10 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
         {IDC_FLYBY_TRAVELLING, false}, {IDC_VIEW_TURB_ON, true}, {IDC_GROUND_TURB_ON, true},
         {IDC_BUFFET_TURB_ON, true}, {IDC_SMOOTH_VIEW, true}, {IDC_GROUND_TURB_SOUND, false},
         {IDC_VIEW_TURB_SOUND, false}, {IDC_GFORCE_ON, false}, {IDC_TOUCHDOWN_ON, false},
-        {IDC_EFFECTS_ANY_FRAME_RATE, false},
+        {IDC_EFFECTS_ANY_FRAME_RATE, false}, {IDC_RESTORE_VIEWS, true},
     };
     for (const auto& [id, on] : checks) EXPECT_EQ(on, c.checks[id]) << id;
-    EXPECT_EQ(13u, c.checks.size());
+    EXPECT_EQ(14u, c.checks.size());
 }
 
 TEST(SetupDialog, ReadsEveryEditBackWithItsRule)

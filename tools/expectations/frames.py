@@ -69,3 +69,39 @@ def check_first_frame_where(e, run):
     hit = next((r for r in run.frames if matches(lookup(r, cond["field"]), cond, r)), None)
     got = hit["frame"] if hit else None
     return got == e["is"], "first frame where %s: %s, want %s" % (cond["field"], got, e["is"])
+
+
+def _step(a, b, angle):
+    """The size of one frame's step: a number's difference (the shorter way round
+    for an angle in degrees) or a vector's length of difference."""
+    if isinstance(a, list) and isinstance(b, list):
+        return sum((y - x) ** 2 for x, y in zip(a, b)) ** 0.5
+    d = b - a
+    if angle:
+        d = (d + 180.0) % 360.0 - 180.0
+    return abs(d)
+
+
+@expectation("smoothGlide")
+def check_smooth_glide(e, run):
+    """A glide without a jump: over the frames from "from" (the last frame before
+    it) to "to" (its first frame on the goal), no frame's step of the field is
+    more than "most" (default 2) times the glide's average step, and the glide
+    covers at least "least" (default: anything) in all."""
+    sel = select_frames(run.frames, e)
+    field = e["smoothGlide"]
+    values = [lookup(r, field) for r in sel]
+    if len(values) < 3:
+        return False, "glide of %s: fewer than three frames selected" % field
+    if any(not isinstance(v, (int, float, list)) for v in values):
+        return False, "glide of %s: not all numbers" % field
+    steps = [_step(a, b, e.get("angle", False)) for a, b in zip(values, values[1:])]
+    total = sum(steps)
+    average = total / len(steps)
+    largest = max(steps)
+    at = sel[1 + steps.index(largest)]["frame"]
+    most = e.get("most", 2.0)
+    moved = total > e.get("least", 0.0)
+    ok = moved and largest <= most * average
+    return ok, "glide of %s over %d steps from frame %d: %.6g in all, largest step %.6g in frame %d, %.2f times the average" % (
+        field, len(steps), sel[0]["frame"], total, largest, at, largest / average if average > 0 else float("inf"))
