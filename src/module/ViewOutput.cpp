@@ -35,10 +35,12 @@ constexpr std::uint64_t kPadlockTargets = 1469598103934665603ull;
 
 // An aircraft is known by its state record: the next or the nearest one, or
 // another overtaking the nearest, is a new glide; a lock on the aircraft in
-// view is not.
-std::uint64_t TrafficTarget(const TrafficState& traffic)
+// view is not. Tower mode lifts the limit of the head's turn, so its change
+// is a new glide too.
+std::uint64_t TrafficTarget(const TrafficState& traffic, const PilotController& pilot)
 {
-    return Fnv1a(&traffic.trackedRecord, sizeof traffic.trackedRecord, kTrafficTargets);
+    const std::uint64_t hash = Fnv1a(&traffic.trackedRecord, sizeof traffic.trackedRecord, kTrafficTargets);
+    return Fnv1a(&pilot.tower.towerMode, sizeof pilot.tower.towerMode, hash);
 }
 
 std::uint64_t PadlockTarget(const PadlockState& padlock)
@@ -146,7 +148,7 @@ void HoldHeadForCameras(Module& m)
     if (UpdatePadlock(m.flight, settings, m.padlock, padlock) != 0) {
         HoldHead(m.pilot, padlock, PadlockTarget(m.padlock));
     } else if (tracked != 0) {
-        HoldHead(m.pilot, traffic, TrafficTarget(m.traffic));
+        HoldHead(m.pilot, traffic, TrafficTarget(m.traffic, m.pilot));
     } else if (settings.TrafficViewActive == 0 && settings.LookAtViewActive == 0) {
         // Switched off: the head goes back. A stage that is on but has nothing
         // to look at this frame keeps the head where it is.

@@ -84,10 +84,11 @@ def _step(a, b, angle):
 
 @expectation("smoothGlide")
 def check_smooth_glide(e, run):
-    """A glide without a jump: over the frames from "from" (the last frame before
-    it) to "to" (its first frame on the goal), no frame's step of the field is
-    more than "most" (default 2) times the glide's average step, and the glide
-    covers at least "least" (default: anything) in all."""
+    """A glide without a jump: over the frames from "from" to "to" (the glide's
+    frames among them: those that did not move at either end are left out), no
+    frame's step of the field is more than "most" (default 2) times the
+    glide's average step, and the glide covers at least "least" (default:
+    anything) in all."""
     sel = select_frames(run.frames, e)
     field = e["smoothGlide"]
     values = [lookup(r, field) for r in sel]
@@ -96,6 +97,15 @@ def check_smooth_glide(e, run):
     if any(not isinstance(v, (int, float, list)) for v in values):
         return False, "glide of %s: not all numbers" % field
     steps = [_step(a, b, e.get("angle", False)) for a, b in zip(values, values[1:])]
+    # The frames still before the glide and already after it are no part of
+    # it: the window may be wider than the glide by a frame or two.
+    rest = 1e-9 * (sum(steps) or 1.0)
+    first = next((i for i, d in enumerate(steps) if d > rest), len(steps))
+    last = len(steps) - next((i for i, d in enumerate(reversed(steps)) if d > rest), len(steps))
+    sel = sel[first:last + 1]
+    steps = steps[first:last]
+    if not steps:
+        return False, "glide of %s: nothing moved" % field
     total = sum(steps)
     average = total / len(steps)
     largest = max(steps)
