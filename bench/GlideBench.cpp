@@ -1,11 +1,16 @@
 // The cockpit frame while a glide runs: what easing the eye, head and zoom
-// costs a frame, beside the plain virtual-cockpit frame of TickBench.cpp.
+// costs a frame, beside the plain virtual-cockpit frame of TickBench.cpp; with
+// range(0) = 1 a head tracker's pose arrives every frame too, through the
+// filter.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "math/Easing.h"
 #include "module/FrameTick.h"
 #include "module/Lifecycle.h"
 #include "pilot/ViewPresets.h"
+#include "simhost/SimDatagrams.h"
 #include "simhost/SimScene.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -26,6 +31,12 @@ void BM_FrameTickCockpitGlide(benchmark::State& state)
     Module& m = host.module;
     m.settings.InternalViewActive = 1;
     m.settings.TransitionTime = 0.5;
+    const bool tracked = state.range(0) != 0;
+    m.settings.HeadTrackerOn = tracked ? 1 : 0;
+    m.settings.HeadTrackerFilterOn = tracked ? 1 : 0;
+    // Two poses a few degrees apart, taken in turn: the filter always has a move to follow.
+    const std::vector<std::uint8_t> poses[2] = {SimDatagrams::PoseBytes({1, 2, 3, 10, 5, 1}),
+                                                SimDatagrams::PoseBytes({1.5, 2, 3, 13, 4, 1})};
     scene.SetBodyVelocity(0, 0, 100);
     host.platform.now = 10000;
     for (int i = 0; i < 200; ++i) {
@@ -34,6 +45,7 @@ void BM_FrameTickCockpitGlide(benchmark::State& state)
     }
     HeadState& head = m.pilot.head;
     bool there = false;
+    unsigned next = 0;
     const long before = alloc_count::Allocations();
     for (auto _ : state) {
         if (!EaseRunning(head.headGlide)) {
@@ -44,6 +56,7 @@ void BM_FrameTickCockpitGlide(benchmark::State& state)
             head.transitionSeconds = m.settings.TransitionTime;
             StartGlides(m.pilot);
         }
+        if (tracked) m.headTracker.receiver.Take(poses[++next & 1].data(), kTrackerDatagramSize);
         host.platform.now += 33;
         FrameTick(m);
         benchmark::ClobberMemory();
@@ -51,6 +64,6 @@ void BM_FrameTickCockpitGlide(benchmark::State& state)
     const auto n = static_cast<double>(alloc_count::Allocations() - before);
     state.counters["heap/tick"] = state.iterations() > 0 ? n / static_cast<double>(state.iterations()) : 0.0;
 }
-BENCHMARK(BM_FrameTickCockpitGlide);
+BENCHMARK(BM_FrameTickCockpitGlide)->Arg(0)->Arg(1);
 
 }  // namespace

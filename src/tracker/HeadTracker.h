@@ -7,6 +7,7 @@
 #include "math/Easing.h"
 #include "math/VectorMath.h"
 #include "ports/Datagrams.h"
+#include "tracker/PoseFilter.h"
 
 namespace orbisight {
 
@@ -72,7 +73,9 @@ struct HeadTrackerState {
     std::int32_t listeningFromNetwork;
     double retryIn;  // seconds before the next try to listen
     std::int32_t havePose;
-    TrackerPose pose;    // the newest valid pose
+    TrackerPose pose;     // the newest valid pose, filtered when the filter is on
+    TrackerPose rawPose;  // the newest valid pose as it came
+    PoseFilterState filter;
     TrackerPose centre;  // the pose that counts as looking ahead
     // The centre the offset is taken from: it glides to a new centre, so
     // centring turns the view over the transition time, not in one frame.
@@ -96,8 +99,9 @@ std::uint16_t PortOf(const Settings& settings);
 // ±180 degrees and ±100 cm. false (pose untouched) for anything else.
 bool DecodeTrackerDatagram(const std::uint8_t* bytes, std::int32_t length, TrackerPose& pose);
 
-// The pose with the centre taken off, scaled and inverted per axis as the
-// settings say, in the eyepoint's terms, and weighed by level.
+// The pose with the centre taken off, through the dead zone and the response
+// curve when the filter is on, scaled and inverted per axis as the settings
+// say, in the eyepoint's terms, and weighed by level.
 TrackerOffset TrackerOffsetOf(const TrackerPose& pose, const TrackerPose& centre, const Settings& settings,
                               double level);
 

@@ -71,6 +71,8 @@ const Expected kExpected[] = {
     {"HeadTrackerInvertYaw", "0"},  {"HeadTrackerInvertPitch", "0"},  {"HeadTrackerInvertRoll", "0"},
     {"EffectsAtAnyFrameRate", "0"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
     {"TouchdownOn", "0"},           {"TransitionTime", "0.500000"},   {"RestoreViews", "1"},
+    {"HeadTrackerFilterOn", "0"},   {"HeadTrackerMinCutoff", "0.700000"}, {"HeadTrackerBeta", "0.015000"},
+    {"HeadTrackerDeadZoneDeg", "0.000000"}, {"HeadTrackerDeadZoneCm", "0.000000"}, {"HeadTrackerCurve", "1.000000"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
     {"LookAtViewActive", nullptr},  {"HeadTrackerListening", nullptr},
 };
