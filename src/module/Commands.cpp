@@ -59,9 +59,12 @@ int RecallView(Module& m, const char* name)
 {
     if (m.settings.InternalViewActive == 0) return 0;
     const int slot = CommandSlot(name, kRecallSlotPosition);
-    // A key that seems to do nothing says why, where the user can look.
-    if (slot >= 0 && slot < kPresetSlotCount && PresetIsEmpty(m.presets.slots[slot])) {
+    // A key that seems to do nothing says why, where the user can look: once
+    // for each view, not at every press.
+    if (slot >= 0 && slot < kPresetSlotCount && PresetIsEmpty(m.presets.slots[slot]) &&
+        (m.emptyViewsSaid & (1u << slot)) == 0) {
         LogLine(&m.log, "Cockpit view %d is empty: store one there first (SetCockpitView%d)", slot, slot);
+        m.emptyViewsSaid |= 1u << slot;
     }
     RecallPreset(m.presets, EyepointContextOf(m), m.settings, m.pilot, slot);
     return 1;

@@ -133,6 +133,7 @@ int StartModule(Module& m)
 
     m.pilot = PilotController{};
     m.presets = PresetTable{};
+    m.emptyViewsSaid = 0;
     RestoreLastViews(m);
 
     std::snprintf(m.bindingsFile, sizeof m.bindingsFile, "%s\\Orbisight2004.cfg", m.baseFolder);

@@ -73,6 +73,7 @@ struct Module {
         PresetTable presets;
         KeptPoints points;
     } viewsAtStart;
+    std::uint32_t emptyViewsSaid;  // a bit for each empty view whose recall the log has told of
     SoundState sound;
     FlyByState flyBy;
     ApproachState approach;

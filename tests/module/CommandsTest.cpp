@@ -14,6 +14,8 @@
 #include "module/InputRouter.h"
 #include "host/HostInterface.h"
 #include "pilot/ViewPresets.h"
+#include "settings/ModuleLog.h"
+#include "simhost/SimHost.h"
 #include "simhost/SimScene.h"
 #include "ui/Resources.h"
 
@@ -378,4 +380,25 @@ TEST(CommandRows, EveryRowRunsItsOwnActionFromABoundKey)
         EXPECT_EQ(c.result, b.Press(c.command)) << c.command;
         EXPECT_TRUE(c.done(b)) << c.command;
     }
+}
+
+// A key for an empty cockpit view seems to do nothing: the log says why, once
+// for each view, not at every press; a view with something in it says nothing.
+TEST(DispatchCommand, AnEmptyViewsRecallIsToldOfInTheLogOnce)
+{
+    sim::SimHost host;
+    host.platform.UseTemporaryFolder();
+    Module& m = host.module;
+    OpenModuleLog(m.log, host.platform, "C:\\Sim");
+    m.settings.InternalViewActive = 1;
+    m.presets.slots[2] = ViewPreset{kPresetCockpit, {1.0, 3.0, 5.0}, {0, 0, 0}, 1.0};
+    for (const char* command : {"CockpitView4", "CockpitView4", "CockpitView2", "CockpitView7"}) {
+        EXPECT_EQ(1, Dispatch(m, command)) << command;
+    }
+    const std::string log = host.platform.FileText("C:\\Sim\\Orbisight.log");
+    EXPECT_NE(std::string::npos, log.find("Cockpit view 4 is empty")) << log;
+    EXPECT_NE(std::string::npos, log.find("Cockpit view 7 is empty")) << log;
+    EXPECT_EQ(log.find("Cockpit view 4"), log.rfind("Cockpit view 4")) << "once: " << log;
+    EXPECT_EQ(std::string::npos, log.find("Cockpit view 2")) << log;
+    EXPECT_EQ(2u, m.log.linesWritten);
 }

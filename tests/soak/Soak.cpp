@@ -290,6 +290,7 @@ private:
         const int opens = host_.sound.opens;
         const std::size_t dialogs = host_.dialogs.openings.size() + host_.fileDialogs.shown.size();
         const std::int32_t slotsLoaded = host_.module.sound.slotsLoaded;
+        const std::uint32_t logged = host_.module.log.linesWritten;
         walking_ = host_.module.pilot.walker.walkingStarted != 0;
         // The block is the one the host's record points to as the message comes.
         eyeBlock_ = host_.memory.Get<std::uint32_t>(SimScene::kViewRecord + kEyeBlockPointer);
@@ -298,9 +299,12 @@ private:
         // read them through the C runtime's buffers: memory taken once after
         // each start, not growth. A dialog opened by a bound key (the sample
         // binds Setup and LoadPreset) is the test double's own bookkeeping,
-        // each control an entry of a map: a user's action, not a frame's.
+        // each control an entry of a map: a user's action, not a frame's. So
+        // is a line the log took (an empty cockpit view recalled by a key,
+        // told of once a view): the C runtime's file buffer.
         if (host_.sound.opens != opens || host_.module.sound.slotsLoaded != slotsLoaded) allocations_ = before;
         if (host_.dialogs.openings.size() + host_.fileDialogs.shown.size() != dialogs) allocations_ = before;
+        if (host_.module.log.linesWritten != logged) allocations_ = before;
     }
 
     // Start and stop may open files; a message may not take memory.
