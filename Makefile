@@ -1,5 +1,7 @@
 # Orbisight: build, package, test and demo.
 #   make test     install what is missing, build both targets, run every test
+#   make test-under-load  the end-to-end tests twice and then every test, with a
+#                 busy loop on every core but one (run it when threads change)
 #   make demo     the main job: package, run the sample flight in the test host
 #   make package  the install package in dist/
 #   make bench    the frame-tick benchmarks and the DLL's time per frame in the test host
@@ -9,7 +11,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build/native
 WIN32 := build/win32
 
-.PHONY: all deps native win32 package test unit e2e demo bench fuzz soak clean
+.PHONY: all deps native win32 package test test-under-load unit e2e demo bench fuzz soak clean
 
 all: package
 
@@ -29,6 +31,9 @@ package: win32
 
 test: native package
 	cd $(NATIVE) && ctest --output-on-failure -j$(JOBS)
+
+test-under-load: native package
+	JOBS=$(JOBS) bash tools/test-under-load.sh $(NATIVE)
 
 unit: native
 	cd $(NATIVE) && ctest --output-on-failure -j$(JOBS) -L unit

@@ -6,11 +6,13 @@
 #   view/, film/  the host's drawn views: "shot" pictures and "film" frames
 #   host.log      the host's and Wine's own output
 #   sound.wav     what the run sounded like (scenarios with "sound" only)
+#   xvfb.log      the X server's own output
+# Every run has an X display and a block of ports of its own, whatever else
+# runs on the machine: runs of several checkouts may go side by side.
 # Usage: tools/run-scenario.sh SCENARIO.json OUTDIR
 # Exit: the host's exit code; 124 on timeout; 77 when the package or the host is not built.
 # Environment: ORBISIGHT_DIST (default dist), ORBISIGHT_TESTHOST (default
 # build/win32/testhost/testhost.exe), ORBISIGHT_TIMEOUT seconds (default 150),
-# ORBISIGHT_DISPLAY (an X display number; default: any free one),
 # ORBISIGHT_KEEP_PREFIX (keep the run's Wine prefix), ORBISIGHT_PICTURES=0 (draw
 # no shots or films, e.g. to time a run without them).
 set -euo pipefail
@@ -28,7 +30,7 @@ limit=${ORBISIGHT_TIMEOUT:-150}
 [ -f "$scenario" ] || { echo "no scenario $scenario" >&2; exit 2; }
 [ -f "$dist/Modules/Orbisight.dll" ] || { echo "no package in $dist (make package)" >&2; exit 77; }
 [ -f "$host" ] || { echo "no test host at $host (make win32)" >&2; exit 77; }
-command -v wine >/dev/null && command -v xvfb-run >/dev/null || { echo "wine or xvfb-run missing" >&2; exit 77; }
+command -v wine >/dev/null && command -v Xvfb >/dev/null || { echo "wine or Xvfb missing" >&2; exit 77; }
 
 # A ready prefix made once and shared read-only: each run gets hard links to
 # its files and its own copies of the registry files, which Wine replaces
@@ -39,7 +41,9 @@ template=$(flock "$top/build/wine/.template.lock" bash "$top/tools/wine-prefix.s
 
 rm -rf "$out/sim" "$out/shots" "$out/view" "$out/film" "$out/signals" "$out/trace.jsonl" "$out/host.log" "$out/registry.txt"
 mkdir -p "$out/sim" "$out/shots" "$out/signals"
-cp -r "$dist"/. "$out/sim/"
+# What the zip unpacks into the simulator's folder; not the zip and the setup
+# program that sit beside it.
+(cd "$dist" && find . -mindepth 1 -maxdepth 1 ! -name '*.zip' ! -name '*-setup.exe' -exec cp -r {} "$out/sim/" \;)
 cp "$host" "$out/sim/FS9.EXE"
 # The simulator's own acontain.dll (the aircraft container) as the test host plays it.
 if [ -f "$(dirname "$host")/acontain.dll" ]; then cp "$(dirname "$host")/acontain.dll" "$out/sim/acontain.dll"; fi
@@ -100,7 +104,8 @@ stop_sound() {
   if [ -n "$pulse_dir" ]; then rm -rf "$pulse_dir" || true; fi
   pulse_dir=
 }
-trap 'stop_sound; rm -rf "$prefix"' EXIT
+xvfb_pid=
+trap 'stop_sound; stop_display; rm -rf "$prefix"' EXIT
 rmdir "$prefix"
 cp -al "$template" "$prefix" 2>/dev/null || { rm -rf "$prefix"; cp -a "$template" "$prefix"; }
 for f in system.reg user.reg userdef.reg; do
@@ -139,6 +144,54 @@ echo \$? >"$out/signals/rc"
 wineserver -w
 RUN
 
+# A display of its own, race-free against every other run on this machine,
+# whatever its checkout: Xvfb takes the first display whose socket it can
+# create and tells which (-displayfd). A stale lock file of a killed server can
+# still make it give up, so it has a few tries.
+start_display() {
+  local try number
+  for try in 1 2 3 4 5; do
+    : >"$out/signals/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/signals/display" \
+      >>"$out/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      number=$(tr -dc 0-9 <"$out/signals/display")
+      if [ -n "$number" ]; then export DISPLAY=":$number"; return 0; fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+  done
+  return 1
+}
+stop_display() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  xvfb_pid=
+}
+rm -f "$out/xvfb.log"
+start_display || { echo "Xvfb did not start (see $out/xvfb.log)" >&2; exit 1; }
+
+# Ports of its own for the module ("free" in a scenario): a block of 16 among
+# 20000-31999, below the range the system picks its own ports from, held by a
+# lock under /tmp while this script or anything it started lives (they inherit
+# the lock, and a stray one may still hold a port). The host still skips a port
+# that something else binds.
+lease_dir=/tmp/orbisight-leases
+mkdir -p "$lease_dir" && chmod 1777 "$lease_dir" 2>/dev/null || true
+lease_fd=
+blocks=750
+first=$((RANDOM % blocks))
+for i in $(seq 0 $((blocks - 1))); do
+  base=$((20000 + ((first + i) % blocks) * 16))
+  exec {lease_fd}>>"$lease_dir/udp-$base.lock" || continue
+  if flock -n "$lease_fd"; then export ORBISIGHT_PORTS="$base-$((base + 15))"; break; fi
+  exec {lease_fd}>&-
+  lease_fd=
+done
+[ -n "$lease_fd" ] || echo "no block of ports free under $lease_dir: the host picks any free port" >&2
+
 if [ -n "$sound_files" ]; then
   # Its own server for each run (parallel runs never hear each other); no idle
   # suspend, which would drop seconds from the recording, and a short record
@@ -156,15 +209,7 @@ fi
 
 started=$(date +%s%N)
 set +e
-# A display of its own: the first free one from ORBISIGHT_DISPLAY on (parallel
-# runs given bases ten apart never meet), else whatever xvfb-run -a finds.
-display_args=(-a)
-if [ -n "${ORBISIGHT_DISPLAY:-}" ]; then
-  for n in $(seq "$ORBISIGHT_DISPLAY" $((ORBISIGHT_DISPLAY + 9))); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display_args=(-n "$n"); break; fi
-  done
-fi
-timeout --kill-after=10 "$limit" xvfb-run "${display_args[@]}" -s "-screen 0 1024x768x24" bash "$out/signals/run.sh"
+timeout --kill-after=10 "$limit" bash "$out/signals/run.sh"
 status=$?
 set -e
 if [ $status -eq 124 ] || [ $status -eq 137 ]; then
@@ -177,6 +222,7 @@ fi
 timeout 60 wineserver -w || true
 host_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 stop_sound
+stop_display
 
 # The settings as the registry keeps them after the module's shutdown.
 key='HKLM\SOFTWARE\Microsoft\Microsoft Games\Flight Simulator\9.0\Orbisight'

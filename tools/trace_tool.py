@@ -87,6 +87,8 @@ def check(scenario_path, trace_path):
         {"noEvent": "hang", "why": "the UI thread stopped"},
         {"noEvent": "timeout", "why": "the run did not end in time"},
         {"noEvent": "error", "why": "the host reported an error"},
+        {"noEvent": "threadWaitTimeout",
+         "why": "a thread of the module neither took what the host handed it nor parked within the bound"},
         {"event": "summary", "why": "the run reached its end"},
     ]
     for e in builtin + scenario.get("expect", []):

@@ -11,6 +11,7 @@
 
 #include "app/StepRegistry.h"
 #include "platform/Clock.h"
+#include "platform/ModuleThreads.h"
 
 namespace testhost {
 
@@ -19,6 +20,9 @@ namespace {
 constexpr UINT kFrameMessage = 0x466;
 constexpr UINT kIgnoredMessage = WM_USER + 0x166;  // nothing in the module or the host takes it
 constexpr double kHangSeconds = 30.0;
+// How long the host waits for the module's threads before a frame: seconds,
+// far beyond any try of theirs, however busy the machine.
+constexpr DWORD kSettleMilliseconds = 10000;
 
 Trace* g_crashTrace = nullptr;
 
@@ -354,6 +358,8 @@ void Host::Frame(std::int64_t frame, double t, double dt)
     readsAtFrameStart_ = panels_.Counters().reads;
     queriesAtFrameStart_ = g_virtualQueries;
 
+    // The steps meet the module's threads where the last frame left them.
+    SettleModuleThreads();
     while (nextStep_ < scenario_.steps.size() && scenario_.steps[nextStep_].t <= t + 1e-9) {
         const Step step = scenario_.steps[nextStep_++];
         RunStep(step);
@@ -366,11 +372,17 @@ void Host::Frame(std::int64_t frame, double t, double dt)
         Pump();  // what is already queued goes first, outside the measurement
         protections_.Apply();
         TimedFrameMessage(t);
+        Pump();
     } else {
+        // And the frame, where the steps left them; whatever the frame wakes
+        // runs after it.
+        SettleModuleThreads();
         protections_.Apply();
+        module_threads::BeginFrame();
         SendFrameMessage();
+        Pump();
+        module_threads::EndFrame();
     }
-    Pump();
     protections_.Restore(trace_);
 
     Json row = FrameRow(frame, t);
@@ -379,6 +391,16 @@ void Host::Frame(std::int64_t frame, double t, double dt)
     pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), trafficSeen_, frame, t, row, trace_);
     trace_.Frame(row);
     if (scenario_.paintEvery > 0 && frame % scenario_.paintEvery == 0) UpdateDisplay(frame, t);
+}
+
+void Host::SettleModuleThreads()
+{
+    if (scenario_.timing) return;
+    Json late;
+    if (!module_threads::Settle(kSettleMilliseconds, late)) {
+        late["waitingFor"] = "settle";
+        trace_.Event("threadWaitTimeout", late);
+    }
 }
 
 void Host::SendFrameMessage()
@@ -501,12 +523,15 @@ void Host::LoadModule()
     if (!loader_->PatchImport("kernel32.dll", "VirtualQuery", reinterpret_cast<const void*>(&CountedVirtualQuery))) {
         trace_.Event("virtualQueryNotCounted");
     }
+    // A timing run meets the module's threads as they come, at their real cost.
+    if (!scenario_.timing) module_threads::Watch(*loader_, trace_);
     loader_->Init();
 }
 
 void Host::ReloadModule()
 {
     loader_->Unload();
+    module_threads::Forget();
     Pump();
     folder_->ReportChanges(trace_);
     if (!loader_->Load(ModulePath(), panelsTable_)) {
@@ -522,6 +547,7 @@ void Host::Finish()
     Pump();
     trace_.SetNow(frame_, static_cast<double>(frame_) / scenario_.fps);
     loader_->Unload();
+    module_threads::Forget();
     Pump();
     pilotView_.Finish(trace_);
     controllers_.Report(trace_);

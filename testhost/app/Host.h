@@ -64,6 +64,9 @@ private:
     // One frame: steps due, the frame message, the trace row.
     void Frame(std::int64_t frame, double t, double dt);
     void SendFrameMessage();
+    // Until the module's own threads are parked or gone (not in timing runs);
+    // a wait that runs out is traced, and fails the scenario.
+    void SettleModuleThreads();
     void TimedFrameMessage(double t);
     void TimedFrameMessage(double t, FrameTiming& timing);
     // The floor of the frame timing, through the module that does nothing,

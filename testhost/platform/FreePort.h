@@ -1,10 +1,13 @@
 #pragma once
-// A UDP port on the loopback interface that nobody holds right now, so that
-// runs side by side (CTest runs scenarios in parallel) never share one.
+// A UDP port on this machine that nobody holds right now, so that runs side by
+// side (CTest runs scenarios in parallel, other checkouts run theirs) never
+// share one.
 
 namespace testhost {
 
-// 0 when none can be found.
+// The next port of the block the run script leased for this run
+// (ORBISIGHT_PORTS="FIRST-LAST") that can be bound now, else one the system
+// picks; 0 when none can be found.
 int FreeUdpPort();
 
 }  // namespace testhost

@@ -3,10 +3,12 @@
 // interface, malformed datagrams and floods, and another program holding the port.
 #include <winsock2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "app/StepRegistry.h"
+#include "platform/ModuleThreads.h"
 
 namespace testhost {
 
@@ -17,6 +19,7 @@ struct Sockets {
     bool started = false;
     SOCKET sender = INVALID_SOCKET;
     SOCKET holder = INVALID_SOCKET;
+    int holderPort = 0;
 
     bool Start()
     {
@@ -49,9 +52,38 @@ sockaddr_in Loopback(int port)
     return a;
 }
 
-int SendTo(int port, const std::vector<unsigned char>& bytes, int count)
+// Whether what is sent to PORT reaches the module: something holds the port,
+// and it is not the host's own holder. The module binds only on the host's
+// thread, in a frame or a step, so this cannot change before the datagrams arrive.
+bool ModuleHolds(int port)
 {
-    if (!g_sockets.Start()) return 0;
+    if (g_sockets.holder != INVALID_SOCKET && g_sockets.holderPort == port) return false;
+    const SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (probe == INVALID_SOCKET) return false;
+    sockaddr_in at = Loopback(port);
+    at.sin_addr.s_addr = htonl(INADDR_ANY);  // taken by a socket on any address
+    const bool taken = bind(probe, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 &&
+                       WSAGetLastError() == WSAEADDRINUSE;
+    closesocket(probe);
+    return taken;
+}
+
+// The module receives on a thread of its own: a datagram sent just before a
+// frame reaches that frame only if the thread has handed it over meanwhile.
+// So that a scenario gives the same trace each time, the host waits until the
+// module has taken all it sent, and sends a flood in parts its socket's
+// buffer holds whole (none is dropped, whatever the machine's pace). A timing
+// run does not wait: its flood is to meet the frames as it comes.
+constexpr DWORD kHandOverMilliseconds = 10000;
+constexpr std::size_t kPartBytes = 32 * 1024;  // the kernel counts about 1 KiB a datagram besides its bytes
+
+struct Delivery {
+    int sent = 0;
+    long taken = -1;  // of them, by the module; -1: not waited for
+};
+
+int SendPart(int port, const std::vector<unsigned char>& bytes, int count)
+{
     const sockaddr_in to = Loopback(port);
     int sent = 0;
     for (int i = 0; i < count; ++i) {
@@ -62,16 +94,43 @@ int SendTo(int port, const std::vector<unsigned char>& bytes, int count)
     return sent;
 }
 
-// The module receives on a thread of its own: a datagram sent just before a
-// frame reaches that frame only if the thread has run meanwhile. So that a
-// scenario gives the same trace each time, the host gives it the time to
-// (about 50 us a datagram under Wine; the grace is far more than that). A
-// timing run does not wait: its flood is to meet the frames as it comes.
-void LetTheModuleReceive(StepContext& c, int sent)
+Delivery SendTo(StepContext& c, int port, const std::vector<unsigned char>& bytes, int count)
 {
-    if (c.ScenarioData().timing || sent <= 0) return;
-    const int grace = 10 + sent / 5;
-    Sleep(static_cast<DWORD>(grace < 250 ? grace : 250));
+    // After one hand-over that ran out (traced, which fails the run) the run
+    // goes on without waiting, rather than a bound for every later datagram.
+    static bool handOverFailed = false;
+    Delivery d;
+    if (!g_sockets.Start()) return d;
+    if (c.ScenarioData().timing || !module_threads::Watching() || handOverFailed) {
+        d.sent = SendPart(port, bytes, count);
+        return d;
+    }
+    const bool toModule = ModuleHolds(port);
+    const long before = module_threads::Taken(port);
+    const int part = static_cast<int>(std::max<std::size_t>(1, kPartBytes / (bytes.size() + 1024)));
+    for (int i = 0; i < count; i += part) {
+        const int n = SendPart(port, bytes, std::min(part, count - i));
+        d.sent += n;
+        if (!toModule) continue;
+        if (!module_threads::WaitTaken(port, before + d.sent, kHandOverMilliseconds)) {
+            c.TraceLog().Event("threadWaitTimeout", {{"waitingFor", "handOver"},
+                                                     {"port", port},
+                                                     {"sent", d.sent},
+                                                     {"taken", module_threads::Taken(port) - before}});
+            handOverFailed = true;
+            break;
+        }
+    }
+    d.taken = module_threads::Taken(port) - before;
+    return d;
+}
+
+// The event's fields: what was sent and, when the host waited, what the module took.
+Json Delivered(Json fields, const Delivery& d)
+{
+    fields["sent"] = d.sent;
+    if (d.taken >= 0) fields["taken"] = d.taken;
+    return fields;
 }
 
 // A double as the wire carries it: eight bytes, the lowest first.
@@ -107,10 +166,9 @@ void Pose(StepContext& c, const Step& step)
         const double t = i < static_cast<int>(to.size()) ? to[i].get<double>() : f;
         pose[i] = f + (t - f) * share;
     }
-    const int sent = SendTo(port, PoseBytes(pose), a.value("count", 1));
-    LetTheModuleReceive(c, sent);
+    const Delivery d = SendTo(c, port, PoseBytes(pose), a.value("count", 1));
     if (a.value("trace", true)) {
-        c.TraceLog().Event("pose", {{"pose", {pose[0], pose[1], pose[2], pose[3], pose[4], pose[5]}}, {"sent", sent}});
+        c.TraceLog().Event("pose", Delivered({{"pose", {pose[0], pose[1], pose[2], pose[3], pose[4], pose[5]}}}, d));
     }
     const double next = step.t + 1.0 / c.ScenarioData().fps;
     if (next < until - 1e-9) {
@@ -136,9 +194,8 @@ void Datagram(StepContext& c, const Step& step)
     } else {
         bytes.assign(a.value("size", 48), static_cast<unsigned char>(a.value("fill", 0)));
     }
-    const int sent = SendTo(ModulePort(c, a), bytes, a.value("count", 1));
-    LetTheModuleReceive(c, sent);
-    c.TraceLog().Event("datagram", {{"size", bytes.size()}, {"sent", sent}});
+    const Delivery d = SendTo(c, ModulePort(c, a), bytes, a.value("count", 1));
+    c.TraceLog().Event("datagram", Delivered({{"size", bytes.size()}}, d));
 }
 
 // A tracker program sending on its own, at its own pace: poses from a thread
@@ -207,6 +264,7 @@ void TakePort(StepContext& c, const Step& step)
         const sockaddr_in at = Loopback(port);
         ok = g_sockets.holder != INVALID_SOCKET &&
              bind(g_sockets.holder, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+        if (ok) g_sockets.holderPort = port;
     }
     c.TraceLog().Event("takePort", {{"port", port}, {"ok", ok}});
 }

@@ -14,6 +14,7 @@ Levels are RMS of the band in the window, full scale 1.0; "from"/"to" are
 seconds of the run. The bands are cut by sox; the windows are summed here.
 """
 import array
+import bisect
 import json
 import os
 import subprocess
@@ -80,13 +81,14 @@ def recording_of(run):
             return None, "no recording (%s)" % path
         run.recording = Recording(path)
         run.offset = _marker_offset(run)
+        run.wall = _wall_clock(run)
     if run.offset is None:
         return None, "the marker tone is not in the recording"
     return run.recording, ""
 
 
 def _marker_offset(run):
-    """Recording time minus run time, from the marker's onset."""
+    """Recording time minus run time at the marker, from its onset."""
     marks = [r for r in run.events if r.get("event") == "marker" and r.get("ok")]
     if not marks:
         return None
@@ -96,12 +98,49 @@ def _marker_offset(run):
     peak = max(w)
     if peak ** 0.5 / 32768.0 < 0.01:
         return None
+    run.marker_t = marks[0]["t"]
     rise = next(i for i, v in enumerate(w) if v >= 0.25 * peak)
     if rise > 0:
-        return rise * WINDOW - marks[0]["t"]
+        return rise * WINDOW - run.marker_t
     # The recording began inside the marker: its end tells where it began.
     fall = next((i for i in range(rise, len(w)) if w[i] < 0.25 * peak), len(w))
-    return fall * WINDOW - MARKER_SECONDS - marks[0]["t"]
+    return fall * WINDOW - MARKER_SECONDS - run.marker_t
+
+
+def _wall_clock(run):
+    """(run seconds, wall seconds) of every frame of a run on the real clock, whose
+    rows carry the clock the module read; None on the virtual clock. A busy
+    machine holds frames back and then runs them back to back: the sounds they
+    start follow the frames, not the run's own seconds."""
+    start = next((r for r in run.events if r.get("event") == "start"), {})
+    if start.get("clock") != "real":
+        return None
+    rows = [(f["t"], f["ms"]) for f in run.frames if "ms" in f]
+    if len(rows) < 2:
+        return None
+    first = rows[0][1]
+    return [(t, ((ms - first) % 2 ** 32) / 1000.0) for t, ms in rows]
+
+
+def _wall_at(wall, t):
+    """The wall seconds at run time t, between the frames around it; beyond the
+    first or last frame, at the run's own pace."""
+    times = [p[0] for p in wall]
+    i = bisect.bisect_left(times, t)
+    if i == 0:
+        return wall[0][1] + (t - wall[0][0])
+    if i == len(wall):
+        return wall[-1][1] + (t - wall[-1][0])
+    (t0, w0), (t1, w1) = wall[i - 1], wall[i]
+    return w0 + (w1 - w0) * (t - t0) / (t1 - t0) if t1 > t0 else w1
+
+
+def _recording_time(run, t):
+    """Where run time t lies in the recording: the marker's onset, and the wall
+    clock from the marker's frame on where the run has it."""
+    if run.wall is None:
+        return t + run.offset
+    return run.marker_t + run.offset + _wall_at(run.wall, t) - _wall_at(run.wall, run.marker_t)
 
 
 def _bands(which):
@@ -114,7 +153,7 @@ def _bands(which):
 
 
 def _level(rec, run, which, start, end):
-    levels = [rec.level(lo, hi, start + run.offset, end + run.offset) for lo, hi in _bands(which)]
+    levels = [rec.level(lo, hi, _recording_time(run, start), _recording_time(run, end)) for lo, hi in _bands(which)]
     return None if None in levels else max(levels)
 
 
