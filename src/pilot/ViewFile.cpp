@@ -122,6 +122,16 @@ constexpr char kApproachPrefix[] = "Approach=";
 // either way, altitude within what the camera block's field holds.
 constexpr double kLargestPointAltitudeFeet = 32767.0 / 0.3048;
 
+// Latitude and longitude 0 mark no point; so does a point the file's nine
+// places of a degree would write as 0 and 0, so that what is read is what is
+// written.
+constexpr double kLeastPointDegrees = 0.5e-9;
+
+bool PointIsSet(double latitude, double longitude)
+{
+    return std::fabs(latitude) >= kLeastPointDegrees || std::fabs(longitude) >= kLeastPointDegrees;
+}
+
 bool PointOnTheEarth(double latitude, double longitude, double altitude)
 {
     return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0 &&
@@ -154,6 +164,8 @@ bool ApplyPointLine(LineReader& r)
         LogSkipped(r, "a point off the earth");
         return true;
     }
+    // Latitude and longitude 0 are the cameras' mark for no point: nothing to keep.
+    if (!PointIsSet(values[0], values[1])) return true;
     GeoPosition& point = lookAt ? r.points->lookAt : r.points->approach;
     point = GeoPosition{values[0] * kDegreesToRadians, values[1] * kDegreesToRadians, values[2]};
     return true;
@@ -261,13 +273,11 @@ int WriteLastViewsText(std::FILE* file, const void* context)
     return WriteViewLines(file, *views->presets) != 0 && WritePointLines(file, *views->points) != 0 ? 1 : 0;
 }
 
-bool PointIsSet(const GeoPosition& p) { return p.latitude != 0.0 || p.longitude != 0.0; }
-
 int WritePoint(std::FILE* file, const char* prefix, const GeoPosition& p)
 {
-    if (!PointIsSet(p)) return 1;
     const double latitude = p.latitude * kRadiansToDegrees;
     const double longitude = p.longitude * kRadiansToDegrees;
+    if (!PointIsSet(latitude, longitude)) return 1;
     // A point the reader would refuse is not written: the file keeps to what it can read back.
     if (!PointOnTheEarth(latitude, longitude, p.altitudeFeet)) return 1;
     return std::fprintf(file, "%s%.9f,%.9f,%.4f\n", prefix, latitude, longitude, p.altitudeFeet) < 0 ? 0 : 1;

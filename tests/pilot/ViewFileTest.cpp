@@ -296,6 +296,19 @@ TEST(LastViewsFile, PointsGoBesideTheViewsAndOnlyTheModulesFileReadsThem)
         EXPECT_EQ(3.0, user.slots[4].position.z) << t.line;
     }
 
+    // A point at latitude and longitude 0 (or that the file's nine places of a
+    // degree write as 0) is no point set, the cameras' own mark for none: its
+    // altitude is not kept either, as the writer writes no line for it.
+    // (Found by the view file fuzz target.)
+    {
+        PresetTable presets{};
+        KeptPoints points{};
+        const std::string text = "Approach=View.1=0,x-1.0000,3.0000\nLookAt=4.7e-11,0,433\n";
+        ParseLastViews(text.data(), text.size(), presets, points);
+        EXPECT_EQ(0.0, points.approach.altitudeFeet);
+        EXPECT_EQ(0.0, points.lookAt.altitudeFeet) << "nine places of a degree write it as 0, 0";
+    }
+
     // Written: the set points only, each read back as it was.
     Files f;
     PresetTable presets{};
