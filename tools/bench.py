@@ -277,6 +277,11 @@ def print_table(native_json, runs, names):
         "-" if dll_on is None or not dll_off else "%+.1f µs (%+.0f %%; runs %s against %s µs)" % (
             dll_on - dll_off, 100.0 * (dll_on / dll_off - 1), spreads["cockpit-head-feel"],
             spreads["cockpit-joystick"])))
+    plain = native.get("BM_FrameTickVirtualCockpit")
+    glide, filtered = native.get("BM_FrameTickCockpitGlide/0"), native.get("BM_FrameTickCockpitGlide/1")
+    print("  | the cockpit frame with a view's glide running / and the tracker's filter on, native | %s / %s | ≤ +0.3 µs |" % (
+        "-" if glide is None or plain is None else "%+.2f µs" % ((glide - plain) / 1000.0),
+        "-" if filtered is None or plain is None else "%+.2f µs" % ((filtered - plain) / 1000.0)))
     heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n),
                    default=None)
     print("  | native heaviest tick | %s | ≤ 4 × bare |" % fmt(ratio(heaviest, base), " × bare"))
