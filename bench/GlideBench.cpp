@@ -54,7 +54,7 @@ void BM_FrameTickCockpitGlide(benchmark::State& state)
             head.headTarget = there ? Vector3{10.0, 60.0, 0.0} : Vector3{-5.0, -30.0, 0.0};
             head.zoomTarget = there ? 2.0 : 1.0;
             head.transitionSeconds = m.settings.TransitionTime;
-            StartGlides(m.pilot);
+            StartGlides(m.pilot.head);
         }
         if (tracked) m.headTracker.receiver.Take(poses[++next & 1].data(), kTrackerDatagramSize);
         host.platform.now += 33;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cameras/LookDirection.h"
+#include "math/Clamp.h"
 #include "pilot/PilotController.h"
 #include "ports/HostServices.h"
 #include "settings/Settings.h"
@@ -191,7 +192,6 @@ TrafficTarget* FindByName(HostMemory& memory, const FlightState& flight, const M
     return found;
 }
 
-double Clamp(double v, double limit) { return std::clamp(v, -limit, limit); }
 
 }  // namespace
 
@@ -352,8 +352,8 @@ int TrackTraffic(const FlightState& flight, const Settings& s, const PilotContro
 
     state.trackedRecord = cur->record;
     head = DirectionToward(cur->relative);
-    if (pilot.tower.towerMode == 0) head.headingDegrees = Clamp(head.headingDegrees, kMaxTrafficYawDeg);
-    head.pitchDegrees = Clamp(head.pitchDegrees, kMaxTrafficPitchDeg);
+    if (pilot.tower.towerMode == 0) head.headingDegrees = ClampKeepingNaN(head.headingDegrees, -kMaxTrafficYawDeg, kMaxTrafficYawDeg);
+    head.pitchDegrees = ClampKeepingNaN(head.pitchDegrees, -kMaxTrafficPitchDeg, kMaxTrafficPitchDeg);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "input/Bindings.h"
+#include "module/Commands.h"
 #include "pilot/ViewFile.h"
 #include "module/InputRouter.h"
 #include "input/Joysticks.h"
@@ -139,6 +140,9 @@ int StartModule(Module& m)
     std::snprintf(m.bindingsFile, sizeof m.bindingsFile, "%s\\Orbisight2004.cfg", m.baseFolder);
     LoadBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);
     m.router.bindingList = &m.keyBindings;
+    // Bound commands run from the start, as the menu's entries always have:
+    // a key and its menu entry never disagree during the warm-up.
+    m.router.commandHandler = DispatchCommand;
 
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);
 

@@ -37,10 +37,10 @@ constexpr std::uint64_t kPadlockTargets = 1469598103934665603ull;
 // another overtaking the nearest, is a new glide; a lock on the aircraft in
 // view is not. Tower mode lifts the limit of the head's turn, so its change
 // is a new glide too.
-std::uint64_t TrafficTarget(const TrafficState& traffic, const PilotController& pilot)
+std::uint64_t TrafficTarget(const TrafficState& traffic, const TowerState& tower)
 {
     const std::uint64_t hash = Fnv1a(&traffic.trackedRecord, sizeof traffic.trackedRecord, kTrafficTargets);
-    return Fnv1a(&pilot.tower.towerMode, sizeof pilot.tower.towerMode, hash);
+    return Fnv1a(&tower.towerMode, sizeof tower.towerMode, hash);
 }
 
 std::uint64_t PadlockTarget(const PadlockState& padlock)
@@ -146,13 +146,13 @@ void HoldHeadForCameras(Module& m)
     HeadDirection traffic{}, padlock{};
     const int tracked = TrackTraffic(m.flight, settings, m.pilot, m.traffic, *m.memory, *m.services, traffic);
     if (UpdatePadlock(m.flight, settings, m.padlock, padlock) != 0) {
-        HoldHead(m.pilot, padlock, PadlockTarget(m.padlock));
+        HoldHead(m.pilot.head, m.pilot.lock, padlock, PadlockTarget(m.padlock));
     } else if (tracked != 0) {
-        HoldHead(m.pilot, traffic, TrafficTarget(m.traffic, m.pilot));
+        HoldHead(m.pilot.head, m.pilot.lock, traffic, TrafficTarget(m.traffic, m.pilot.tower));
     } else if (settings.TrafficViewActive == 0 && settings.LookAtViewActive == 0) {
         // Switched off: the head goes back. A stage that is on but has nothing
         // to look at this frame keeps the head where it is.
-        ReleaseHead(m.pilot);
+        ReleaseHead(m.pilot.head, m.pilot.lock);
     }
 }
 

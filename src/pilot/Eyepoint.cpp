@@ -112,17 +112,17 @@ void ComposeWrite(const ViewRecordBytes& before, const ViewRecordBytes& copy, co
 }
 
 // Each part of the eyepoint takes its glide's share of the way to its goal;
-// with no glide running it is on its goal.
-void AdvanceTransitions(PilotController& c, double step)
+// with no glide running it is on its goal. Tower mode's leaving out of the
+// aircraft's pitch glides with the eye.
+void AdvanceTransitions(HeadState& head, TowerState& tower, double step)
 {
-    HeadState& h = c.head;
-    EaseToward(h.eyePosition, h.eyeTarget, EaseShare(h.eyeGlide, step));
-    const double headShare = EaseShare(h.headGlide, step);
-    EaseAngleToward(h.headAngles.x, h.headTarget.x, headShare);
-    EaseAngleToward(h.headAngles.y, h.headTarget.y, headShare);
-    EaseAngleToward(h.headAngles.z, h.headTarget.z, headShare);
-    EaseToward(h.zoom, h.zoomTarget, EaseShare(h.zoomGlide, step));
-    EaseToward(c.tower.level, c.tower.towerMode != 0 ? 1.0 : 0.0, EaseShare(c.tower.levelGlide, step));
+    EaseToward(head.eyePosition, head.eyeTarget, EaseShare(head.eyeGlide, step));
+    const double headShare = EaseShare(head.headGlide, step);
+    EaseAngleToward(head.headAngles.x, head.headTarget.x, headShare);
+    EaseAngleToward(head.headAngles.y, head.headTarget.y, headShare);
+    EaseAngleToward(head.headAngles.z, head.headTarget.z, headShare);
+    EaseToward(head.zoom, head.zoomTarget, EaseShare(head.zoomGlide, step));
+    EaseToward(tower.level, tower.towerMode != 0 ? 1.0 : 0.0, EaseShare(tower.levelGlide, step));
 }
 
 // The aircraft's pitch as much as tower mode leaves it out of the view.
@@ -139,18 +139,18 @@ double EyeAxis(const ViewRecordBytes& record, std::uint32_t axis)
     return (ReferenceAxis(record, axis) + RecordGet<std::int16_t>(record, vr::kEyeOffset + 2 * axis)) / 256.0;
 }
 
-void SynchroniseSpotCamera(PilotController& c, const ViewRecordBytes& host)
+void SynchroniseSpotCamera(SpotCamera& spot, const ViewRecordBytes& host)
 {
-    c.spot.spotHeading = RecordGet<std::int16_t>(host, vr::kSpotHeading) / 65536.0 * 360.0;
-    c.spot.spotZoom = RecordGet<std::int16_t>(host, vr::kSpotZoom) / 64.0;
+    spot.spotHeading = RecordGet<std::int16_t>(host, vr::kSpotHeading) / 65536.0 * 360.0;
+    spot.spotZoom = RecordGet<std::int16_t>(host, vr::kSpotZoom) / 64.0;
     const double h = RecordGet<std::int32_t>(host, vr::kSpotHeight) / 256.0;
     const double d = RecordGet<std::int32_t>(host, vr::kSpotDistance) / 256.0;
     const Vector3 camera{0.0, h, d};
-    c.spot.spotPitch = ElevationAngle(Vector3{0.0, 0.0, 0.0}, camera) * kRadiansToDegrees;
+    spot.spotPitch = ElevationAngle(Vector3{0.0, 0.0, 0.0}, camera) * kRadiansToDegrees;
     // The distance is kept through small differences, so that the rounding of
     // its stored form does not creep into a distance the user set.
     const double length = Length(camera);
-    if (std::fabs(c.spot.spotDistance - length) > kSpotDistanceTolerance) c.spot.spotDistance = length;
+    if (std::fabs(spot.spotDistance - length) > kSpotDistanceTolerance) spot.spotDistance = length;
 }
 
 // Adopts the host's eyepoint, direction and zoom. The head keeps its own
@@ -189,7 +189,7 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
     c.head.eyeTarget = c.head.eyePosition;
     c.head.headTarget = c.head.headAngles;
     c.head.zoomTarget = c.head.zoom;
-    SynchroniseSpotCamera(c, host);
+    SynchroniseSpotCamera(c.spot, host);
 }
 
 // A zoom field is only ever written with a positive value: a zoom of 0 (the
@@ -287,7 +287,7 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
 
     const FlightState& flight = context.flight;
     const double buffetValue = ReadHostVariable(context.services, kBuffetingToken);
-    UpdateOverspeedReference(c, flight);
+    UpdateOverspeedReference(c.effects, flight);
     ApplyTowerRequests(c);
     if (c.walker.walkSpeed == 0.0) c.walker.walkSpeed = kDefaultWalkSpeed;
     // Only a frame's update moves the glides on: a direct one (a recall, a
@@ -306,7 +306,7 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     const bool otherKind = RecordGet<std::int32_t>(c.viewRecordCopy, vr::kKind) != kind;
     const bool changed = otherKind || (mode == kEyepointFrame && RecordChanged(c.viewRecordCopy, host));
 
-    AdvanceTransitions(c, glideStep);
+    AdvanceTransitions(c.head, c.tower, glideStep);
     AdvanceEffects(c, context.random, flight, buffetValue);
 
     // The aircraft's pitch as the effects last took it: finite, whatever the host gave.

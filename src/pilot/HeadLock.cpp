@@ -3,25 +3,23 @@
 
 namespace orbisight {
 
-void HoldHead(PilotController& c, const HeadDirection& direction, std::uint64_t target)
+void HoldHead(HeadState& head, HeadLockState& lock, const HeadDirection& direction, std::uint64_t target)
 {
-    HeadLockState& lock = c.lock;
-    if (lock.holding == 0) lock.headBefore = c.head.headTarget;
-    if (lock.holding == 0 || lock.target != target) StartEase(c.head.headGlide, c.head.transitionSeconds);
+    if (lock.holding == 0) lock.headBefore = head.headTarget;
+    if (lock.holding == 0 || lock.target != target) StartEase(head.headGlide, head.transitionSeconds);
     lock.holding = 1;
     lock.target = target;
     // The bank stays the head's own.
-    c.head.headTarget.x = direction.pitchDegrees;
-    c.head.headTarget.y = direction.headingDegrees;
+    head.headTarget.x = direction.pitchDegrees;
+    head.headTarget.y = direction.headingDegrees;
 }
 
-void ReleaseHead(PilotController& c)
+void ReleaseHead(HeadState& head, HeadLockState& lock)
 {
-    HeadLockState& lock = c.lock;
     if (lock.holding == 0) return;
     lock.holding = 0;
-    c.head.headTarget = lock.headBefore;
-    StartEase(c.head.headGlide, c.head.transitionSeconds);
+    head.headTarget = lock.headBefore;
+    StartEase(head.headGlide, head.transitionSeconds);
 }
 
 }  // namespace orbisight

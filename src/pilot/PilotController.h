@@ -199,9 +199,9 @@ struct HeadDirection {
 // The head turned toward what a stage holds it on: the goal follows the target
 // every frame, and the head glides onto it when the hold starts or moves to
 // another target (target says which), then keeps on it.
-void HoldHead(PilotController& controller, const HeadDirection& direction, std::uint64_t target);
+void HoldHead(HeadState& head, HeadLockState& lock, const HeadDirection& direction, std::uint64_t target);
 // No stage holds the head: one that held it lets go, and the head glides back
 // to where it was before.
-void ReleaseHead(PilotController& controller);
+void ReleaseHead(HeadState& head, HeadLockState& lock);
 
 }  // namespace orbisight

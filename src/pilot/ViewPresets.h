@@ -9,6 +9,7 @@ namespace orbisight {
 
 struct Settings;
 struct PilotController;
+struct HeadState;
 struct EyepointContext;
 
 constexpr std::int32_t kPresetCockpit = 0;
@@ -46,6 +47,6 @@ void RecallPreset(const PresetTable& presets, const EyepointContext& context, Se
 void StartTransition(const EyepointContext& context, PilotController& controller);
 // The glides alone, the head's angles and goals brought into [0, 360] first
 // so that each turns the shorter way.
-void StartGlides(PilotController& controller);
+void StartGlides(HeadState& head);
 
 }  // namespace orbisight
