@@ -16,6 +16,9 @@
 #include "sound/SoundEffects.h"
 #include "tracker/HeadTracker.h"
 #include "ui/Menu.h"
+#ifdef ORBISIGHT_TICK_METER
+#include "module/TickMeter.h"
+#endif
 
 namespace orbisight {
 
@@ -214,7 +217,11 @@ std::intptr_t GetMessageHook(Module& m, int code, std::uintptr_t wParam, std::in
 int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                       std::intptr_t lParam)
 {
+#ifdef ORBISIGHT_TICK_METER
+    if (message == kMsgHostFrame) MeteredFrameTick(m);
+#else
     if (message == kMsgHostFrame) FrameTick(m);
+#endif
 
     // The releases of keys held now would go to another window: end their presses here.
     if (IsFocusLoss(*m.platform, window, message, wParam)) {
