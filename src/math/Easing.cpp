@@ -6,13 +6,6 @@
 
 namespace orbisight {
 
-double EaseInOut(double t)
-{
-    if (!(t > 0.0)) return 0.0;
-    if (t >= 1.0) return 1.0;
-    return t * t * (3.0 - 2.0 * t);
-}
-
 void StartEase(EaseClock& clock, double durationSeconds)
 {
     clock.elapsedSeconds = 0.0;

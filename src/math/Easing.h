@@ -3,6 +3,7 @@
 // lock taking or letting go of the head, tower mode, the hat's return, the
 // tracker's new centre) starts slowly, speeds up and settles, and takes the
 // same time and path at any frame rate.
+#include "math/Ease.h"
 #include "math/VectorMath.h"
 
 namespace orbisight {
@@ -17,9 +18,9 @@ struct EaseClock {
 // The longest glide a setting may ask for.
 constexpr double kLongestEaseSeconds = 5.0;
 
-// The smooth step 3t^2 - 2t^3 of the share of the time passed: 0 at 0, 1 at 1,
-// its speed 0 at both ends and at most 1.5 times its average. Held at both ends.
-double EaseInOut(double t);
+// The shape of every glide is EaseInOut (math/Ease.h): the smooth step
+// 3t^2 - 2t^3 of the share of the time passed, its speed 0 at both ends and at
+// most 1.5 times its average.
 
 // A glide of that length starts now; 0 (or anything not a positive number) cuts.
 void StartEase(EaseClock& clock, double durationSeconds);

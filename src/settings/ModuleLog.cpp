@@ -177,7 +177,6 @@ void LogLine(ModuleLog* log, const char* format, ...)
     std::memcpy(line + size, kLineEnd, kLineEndSize);
     size += kLineEndSize;
     AppendLine(*log->platform, log->path, line, size);
-    ++log->linesWritten;
 }
 
 }  // namespace orbisight

@@ -30,7 +30,6 @@ struct ModuleLog {
     // The simulator's folder takes no new file: changes cannot be saved there.
     std::int32_t folderRefused;
     std::int32_t refusalShown;  // and the user has been told so
-    std::uint32_t linesWritten;  // since the log was opened
 };
 
 // The log in folder (the simulator's folder, where the bindings file lives),

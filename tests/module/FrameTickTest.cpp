@@ -369,6 +369,7 @@ TEST_F(TickFixture, WithSoundOffTheRulesStillDecideButNothingIsHeard)
 TEST_F(TickFixture, OutsideCamerasAndTheMenuWorkBeforeTheInternalViewHasRun)
 {
     SimScene scene(host);
+    scene.SetViewKind(kViewKindOther3d);  // the host's outside camera, where the approach camera is seen
     m.settings.InternalViewActive = 0;
     m.settings.FlyByActive = 0;
     m.settings.ApproachActive = 1;

@@ -74,7 +74,7 @@ TEST(Menu, FirstOpeningAppendsItsEntriesWithTheirMarks)
 
     const char* expected[kMenuEntryCount] = {
         "30720 Activate Fly-by", "30721 Activate Approach View +", "-", "30723 Internal pilot view",
-        "30724 External pilot view", "-", "30725 Traffic track view", "30726 Scenery padlock view", "-",
+        "30724 External pilot view", "30740 Free camera", "-", "30725 Traffic track view", "30726 Scenery padlock view", "-",
         "30727 Enable wheel zoom in VC", "30728 Use mouse in Spot view", "30729 Sound on +",
         "30736 Head tracker", "30737 Centre head tracker", "30739 Reset zoom", "-", "30731 Save view config...",
         "30730 Load view config...", "-", "30722 Setup...", "30738 Head tracker...", "30734 Keys...", "30733 About...",
@@ -217,7 +217,7 @@ TEST(Menu, ResultsAndDialogsOfTheOtherEntries)
         {30722, 1, IDD_SETUP, kOther}, {30733, 1, IDD_ABOUT, kOther}, {30734, 0, IDD_KEYS, kMain},
         {30725, 1, 0, 0}, {30726, 1, 0, 0}, {30735, 1, 0, 0}, {30730, 0, 0, 0}, {30731, 0, 0, 0},
         {30732, 0, 0, 0}, {30719, 0, 0, 0}, {30736, 1, 0, 0}, {30737, 1, 0, 0}, {30738, 1, IDD_TRACKER, kOther},
-        {30739, 1, 0, 0}, {30740, 0, 0, 0}, {100, 0, 0, 0},
+        {30739, 1, 0, 0}, {30741, 0, 0, 0}, {100, 0, 0, 0},
     };
     for (const Case& k : cases) {
         MenuFixture f;
@@ -309,5 +309,5 @@ TEST(Menu, EntriesThatCarryACommandRunItsRowAsAKeyWould)
                              menu.m.pilot.head.zoomTarget != untouched.m.pilot.head.zoomTarget;
         EXPECT_TRUE(changed) << c->name;
     }
-    EXPECT_EQ(12, carried);  // the eleven entries that carry a command, and tower mode's id
+    EXPECT_EQ(13, carried);  // the twelve entries that carry a command, and tower mode's id
 }
