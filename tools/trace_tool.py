@@ -389,16 +389,26 @@ RUN_OWN_KEYS = {"realMs"}
 
 
 def same_trace(path_a, path_b):
-    def without(value, own):
-        """The value with the run's own texts (its folder, its free port) replaced."""
+    def without(value, own, key=""):
+        """The value with the run's own texts (its folder, its free port) replaced.
+        A port is replaced only as a whole number, never inside another one (an
+        address such as 0x2724000 holds 24000), and a number only under a key
+        that names a port."""
         if isinstance(value, str):
             for text, name in own:
-                value = value.replace(text, name)
+                if name == "<port>":
+                    value = re.sub(r"(?<![0-9A-Za-z])%s(?![0-9A-Za-z])" % re.escape(text), name, value)
+                else:
+                    value = value.replace(text, name)
             return value
+        if isinstance(value, bool):
+            return value
+        if isinstance(value, int) and "port" in key.lower():
+            return "<port>" if any(name == "<port>" and text == str(value) for text, name in own) else value
         if isinstance(value, list):
-            return [without(v, own) for v in value]
+            return [without(v, own, key) for v in value]
         if isinstance(value, dict):
-            return {k: without(v, own) for k, v in value.items()}
+            return {k: without(v, own, k) for k, v in value.items()}
         return value
 
     def rows(path):
