@@ -429,6 +429,11 @@ def print_table(native_json, runs, names):
     axes_on, axes_off = native.get("BM_FrameTickJoystickAxes/1"), native.get("BM_FrameTickJoystickAxes/0")
     print("  | four controllers' axes bound and moving, against their buttons alone (native) | %s | ≤ +0.3 µs |" % (
         "-" if axes_on is None or axes_off is None else "%+.2f µs" % ((axes_on - axes_off) / 1000.0)))
+    plain = native.get("BM_FrameTickVirtualCockpit")
+    glide, filtered = native.get("BM_FrameTickCockpitGlide/0"), native.get("BM_FrameTickCockpitGlide/1")
+    print("  | the cockpit frame with a view's glide running / and the tracker's filter on, native | %s / %s | ≤ +0.3 µs |" % (
+        "-" if glide is None or plain is None else "%+.2f µs" % ((glide - plain) / 1000.0),
+        "-" if filtered is None or plain is None else "%+.2f µs" % ((filtered - plain) / 1000.0)))
     heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n
                     and "FreeCamera" not in n),
                    default=None)

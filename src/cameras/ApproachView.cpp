@@ -162,6 +162,7 @@ void SetApproachPosition(Platform& platform, WindowHandle mainWindow, const Sett
 {
     if (PickGroundPoint(platform, mainWindow, s, flight, pilot, state.ApproachPoint) != 0) {
         state.ApproachPoint.altitudeFeet += s.ApproachViewY;
+        state.approachPointPicked = 1;
     }
 }
 

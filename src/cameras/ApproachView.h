@@ -15,6 +15,7 @@ struct PilotController;
 struct ApproachState {
     GeoPosition ApproachPoint;      // altitude in feet
     std::int32_t approachPointSet;  // the point has had the first frame's aircraft position
+    std::int32_t approachPointPicked;  // the user set it: kept for the next flight
     // The camera's way from where the user last saw it (the fly-by's place)
     // to the point, once the aircraft sinks to the transition height.
     std::int32_t holding;           // the approach camera placed the camera in the last frame

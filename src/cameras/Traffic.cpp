@@ -393,6 +393,7 @@ int TrackTraffic(const FlightState& flight, const Settings& s, const PilotContro
     // A locked aircraft whose position is garbage: keep the head where it is.
     if (!std::isfinite(cur->rangeMetres)) return 0;
 
+    state.trackedRecord = cur->record;
     head = DirectionToward(cur->relative);
     if (pilot.tower.towerMode == 0) head.headingDegrees = ClampKeepingNaN(head.headingDegrees, -kMaxTrafficYawDeg, kMaxTrafficYawDeg);
     head.pitchDegrees = ClampKeepingNaN(head.pitchDegrees, -kMaxTrafficPitchDeg, kMaxTrafficPitchDeg);

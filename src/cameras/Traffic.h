@@ -86,6 +86,7 @@ struct TrafficState {
     ContainerBinding binding;
     TrafficTarget targets[kTrafficCapacity];
     std::int32_t targetCount;
+    HostAddress trackedRecord;  // the state record of the aircraft the head was last turned to
 };
 
 // The toggles of the command and the menu item.

@@ -33,6 +33,7 @@ constexpr std::uint32_t kMenuTowerModeId = 30735;    // handled, though no entry
 constexpr std::uint32_t kMenuHeadTrackerId = 30736;  // checked while the tracker listens
 constexpr std::uint32_t kMenuCentreTrackerId = 30737;
 constexpr std::uint32_t kMenuTrackerDialogId = 30738;
+constexpr std::uint32_t kMenuResetZoomId = 30739;
 constexpr std::uint32_t kMenuFreeCameraId = 30740;
 constexpr std::uint32_t kMenuNextProfileId = 30741;
 constexpr std::uint32_t kMenuPreviousProfileId = 30742;
@@ -207,6 +208,7 @@ inline constexpr CommandInfo commandTable[] = {
         .OnMenu(kMenuNextProfileId, "Next profile", nullptr),
     command_rows::Dispatched("PreviousProfile", 68, "Switch to the previous profile", 31)
         .OnMenu(kMenuPreviousProfileId, "Previous profile", nullptr),
+    command_rows::Dispatched("ResetZoom", 69, "Zoom back to 1.0", 32).OnMenu(kMenuResetZoomId, "Reset zoom", nullptr),
     {},
 };
 

@@ -61,7 +61,15 @@ int StoreView(Module& m, const char* name)
 int RecallView(Module& m, const char* name)
 {
     if (m.settings.InternalViewActive == 0) return 0;
-    RecallPreset(m.presets, EyepointContextOf(m), m.settings, m.pilot, CommandSlot(name, kRecallSlotPosition));
+    const int slot = CommandSlot(name, kRecallSlotPosition);
+    // A key that seems to do nothing says why, where the user can look: once
+    // for each view, not at every press.
+    if (slot >= 0 && slot < kPresetSlotCount && PresetIsEmpty(m.presets.slots[slot]) &&
+        (m.emptyViewsSaid & (1u << slot)) == 0) {
+        LogLine(&m.log, "Cockpit view %d is empty: store one there first (SetCockpitView%d)", slot, slot);
+        m.emptyViewsSaid |= 1u << slot;
+    }
+    RecallPreset(m.presets, EyepointContextOf(m), m.settings, m.pilot, slot);
     return 1;
 }
 
@@ -116,6 +124,14 @@ int NearestTraffic(Module& m, const char*)
 int CentreTracker(Module& m, const char*)
 {
     CentreHeadTracker(m.headTracker);
+    return 1;
+}
+
+// The goal is set whatever the view: the cockpit's zoom glides there once it is shown.
+int ResetZoomAction(Module& m, const char*)
+{
+    m.pilot.head.transitionSeconds = m.settings.TransitionTime;
+    ResetZoom(m.pilot.head);
     return 1;
 }
 
@@ -206,6 +222,7 @@ constexpr CommandAction kActions[] = {
     {CommandRow("SetCockpitView0"), 10, StoreView},
     {CommandRow("CockpitView0"), 10, RecallView},
     {CommandRow("CentreHeadTracker"), 1, CentreTracker},
+    {CommandRow("ResetZoom"), 1, ResetZoomAction},
     {CommandRow("ZoomIn"), 1, ZoomIn},
     {CommandRow("ZoomOut"), 1, ZoomOut},
     {CommandRow("ToggleFreeCamera"), 1, FreeCamera},

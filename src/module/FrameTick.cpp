@@ -51,6 +51,7 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.effects.anyFrameRate = s.EffectsAtAnyFrameRate;
     p.motion.gForceRate = s.GForceOn != 0 ? s.GForceRate : 0.0;
     p.motion.touchdownOn = s.TouchdownOn;
+    p.head.transitionSeconds = s.TransitionTime;
 }
 
 // The sound slots as the tick's rules ask for them.
@@ -178,7 +179,7 @@ void FrameTick(Module& m)
         const int direction = m.pilot.viewKind == kViewKindVirtualCockpit
                                   ? JoystickHatDirection(m.joysticks, look.joystick, look.hat)
                                   : 0;
-        AdvanceHatLook(m.pilot.hatLook, direction, m.flight.frameInterval);
+        AdvanceHatLook(m.pilot.hatLook, direction, m.flight.frameInterval, m.settings.TransitionTime);
         // The sticks and the zoom lever act in the virtual cockpit, as the hat does.
         if (m.pilot.viewKind == kViewKindVirtualCockpit) {
             ApplyAxisBindings(m.keyBindings, m.joysticks, m.settings, m.flight.frameInterval, m.axes, m.pilot);

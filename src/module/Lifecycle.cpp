@@ -5,6 +5,7 @@
 
 #include "input/Bindings.h"
 #include "module/Commands.h"
+#include "pilot/ViewFile.h"
 #include "module/InputRouter.h"
 #include "input/Joysticks.h"
 #include "module/FrameTick.h"
@@ -56,6 +57,49 @@ bool IsRoutedWithInternalView(std::uint32_t message)
     }
 }
 
+// The views and points as a file of the module's own holds them: the
+// approach point only when the user set it (the first frame's aircraft
+// position belongs to that flight).
+KeptPoints PointsToKeep(const Module& m)
+{
+    return KeptPoints{m.padlock.LookAtPoint, m.approach.approachPointPicked != 0 ? m.approach.ApproachPoint : GeoPosition{}};
+}
+
+bool SameViews(const Module& m, const KeptPoints& points)
+{
+    return std::memcmp(&m.presets, &m.viewsAtStart.presets, sizeof m.presets) == 0 &&
+           std::memcmp(&points, &m.viewsAtStart.points, sizeof points) == 0;
+}
+
+void RestoreLastViews(Module& m)
+{
+    m.viewsAtStart.presets = PresetTable{};
+    m.viewsAtStart.points = KeptPoints{};
+    if (m.settings.RestoreViews == 0) return;
+    KeptPoints points{};
+    if (ReadLastViews(*m.platform, m.baseFolder, m.presets, points, &m.log) == 0) return;
+    m.padlock.LookAtPoint = points.lookAt;
+    if (points.approach.latitude != 0.0 || points.approach.longitude != 0.0) {
+        m.approach.ApproachPoint = points.approach;
+        m.approach.approachPointSet = 1;
+        m.approach.approachPointPicked = 1;
+    }
+    m.viewsAtStart.presets = m.presets;
+    m.viewsAtStart.points = PointsToKeep(m);
+}
+
+// Written only when something changed since the start (or since the last
+// write: an unload that stops twice writes once).
+void KeepLastViews(Module& m)
+{
+    if (m.settings.RestoreViews == 0 || m.platform == nullptr) return;
+    const KeptPoints points = PointsToKeep(m);
+    if (SameViews(m, points)) return;
+    if (WriteLastViews(*m.platform, m.baseFolder, m.presets, points, &m.log) == 0) return;
+    m.viewsAtStart.presets = m.presets;
+    m.viewsAtStart.points = points;
+}
+
 }  // namespace
 
 void ComputeBaseFolder(const char* modulePath, char* baseFolder, std::uint32_t size)
@@ -94,6 +138,8 @@ int StartModule(Module& m)
 
     m.pilot = PilotController{};
     m.presets = PresetTable{};
+    m.emptyViewsSaid = 0;
+    RestoreLastViews(m);
 
     std::snprintf(m.bindingsFile, sizeof m.bindingsFile, "%s\\Orbisight2004.cfg", m.baseFolder);
     LoadBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);
@@ -126,6 +172,7 @@ void StopModule(Module& m, StopMoment moment)
     DispatchJoystickEdges(m);
     CloseJoysticks(*m.controllers, m.joysticks);
     SaveSettings(*m.registry, m.settings);
+    KeepLastViews(m);
     if (m.callWndProcHook != 0) {
         m.platform->RemoveHook(m.callWndProcHook);
         m.callWndProcHook = 0;

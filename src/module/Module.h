@@ -15,6 +15,7 @@
 #include "module/ViewOutput.h"
 #include "pilot/Eyepoint.h"
 #include "pilot/PilotController.h"
+#include "pilot/ViewFile.h"
 #include "pilot/ViewPresets.h"
 #include "ports/Datagrams.h"
 #include "ports/FileDialogs.h"
@@ -69,7 +70,13 @@ struct Module {
     BindingsFileState bindingsFileState;
     JoystickState joysticks;
     AxisBindingState axes;  // what the axis bindings follow
-    PresetTable presets;  // empty at every start; kept only in view files and profiles
+    PresetTable presets;  // as the last flight left them (RestoreViews), else empty at start
+    // The views and points as read at start (or last written): kept at unload only when they changed.
+    struct {
+        PresetTable presets;
+        KeptPoints points;
+    } viewsAtStart;
+    std::uint32_t emptyViewsSaid;  // a bit for each empty view whose recall the log has told of
     ProfileState profiles;
     SoundState sound;
     FlyByState flyBy;

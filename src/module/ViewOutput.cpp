@@ -23,6 +23,35 @@ namespace {
 // From the latitude fraction to the end of the altitude field.
 constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
 
+// Which target a stage holds the head on: a change of it is a new glide.
+std::uint64_t Fnv1a(const void* bytes, std::size_t size, std::uint64_t hash)
+{
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+    return hash;
+}
+
+constexpr std::uint64_t kTrafficTargets = 14695981039346656037ull;
+constexpr std::uint64_t kPadlockTargets = 1469598103934665603ull;
+
+// An aircraft is known by its state record: the next or the nearest one, or
+// another overtaking the nearest, is a new glide; a lock on the aircraft in
+// view is not. Tower mode lifts the limit of the head's turn, so its change
+// is a new glide too.
+std::uint64_t TrafficTarget(const TrafficState& traffic, const TowerState& tower)
+{
+    const std::uint64_t hash = Fnv1a(&traffic.trackedRecord, sizeof traffic.trackedRecord, kTrafficTargets);
+    return Fnv1a(&tower.towerMode, sizeof tower.towerMode, hash);
+}
+
+std::uint64_t PadlockTarget(const PadlockState& padlock)
+{
+    const double point[2] = {padlock.LookAtPoint.latitude, padlock.LookAtPoint.longitude};
+    return Fnv1a(point, sizeof point, kPadlockTargets);
+}
+
+void HoldHeadForCameras(Module& m);
+
 // A walk or a free camera that ended this frame put back the record saved at
 // its start: a cockpit view there is what the host shows from now on.
 void SeeRecordPutBack(const ViewRecordBytes& record, PilotController& c)
@@ -145,9 +174,28 @@ void ExternalCameraStep(Module& m)
         m.output.cameraShown = 1;
     }
 
-    HeadDirection head{};
-    if (TrackTraffic(flight, settings, m.pilot, m.traffic, *m.memory, *m.services, head) != 0) PointHead(m.pilot.head, head);
-    if (UpdatePadlock(flight, settings, m.padlock, head) != 0) PointHead(m.pilot.head, head);
+    HoldHeadForCameras(m);
 }
+
+namespace {
+
+// Traffic and the padlock turn the head; the padlock wins in a frame both want it.
+void HoldHeadForCameras(Module& m)
+{
+    const Settings& settings = m.settings;
+    HeadDirection traffic{}, padlock{};
+    const int tracked = TrackTraffic(m.flight, settings, m.pilot, m.traffic, *m.memory, *m.services, traffic);
+    if (UpdatePadlock(m.flight, settings, m.padlock, padlock) != 0) {
+        HoldHead(m.pilot.head, m.pilot.lock, padlock, PadlockTarget(m.padlock));
+    } else if (tracked != 0) {
+        HoldHead(m.pilot.head, m.pilot.lock, traffic, TrafficTarget(m.traffic, m.pilot.tower));
+    } else if (settings.TrafficViewActive == 0 && settings.LookAtViewActive == 0) {
+        // Switched off: the head goes back. A stage that is on but has nothing
+        // to look at this frame keeps the head where it is.
+        ReleaseHead(m.pilot.head, m.pilot.lock);
+    }
+}
+
+}  // namespace
 
 }  // namespace orbisight

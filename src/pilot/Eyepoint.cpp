@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pilot/EyepointEffects.h"
+#include "math/Easing.h"
 #include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "host/ViewRecord.h"
@@ -19,16 +20,21 @@ namespace vr = view_record;
 constexpr double kDefaultWalkSpeed = 5.0;
 constexpr double kSpotDistanceTolerance = 0.2;  // metres
 
+// The eye glides up to the tower and back to where it was heading before.
 void ApplyTowerRequests(PilotController& c)
 {
     if (c.tower.enterTowerRequest != 0) {
-        c.tower.savedEyePosition = c.head.eyePosition;
-        c.head.eyePosition = Vector3{0.0, c.tower.towerHeight, 0.0};
+        c.tower.savedEyePosition = c.head.eyeTarget;
+        c.head.eyeTarget = Vector3{0.0, c.tower.towerHeight, 0.0};
         c.tower.enterTowerRequest = 0;
+        StartEase(c.head.eyeGlide, c.head.transitionSeconds);
+        StartEase(c.tower.levelGlide, c.head.transitionSeconds);
     }
     if (c.tower.leaveTowerRequest != 0) {
-        c.head.eyePosition = c.tower.savedEyePosition;
+        c.head.eyeTarget = c.tower.savedEyePosition;
         c.tower.leaveTowerRequest = 0;
+        StartEase(c.head.eyeGlide, c.head.transitionSeconds);
+        StartEase(c.tower.levelGlide, c.head.transitionSeconds);
     }
 }
 
@@ -105,15 +111,22 @@ void ComposeWrite(const ViewRecordBytes& before, const ViewRecordBytes& copy, co
     }
 }
 
-void AdvanceTransitions(HeadState& head, double frameStep)
+// Each part of the eyepoint takes its glide's share of the way to its goal;
+// with no glide running it is on its goal. Tower mode's leaving out of the
+// aircraft's pitch glides with the eye.
+void AdvanceTransitions(HeadState& head, TowerState& tower, double step)
 {
-    const double step = 2.0 * frameStep;
-    ApproachLinear(head.eyePosition, head.eyeTarget, head.eyeSpeed, step);
-    ApproachAngle(head.headAngles.x, head.headTarget.x, head.headSpeed.x, step);
-    ApproachAngle(head.headAngles.y, head.headTarget.y, head.headSpeed.y, step);
-    ApproachAngle(head.headAngles.z, head.headTarget.z, head.headSpeed.z, step);
-    ApproachLinear(head.zoom, head.zoomTarget, head.zoomSpeed, step);
+    EaseToward(head.eyePosition, head.eyeTarget, EaseShare(head.eyeGlide, step));
+    const double headShare = EaseShare(head.headGlide, step);
+    EaseAngleToward(head.headAngles.x, head.headTarget.x, headShare);
+    EaseAngleToward(head.headAngles.y, head.headTarget.y, headShare);
+    EaseAngleToward(head.headAngles.z, head.headTarget.z, headShare);
+    EaseToward(head.zoom, head.zoomTarget, EaseShare(head.zoomGlide, step));
+    EaseToward(tower.level, tower.towerMode != 0 ? 1.0 : 0.0, EaseShare(tower.levelGlide, step));
 }
+
+// The aircraft's pitch as much as tower mode leaves it out of the view.
+double TowerPitch(const PilotController& c, double aircraftPitch) { return aircraftPitch * c.tower.level; }
 
 double ReferenceAxis(const ViewRecordBytes& record, std::uint32_t axis)
 {
@@ -158,7 +171,7 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
         }
     }
     m.m[3][3] = 1.0f;
-    if (c.tower.towerMode != 0) m = MatrixMultiply(m, RotationMatrixX(aircraftPitch * kDegreesToRadians));
+    if (c.tower.level != 0.0) m = MatrixMultiply(m, RotationMatrixX(TowerPitch(c, aircraftPitch) * kDegreesToRadians));
     Vector3 angles = MatrixToAngles(m);
     angles.y += 45.0 * RecordGet<std::int32_t>(host, vr::kLookDirection);
     angles = angles - written.angles;
@@ -213,7 +226,7 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
     const Matrix4 b = RotationMatrixZ(bank * kDegreesToRadians);
     Matrix4 f = MatrixMultiply(b, MatrixMultiply(p, h));
     // In the tower the eye is lifted above the aircraft and must not pitch with it.
-    if (c.tower.towerMode != 0) f = MatrixMultiply(f, RotationMatrixX(-(aircraftPitch * kDegreesToRadians)));
+    if (c.tower.level != 0.0) f = MatrixMultiply(f, RotationMatrixX(-(TowerPitch(c, aircraftPitch) * kDegreesToRadians)));
 
     ViewRecordBytes& copy = c.viewRecordCopy;
     RecordPut<std::int32_t>(copy, vr::kLookDirection, 0);
@@ -277,8 +290,13 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     UpdateOverspeedReference(c.effects, flight);
     ApplyTowerRequests(c);
     if (c.walker.walkSpeed == 0.0) c.walker.walkSpeed = kDefaultWalkSpeed;
+    // Only a frame's update moves the glides on: a direct one (a recall, a
+    // held command) shows the view where it is, at no time's cost.
+    const double glideStep = mode == kEyepointFrame ? c.frameStep : 0.0;
     if (ApplyCockpitCommands(c) != 0) mode = kEyepointDirect;
     c.head.eyePosition = Vector3{ClampEyeAxis(c.head.eyePosition.x), ClampEyeAxis(c.head.eyePosition.y), ClampEyeAxis(c.head.eyePosition.z)};
+    // The goal too: a glide's end outside the box would carry the eye past it.
+    c.head.eyeTarget = Vector3{ClampEyeAxis(c.head.eyeTarget.x), ClampEyeAxis(c.head.eyeTarget.y), ClampEyeAxis(c.head.eyeTarget.z)};
 
     // Host-side changes are looked for only in a frame update without a held
     // command. A record of another kind than the copy, though, is adopted in
@@ -288,7 +306,7 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     const bool otherKind = RecordGet<std::int32_t>(c.viewRecordCopy, vr::kKind) != kind;
     const bool changed = otherKind || (mode == kEyepointFrame && RecordChanged(c.viewRecordCopy, host));
 
-    AdvanceTransitions(c.head, c.frameStep);
+    AdvanceTransitions(c.head, c.tower, glideStep);
     AdvanceEffects(c, context.random, flight, buffetValue);
 
     // The aircraft's pitch as the effects last took it: finite, whatever the host gave.

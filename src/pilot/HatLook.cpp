@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "math/Clamp.h"
+#include "math/Easing.h"
 #include "math/EyepointMath.h"
 
 namespace orbisight {
@@ -22,7 +23,7 @@ void FollowHat(HatLookState& s, int joystick, int hat)
     s.hat = hat;
 }
 
-void AdvanceHatLook(HatLookState& s, int direction, double step)
+void AdvanceHatLook(HatLookState& s, int direction, double step, double returnSeconds)
 {
     if (direction < 0 || direction > 8) direction = 0;
     if (!(step > 0.0) || !std::isfinite(step)) step = 0.0;
@@ -33,16 +34,16 @@ void AdvanceHatLook(HatLookState& s, int direction, double step)
         // back at once and the glide home is the short way, straight back.
         s.angles.x = ClampKeepingNaN(s.angles.x, -kHatLookPitchLimit, kHatLookPitchLimit);
         s.angles.y = ClampKeepingNaN(s.angles.y, -kHatLookHeadingLimit, kHatLookHeadingLimit);
-        s.returnSpeed = Vector3{0.0, 0.0, 0.0};
-    } else if (s.lastDirection != 0 || (s.returnSpeed.x == 0.0 && s.returnSpeed.y == 0.0)) {
+    } else {
         // Let go: back in the same time from however far it looked.
-        s.returnSpeed = Vector3{std::fabs(s.angles.x), std::fabs(s.angles.y), 0.0} * (1.0 / kHatLookReturnSeconds);
+        if (s.lastDirection != 0) StartEase(s.returnGlide, returnSeconds);
+        EaseToward(s.angles, Vector3{0.0, 0.0, 0.0}, EaseShare(s.returnGlide, step));
     }
-    if (direction == 0) ApproachLinear(s.angles, Vector3{0.0, 0.0, 0.0}, s.returnSpeed, step);
     s.lastDirection = direction;
     // A look that is not a number (a step gone wrong upstream) ends at once.
-    if (!IsFinite(s.angles) || !IsFinite(s.returnSpeed)) {
-        s.angles = s.returnSpeed = Vector3{0.0, 0.0, 0.0};
+    if (!IsFinite(s.angles)) {
+        s.angles = Vector3{0.0, 0.0, 0.0};
+        s.returnGlide = EaseClock{};
     }
 }
 

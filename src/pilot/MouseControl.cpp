@@ -1,5 +1,7 @@
 #include "pilot/MouseControl.h"
 
+#include "math/Easing.h"
+
 #include "host/Messages.h"
 #include "host/ViewRecord.h"
 #include "math/Truncate.h"
@@ -205,6 +207,12 @@ int ZoomActiveView(const EyepointContext& context, PilotController& c, double no
     c.mouse = saved;
     ShowWheel(context, c, view, result);
     return result == WheelResult::Unchanged ? 0 : 1;
+}
+
+void ResetZoom(HeadState& head)
+{
+    head.zoomTarget = 1.0;
+    StartEase(head.zoomGlide, head.transitionSeconds);
 }
 
 }  // namespace orbisight

@@ -13,6 +13,7 @@ constexpr double kGreatestZoom = 32.0;
 class HostMemory;
 struct EyepointContext;
 struct PilotController;
+struct HeadState;
 
 // The two mode toggles; 1 when handled (a pilot view is active). With anyView
 // they toggle whatever the view: the release of a held toggle ends the mode it
@@ -49,5 +50,9 @@ int ZoomActiveView(const EyepointContext& context, PilotController& controller, 
 
 // The signed wheel delta in the high word of a wheel message's first parameter, in notches.
 double WheelNotches(std::uintptr_t wParam);
+
+// The cockpit zoom glides back to 1.0 over the transition time; the wheel's
+// steps never land on it again by themselves.
+void ResetZoom(HeadState& head);
 
 }  // namespace orbisight

@@ -4,6 +4,7 @@
 // mode, with the copies of the settings the frame tick refreshes.
 #include <cstdint>
 
+#include "math/Easing.h"
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
@@ -16,20 +17,24 @@
 
 namespace orbisight {
 
-// The eye and head in the cockpit, with their goals and glide speeds, and the zoom.
+// The eye and head in the cockpit, with their goals and the glides toward
+// them, and the zoom. With no glide running each follows its goal at once.
 struct HeadState {
     Vector3 eyePosition;
     Vector3 eyeTarget;
-    Vector3 eyeSpeed;
+    EaseClock eyeGlide;
     Vector3 headAngles;  // pitch, heading, bank in degrees; not wrapped
     Vector3 headTarget;
-    Vector3 headSpeed;
+    EaseClock headGlide;
     Vector3 lastHeadAngles;
 
     // Zoom factor (the record's zoom / 64).
     double zoom;
     double zoomTarget;
-    double zoomSpeed;
+    EaseClock zoomGlide;
+
+    // Copy of TransitionTime: every glide's length, seconds.
+    double transitionSeconds;
 };
 
 // The motion effects (pitch, heading, bank each), their timers, and the
@@ -136,6 +141,19 @@ struct TowerState {
     std::int32_t leaveTowerRequest;
     Vector3 savedEyePosition;
     double towerHeight;
+    // How much of the aircraft's pitch the view leaves out, 0 to 1: it glides
+    // with the eye, so the view levels as it rises and tilts back as it comes down.
+    double level;
+    EaseClock levelGlide;
+};
+
+// A camera stage's hold on the head (traffic tracking, the scenery padlock):
+// the target it holds the head on, and where the head was heading before the
+// first hold took it, to glide back there when the last lets go.
+struct HeadLockState {
+    std::int32_t holding;
+    std::uint64_t target;
+    Vector3 headBefore;
 };
 
 struct PilotController {
@@ -164,6 +182,7 @@ struct PilotController {
     HeldCommands held;
     MouseState mouse;
     TowerState tower;
+    HeadLockState lock;
 
     // What the last update saw.
     std::int32_t inCockpit;
@@ -186,13 +205,12 @@ struct HeadDirection {
     double headingDegrees;
 };
 
-// The head goes there at once, without a transition: goal and current angles
-// alike, the bank kept.
-inline void PointHead(HeadState& head, const HeadDirection& direction)
-{
-    head.headTarget.x = direction.pitchDegrees;
-    head.headTarget.y = direction.headingDegrees;
-    head.headAngles = head.headTarget;
-}
+// The head turned toward what a stage holds it on: the goal follows the target
+// every frame, and the head glides onto it when the hold starts or moves to
+// another target (target says which), then keeps on it.
+void HoldHead(HeadState& head, HeadLockState& lock, const HeadDirection& direction, std::uint64_t target);
+// No stage holds the head: one that held it lets go, and the head glides back
+// to where it was before.
+void ReleaseHead(HeadState& head, HeadLockState& lock);
 
 }  // namespace orbisight

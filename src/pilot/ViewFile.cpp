@@ -106,6 +106,7 @@ bool WalkingPlaceInRange(ViewPreset& preset)
 
 struct LineReader {
     PresetTable* table;
+    KeptPoints* points;  // nullptr: a user's file, whose point lines are not the module's
     ModuleLog* log;
     const char* path;
     char line[kViewLineLimit + 1];
@@ -119,6 +120,62 @@ struct LineReader {
 void LogSkipped(const LineReader& r, const char* why)
 {
     LogLine(r.log, "View file %s: line %u skipped (%s)", r.path, static_cast<unsigned>(r.number), why);
+}
+
+constexpr char kLookAtPrefix[] = "LookAt=";
+constexpr char kApproachPrefix[] = "Approach=";
+
+// A point on the earth: latitude within the poles, longitude within a turn
+// either way, altitude within what the camera block's field holds.
+constexpr double kLargestPointAltitudeFeet = 32767.0 / 0.3048;
+
+// Latitude and longitude 0 mark no point; so does a point the file's nine
+// places of a degree would write as 0 and 0, so that what is read is what is
+// written.
+constexpr double kLeastPointDegrees = 0.5e-9;
+
+bool PointIsSet(double latitude, double longitude)
+{
+    return std::fabs(latitude) >= kLeastPointDegrees || std::fabs(longitude) >= kLeastPointDegrees;
+}
+
+bool PointOnTheEarth(double latitude, double longitude, double altitude)
+{
+    return latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0 &&
+           altitude >= -kLargestPointAltitudeFeet && altitude <= kLargestPointAltitudeFeet;
+}
+
+// "LookAt=" or "Approach=" and three fields: true when the line was one
+// (whatever became of it).
+bool ApplyPointLine(LineReader& r)
+{
+    const bool lookAt = std::strncmp(r.line, kLookAtPrefix, sizeof kLookAtPrefix - 1) == 0;
+    const bool approach = std::strncmp(r.line, kApproachPrefix, sizeof kApproachPrefix - 1) == 0;
+    if (!lookAt && !approach) return false;
+    const char* p = r.line + (lookAt ? sizeof kLookAtPrefix : sizeof kApproachPrefix) - 1;
+    double values[3] = {};
+    for (int field = 0; field < 3; ++field) {
+        if (field > 0) {
+            if (*p != ',') break;
+            ++p;
+        }
+        while (*p == ' ') ++p;
+        char text[kViewFieldLimit + 1];
+        if (r.hasNul || !TakeText(p, ',', text)) {
+            LogSkipped(r, "a damaged point");
+            return true;
+        }
+        values[field] = ParseDecimal(text);
+    }
+    if (!PointOnTheEarth(values[0], values[1], values[2])) {
+        LogSkipped(r, "a point off the earth");
+        return true;
+    }
+    // Latitude and longitude 0 are the cameras' mark for no point: nothing to keep.
+    if (!PointIsSet(values[0], values[1])) return true;
+    GeoPosition& point = lookAt ? r.points->lookAt : r.points->approach;
+    point = GeoPosition{values[0] * kDegreesToRadians, values[1] * kDegreesToRadians, values[2]};
+    return true;
 }
 
 // "FreeCamera=latitude,longitude,altitude,heading,pitch,zoom": a place on
@@ -154,6 +211,7 @@ void ApplyFreeCameraLine(LineReader& r, const char* p)
 void ApplyLine(LineReader& r)
 {
     const char* line = r.line;
+    if (r.points != nullptr && ApplyPointLine(r)) return;
     const bool freeCamera = std::strncmp(line, kFreeCameraPrefix, kFreeCameraPrefixLength) == 0;
     if (!freeCamera && std::strncmp(line, kSlotPrefix, kSlotPrefixLength) != 0) return;
     if (r.hasNul) {
@@ -223,9 +281,57 @@ void Finish(LineReader& r)
     if (r.length > 0 && !r.stopped) EndLine(r);
 }
 
+// The file at the reader's path through the reader; 0 when it cannot be opened.
+int ReadLines(FileSystem& platform, LineReader& r)
+{
+    // Binary, so that a Ctrl-Z byte does not end the file early.
+    std::FILE* file = platform.OpenFile(r.path, "rb");
+    if (file == nullptr) return 0;
+    char chunk[4096];
+    std::size_t n;
+    while (!r.stopped && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) Feed(r, chunk, n);
+    Finish(r);
+    std::fclose(file);
+    return 1;
+}
+
 int WriteViewText(std::FILE* file, const void* context)
 {
     return WriteViewLines(file, *static_cast<const PresetTable*>(context));
+}
+
+struct LastViews {
+    const PresetTable* presets;
+    const KeptPoints* points;
+};
+
+int WriteLastViewsText(std::FILE* file, const void* context)
+{
+    const auto* views = static_cast<const LastViews*>(context);
+    return WriteViewLines(file, *views->presets) != 0 && WritePointLines(file, *views->points) != 0 ? 1 : 0;
+}
+
+int WritePoint(std::FILE* file, const char* prefix, const GeoPosition& p)
+{
+    const double latitude = p.latitude * kRadiansToDegrees;
+    const double longitude = p.longitude * kRadiansToDegrees;
+    if (!PointIsSet(latitude, longitude)) return 1;
+    // A point the reader would refuse is not written: the file keeps to what it can read back.
+    if (!PointOnTheEarth(latitude, longitude, p.altitudeFeet)) return 1;
+    return std::fprintf(file, "%s%.9f,%.9f,%.4f\n", prefix, latitude, longitude, p.altitudeFeet) < 0 ? 0 : 1;
+}
+
+// The file's folder, and its parent, made when missing.
+bool MakeLastViewsFolder(FileSystem& platform, const char* baseFolder)
+{
+    char folder[kViewPathSize];
+    const int n = std::snprintf(folder, sizeof folder, "%s\\%s", baseFolder, kLastViewsFolder);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof folder) return false;
+    char* cut = std::strrchr(folder, '\\');
+    *cut = '\0';
+    platform.MakeFolder(folder);
+    *cut = '\\';
+    return platform.MakeFolder(folder);
 }
 
 // The folder of a chosen path: the path cut at its last backslash, or the path
@@ -283,23 +389,15 @@ int WriteViewFile(FileSystem& platform, const char* path, const PresetTable& tab
 
 void ParseViewFile(const char* text, std::size_t size, PresetTable& table, ModuleLog* log)
 {
-    LineReader r{&table, log, "", {}, 0, 1, '\0', false, false};
+    LineReader r{&table, nullptr, log, "", {}, 0, 1, '\0', false, false};
     Feed(r, text, size);
     Finish(r);
 }
 
 int ReadViewFile(FileSystem& platform, const char* path, PresetTable& table, ModuleLog* log)
 {
-    // Binary, so that a Ctrl-Z byte does not end the file early.
-    std::FILE* file = platform.OpenFile(path, "rb");
-    if (file == nullptr) return 0;
-    LineReader r{&table, log, path, {}, 0, 1, '\0', false, false};
-    char chunk[4096];
-    std::size_t n;
-    while (!r.stopped && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) Feed(r, chunk, n);
-    Finish(r);
-    std::fclose(file);
-    return 1;
+    LineReader r{&table, nullptr, log, path, {}, 0, 1, '\0', false, false};
+    return ReadLines(platform, r);
 }
 
 int LoadViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner, ViewFolder folder,
@@ -318,6 +416,55 @@ int SaveViewFile(FileDialogs& dialogs, FileSystem& platform, WindowHandle owner,
     char path[kViewPathSize];
     if (ChooseViewFile(dialogs, owner, true, folder, path)) WriteViewFile(platform, path, presets);
     return 1;
+}
+
+int WritePointLines(std::FILE* file, const KeptPoints& points)
+{
+    return WritePoint(file, kLookAtPrefix, points.lookAt) != 0 && WritePoint(file, kApproachPrefix, points.approach) != 0
+               ? 1
+               : 0;
+}
+
+bool LastViewsPath(const char* baseFolder, char (&path)[kViewPathSize])
+{
+    const int n = std::snprintf(path, sizeof path, "%s\\%s\\%s", baseFolder, kLastViewsFolder, kLastViewsName);
+    return n >= 0 && static_cast<std::size_t>(n) < sizeof path;
+}
+
+int WriteLastViews(FileSystem& platform, const char* baseFolder, const PresetTable& presets, const KeptPoints& points,
+                   ModuleLog* log)
+{
+    char path[kViewPathSize];
+    if (!LastViewsPath(baseFolder, path)) {
+        LogLine(log, "The views were not kept: the simulator's folder has too long a name");
+        return 0;
+    }
+    if (!MakeLastViewsFolder(platform, baseFolder)) {
+        LogLine(log, "The views were not kept: the folder for %s could not be made", path);
+        return 0;
+    }
+    const LastViews views{&presets, &points};
+    if (ReplaceFileContents(platform, path, WriteLastViewsText, &views) == 0) {
+        LogLine(log, "The views were not kept: %s could not be written (the file there is unchanged)", path);
+        return 0;
+    }
+    return 1;
+}
+
+void ParseLastViews(const char* text, std::size_t size, PresetTable& presets, KeptPoints& points, ModuleLog* log)
+{
+    LineReader r{&presets, &points, log, "", {}, 0, 1, '\0', false, false};
+    Feed(r, text, size);
+    Finish(r);
+}
+
+int ReadLastViews(FileSystem& platform, const char* baseFolder, PresetTable& presets, KeptPoints& points,
+                  ModuleLog* log)
+{
+    char path[kViewPathSize];
+    if (!LastViewsPath(baseFolder, path)) return 0;
+    LineReader r{&presets, &points, log, path, {}, 0, 1, '\0', false, false};
+    return ReadLines(platform, r);
 }
 
 }  // namespace orbisight

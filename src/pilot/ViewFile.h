@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "math/VectorMath.h"
 #include "ports/Platform.h"
 
 namespace orbisight {
@@ -53,5 +54,35 @@ int ReadViewFile(FileSystem& platform, const char* path, PresetTable& presets, M
 int WriteViewLines(std::FILE* file, const PresetTable& presets);
 // The reader over bytes in memory.
 void ParseViewFile(const char* text, std::size_t size, PresetTable& presets, ModuleLog* log = nullptr);
+
+// The two points a view file of the module's own keeps beside the ten views,
+// as the cameras hold them (radians, radians, feet); (0, 0) is not set.
+struct KeptPoints {
+    GeoPosition lookAt;
+    GeoPosition approach;
+};
+
+// The views and points of the last flight, in the module's own folder:
+// "<base>\Orbisight\Views\Last.obv", a view file with a line for each point
+// that is set ("LookAt=" and "Approach=", latitude and longitude in degrees,
+// altitude in feet), which other view file readers pass over.
+constexpr char kLastViewsFolder[] = "Orbisight\\Views";
+constexpr char kLastViewsName[] = "Last.obv";
+// The file's path under the base folder; false when it does not fit.
+bool LastViewsPath(const char* baseFolder, char (&path)[kViewPathSize]);
+// Written whole through a temporary, which replaces the file only once
+// complete (the folders made when missing); 1 when the new file is in place,
+// each failure said in the log.
+int WriteLastViews(FileSystem& platform, const char* baseFolder, const PresetTable& presets,
+                   const KeptPoints& points, ModuleLog* log);
+// Read into presets and points: 1 when there was a file. A point's line off
+// the earth is skipped, and said in the log, as a damaged slot line is.
+int ReadLastViews(FileSystem& platform, const char* baseFolder, PresetTable& presets, KeptPoints& points,
+                  ModuleLog* log);
+// The points' lines alone, after the ten views.
+int WritePointLines(std::FILE* file, const KeptPoints& points);
+// The reader over bytes in memory, the points' lines read too.
+void ParseLastViews(const char* text, std::size_t size, PresetTable& presets, KeptPoints& points,
+                    ModuleLog* log = nullptr);
 
 }  // namespace orbisight

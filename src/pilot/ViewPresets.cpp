@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pilot/Eyepoint.h"
+#include "math/Easing.h"
 #include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "settings/Settings.h"
@@ -29,6 +30,7 @@ double ZoomGoal(double preset, double current)
 void RecallCockpit(const ViewPreset& p, HeadState& head, Settings& settings)
 {
     settings.ExternalViewActive = 0;  // the walking pilot ends at its next frame
+    head.transitionSeconds = settings.TransitionTime;
     // The eyepoint keeps its eye inside its box; a goal outside it would carry
     // the written eye past the box during the glide.
     head.eyeTarget = Vector3{ClampEyeAxis(p.position.x), ClampEyeAxis(p.position.y), ClampEyeAxis(p.position.z)};
@@ -89,21 +91,18 @@ void RecallPreset(const PresetTable& presets, const EyepointContext& context, Se
     }
 }
 
-void SetTransitionSpeeds(HeadState& head)
+void StartGlides(HeadState& head)
 {
     head.headAngles = Wrapped(head.headAngles);
     head.headTarget = Wrapped(head.headTarget);
-    head.eyeSpeed = {std::fabs(head.eyeTarget.x - head.eyePosition.x), std::fabs(head.eyeTarget.y - head.eyePosition.y),
-                  std::fabs(head.eyeTarget.z - head.eyePosition.z)};
-    head.headSpeed = {std::fabs(AngleDifference(head.headTarget.x, head.headAngles.x)),
-                   std::fabs(AngleDifference(head.headTarget.y, head.headAngles.y)),
-                   std::fabs(AngleDifference(head.headTarget.z, head.headAngles.z))};
-    head.zoomSpeed = std::fabs(head.zoomTarget - head.zoom);
+    StartEase(head.eyeGlide, head.transitionSeconds);
+    StartEase(head.headGlide, head.transitionSeconds);
+    StartEase(head.zoomGlide, head.transitionSeconds);
 }
 
 void StartTransition(const EyepointContext& context, PilotController& c)
 {
-    SetTransitionSpeeds(c.head);
+    StartGlides(c.head);
     UpdateEyepoint(context, c, kEyepointDirect);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Ten stored eyepoints that the user stores and recalls with one key each, and
-// the half-second glide to a recalled cockpit eyepoint.
+// the glide to a recalled cockpit eyepoint.
 #include <cstdint>
 
 #include "math/VectorMath.h"
@@ -51,10 +51,11 @@ void StorePreset(const Settings& settings, const PilotController& controller, Pr
 // pilot at a walking preset's place. An empty slot changes nothing.
 void RecallPreset(const PresetTable& presets, const EyepointContext& context, Settings& settings,
                   PilotController& controller, int slot);
-// The speeds that bring every component to its goal in half a second, then a
-// direct eyepoint update.
+// The glides that bring eye, head and zoom to their goals together in the
+// transition time, then a direct eyepoint update.
 void StartTransition(const EyepointContext& context, PilotController& controller);
-// The speeds alone: each component's distance to its goal, angles the shorter way.
-void SetTransitionSpeeds(HeadState& head);
+// The glides alone, the head's angles and goals brought into [0, 360] first
+// so that each turns the shorter way.
+void StartGlides(HeadState& head);
 
 }  // namespace orbisight

@@ -81,6 +81,17 @@ struct Settings {
     double AxisYawRange;
     double AxisPitchRange;
     double AxisTurnRate;
+    // Every glide of the view, and the views kept between runs.
+    double TransitionTime;      // seconds; 0 cuts
+    std::int32_t RestoreViews;  // the cockpit views and the two points come back at start
+
+    // The head tracker's filter, for trackers that send their poses raw.
+    std::int32_t HeadTrackerFilterOn;
+    double HeadTrackerMinCutoff;   // hertz: the one-euro filter's cut-off at rest
+    double HeadTrackerBeta;        // hertz per degree (or centimetre) a second
+    double HeadTrackerDeadZoneDeg;  // degrees, each rotation axis
+    double HeadTrackerDeadZoneCm;   // centimetres, each position axis
+    double HeadTrackerCurve;        // the response curve's exponent; 1 is linear
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

@@ -167,6 +167,25 @@ inline constexpr SettingRow kRows[] = {
     ORBI_DEC(AxisPitchRange, 80.0, kSaved, Edit(IDC_AXIS_PITCH_RANGE).Places(0).Within(0.0, 89.0).InHeadTrackerDialog()),
     ORBI_DEC(AxisTurnRate, 90.0, kSaved, Edit(IDC_AXIS_TURN_RATE).Places(0).Within(0.0, 360.0).InHeadTrackerDialog()),
 
+    // After the seat's: the glide of every change of view, and the views kept between runs.
+    ORBI_DEC(TransitionTime, 0.5, kSaved, Edit(IDC_TRANSITION_TIME).Places(2).Within(0.0, 5.0)),
+    ORBI_INT(RestoreViews, 1, kSaved, Check(IDC_RESTORE_VIEWS)),
+
+    // The head tracker's filter, off at first (opentrack filters already, and
+    // two filters add their lags); edited in the head tracker's dialog. Its
+    // cut-off and speed response take 0.5 degrees of noise down more than
+    // three times at 30 poses a second and up, and follow a turn of 90 degrees
+    // a second within 45 ms.
+    ORBI_INT(HeadTrackerFilterOn, 0, kSaved, Check(IDC_TRACKER_FILTER_ON).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerMinCutoff, 0.7, kSaved,
+             Edit(IDC_TRACKER_MIN_CUTOFF).Places(2).Within(0.0, 20.0).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerBeta, 0.015, kSaved, Edit(IDC_TRACKER_BETA).Places(3).Within(0.0, 10.0).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerDeadZoneDeg, 0.0, kSaved,
+             Edit(IDC_TRACKER_DEAD_ZONE_DEG).Places(2).Within(0.0, 10.0).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerDeadZoneCm, 0.0, kSaved,
+             Edit(IDC_TRACKER_DEAD_ZONE_CM).Places(2).Within(0.0, 10.0).InHeadTrackerDialog()),
+    ORBI_DEC(HeadTrackerCurve, 1.0, kSaved, Edit(IDC_TRACKER_CURVE).Places(2).Within(1.0, 3.0).InHeadTrackerDialog()),
+
     // Switches that start off in every run.
     ORBI_INT(ExternalViewActive, 0, kNotSaved),
     ORBI_INT(TrafficViewActive, 0, kNotSaved),

@@ -28,10 +28,26 @@ double LittleEndianDouble(const std::uint8_t* bytes)
 bool Within(double value, double limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
 
 
-// One axis: its part beyond the centre, scaled, its sign flipped when inverted.
-double Axis(double value, double centre, double scale, std::int32_t invert)
+// How the part beyond the centre is shaped before its scale: with the filter
+// on, a dead zone and the response curve over the axis's whole range.
+struct Shaping {
+    double deadZone;
+    double exponent;
+    double range;
+};
+
+Shaping Shaped(const Settings& s, bool rotation)
 {
-    const double v = (value - centre) * scale;
+    if (s.HeadTrackerFilterOn == 0) return Shaping{0.0, 1.0, 1.0};
+    return Shaping{rotation ? s.HeadTrackerDeadZoneDeg : s.HeadTrackerDeadZoneCm, s.HeadTrackerCurve,
+                   rotation ? kTrackerAngleLimit : kTrackerPositionLimit};
+}
+
+// One axis: its part beyond the centre, shaped, scaled, its sign flipped when inverted.
+double Axis(double value, double centre, const Shaping& shape, double scale, std::int32_t invert)
+{
+    const double beyond = ResponseCurve(DeadZone(value - centre, shape.deadZone), shape.exponent, shape.range);
+    const double v = beyond * scale;
     return invert != 0 ? -v : v;
 }
 
@@ -106,6 +122,19 @@ void Glide(double& level, bool applied, double frameSeconds)
     if (level > 1.0) level = 1.0;
 }
 
+void GlideCentre(HeadTrackerState& state, double frameSeconds)
+{
+    const double share = EaseShare(state.centreGlide, frameSeconds);
+    TrackerPose& a = state.appliedCentre;
+    const TrackerPose& goal = state.centre;
+    EaseToward(a.x, goal.x, share);
+    EaseToward(a.y, goal.y, share);
+    EaseToward(a.z, goal.z, share);
+    EaseToward(a.yaw, goal.yaw, share);
+    EaseToward(a.pitch, goal.pitch, share);
+    EaseToward(a.roll, goal.roll, share);
+}
+
 }  // namespace
 
 std::uint16_t PortOf(const Settings& s)
@@ -169,12 +198,14 @@ bool DecodeTrackerDatagram(const std::uint8_t* bytes, std::int32_t length, Track
 
 TrackerOffset TrackerOffsetOf(const TrackerPose& p, const TrackerPose& c, const Settings& s, double level)
 {
-    const double x = Axis(p.x, c.x, s.HeadTrackerScaleX, s.HeadTrackerInvertX);
-    const double y = Axis(p.y, c.y, s.HeadTrackerScaleY, s.HeadTrackerInvertY);
-    const double z = Axis(p.z, c.z, s.HeadTrackerScaleZ, s.HeadTrackerInvertZ);
-    const double yaw = Axis(p.yaw, c.yaw, s.HeadTrackerScaleYaw, s.HeadTrackerInvertYaw);
-    const double pitch = Axis(p.pitch, c.pitch, s.HeadTrackerScalePitch, s.HeadTrackerInvertPitch);
-    const double roll = Axis(p.roll, c.roll, s.HeadTrackerScaleRoll, s.HeadTrackerInvertRoll);
+    const Shaping moved = Shaped(s, false);
+    const Shaping turned = Shaped(s, true);
+    const double x = Axis(p.x, c.x, moved, s.HeadTrackerScaleX, s.HeadTrackerInvertX);
+    const double y = Axis(p.y, c.y, moved, s.HeadTrackerScaleY, s.HeadTrackerInvertY);
+    const double z = Axis(p.z, c.z, moved, s.HeadTrackerScaleZ, s.HeadTrackerInvertZ);
+    const double yaw = Axis(p.yaw, c.yaw, turned, s.HeadTrackerScaleYaw, s.HeadTrackerInvertYaw);
+    const double pitch = Axis(p.pitch, c.pitch, turned, s.HeadTrackerScalePitch, s.HeadTrackerInvertPitch);
+    const double roll = Axis(p.roll, c.roll, turned, s.HeadTrackerScaleRoll, s.HeadTrackerInvertRoll);
     // The pilot's head pitches down for positive values and banks to the left:
     // the tracker's up and clockwise are the other way round. A scale from the
     // registry may be anything, so each part stays within a half turn and the
@@ -205,7 +236,16 @@ void UpdateHeadTracker(Datagrams& port, const Settings& s, double frameSeconds, 
     state.accepted = state.receiver.slot.accepted.load(std::memory_order_relaxed);
     state.ignored = state.receiver.slot.ignored.load(std::memory_order_relaxed);
     if (fresh) {
-        state.pose = pose;
+        // The filter's time is the poses' own: from one's arrival to the next,
+        // as the frames saw them arrive.
+        const double sincePose = state.poseAge + frameSeconds;
+        state.rawPose = pose;
+        if (s.HeadTrackerFilterOn != 0) {
+            state.pose = FilterPose(state.filter, pose, state.havePose != 0 ? sincePose : 0.0, s);
+        } else {
+            state.pose = pose;
+            state.filter.primed = 0;  // switched on later, it starts from the pose of then
+        }
         state.havePose = 1;
         state.silence = 0.0;
         state.poseAge = 0.0;
@@ -215,12 +255,16 @@ void UpdateHeadTracker(Datagrams& port, const Settings& s, double frameSeconds, 
     }
     const bool applied = state.listening != 0 && state.havePose != 0 && state.silence <= kTrackerSilenceSeconds;
     Glide(state.level, applied, frameSeconds);
-    state.offset = state.havePose != 0 ? TrackerOffsetOf(state.pose, state.centre, s, state.level) : TrackerOffset{};
+    state.transitionSeconds = s.TransitionTime;
+    GlideCentre(state, frameSeconds);
+    state.offset = state.havePose != 0 ? TrackerOffsetOf(state.pose, state.appliedCentre, s, state.level) : TrackerOffset{};
 }
 
 void CentreHeadTracker(HeadTrackerState& state)
 {
-    if (state.havePose != 0) state.centre = state.pose;
+    if (state.havePose == 0) return;
+    state.centre = state.pose;
+    StartEase(state.centreGlide, state.transitionSeconds);
 }
 
 bool HeadTrackerRunning(const Settings& s, const HeadTrackerState& state)

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "math/Easing.h"
 #include "math/VectorMath.h"
 #include "ports/Datagrams.h"
+#include "tracker/PoseFilter.h"
 
 namespace orbisight {
 
@@ -71,8 +73,15 @@ struct HeadTrackerState {
     std::int32_t listeningFromNetwork;
     double retryIn;  // seconds before the next try to listen
     std::int32_t havePose;
-    TrackerPose pose;    // the newest valid pose
+    TrackerPose pose;     // the newest valid pose, filtered when the filter is on
+    TrackerPose rawPose;  // the newest valid pose as it came
+    PoseFilterState filter;
     TrackerPose centre;  // the pose that counts as looking ahead
+    // The centre the offset is taken from: it glides to a new centre, so
+    // centring turns the view over the transition time, not in one frame.
+    TrackerPose appliedCentre;
+    EaseClock centreGlide;
+    double transitionSeconds;  // copy of TransitionTime
     double silence;      // seconds since the newest valid pose, counted up to the end of the fade
     double poseAge;      // seconds since the newest valid pose, as the user is shown it
     double level;        // how much of the pose is applied, 0 to 1
@@ -90,8 +99,9 @@ std::uint16_t PortOf(const Settings& settings);
 // ±180 degrees and ±100 cm. false (pose untouched) for anything else.
 bool DecodeTrackerDatagram(const std::uint8_t* bytes, std::int32_t length, TrackerPose& pose);
 
-// The pose with the centre taken off, scaled and inverted per axis as the
-// settings say, in the eyepoint's terms, and weighed by level.
+// The pose with the centre taken off, through the dead zone and the response
+// curve when the filter is on, scaled and inverted per axis as the settings
+// say, in the eyepoint's terms, and weighed by level.
 TrackerOffset TrackerOffsetOf(const TrackerPose& pose, const TrackerPose& centre, const Settings& settings,
                               double level);
 
@@ -100,7 +110,8 @@ TrackerOffset TrackerOffsetOf(const TrackerPose& pose, const TrackerPose& centre
 // tracker's part in or out.
 void UpdateHeadTracker(Datagrams& port, const Settings& settings, double frameSeconds, HeadTrackerState& state);
 
-// The newest pose becomes the one that counts as looking ahead.
+// The newest pose becomes the one that counts as looking ahead; the view
+// glides there over the transition time.
 void CentreHeadTracker(HeadTrackerState& state);
 
 // Whether the tracker is on and listening (what the menu's check mark shows).

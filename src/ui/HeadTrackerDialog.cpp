@@ -78,8 +78,9 @@ void TrackerReadout(const Settings& s, const HeadTrackerState& t, char* text, st
         std::snprintf(text, size,
                       "Position: x %.1f  y %.1f  z %.1f cm\n"
                       "Angles: yaw %.1f  pitch %.1f  roll %.1f degrees\n"
-                      "Received %.1f s ago on UDP port %u.",
-                      p.x, p.y, p.z, p.yaw, p.pitch, p.roll, t.poseAge, static_cast<unsigned>(t.listeningPort));
+                      "Received %.1f s ago on UDP port %u%s.",
+                      p.x, p.y, p.z, p.yaw, p.pitch, p.roll, t.poseAge, static_cast<unsigned>(t.listeningPort),
+                      s.HeadTrackerFilterOn != 0 ? ", filtered" : "");
     }
 }
 

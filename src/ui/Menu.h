@@ -61,6 +61,7 @@ inline constexpr MenuEntry kLines[] = {
     {kMenuSoundId, "Sound on", &Settings::SoundOn},
     Carrying("ToggleHeadTracker"),
     Carrying("CentreHeadTracker"),
+    Carrying("ResetZoom"),
     kSeparator,
     {kMenuSaveViewsId, "Save view config...", nullptr},
     {kMenuLoadViewsId, "Load view config...", nullptr},

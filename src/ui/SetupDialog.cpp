@@ -78,17 +78,22 @@ void FormatDegreesMinutes(double degrees, const char* positive, const char* nega
     std::snprintf(text, size, "%s%.0f\xB0%s'", degrees < 0 ? negative : positive, std::fabs(whole), minutes);
 }
 
-// Collects one part of an angle text from p up to the stop byte or the end,
-// keeping at most kAnglePartLimit characters; returns where the scan goes on.
+bool IsBlank(char c) { return c != '\0' && static_cast<unsigned char>(c) <= 32; }
+
+// Collects one part of an angle text from p up to the stop byte, a blank or
+// the end, keeping at most kAnglePartLimit characters; returns where the scan
+// goes on (past the stop byte, at the blank). A blank ends a part as the sign
+// does: "N47 27.84" is 47 degrees and 27.84 minutes, as a keyboard without a
+// degree key types them.
 const char* CollectPart(const char* p, unsigned char stop, char* part)
 {
     std::uint32_t n = 0;
-    while (*p != '\0' && static_cast<unsigned char>(*p) != stop) {
+    while (*p != '\0' && static_cast<unsigned char>(*p) != stop && !IsBlank(*p)) {
         if (n < kAnglePartLimit) part[n++] = *p;
         ++p;
     }
     part[n] = '\0';
-    if (*p != '\0') ++p;  // the stop byte itself
+    if (*p != '\0' && !IsBlank(*p)) ++p;  // the stop byte itself
     return p;
 }
 
@@ -109,6 +114,12 @@ void FormatLongitude(double radians, char* text, std::uint32_t size)
 
 double ParseAngle(const char* text)
 {
+    const double angle = ParseAngleDegrees(text) * kDegreesToRadians;
+    return std::isfinite(angle) ? angle : 0.0;
+}
+
+double ParseAngleDegrees(const char* text)
+{
     double sign = 1.0;
     char degrees[kAnglePartLimit + 1] = {};
     char minutes[kAnglePartLimit + 1] = {};
@@ -122,9 +133,8 @@ double ParseAngle(const char* text)
         } else if (ch == 'S' || ch == 'W') {
             sign = -1.0;
             ++p;
-        } else if (ch == ' ') {
+        } else if (IsBlank(ch)) {
             ++p;
-            while (*p != '\0' && static_cast<unsigned char>(*p) <= 32) ++p;
         } else if (!degreesComplete) {
             p = CollectPart(p, kDegreeSign, degrees);
             degreesComplete = true;
@@ -133,7 +143,7 @@ double ParseAngle(const char* text)
             p = CollectPart(p, '\'', minutes);
         }
     }
-    const double angle = (ParseDecimal(degrees) + ParseDecimal(minutes) / 60.0) * kDegreesToRadians * sign;
+    const double angle = (ParseDecimal(degrees) + ParseDecimal(minutes) / 60.0) * sign;
     return std::isfinite(angle) ? angle : 0.0;
 }
 
@@ -218,6 +228,19 @@ void FillSetupDialog(DialogControls& c, const Settings& s, const GeoPosition& lo
     ShowDecimal(c, IDC_LOOKAT_ALTITUDE, 0, lookAt.altitudeFeet);
 }
 
+const char* RefusedPadlockPoint(DialogControls& c)
+{
+    // A rounding error's worth past the pole or the date line is the pole or the line.
+    constexpr double kLeeway = 1e-9;
+    if (!(std::fabs(ParseAngleDegrees(ReadText(c, IDC_LOOKAT_LATITUDE).text)) <= 90.0 + kLeeway)) {
+        return kLatitudeRefused;
+    }
+    if (!(std::fabs(ParseAngleDegrees(ReadText(c, IDC_LOOKAT_LONGITUDE).text)) <= 180.0 + kLeeway)) {
+        return kLongitudeRefused;
+    }
+    return nullptr;
+}
+
 void StoreSetupDialog(DialogControls& c, Settings& s, GeoPosition& lookAt)
 {
     StoreSettings(c, s, SettingsDialog::kSetup);
@@ -251,6 +274,12 @@ public:
     void Command(DialogControls& c, int id) override
     {
         if (id == IDC_OK) {
+            // A point off the earth is no place to look at: the user is told
+            // which field, and the dialog stays open, nothing stored, to put it right.
+            if (const char* refused = RefusedPadlockPoint(c)) {
+                dialogs_.ShowNotice(c.Window(), refused);
+                return;
+            }
             StoreSetupDialog(c, settings_, lookAt_);
             c.EndDialog(IDC_OK);
         } else if (id == IDC_CANCEL) {

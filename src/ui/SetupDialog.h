@@ -37,8 +37,21 @@ void StoreSetupDialog(DialogControls& controls, Settings& settings, GeoPosition&
 // (-180, 180]. Cut to size - 1 characters.
 void FormatLatitude(double radians, char* text, std::uint32_t size);
 void FormatLongitude(double radians, char* text, std::uint32_t size);
-// The angle in radians of such a text (also plain degrees, with a letter before or after).
+// The angle in radians of such a text (also plain degrees, with a letter
+// before or after, and degrees and minutes apart: "N47 27.84", "47 27.84 N").
 double ParseAngle(const char* text);
+// The same in degrees, not held to any range.
+double ParseAngleDegrees(const char* text);
+
+// What OK says of a padlock point off the earth, the field named; nullptr
+// while both fields are within range. The dialog then stays open.
+constexpr char kLatitudeRefused[] =
+    "Latitude: beyond 90 degrees north or south. Type degrees and minutes, such as N47 27.84 or N47\xB0" "27.84', "
+    "or degrees alone, such as 47.464.";
+constexpr char kLongitudeRefused[] =
+    "Longitude: beyond 180 degrees east or west. Type degrees and minutes, such as W122 18.48 or W122\xB0" "18.48', "
+    "or degrees alone, such as -122.308.";
+const char* RefusedPadlockPoint(DialogControls& controls);
 
 // The longest edit text read back, and the longest degrees or minutes part of an angle.
 constexpr std::uint32_t kSetupTextLimit = 127;

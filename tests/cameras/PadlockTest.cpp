@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "math/Easing.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -49,7 +51,10 @@ TEST(ScenePadlock, HeadAnglesTowardThePoint)
     EXPECT_TRUE(std::isnan(Padlock(f, Around(f.position, 0, 2000, 1000), 0).headingDegrees));
 }
 
-TEST(ScenePadlock, TheStepTurnsTheHeadAtOnce)
+// The head's goal is on the point at once; the head glides there over the
+// transition time (the eyepoint's update moves it), and after the padlock is
+// switched off the goal is where it was before.
+TEST(ScenePadlock, TheStepHoldsTheHeadAndLettingGoGivesItBack)
 {
     SimHost host;
     Module& m = host.module;
@@ -57,12 +62,29 @@ TEST(ScenePadlock, TheStepTurnsTheHeadAtOnce)
     m.flight = Flying(1000);
     m.settings.LookAtViewActive = 1;
     m.padlock.LookAtPoint = Around(m.flight.position, 120, 3000, 0);
-    m.pilot.head.headTarget = {0, 0, 7};
+    m.pilot.head.transitionSeconds = 0.5;
+    m.pilot.head.headTarget = {5, -20, 7};
     ExternalCameraStep(m);
-    EXPECT_NEAR(120.0, m.pilot.head.headAngles.y, 0.01);
-    EXPECT_GT(m.pilot.head.headAngles.x, 0.0);  // below: looking down
-    EXPECT_EQ(7.0, m.pilot.head.headAngles.z);   // the bank goal is kept
-    EXPECT_EQ(m.pilot.head.headAngles.y, m.pilot.head.headTarget.y);
+    EXPECT_NEAR(120.0, m.pilot.head.headTarget.y, 0.01);
+    EXPECT_GT(m.pilot.head.headTarget.x, 0.0);  // below: looking down
+    EXPECT_EQ(7.0, m.pilot.head.headTarget.z);   // the bank goal is kept
+    EXPECT_TRUE(EaseRunning(m.pilot.head.headGlide));
+    // Held on the same point, the glide runs on: it is not started again.
+    m.pilot.head.headGlide.elapsedSeconds = 0.25;
+    ExternalCameraStep(m);
+    EXPECT_EQ(0.25, m.pilot.head.headGlide.elapsedSeconds);
+    // Another point is a new glide.
+    m.padlock.LookAtPoint = Around(m.flight.position, 60, 3000, 0);
+    ExternalCameraStep(m);
+    EXPECT_EQ(0.0, m.pilot.head.headGlide.elapsedSeconds);
+    EXPECT_NEAR(60.0, m.pilot.head.headTarget.y, 0.01);
+
+    m.settings.LookAtViewActive = 0;
+    ExternalCameraStep(m);
+    EXPECT_EQ(5.0, m.pilot.head.headTarget.x);
+    EXPECT_EQ(-20.0, m.pilot.head.headTarget.y);
+    EXPECT_EQ(0.0, m.pilot.head.headGlide.elapsedSeconds);
+    EXPECT_EQ(0, m.pilot.lock.holding);
 }
 
 TEST(ScenePadlock, PadlockAndTrackingExcludeEachOther)
@@ -127,6 +149,11 @@ struct Tower {
         host.platform.now += 33;
         FrameTick(m);
     }
+    // The frames of a whole glide at the transition time.
+    void Glide()
+    {
+        for (int n = 0; n * 0.033 < m.settings.TransitionTime + 0.033; ++n) Frame();
+    }
 };
 
 }  // namespace
@@ -138,13 +165,13 @@ TEST(TowerMode, ToggledTwiceOnTheGround)
     t.m.settings.TowerHeight = 80;
     ToggleTowerMode(t.m.settings, t.m.pilot.tower, t.host.services);
     t.m.settings.TowerHeight = 300;  // taken at the next toggle only
-    t.Frame();
+    t.Glide();
     EXPECT_EQ(1, t.m.pilot.tower.towerMode);
     EXPECT_EQ(0.0, t.m.pilot.head.eyePosition.x);
     EXPECT_EQ(80.0, t.m.pilot.head.eyePosition.y);
     EXPECT_EQ(0.0, t.m.pilot.head.eyePosition.z);
     ToggleTowerMode(t.m.settings, t.m.pilot.tower, t.host.services);
-    t.Frame();
+    t.Glide();
     EXPECT_EQ(0, t.m.pilot.tower.towerMode);
     EXPECT_EQ(eye.y, t.m.pilot.head.eyePosition.y);
     EXPECT_EQ(eye.z, t.m.pilot.head.eyePosition.z);
@@ -163,9 +190,8 @@ TEST(TowerMode, EndsAtTakeOffWhileTheInternalViewIsOn)
     t.scene.SetGround(100.0, false);  // lift-off
     t.Frame();
     EXPECT_EQ(0, t.m.pilot.tower.towerMode);
+    t.Glide();
     EXPECT_EQ(eye.y, t.m.pilot.head.eyePosition.y);
-    t.Frame();
-    t.Frame();
     ASSERT_EQ(2u, t.host.services.keyEvents.size());
     EXPECT_EQ(0x1020Eu, t.host.services.keyEvents[1].first);
 

@@ -2,7 +2,9 @@
 // hang, reading through the file wrapper must give what reading from memory
 // gives, every value it keeps must be finite, and what it read, written and
 // read again must write the same text (the fixed point of the file form),
-// with no value moved by more than the four decimals' rounding.
+// with no value moved by more than the four decimals' rounding. Read as the
+// module's own file of the last views, the same bytes give the same slots,
+// and any point kept lies on the earth and comes back through its own line.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -67,7 +69,42 @@ void CheckForm(const char* text, std::size_t size)
     if (lines != kPresetSlotCount || start != size) Fail("not ten whole lines", lines);
 }
 
-PresetTable g_memory, g_file, g_again, g_third;
+PresetTable g_memory, g_file, g_again, g_third, g_last, g_lastAgain;
+
+bool OnTheEarth(const GeoPosition& p)
+{
+    const double latitude = p.latitude * kRadiansToDegrees, longitude = p.longitude * kRadiansToDegrees;
+    return std::fabs(latitude) <= 90.0 + 1e-9 && std::fabs(longitude) <= 180.0 + 1e-9 && std::isfinite(p.altitudeFeet) &&
+           std::fabs(p.altitudeFeet) <= 32767.0 / 0.3048;
+}
+
+void CheckLastViews(const std::uint8_t* data, std::size_t size)
+{
+    g_last = PresetTable{};
+    KeptPoints points{};
+    ParseLastViews(reinterpret_cast<const char*>(data), size, g_last, points);
+    if (!Identical(g_memory, g_last)) Fail("the points' lines changed the slots", -1);
+    if (!OnTheEarth(points.lookAt) || !OnTheEarth(points.approach)) Fail("a point kept off the earth", -1);
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* stream = open_memstream(&text, &length);
+    if (WritePointLines(stream, points) != 1) Fail("the points' lines were not written", -1);
+    std::fclose(stream);
+    g_lastAgain = PresetTable{};
+    KeptPoints again{};
+    ParseLastViews(text, length, g_lastAgain, again);
+    const GeoPosition* before[2] = {&points.lookAt, &points.approach};
+    const GeoPosition* after[2] = {&again.lookAt, &again.approach};
+    for (int i = 0; i < 2; ++i) {
+        // Nine places of a degree, four of a foot.
+        if (std::fabs(before[i]->latitude - after[i]->latitude) > 1e-10 ||
+            std::fabs(before[i]->longitude - after[i]->longitude) > 1e-10 ||
+            std::fabs(before[i]->altitudeFeet - after[i]->altitudeFeet) > 0.00005 * (1 + 1e-9) + 1e-9) {
+            Fail("a point moved on its way through its line", i);
+        }
+    }
+    std::free(text);
+}
 
 }  // namespace
 
@@ -91,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ReadViewFile(platform, "views.obv", g_file) != 1) Fail("the file did not open", -1);
         if (!Identical(g_memory, g_file)) Fail("reading the file differs from reading memory", -1);
     }
+
+    CheckLastViews(data, size);
 
     char* text = nullptr;
     const std::size_t length = Write(g_memory, &text);

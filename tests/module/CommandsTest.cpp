@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "math/Easing.h"
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -13,6 +15,8 @@
 #include "module/InputRouter.h"
 #include "host/HostInterface.h"
 #include "pilot/ViewPresets.h"
+#include "settings/ModuleLog.h"
+#include "simhost/SimHost.h"
 #include "simhost/SimScene.h"
 #include "ui/Resources.h"
 
@@ -367,6 +371,12 @@ std::vector<RowCase> EveryRowsCase()
              test::PlaceProfile(b.host, "b.txt", 22);
              std::snprintf(b.m.profiles.current, sizeof b.m.profiles.current, "a.txt");
          }},
+        {"ResetZoom", 1,
+         [](Bound& b) { return b.m.pilot.head.zoomTarget == 1.0 && EaseRunning(b.m.pilot.head.zoomGlide); },
+         [](Bound& b) {
+             b.m.pilot.head.zoom = b.m.pilot.head.zoomTarget = 3.0;
+             b.m.settings.TransitionTime = 0.5;
+         }},
     };
     for (int slot = 0; slot < kPresetSlotCount; ++slot) {
         // The store takes the eyepoint's goal into its own slot only; the recall sets the goal from its slot.
@@ -401,4 +411,24 @@ TEST(CommandRows, EveryRowRunsItsOwnActionFromABoundKey)
         EXPECT_EQ(c.result, b.Press(c.command)) << c.command;
         EXPECT_TRUE(c.done(b)) << c.command;
     }
+}
+
+// A key for an empty cockpit view seems to do nothing: the log says why, once
+// for each view, not at every press; a view with something in it says nothing.
+TEST(DispatchCommand, AnEmptyViewsRecallIsToldOfInTheLogOnce)
+{
+    sim::SimHost host;
+    host.platform.UseTemporaryFolder();
+    Module& m = host.module;
+    OpenModuleLog(m.log, host.platform, "C:\\Sim");
+    m.settings.InternalViewActive = 1;
+    m.presets.slots[2] = ViewPreset{kPresetCockpit, {1.0, 3.0, 5.0}, {0, 0, 0}, 1.0};
+    for (const char* command : {"CockpitView4", "CockpitView4", "CockpitView2", "CockpitView7"}) {
+        EXPECT_EQ(1, Dispatch(m, command)) << command;
+    }
+    const std::string log = host.platform.FileText("C:\\Sim\\Orbisight.log");
+    EXPECT_NE(std::string::npos, log.find("Cockpit view 4 is empty")) << log;
+    EXPECT_NE(std::string::npos, log.find("Cockpit view 7 is empty")) << log;
+    EXPECT_EQ(log.find("Cockpit view 4"), log.rfind("Cockpit view 4")) << "once: " << log;
+    EXPECT_EQ(std::string::npos, log.find("Cockpit view 2")) << log;
 }

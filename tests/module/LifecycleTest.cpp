@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "module/Lifecycle.h"
 #include "host/Messages.h"
@@ -362,4 +363,86 @@ TEST(StopModule, GivesBackEverySoundAsTheMomentAllows)
             EXPECT_FALSE(host.sound.buffers[id].has3D) << moment << " buffer " << id;
         }
     }
+}
+
+// The ten cockpit views and the two points come back after a restart: kept at
+// unload when they changed, read back at start; nothing is written for a
+// flight that changed nothing, and RestoreViews 0 neither reads nor writes.
+namespace {
+
+const char kLastViews[] = "C:\\Sim\\Orbisight\\Views\\Last.obv";
+
+struct Restart {
+    sim::SimHost first, second;
+    Restart()
+    {
+        first.platform.UseTemporaryFolder();
+        second.platform.fileRoot = first.platform.fileRoot;  // the same disk, the next run
+    }
+};
+
+}  // namespace
+
+TEST(LastViews, ComeBackAfterARestartAndAreWrittenOnlyWhenChanged)
+{
+    Restart r;
+    ASSERT_EQ(1, StartModule(r.first.module));
+    Module& m = r.first.module;
+    m.presets.slots[3] = ViewPreset{kPresetCockpit, {1.5, 3.25, 4.0}, {10.0, -45.0, 0.0}, 2.0};
+    m.padlock.LookAtPoint = GeoPosition{47.464 * kDegreesToRadians, -122.308 * kDegreesToRadians, 433.0};
+    m.approach.ApproachPoint = GeoPosition{47.5 * kDegreesToRadians, -122.3 * kDegreesToRadians, 500.0};
+    m.approach.approachPointPicked = 1;
+    StopModule(m);
+    ASSERT_TRUE(r.first.platform.HasFile(kLastViews));
+    const std::string text = r.first.platform.FileText(kLastViews);
+    EXPECT_NE(std::string::npos, text.find("View.3=0,1.5000,3.2500,4.0000,10.0000,-45.0000,0.0000,2.0000")) << text;
+    EXPECT_NE(std::string::npos, text.find("LookAt=47.464000000,-122.308000000,433.0000")) << text;
+
+    ASSERT_EQ(1, StartModule(r.second.module));
+    Module& n = r.second.module;
+    EXPECT_EQ(0, std::memcmp(&m.presets, &n.presets, sizeof n.presets));
+    EXPECT_NEAR(m.padlock.LookAtPoint.latitude, n.padlock.LookAtPoint.latitude, 1e-12);
+    EXPECT_NEAR(m.padlock.LookAtPoint.longitude, n.padlock.LookAtPoint.longitude, 1e-12);
+    EXPECT_EQ(433.0, n.padlock.LookAtPoint.altitudeFeet);
+    EXPECT_NEAR(m.approach.ApproachPoint.latitude, n.approach.ApproachPoint.latitude, 1e-12);
+    EXPECT_EQ(1, n.approach.approachPointSet);  // the first frame does not move it to the aircraft
+
+    // Nothing changed: the file is left as it is.
+    r.second.platform.SetFileText(kLastViews, "untouched");
+    StopModule(n);
+    EXPECT_EQ("untouched", r.second.platform.FileText(kLastViews));
+}
+
+TEST(LastViews, AFirstFramesApproachPointIsNotKeptAndTheSwitchTurnsItAllOff)
+{
+    Restart r;
+    ASSERT_EQ(1, StartModule(r.first.module));
+    Module& m = r.first.module;
+    // The aircraft's first position is that flight's approach point, no one's choice.
+    m.approach.ApproachPoint = GeoPosition{0.8, -2.1, 300.0};
+    m.approach.approachPointSet = 1;
+    m.presets.slots[0] = ViewPreset{kPresetCockpit, {1.0, 3.0, 5.0}, {0, 0, 0}, 1.0};
+    StopModule(m);
+    EXPECT_EQ(std::string::npos, r.first.platform.FileText(kLastViews).find("Approach=")) << "not the user's";
+
+    // RestoreViews 0: the file is not read at start, nor written at unload.
+    r.second.registry.SetText(kKey, "RestoreViews", "0");
+    ASSERT_EQ(1, StartModule(r.second.module));
+    EXPECT_TRUE(PresetIsEmpty(r.second.module.presets.slots[0]));
+    r.second.module.presets.slots[1] = ViewPreset{kPresetCockpit, {2.0, 3.0, 5.0}, {0, 0, 0}, 1.0};
+    r.second.platform.SetFileText(kLastViews, "untouched");
+    StopModule(r.second.module);
+    EXPECT_EQ("untouched", r.second.platform.FileText(kLastViews));
+}
+
+TEST(LastViews, AFileThatCannotBeWrittenIsSaidInTheLogAndLeavesTheOldOne)
+{
+    Restart r;
+    ASSERT_EQ(1, StartModule(r.first.module));
+    r.first.platform.SetFileText(kLastViews, "View.0=0,1,2,3,0,0,0,1\n");
+    r.first.platform.diskFull = true;
+    r.first.module.presets.slots[5] = ViewPreset{kPresetCockpit, {1.0, 3.0, 5.0}, {0, 0, 0}, 1.0};
+    StopModule(r.first.module);
+    EXPECT_EQ("View.0=0,1,2,3,0,0,0,1\n", r.first.platform.FileText(kLastViews));
+    EXPECT_NE(std::string::npos, r.first.platform.FileText("C:\\Sim\\Orbisight.log").find("views were not kept"));
 }

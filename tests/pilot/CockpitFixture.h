@@ -8,6 +8,7 @@
 
 #include "module/ViewOutput.h"
 #include "pilot/Eyepoint.h"
+#include "math/Easing.h"
 #include "math/EyepointMath.h"
 #include "host/ViewRecord.h"
 #include "simhost/SimScene.h"
@@ -61,11 +62,11 @@ struct Cockpit {
         host.memory.Read(sim::SimScene::kViewRecord, bytes.data(), kViewRecordSize);
         return bytes;
     }
-    // A goal that no update moves toward (speed 0): a re-synchronisation is
-    // the only thing that makes it equal to the eye again.
+    // A goal the next updates only creep toward (the longest glide): a
+    // re-synchronisation is the only thing that makes it equal to the eye again.
     void SetSentinelGoal()
     {
-        c.head.eyeSpeed = {0, 0, 0};
+        StartEase(c.head.eyeGlide, kLongestEaseSeconds);
         c.head.eyeTarget = {c.head.eyePosition.x + 5.0, c.head.eyePosition.y, c.head.eyePosition.z};
     }
     bool Resynchronised() const { return c.head.eyeTarget.x == c.head.eyePosition.x; }

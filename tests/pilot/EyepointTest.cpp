@@ -2,6 +2,8 @@
 // the record, and noticing when the host changes it behind the module's back.
 #include <gtest/gtest.h>
 
+#include "math/Easing.h"
+
 #include <cmath>
 #include <vector>
 
@@ -73,13 +75,13 @@ TEST(Eyepoint, OwnWriteIsNoChangeSoATransitionRunsToItsEnd)
     k.Frame();
     const double start = k.c.head.headAngles.y;
     k.c.head.headTarget.y = start + 40.0;
-    k.c.head.headSpeed.y = 80.0;  // half a second
+    StartEase(k.c.head.headGlide, 0.25);  // five updates
     for (int i = 0; i < 5; ++i) {
         // Fields the module does not compare may change freely.
         k.scene.SetRecord<std::int32_t>(vr::kHostOwned, 1000 + i);
         k.scene.SetRecord<std::int16_t>(vr::kHeadHeading, static_cast<std::int16_t>(i));
         k.Frame();
-        EXPECT_NEAR(start + 8.0 * (i + 1), k.c.head.headAngles.y, 1e-9) << "frame " << i;
+        EXPECT_NEAR(start + 40.0 * EaseInOut(0.2 * (i + 1)), k.c.head.headAngles.y, 1e-9) << "frame " << i;
         EXPECT_EQ(1000 + i, k.scene.Record<std::int32_t>(vr::kHostOwned));  // always the host's own value
     }
     EXPECT_EQ(start + 40.0, k.c.head.headTarget.y);
@@ -128,23 +130,23 @@ TEST(Eyepoint, HostZoomChangeIsAdoptedAndCancelsATransition)
     Cockpit k;
     k.Frame();
     k.c.head.eyeTarget = {0, 3, 10};
-    k.c.head.eyeSpeed = {0, 0, 10};  // 5 feet in half a second
+    StartEase(k.c.head.eyeGlide, 0.1);  // half way after one update
     k.c.head.zoomTarget = 3.0;
-    k.c.head.zoomSpeed = 4.0;
+    StartEase(k.c.head.zoomGlide, 0.1);
     k.Frame();
-    EXPECT_DOUBLE_EQ(6.0, k.c.head.eyePosition.z);
-    EXPECT_DOUBLE_EQ(1.4, k.c.head.zoom);
+    EXPECT_DOUBLE_EQ(7.5, k.c.head.eyePosition.z);
+    EXPECT_DOUBLE_EQ(2.0, k.c.head.zoom);
 
     k.scene.SetRecord<std::int16_t>(vr::kZoom, 96);  // the host zooms to 1.5 by itself
     k.Frame();
     EXPECT_EQ(1.5, k.c.head.zoom);
     EXPECT_EQ(1.5, k.c.head.zoomTarget);
-    EXPECT_DOUBLE_EQ(6.0, k.c.head.eyePosition.z);  // the eye the record shows
+    EXPECT_DOUBLE_EQ(7.5, k.c.head.eyePosition.z);  // the eye the record shows
     EXPECT_EQ(k.c.head.eyePosition.z, k.c.head.eyeTarget.z);
     for (int i = 0; i < 10; ++i) k.Frame();
-    EXPECT_DOUBLE_EQ(6.0, k.c.head.eyePosition.z);
+    EXPECT_DOUBLE_EQ(7.5, k.c.head.eyePosition.z);
     EXPECT_EQ(96, k.scene.Record<std::int16_t>(vr::kZoom));
-    EXPECT_EQ(6 * 256 - 5 * 256, k.Offset(2));
+    EXPECT_EQ(640, k.Offset(2));
 }
 
 TEST(Eyepoint, WalkingFollowsTheHeadAndStopsAt120Feet)
@@ -376,7 +378,7 @@ TEST(Eyepoint, ZeroZoomIsNeverWritten)
     EXPECT_EQ(64, k.scene.Record<std::int16_t>(vr::kZoom));
     k.Frame();  // and the unchanged field is no host change either
     EXPECT_EQ(0.0, k.c.head.zoom);
-    k.c.head.zoom = 2.0;
+    k.c.head.zoom = k.c.head.zoomTarget = 2.0;
     k.Direct();
     EXPECT_EQ(128, k.scene.Record<std::int16_t>(vr::kZoom));
 }

@@ -13,7 +13,7 @@ namespace {
 void Hold(HatLookState& s, int direction, double seconds, double fps)
 {
     const int frames = static_cast<int>(std::lround(seconds * fps));
-    for (int n = 0; n < frames; ++n) AdvanceHatLook(s, direction, 1.0 / fps);
+    for (int n = 0; n < frames; ++n) AdvanceHatLook(s, direction, 1.0 / fps, kHatLookReturnSeconds);
 }
 
 }  // namespace
@@ -66,12 +66,12 @@ TEST(HatLookRule, NoDirectionOrNoTimeTurnsNothing)
     EXPECT_EQ(0.0, s.angles.y);
     Hold(s, 3, 0.5, 60);
     const double heading = s.angles.y;
-    AdvanceHatLook(s, 3, 0.0);
-    AdvanceHatLook(s, 3, std::nan(""));
-    AdvanceHatLook(s, 3, -1.0);
+    AdvanceHatLook(s, 3, 0.0, kHatLookReturnSeconds);
+    AdvanceHatLook(s, 3, std::nan(""), kHatLookReturnSeconds);
+    AdvanceHatLook(s, 3, -1.0, kHatLookReturnSeconds);
     EXPECT_EQ(heading, s.angles.y);
-    AdvanceHatLook(s, 3, 1e308);
-    AdvanceHatLook(s, 3, 1e308);
+    AdvanceHatLook(s, 3, 1e308, kHatLookReturnSeconds);
+    AdvanceHatLook(s, 3, 1e308, kHatLookReturnSeconds);
     EXPECT_TRUE(std::isfinite(s.angles.y));
 }
 
@@ -100,7 +100,7 @@ TEST(HatLookRule, HeldLongTheLookStopsAtItsBoundsAndComesStraightBack)
             const int frames = static_cast<int>(std::lround((kHatLookReturnSeconds + 1.0 / fps) * fps));
             for (int n = 0; n < frames; ++n) {
                 const Vector3 before = s.angles;
-                AdvanceHatLook(s, 0, 1.0 / fps);
+                AdvanceHatLook(s, 0, 1.0 / fps, kHatLookReturnSeconds);
                 EXPECT_GE(before.x * s.angles.x, 0.0) << t.direction << " at " << fps << ", frame " << n;
                 EXPECT_GE(before.y * s.angles.y, 0.0) << t.direction << " at " << fps << ", frame " << n;
                 const double distance = std::fabs(s.angles.x) + std::fabs(s.angles.y);

@@ -262,6 +262,71 @@ TEST(ViewFileDialog, LoadAndSaveGoThroughTheDialogsAndReportNothing)
     EXPECT_TRUE(h.platform.messages.empty());
 }
 
+// The module's own file: the ten views and a line for each point set. A
+// point off the earth is skipped and said; a user's file that holds such
+// lines loads its views as ever and leaves the points alone.
+TEST(LastViewsFile, PointsGoBesideTheViewsAndOnlyTheModulesFileReadsThem)
+{
+    struct Case { const char* line; bool taken; double latitude; };
+    const Case cases[] = {
+        {"LookAt=47.464,-122.308,433", true, 47.464},
+        {"LookAt= -33.9461 , 151.1772,21", true, -33.9461},
+        {"LookAt=90,180,0", true, 90.0},
+        {"LookAt=90.5,10,0", false, 0.0},
+        {"LookAt=10,-180.5,0", false, 0.0},
+        {"LookAt=10,20,1e9", false, 0.0},
+        {"LookAt=-90.0001,20,0", false, 0.0},
+        {"LookAt=4727.84,20,0", false, 0.0},  // degrees and minutes run together: no latitude
+    };
+    for (const Case& t : cases) {
+        Files f;
+        ModuleLog log{};
+        OpenModuleLog(log, f.host.platform, "C:\\Sim");
+        PresetTable presets{};
+        KeptPoints points{};
+        const std::string text = ZeroLine(0) + "View.4=0,1.0000,2.0000,3.0000,0,0,0,1\n" + t.line + "\n";
+        ParseLastViews(text.data(), text.size(), presets, points, &log);
+        EXPECT_EQ(3.0, presets.slots[4].position.z) << t.line;
+        EXPECT_NEAR(t.latitude * kDegreesToRadians, points.lookAt.latitude, 1e-12) << t.line;
+        const bool logged = f.host.platform.FileText("C:\\Sim\\Orbisight.log").find("a point off the earth") !=
+                            std::string::npos;
+        EXPECT_EQ(!t.taken, logged) << t.line;
+
+        const PresetTable user = Parse(text);
+        EXPECT_EQ(3.0, user.slots[4].position.z) << t.line;
+    }
+
+    // A point at latitude and longitude 0 (or that the file's nine places of a
+    // degree write as 0) is no point set, the cameras' own mark for none: its
+    // altitude is not kept either, as the writer writes no line for it.
+    // (Found by the view file fuzz target.)
+    {
+        PresetTable presets{};
+        KeptPoints points{};
+        const std::string text = "Approach=View.1=0,x-1.0000,3.0000\nLookAt=4.7e-11,0,433\n";
+        ParseLastViews(text.data(), text.size(), presets, points);
+        EXPECT_EQ(0.0, points.approach.altitudeFeet);
+        EXPECT_EQ(0.0, points.lookAt.altitudeFeet) << "nine places of a degree write it as 0, 0";
+    }
+
+    // Written: the set points only, each read back as it was.
+    Files f;
+    PresetTable presets{};
+    presets.slots[2] = ViewPreset{kPresetCockpit, {1.0, 3.0, 5.0}, {0, 90, 0}, 1.5};
+    const KeptPoints kept{{0.8283, -2.1346, 433.0}, {}};
+    ASSERT_EQ(1, WriteLastViews(f.host.platform, "C:\\Sim", presets, kept, nullptr));
+    const std::string text = Text(f.host, "C:\\Sim\\Orbisight\\Views\\Last.obv");
+    EXPECT_EQ(std::string::npos, text.find("Approach=")) << text;
+    PresetTable back{};
+    KeptPoints points{};
+    ASSERT_EQ(1, ReadLastViews(f.host.platform, "C:\\Sim", back, points, nullptr));
+    EXPECT_TRUE(Same(presets.slots[2], back.slots[2]));
+    // Nine places of a degree: within a millimetre.
+    EXPECT_NEAR(kept.lookAt.latitude, points.lookAt.latitude, 1e-10);
+    EXPECT_NEAR(kept.lookAt.longitude, points.lookAt.longitude, 1e-10);
+    EXPECT_EQ(0.0, points.approach.latitude);
+}
+
 // The free camera's last place goes with the views, on a line of its own
 // after them that a reader of the ten slots passes over; read back, it is
 // where the next free camera starts. A place off the earth, or a file

@@ -1,5 +1,5 @@
 // Cockpit view presets over the simulated cockpit: what a store keeps, what a
-// recall sets, and the half-second glide every component finishes together.
+// recall sets, and the glide every component finishes together.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +30,7 @@ struct Presets : Cockpit {
     {
         m.settings.InternalViewActive = 1;
         m.settings.SmoothView = 1;
+        m.settings.TransitionTime = 0.5;
         Frame(step);
     }
     void Put(int slot, Vector3 eye, Vector3 angles, double zoom, std::int32_t kind = kPresetCockpit)
@@ -54,9 +55,12 @@ bool OnGoal(const PilotController& c)
 
 }  // namespace
 
-TEST(ViewPresets, TheGlideTakesHalfASecondAndEveryComponentArrivesOnTheSameUpdate)
+// At any frame rate the view takes the same eased path, every component the
+// same share of its way at the same time, and lands on the goals on the
+// update that reaches the transition time.
+TEST(ViewPresets, TheGlideFollowsOnePathAtAnyFrameRateAndEveryComponentArrivesTogether)
 {
-    for (const double fps : {20.0, 30.0, 60.0}) {
+    for (const double fps : {15.0, 30.0, 60.0, 144.0}) {
         const double step = 1.0 / fps;
         Presets k(step);
         const Presets::State from = k.Now();  // eye (0, 3, 5), head 0, zoom 1
@@ -64,25 +68,25 @@ TEST(ViewPresets, TheGlideTakesHalfASecondAndEveryComponentArrivesOnTheSameUpdat
         k.Put(2, {2.0, 4.0, 1.0}, {20.0, 300.0, 5.0}, 2.0);
         const double headGoal[3] = {20.0, -60.0, 5.0};
 
-        ASSERT_EQ(1, Command(k.m, "CockpitView2"));  // the recall's own direct update is the first step
-        const int updates = static_cast<int>(std::lround(0.5 * fps));
-        for (int n = 1; n <= updates; ++n) {
-            const double done = n * 2.0 * step;  // the share of the way covered
-            if (n == updates / 4 || n == updates / 2 || n == updates - 1) {
-                EXPECT_NEAR(from.eye.x + done * 2.0, k.c.head.eyePosition.x, 1e-9) << fps << " fps, update " << n;
-                EXPECT_NEAR(from.eye.y + done * 1.0, k.c.head.eyePosition.y, 1e-9) << fps << " fps, update " << n;
-                EXPECT_NEAR(from.eye.z - done * 4.0, k.c.head.eyePosition.z, 1e-9) << fps << " fps, update " << n;
-                const double head[3] = {k.c.head.headAngles.x, k.c.head.headAngles.y, k.c.head.headAngles.z};
-                const double start[3] = {from.head.x, from.head.y, from.head.z};
-                for (int a = 0; a < 3; ++a) {
-                    EXPECT_NEAR(0.0, AngleDifference(head[a], start[a] + done * (headGoal[a] - start[a])), 1e-9)
-                        << fps << " fps, angle " << a;
-                }
-                EXPECT_NEAR(from.zoom + done, k.c.head.zoom, 1e-9) << fps << " fps, update " << n;
-                EXPECT_FALSE(OnGoal(k.c)) << fps << " fps, update " << n;
+        ASSERT_EQ(1, Command(k.m, "CockpitView2"));
+        EXPECT_EQ(from.eye.x, k.c.head.eyePosition.x) << fps << ": the recall's own update takes no time";
+        int n = 1;
+        for (; n * step < 0.5 - 1e-9; ++n) {
+            k.Frame(step);
+            const double done = EaseInOut(n * step / 0.5);
+            EXPECT_NEAR(from.eye.x + done * 2.0, k.c.head.eyePosition.x, 1e-9) << fps << " fps, update " << n;
+            EXPECT_NEAR(from.eye.y + done * 1.0, k.c.head.eyePosition.y, 1e-9) << fps << " fps, update " << n;
+            EXPECT_NEAR(from.eye.z - done * 4.0, k.c.head.eyePosition.z, 1e-9) << fps << " fps, update " << n;
+            const double head[3] = {k.c.head.headAngles.x, k.c.head.headAngles.y, k.c.head.headAngles.z};
+            const double start[3] = {from.head.x, from.head.y, from.head.z};
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_NEAR(0.0, AngleDifference(head[a], start[a] + done * (headGoal[a] - start[a])), 1e-9)
+                    << fps << " fps, angle " << a;
             }
-            if (n < updates) k.Frame(step);
+            EXPECT_NEAR(from.zoom + done, k.c.head.zoom, 1e-9) << fps << " fps, update " << n;
+            EXPECT_FALSE(OnGoal(k.c)) << fps << " fps, update " << n;
         }
+        k.Frame(step);
         EXPECT_TRUE(OnGoal(k.c)) << fps << " fps: not there after 0.5 s";
         EXPECT_EQ(2.0 * 256 - 0, k.Offset(0)) << fps;
         EXPECT_EQ(4.0 * 256 - 3 * 256, k.Offset(1)) << fps;
@@ -95,6 +99,23 @@ TEST(ViewPresets, TheGlideTakesHalfASecondAndEveryComponentArrivesOnTheSameUpdat
     }
 }
 
+// The transition time sets the glide's length; 0 cuts as SmoothView off does.
+TEST(ViewPresets, TheTransitionTimeIsTheGlidesLength)
+{
+    for (const double seconds : {0.0, 0.25, 2.0}) {
+        Presets k(0.05);
+        k.m.settings.TransitionTime = seconds;
+        k.Put(1, {4.0, 3.0, 5.0}, {0.0, 40.0, 0.0}, 1.0);
+        ASSERT_EQ(1, Command(k.m, "CockpitView1"));
+        int updates = 0;
+        while (!OnGoal(k.c) && updates < 100) {
+            k.Frame(0.05);
+            ++updates;
+        }
+        EXPECT_EQ(static_cast<int>(std::lround(seconds / 0.05)), updates) << seconds << " s";
+    }
+}
+
 TEST(ViewPresets, HeadingTurnsTheShorterWayThroughNorth)
 {
     Presets k;
@@ -103,8 +124,7 @@ TEST(ViewPresets, HeadingTurnsTheShorterWayThroughNorth)
     k.Put(0, {0.0, 3.0, 6.0}, {0.0, 350.0, 0.0}, 1.0);
     ASSERT_EQ(1, Command(k.m, "CockpitView0"));
     double previous = k.c.head.headAngles.y;
-    EXPECT_NEAR(8.0, previous, 1e-9);  // 20 degrees over ten updates of 0.05 s
-    for (int i = 1; i < 10; ++i) {
+    for (int i = 1; i <= 10; ++i) {
         k.Frame();
         EXPECT_LT(AngleDifference(k.c.head.headAngles.y, previous), 0.0) << "update " << i << ": turned right";
         previous = k.c.head.headAngles.y;
@@ -120,7 +140,7 @@ TEST(ViewPresets, StoreKeepsTheGoalsSoAStoreMidGlideRecallsTheSameEndInAnotherHa
     Presets k;
     k.Put(1, {4.0, 3.0, 5.0}, {0.0, 40.0, 0.0}, 1.0);
     ASSERT_EQ(1, Command(k.m, "CockpitView1"));
-    for (int i = 0; i < 4; ++i) k.Frame();  // five of ten updates: half way
+    for (int i = 0; i < 5; ++i) k.Frame();  // five of ten updates: half way
     EXPECT_NEAR(2.0, k.c.head.eyePosition.x, 1e-9);
     EXPECT_NEAR(20.0, k.c.head.headAngles.y, 1e-6);
 
@@ -132,10 +152,8 @@ TEST(ViewPresets, StoreKeepsTheGoalsSoAStoreMidGlideRecallsTheSameEndInAnotherHa
     EXPECT_EQ(1.0, stored.zoom);
 
     ASSERT_EQ(1, Command(k.m, "CockpitView5"));
-    // The speeds are the remaining distances: the rest takes another half second.
-    EXPECT_NEAR(2.0, k.c.head.eyeSpeed.x, 1e-9);
-    EXPECT_NEAR(20.0, k.c.head.headSpeed.y, 1e-6);
-    for (int i = 0; i < 8; ++i) k.Frame();
+    // The rest of the way takes another half second.
+    for (int i = 0; i < 9; ++i) k.Frame();
     EXPECT_FALSE(OnGoal(k.c));  // nine updates of ten
     k.Frame();
     EXPECT_TRUE(OnGoal(k.c));
@@ -149,9 +167,6 @@ TEST(ViewPresets, WithoutSmoothViewTheRecallJumpsAtOnce)
     k.Put(3, {-1.5, 2.5, 6.0}, {10.0, -45.0, 0.0}, 4.0);
     ASSERT_EQ(1, Command(k.m, "CockpitView3"));
     EXPECT_TRUE(OnGoal(k.c));
-    EXPECT_EQ(0.0, k.c.head.eyeSpeed.x);
-    EXPECT_EQ(0.0, k.c.head.headSpeed.y);
-    EXPECT_EQ(0.0, k.c.head.zoomSpeed);
     EXPECT_EQ(-384, k.Offset(0));
     EXPECT_EQ(-128, k.Offset(1));
     EXPECT_EQ(256, k.Offset(2));

@@ -73,6 +73,9 @@ const Expected kExpected[] = {
     {"TouchdownOn", "0"},           {"ApproachTransitionTime", "3.000000"},
     {"EnableOutsideZoom", "1"},     {"FreeCameraSpeed", "10.000000"}, {"FreeCameraCarried", "0"},
     {"AxisYawRange", "135.000000"}, {"AxisPitchRange", "80.000000"},  {"AxisTurnRate", "90.000000"},
+    {"TransitionTime", "0.500000"},   {"RestoreViews", "1"},
+    {"HeadTrackerFilterOn", "0"},   {"HeadTrackerMinCutoff", "0.700000"}, {"HeadTrackerBeta", "0.015000"},
+    {"HeadTrackerDeadZoneDeg", "0.000000"}, {"HeadTrackerDeadZoneCm", "0.000000"}, {"HeadTrackerCurve", "1.000000"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
     {"LookAtViewActive", nullptr},  {"FreeCameraActive", nullptr},  {"HeadTrackerListening", nullptr},
 };

@@ -302,7 +302,8 @@ private:
         // binds Setup and LoadPreset) is the test double's own bookkeeping,
         // each control an entry of a map: a user's action, not a frame's. So
         // is a line a bound key's command wrote to the log (the free camera's
-        // new speed), through the C runtime's file buffers.
+        // new speed, an empty cockpit view recalled), through the C runtime's
+        // file buffers.
         if (host_.sound.opens != opens || host_.module.sound.slotsLoaded != slotsLoaded) allocations_ = before;
         if (host_.platform.FileText(host_.module.log.path).size() != logged) allocations_ = before;
         if (host_.dialogs.openings.size() + host_.fileDialogs.shown.size() != dialogs) allocations_ = before;

@@ -3,6 +3,8 @@
 // to the pilot's head in the written view.
 #include <gtest/gtest.h>
 
+#include "math/Easing.h"
+
 #include <cmath>
 #include <cstring>
 #include <atomic>
@@ -296,10 +298,23 @@ TEST(HeadTracker, SilenceGlidesThePartOutAndPosesBringItBack)
     }
     EXPECT_DOUBLE_EQ(40.0, t.state.offset.angles.y);
 
-    // Centred: the present pose is looking ahead.
+    // Centred: the present pose is looking ahead, reached over the transition
+    // time on the eased path (no frame's step past twice the average), and
+    // exactly on its end.
     CentreHeadTracker(t.state);
-    t.port.SendPose({0, 0, 0, 45, 0, 0});
-    t.Frame();
+    const double seconds = t.settings.TransitionTime;
+    const int frames = static_cast<int>(std::lround(seconds / kFrame));
+    double previous = 40.0;
+    for (int n = 1; n <= frames; ++n) {
+        t.port.SendPose({0, 0, 0, 45, 0, 0});
+        t.Frame();
+        const double offset = t.state.offset.angles.y;
+        if (n < frames) {
+            EXPECT_NEAR(45.0 - 40.0 * EaseInOut(n * kFrame / seconds), offset, 1e-9) << "frame " << n;
+        }
+        EXPECT_LE(previous - offset, 2.0 * 40.0 / frames) << "frame " << n;
+        previous = offset;
+    }
     EXPECT_DOUBLE_EQ(5.0, t.state.offset.angles.y);
 }
 

@@ -69,19 +69,20 @@ TEST(HeadTrackerDialog, ShowsEveryTrackerSettingAndNothingElse)
     const std::pair<int, const char*> texts[] = {
         {IDC_TRACKER_PORT, "5555"},        {IDC_TRACKER_SCALE_X, "1.00"},    {IDC_TRACKER_SCALE_Y, "1.00"},
         {IDC_TRACKER_SCALE_Z, "1.00"},     {IDC_TRACKER_SCALE_YAW, "1.00"},  {IDC_TRACKER_SCALE_PITCH, "0.50"},
-        {IDC_TRACKER_SCALE_ROLL, "1.00"},  {IDC_AXIS_YAW_RANGE, "135"},      {IDC_AXIS_PITCH_RANGE, "80"},
-        {IDC_AXIS_TURN_RATE, "90"},
+        {IDC_TRACKER_SCALE_ROLL, "1.00"},  {IDC_TRACKER_MIN_CUTOFF, "0.70"}, {IDC_TRACKER_BETA, "0.015"},
+        {IDC_TRACKER_DEAD_ZONE_DEG, "0.00"}, {IDC_TRACKER_DEAD_ZONE_CM, "0.00"}, {IDC_TRACKER_CURVE, "1.00"},
+        {IDC_AXIS_YAW_RANGE, "135"},      {IDC_AXIS_PITCH_RANGE, "80"}, {IDC_AXIS_TURN_RATE, "90"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(text, shown.texts.at(id)) << id;
-    EXPECT_EQ(11u, shown.texts.size()) << "the seven edits of the tracker, the three of the sticks and the readout";
+    EXPECT_EQ(16u, shown.texts.size()) << "the twelve edits of the tracker, the three of the sticks and the readout";
     EXPECT_TRUE(shown.texts.count(IDC_TRACKER_READOUT));
     const std::pair<int, bool> checks[] = {
         {IDC_TRACKER_ON, true},        {IDC_TRACKER_FROM_NETWORK, false}, {IDC_TRACKER_INVERT_X, false},
         {IDC_TRACKER_INVERT_Y, false}, {IDC_TRACKER_INVERT_Z, false},     {IDC_TRACKER_INVERT_YAW, false},
-        {IDC_TRACKER_INVERT_PITCH, false}, {IDC_TRACKER_INVERT_ROLL, true},
+        {IDC_TRACKER_INVERT_PITCH, false}, {IDC_TRACKER_INVERT_ROLL, true}, {IDC_TRACKER_FILTER_ON, false},
     };
     for (const auto& [id, on] : checks) EXPECT_EQ(on, shown.checks.at(id)) << id;
-    EXPECT_EQ(8u, shown.checks.size());
+    EXPECT_EQ(9u, shown.checks.size());
     ASSERT_EQ(1u, f.host.dialogs.sent.size()) << "the host is told, as for every dialog";
     EXPECT_EQ(kMain, f.host.dialogs.sent[0].window);
 }

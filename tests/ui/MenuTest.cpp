@@ -77,7 +77,7 @@ TEST(Menu, FirstOpeningAppendsItsEntriesWithTheirMarks)
         "30720 Activate Fly-by", "30721 Activate Approach View +", "-", "30723 Internal pilot view",
         "30724 External pilot view", "30740 Free camera", "-", "30725 Traffic track view", "30726 Scenery padlock view", "-",
         "30727 Enable wheel zoom in VC", "30728 Use mouse in Spot view", "30729 Sound on +",
-        "30736 Head tracker", "30737 Centre head tracker", "-", "30731 Save view config...",
+        "30736 Head tracker", "30737 Centre head tracker", "30739 Reset zoom", "-", "30731 Save view config...",
         "30730 Load view config...", "0 Profiles", "-", "30722 Setup...", "30738 Head tracker...", "30734 Keys...", "30733 About...",
     };
     const auto& popup = f.Popup();
@@ -222,7 +222,7 @@ TEST(Menu, ResultsAndDialogsOfTheOtherEntries)
         {30722, 1, IDD_SETUP, kOther}, {30733, 1, IDD_ABOUT, kOther}, {30734, 0, IDD_KEYS, kMain},
         {30725, 1, 0, 0}, {30726, 1, 0, 0}, {30735, 1, 0, 0}, {30730, 0, 0, 0}, {30731, 0, 0, 0},
         {30732, 0, 0, 0}, {30719, 0, 0, 0}, {30736, 1, 0, 0}, {30737, 1, 0, 0}, {30738, 1, IDD_TRACKER, kOther},
-        {30739, 0, 0, 0}, {30740, 1, 0, 0}, {30741, 1, 0, 0}, {30742, 1, 0, 0}, {30743, 0, 0, 0}, {30744, 0, 0, 0},
+        {30739, 1, 0, 0}, {30740, 1, 0, 0}, {30741, 1, 0, 0}, {30742, 1, 0, 0}, {30743, 0, 0, 0}, {30744, 0, 0, 0},
         {100, 0, 0, 0},
     };
     for (const Case& k : cases) {
@@ -309,12 +309,14 @@ TEST(Menu, EntriesThatCarryACommandRunItsRowAsAKeyWould)
         EXPECT_EQ(menu.m.pilot.tower.towerMode, key.m.pilot.tower.towerMode) << c->name;
         EXPECT_EQ(menu.scene.ViewKind(), key.scene.ViewKind()) << c->name;
         EXPECT_EQ(menu.m.headTracker.centre.yaw, key.m.headTracker.centre.yaw) << c->name;
+        EXPECT_EQ(menu.m.pilot.head.zoomTarget, key.m.pilot.head.zoomTarget) << c->name;
         // And the command did something: the module is not as it started.
         Side untouched;
         const bool changed = std::memcmp(&menu.m.settings, &untouched.m.settings, sizeof(Settings)) != 0 ||
                              menu.m.pilot.tower.towerMode != untouched.m.pilot.tower.towerMode ||
-                             menu.m.headTracker.centre.yaw != untouched.m.headTracker.centre.yaw;
+                             menu.m.headTracker.centre.yaw != untouched.m.headTracker.centre.yaw ||
+                             menu.m.pilot.head.zoomTarget != untouched.m.pilot.head.zoomTarget;
         EXPECT_TRUE(changed) << c->name;
     }
-    EXPECT_EQ(14, carried);  // the thirteen entries that carry a command, and tower mode's id
+    EXPECT_EQ(15, carried);  // the fourteen entries that carry a command, and tower mode's id
 }

@@ -73,10 +73,10 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
         {IDC_VIEW_TURB_RATE, "0.60"}, {IDC_GROUND_TURB_RATE, "0.60"}, {IDC_BUFFET_TURB_RATE, "0.60"},
         {IDC_SPOT_TURB_RATE, "0.25"}, {IDC_RUNNING_SPEED, "5.00"}, {IDC_LOOKAT_LATITUDE, "N0d0.00'"},
         {IDC_LOOKAT_LONGITUDE, "E0d0.00'"}, {IDC_LOOKAT_ALTITUDE, "0"}, {IDC_GFORCE_RATE, "1.00"},
-        {IDC_APPROACH_TRANS_TIME, "3.0"}, {IDC_FREE_CAMERA_SPEED, "10.0"},
+        {IDC_APPROACH_TRANS_TIME, "3.0"}, {IDC_FREE_CAMERA_SPEED, "10.0"}, {IDC_TRANSITION_TIME, "0.50"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(text, Readable(c.texts[id])) << id;
-    EXPECT_EQ(20u, c.texts.size());
+    EXPECT_EQ(21u, c.texts.size());
 
     const std::pair<int, bool> checks[] = {
         {IDC_PLACEMENT_RIGHT, true}, {IDC_PLACEMENT_LEFT, false}, {IDC_PLACEMENT_RANDOM, false},
@@ -84,9 +84,10 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
         {IDC_BUFFET_TURB_ON, true}, {IDC_SMOOTH_VIEW, true}, {IDC_GROUND_TURB_SOUND, false},
         {IDC_VIEW_TURB_SOUND, false}, {IDC_GFORCE_ON, false}, {IDC_TOUCHDOWN_ON, false},
         {IDC_EFFECTS_ANY_FRAME_RATE, false}, {IDC_OUTSIDE_ZOOM, true}, {IDC_FREE_CAMERA_CARRIED, false},
+        {IDC_RESTORE_VIEWS, true},
     };
     for (const auto& [id, on] : checks) EXPECT_EQ(on, c.checks[id]) << id;
-    EXPECT_EQ(15u, c.checks.size());
+    EXPECT_EQ(16u, c.checks.size());
 }
 
 TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
@@ -268,6 +269,15 @@ TEST(SetupDialog, ParseAngleReadsLettersDegreesAndMinutes)
         {"1\xB0" "00000000000003099'", 1.5},
         // Beyond a double's range the angle is none.
         {"1e999\xB0" "1e999'", 0},
+        // Degrees and minutes apart, as a keyboard without a degree key types
+        // them: a blank ends the degrees, the letter before or after.
+        {"N47 27.84", 47.464},
+        {"47 27.84 N", 47.464},
+        {"47 27.84 S", -47.464},
+        {"N47\xB0" "27.84'", 47.464},
+        {"W122 18.48'", -122.308},
+        {"E 8 6", 8.1},
+        {"47.464", 47.464},
     };
     for (const Case& k : cases) {
         EXPECT_NEAR(k.degrees * kDeg, ParseAngle(k.text), 1e-12) << Readable(k.text);
@@ -275,6 +285,42 @@ TEST(SetupDialog, ParseAngleReadsLettersDegreesAndMinutes)
     // What the dialog shows reads back as the same angle.
     for (double d : {-0.5, 47.5, -122.25, 10.99999, 47.0}) {
         EXPECT_NEAR(d, ParseAngle(Latitude(d).c_str()) / kDeg, 0.01 / 60) << d;
+    }
+}
+
+// A latitude beyond 90 degrees or a longitude beyond 180 is no place on the
+// earth: OK then names the field, leaves the dialog open and stores nothing;
+// the text put right, OK stores it.
+TEST(SetupDialog, APadlockPointOffTheEarthIsRefusedWithTheFieldNamed)
+{
+    struct Case { const char* latitude; const char* longitude; const char* named; };
+    const Case cases[] = {
+        {"N4727.84'", "W122 18.48", "Latitude"},  // degrees and minutes run together
+        {"S90 0.01", "E0", "Latitude"},
+        {"N47 27.84", "W180 30", "Longitude"},
+        {"N47 27.84", "E999", "Longitude"},
+    };
+    for (const Case& t : cases) {
+        SimHost host;
+        host.module.padlock.LookAtPoint = GeoPosition{0.5, -2.0, 100.0};
+        bool endedAtFirst = true;
+        const int code = RunSetup(host, [&](SimDialog& d) {
+            d.Type(IDC_FLYBY_DURATION, "12");
+            d.Type(IDC_LOOKAT_LATITUDE, t.latitude);
+            d.Type(IDC_LOOKAT_LONGITUDE, t.longitude);
+            d.Press(IDC_OK);
+            endedAtFirst = d.controls.ended;
+            d.Type(IDC_LOOKAT_LATITUDE, "N47 27.84");
+            d.Type(IDC_LOOKAT_LONGITUDE, "W122 18.48");
+            d.Press(IDC_OK);
+        });
+        EXPECT_FALSE(endedAtFirst) << t.latitude << " " << t.longitude;
+        ASSERT_EQ(1u, host.dialogs.notices.size()) << t.latitude << " " << t.longitude;
+        EXPECT_NE(std::string::npos, host.dialogs.notices[0].text.find(t.named)) << host.dialogs.notices[0].text;
+        EXPECT_EQ(IDC_OK, code);
+        EXPECT_EQ(12, host.module.settings.FlyByDuration);
+        EXPECT_NEAR(47.464 * kDeg, host.module.padlock.LookAtPoint.latitude, 1e-12);
+        EXPECT_NEAR(-122.308 * kDeg, host.module.padlock.LookAtPoint.longitude, 1e-12);
     }
 }
 

@@ -71,6 +71,52 @@ def check_first_frame_where(e, run):
     return got == e["is"], "first frame where %s: %s, want %s" % (cond["field"], got, e["is"])
 
 
+def _step(a, b, angle):
+    """The size of one frame's step: a number's difference (the shorter way round
+    for an angle in degrees) or a vector's length of difference."""
+    if isinstance(a, list) and isinstance(b, list):
+        return sum((y - x) ** 2 for x, y in zip(a, b)) ** 0.5
+    d = b - a
+    if angle:
+        d = (d + 180.0) % 360.0 - 180.0
+    return abs(d)
+
+
+@expectation("smoothGlide")
+def check_smooth_glide(e, run):
+    """A glide without a jump: over the frames from "from" to "to" (the glide's
+    frames among them: those that did not move at either end are left out), no
+    frame's step of the field is more than "most" (default 2) times the
+    glide's average step, and the glide covers at least "least" (default:
+    anything) in all."""
+    sel = select_frames(run.frames, e)
+    field = e["smoothGlide"]
+    values = [lookup(r, field) for r in sel]
+    if len(values) < 3:
+        return False, "glide of %s: fewer than three frames selected" % field
+    if any(not isinstance(v, (int, float, list)) for v in values):
+        return False, "glide of %s: not all numbers" % field
+    steps = [_step(a, b, e.get("angle", False)) for a, b in zip(values, values[1:])]
+    # The frames still before the glide and already after it are no part of
+    # it: the window may be wider than the glide by a frame or two.
+    rest = 1e-9 * (sum(steps) or 1.0)
+    first = next((i for i, d in enumerate(steps) if d > rest), len(steps))
+    last = len(steps) - next((i for i, d in enumerate(reversed(steps)) if d > rest), len(steps))
+    sel = sel[first:last + 1]
+    steps = steps[first:last]
+    if not steps:
+        return False, "glide of %s: nothing moved" % field
+    total = sum(steps)
+    average = total / len(steps)
+    largest = max(steps)
+    at = sel[1 + steps.index(largest)]["frame"]
+    most = e.get("most", 2.0)
+    moved = total > e.get("least", 0.0)
+    ok = moved and largest <= most * average
+    return ok, "glide of %s over %d steps from frame %d: %.6g in all, largest step %.6g in frame %d, %.2f times the average" % (
+        field, len(steps), sel[0]["frame"], total, largest, at, largest / average if average > 0 else float("inf"))
+
+
 @expectation("cameraSteps")
 def check_camera_steps(e, run):
     """The camera location's moves between the frames that wrote it (metres across the ground):

@@ -1,0 +1,25 @@
+#include "math/Easing.h"
+#include "pilot/PilotController.h"
+
+namespace orbisight {
+
+void HoldHead(HeadState& head, HeadLockState& lock, const HeadDirection& direction, std::uint64_t target)
+{
+    if (lock.holding == 0) lock.headBefore = head.headTarget;
+    if (lock.holding == 0 || lock.target != target) StartEase(head.headGlide, head.transitionSeconds);
+    lock.holding = 1;
+    lock.target = target;
+    // The bank stays the head's own.
+    head.headTarget.x = direction.pitchDegrees;
+    head.headTarget.y = direction.headingDegrees;
+}
+
+void ReleaseHead(HeadState& head, HeadLockState& lock)
+{
+    if (lock.holding == 0) return;
+    lock.holding = 0;
+    head.headTarget = lock.headBefore;
+    StartEase(head.headGlide, head.transitionSeconds);
+}
+
+}  // namespace orbisight
