@@ -118,6 +118,6 @@ TEST(Profiles, TheLastOneUsedComesBackAtTheNextStart)
     s.host.platform.RemoveFile((std::string(kFolder) + "b.txt").c_str());
     StopModule(s.m, StopMoment::BeforeUnload);
     StartModule(s.m);
-    EXPECT_TRUE(PresetIsEmpty(s.m.presets.slots[1]));
+    EXPECT_EQ(20, s.m.presets.slots[1].position.x) << "the last flight's views, kept between runs";
     EXPECT_NE(std::string::npos, s.Log().find("Profile b.txt could not be read"));
 }

@@ -90,7 +90,10 @@ TEST(Menu, FirstOpeningAppendsItsEntriesWithTheirMarks)
     }
     // The profiles' submenu.
     std::string profiles;
-    for (const auto& item : f.host.menus.menus[popup[18].popup]) profiles += std::to_string(item.id) + " " + item.text + ";";
+    std::size_t at = 0;
+    while (at < popup.size() && popup[at].text != "Profiles") ++at;
+    ASSERT_LT(at, popup.size());
+    for (const auto& item : f.host.menus.menus[popup[at].popup]) profiles += std::to_string(item.id) + " " + item.text + ";";
     EXPECT_EQ("30743 Make profile...;30741 Next profile;30742 Previous profile;", profiles);
 }
 
