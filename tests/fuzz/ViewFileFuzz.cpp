@@ -56,7 +56,8 @@ std::size_t Write(const PresetTable& table, char** text)
 }
 
 // Ten lines of at most the reader's length, each ended by a line feed.
-void CheckForm(const char* text, std::size_t size)
+// Ten whole lines, one a slot, and the free camera's after them when it has a place.
+void CheckForm(const char* text, std::size_t size, bool freeCamera)
 {
     int lines = 0;
     std::size_t start = 0;
@@ -66,7 +67,7 @@ void CheckForm(const char* text, std::size_t size)
         ++lines;
         start = i + 1;
     }
-    if (lines != kPresetSlotCount || start != size) Fail("not ten whole lines", lines);
+    if (lines != kPresetSlotCount + (freeCamera ? 1 : 0) || start != size) Fail("not ten whole lines and the free camera's", lines);
 }
 
 PresetTable g_memory, g_file, g_again, g_third, g_last, g_lastAgain;
@@ -133,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     char* text = nullptr;
     const std::size_t length = Write(g_memory, &text);
-    CheckForm(text, length);
+    CheckForm(text, length, g_memory.freeCamera.kept != 0);
     g_again = PresetTable{};
     ParseViewFile(text, length, g_again);
     for (int s = 0; s < kPresetSlotCount; ++s) {
