@@ -237,10 +237,16 @@ public:
 
     void InputReleased(DialogControls& c, std::uint32_t message, std::uintptr_t wParam) override
     {
+        // The dialog lives on until its loop sees the end, and whatever else
+        // serves the queue meanwhile (the simulator's frames) may hand it the
+        // releases posted with the first one: a hat let go gives its
+        // direction's and then the whole hat's. The first one is the capture.
+        if (captured_) return;
         Platform& p = m_.platform;
         const int result = CaptureRelease(message, wParam, p.IsKeyDown(kVirtualKeyShift),
                                           p.IsKeyDown(kVirtualKeyControl), p.IsKeyDown(kVirtualKeyAlt), binding_);
         if (result < 0) return;
+        captured_ = true;
         p.ReleaseMouse();
         c.EndDialog(result);
     }
@@ -248,6 +254,7 @@ public:
 private:
     const KeyDialogContext& m_;
     KeyBinding& binding_;
+    bool captured_ = false;
 };
 
 }  // namespace
