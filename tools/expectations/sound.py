@@ -48,12 +48,40 @@ def make_files(kind, path):
                                                      "gain", "-6"], check=True)
 
 
+# A starved machine lets the sound output run dry for a window or two: the
+# recording then drops out in the middle of a steady sound, and the cut edges
+# ring into every band near it (both neighbours of the tone alike). A limit on
+# a silent band leaves those windows out, so that it judges what the module
+# played, not the gap; it fails when dropouts fill too much of its window to
+# judge. A sound that plays where it must not plays on through a dropout's
+# neighbours, so it is still found.
+DROPOUT_LEVEL = 0.5      # energy of a dropout window against the sound on both sides
+DROPOUT_AUDIBLE = 0.01   # the sound on both sides at least this loud (RMS)
+DROPOUT_SIDE = 5         # windows on each side that tell the sound around it
+DROPOUT_RING = 8         # windows either side of a dropout that its edges ring into
+DROPOUT_MOST = 0.25      # at most this share of a window left out
+
+
 class Recording:
     """The band levels of one recording, cut once per band."""
 
     def __init__(self, path):
         self.path = path
         self.bands = {}
+        self._dropouts = None
+
+    def dropouts(self):
+        """The windows a dropout of the output rings into."""
+        if self._dropouts is None:
+            w = self.windows(40, 7000)
+            audible = (DROPOUT_AUDIBLE * 32768.0) ** 2
+            out = set()
+            for i in range(DROPOUT_SIDE, len(w) - DROPOUT_SIDE):
+                around = min(max(w[i - DROPOUT_SIDE:i]), max(w[i + 1:i + 1 + DROPOUT_SIDE]))
+                if around >= audible and w[i] < DROPOUT_LEVEL * around:
+                    out.update(range(i - DROPOUT_RING, i + DROPOUT_RING + 1))
+            self._dropouts = frozenset(out)
+        return self._dropouts
 
     def windows(self, lo, hi):
         key = (lo, hi)
@@ -66,12 +94,13 @@ class Recording:
             self.bands[key] = [sum(s * s for s in samples[i:i + n]) / n for i in range(0, len(samples) - n + 1, n)]
         return self.bands[key]
 
-    def level(self, lo, hi, start, end):
+    def level(self, lo, hi, start, end, skip=frozenset()):
         w = self.windows(lo, hi)
         a, b = max(0, int(start / WINDOW)), min(len(w), int(end / WINDOW))
-        if b <= a:
+        kept = [w[i] for i in range(a, b) if i not in skip]
+        if b <= a or len(kept) < (1 - DROPOUT_MOST) * (b - a):
             return None
-        return (sum(w[a:b]) / (b - a)) ** 0.5 / 32768.0
+        return (sum(kept) / len(kept)) ** 0.5 / 32768.0
 
 
 def recording_of(run):
@@ -152,9 +181,15 @@ def _bands(which):
     return [(hz - BAND_HALF_WIDTH, hz + BAND_HALF_WIDTH)]
 
 
-def _level(rec, run, which, start, end):
-    levels = [rec.level(lo, hi, _recording_time(run, start), _recording_time(run, end)) for lo, hi in _bands(which)]
+def _level(rec, run, which, start, end, skip=frozenset()):
+    a, b = _recording_time(run, start), _recording_time(run, end)
+    levels = [rec.level(lo, hi, a, b, skip) for lo, hi in _bands(which)]
     return None if None in levels else max(levels)
+
+
+def _dropouts_in(rec, run, start, end):
+    a, b = int(_recording_time(run, start) / WINDOW), int(_recording_time(run, end) / WINDOW)
+    return sum(1 for i in rec.dropouts() if a <= i < b) * WINDOW
 
 
 @expectation("sound")
@@ -163,10 +198,13 @@ def check_sound(e, run):
     name = "sound %s %s-%s s" % (json.dumps(e["sound"]), e.get("from"), e.get("to"))
     if rec is None:
         return False, name + ": " + why
-    level = _level(rec, run, e["sound"], e["from"], e["to"])
+    silent = "max" in e and "min" not in e and "louderThan" not in e
+    level = _level(rec, run, e["sound"], e["from"], e["to"], rec.dropouts() if silent else frozenset())
     if level is None:
-        return False, name + ": outside the recording"
+        return False, name + ": outside the recording, or too many dropouts in it to judge"
     msg = "%s: %.4f (marker at %+.3f s)" % (name, level, run.offset)
+    if silent and _dropouts_in(rec, run, e["from"], e["to"]) > 0:
+        msg += ", %.2f s around dropouts left out" % _dropouts_in(rec, run, e["from"], e["to"])
     if "louderThan" in e:
         other = e["louderThan"]
         base = _level(rec, run, e["sound"], other["from"], other["to"])
