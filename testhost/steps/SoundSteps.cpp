@@ -17,9 +17,14 @@ namespace {
 // late by however long the opening takes, and on a busy machine that varies by
 // tenths of a second; a buffer made beforehand starts at the mixer's next pass,
 // through the same mixer as the module's buffers (Wine keeps one device a process).
+// A loop of silence keeps that mixer running from the start, as a simulator's
+// own sounds do: a device that has stopped for want of a playing buffer starts
+// again a tenth of a second later, and the marker and the module's sounds
+// would not all find it the same.
 struct MarkerSound {
     IDirectSound8* device = nullptr;
     IDirectSoundBuffer* buffer = nullptr;
+    IDirectSoundBuffer* silence = nullptr;
     std::string failure = "not prepared";
 };
 
@@ -29,7 +34,7 @@ MarkerSound& Marker()
     return marker;
 }
 
-// The PCM format and samples of a RIFF/WAVE file; false when it is not one.
+// The format and samples of a 16-bit PCM RIFF/WAVE file; false when it is not one.
 bool ReadWave(const std::string& path, WAVEFORMATEX& format, std::vector<char>& samples)
 {
     HMMIO file = mmioOpenA(const_cast<char*>(path.c_str()), nullptr, MMIO_READ | MMIO_ALLOCBUF);
@@ -43,7 +48,7 @@ bool ReadWave(const std::string& path, WAVEFORMATEX& format, std::vector<char>& 
          chunk.cksize >= sizeof(PCMWAVEFORMAT);
     format = WAVEFORMATEX{};
     ok = ok && mmioRead(file, reinterpret_cast<HPSTR>(&format), sizeof(PCMWAVEFORMAT)) == sizeof(PCMWAVEFORMAT) &&
-         format.wFormatTag == WAVE_FORMAT_PCM;
+         format.wFormatTag == WAVE_FORMAT_PCM && format.wBitsPerSample == 16;
     ok = ok && mmioAscend(file, &chunk, 0) == MMSYSERR_NOERROR;
     chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
     ok = ok && mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) == MMSYSERR_NOERROR && chunk.cksize > 0;
@@ -88,9 +93,12 @@ void PrepareMarker(StepContext& c, const Step&)
         desc.dwFlags = DSBCAPS_GLOBALFOCUS;
         desc.dwBufferBytes = static_cast<DWORD>(samples.size());
         desc.lpwfxFormat = &format;
+        const std::vector<char> quiet(samples.size(), 0);  // 16-bit PCM: silence is zero
         if (FAILED(m.device->SetCooperativeLevel(owner != nullptr ? owner : GetDesktopWindow(), DSSCL_NORMAL)) ||
-            FAILED(m.device->CreateSoundBuffer(&desc, &m.buffer, nullptr)) || !FillBuffer(m.buffer, samples)) {
-            m.failure = "the marker's buffer was refused";
+            FAILED(m.device->CreateSoundBuffer(&desc, &m.buffer, nullptr)) || !FillBuffer(m.buffer, samples) ||
+            FAILED(m.device->CreateSoundBuffer(&desc, &m.silence, nullptr)) || !FillBuffer(m.silence, quiet) ||
+            FAILED(m.silence->Play(0, 0, DSBPLAY_LOOPING))) {
+            m.failure = "the marker's buffers were refused";
         } else {
             m.failure.clear();
         }
