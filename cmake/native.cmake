@@ -41,6 +41,9 @@ set_tests_properties(layers PROPERTIES LABELS unit)
 # The check itself, over small trees with a bad include in each kind of file.
 add_test(NAME layers-check-itself COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/check_layers_test.py)
 set_tests_properties(layers-check-itself PROPERTIES LABELS unit)
+# The guide's road of one frame names functions with their files: each must be there.
+add_test(NAME architecture-guide COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/architecture_guide_test.py)
+set_tests_properties(architecture-guide PROPERTIES LABELS unit)
 # A silent band's limit over recordings with dropouts of the output in them.
 add_test(NAME sound-dropouts COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/sound_dropouts_test.py)
 set_tests_properties(sound-dropouts PROPERTIES LABELS unit)

@@ -12,10 +12,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 version=$(bash "$top/tools/package-version.sh")
 zip="$dist/Orbisight-$version.zip"
 [ -f "$dist/Modules/Orbisight.dll" ] || { echo "no package in $dist: skipped"; exit 77; }
-/usr/bin/python3 - "$zip" "$dist/Modules/Orbisight.dll" "$version" "$dist" <<'PY'
+/usr/bin/python3 - "$zip" "$dist/Modules/Orbisight.dll" "$version" "$dist" "$top" <<'PY'
 import os, re, subprocess, sys, zipfile
 from html import unescape
-zip_path, dll_path, version, dist = sys.argv[1:]
+zip_path, dll_path, version, dist, top = sys.argv[1:]
 fail = []
 try:
     names = set(zipfile.ZipFile(zip_path).namelist())
@@ -48,14 +48,31 @@ if any(n.startswith("/") or ".." in n.split("/") for n in names):
 dll = open(dll_path, "rb").read()
 if zipfile.ZipFile(zip_path).read("Modules/Orbisight.dll") != dll:
     fail.append("the zip's DLL is not the package's")
+def sound_slots():
+    """The module's sound files, read from its slot table, each with whether it
+    loops (the slots the frame tick stops as looping ones)."""
+    def source(path):
+        with open(os.path.join(top, path), encoding="utf-8") as f:
+            return f.read()
+    enum = re.search(r"enum SoundSlot : int \{(.*?)\};", source("src/sound/SoundEffects.h"), re.S)
+    table = re.search(r"kSoundFileNames\[kSoundSlotCount\] = \{(.*?)\};", source("src/sound/SoundEffects.cpp"), re.S)
+    stop = re.search(r"void StopLoopingSounds\(.*?\{(.*?)\n\}", source("src/module/FrameTick.cpp"), re.S)
+    if not (enum and table and stop):
+        sys.exit("the sound slots, their file names or the looping ones not found in the sources")
+    slots = [s for s in re.findall(r"\b(kSound\w+)", enum.group(1)) if s != "kSoundSlotCount"]
+    files = re.findall(r'"([^"]*)"', table.group(1))
+    looping = set(re.findall(r"\b(kSound\w+)", stop.group(1)))
+    if len(files) != len(slots) or not looping <= set(slots):
+        sys.exit(f"{len(slots)} sound slots, {len(files)} file names, looping ones {sorted(looping - set(slots))} unknown")
+    return [(name, slot in looping) for slot, name in zip(slots, files)]
+
+
 def check_sounds(z):
-    """The twelve sound files: mono PCM at 22050 Hz, small, loops without a click."""
+    """The sound files: mono PCM at 22050 Hz, small, loops without a click."""
     import array, io, wave
-    loops = ["Wind 4-9", "Wind 10-X", "Stress", "Walk", "Run", "Ground Noise", "Overspeed Noise"]
-    once = ["Crouch", "Screech1", "Screech2", "Turbulence1", "Turbulence2"]
     bad = []
-    for name in loops + once:
-        path = f"Orbisight/Sound/{name}.wav"
+    for file_name, loops in sound_slots():
+        path = f"Orbisight/Sound/{file_name}"
         if path not in names:
             bad.append(f"{path} missing from the zip")
             continue
@@ -70,9 +87,9 @@ def check_sounds(z):
         s = [b - 128 for b in raw] if w.getsampwidth() == 1 else array.array("h", raw).tolist()
         steps = [abs(s[i + 1] - s[i]) for i in range(len(s) - 1)]
         typical = max(1.0, (sum(d * d for d in steps) / len(steps)) ** 0.5)
-        if name in loops and abs(s[0] - s[-1]) > 3 * typical:
+        if loops and abs(s[0] - s[-1]) > 3 * typical:
             bad.append(f"{path}: the loop jumps by {abs(s[0] - s[-1])} where a step is about {typical:.0f}")
-        if name in once and max(abs(s[0]), abs(s[-1])) > 3 * typical:
+        if not loops and max(abs(s[0]), abs(s[-1])) > 3 * typical:
             bad.append(f"{path}: does not start and end in silence")
     return bad
 

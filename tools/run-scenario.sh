@@ -41,7 +41,9 @@ template=$(flock "$top/build/wine/.template.lock" bash "$top/tools/wine-prefix.s
 
 rm -rf "$out/sim" "$out/shots" "$out/view" "$out/film" "$out/signals" "$out/trace.jsonl" "$out/host.log" "$out/registry.txt"
 mkdir -p "$out/sim" "$out/shots" "$out/signals"
-cp -r "$dist"/. "$out/sim/"
+# What the zip unpacks into the simulator's folder; not the zip and the setup
+# program that sit beside it.
+(cd "$dist" && find . -mindepth 1 -maxdepth 1 ! -name '*.zip' ! -name '*-setup.exe' -exec cp -r {} "$out/sim/" \;)
 cp "$host" "$out/sim/FS9.EXE"
 # The simulator's own acontain.dll (the aircraft container) as the test host plays it.
 if [ -f "$(dirname "$host")/acontain.dll" ]; then cp "$(dirname "$host")/acontain.dll" "$out/sim/acontain.dll"; fi

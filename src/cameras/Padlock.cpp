@@ -12,9 +12,9 @@ namespace orbisight {
 
 namespace {
 
-void LeaveTower(PilotController& pilot, HostServices& services)
+void LeaveTower(TowerState& tower, HostServices& services)
 {
-    pilot.tower.leaveTowerRequest = 1;
+    tower.leaveTowerRequest = 1;
     services.SendKeyEvent(kTowerLeaveKeyEvent, 0);
 }
 
@@ -46,23 +46,23 @@ int UpdatePadlock(const FlightState& flight, const Settings& s, const PadlockSta
     return 1;
 }
 
-void ToggleTowerMode(const Settings& s, PilotController& pilot, HostServices& services)
+void ToggleTowerMode(const Settings& s, TowerState& tower, HostServices& services)
 {
-    pilot.tower.towerMode = 1 - pilot.tower.towerMode;
-    pilot.tower.towerHeight = s.TowerHeight;
-    if (pilot.tower.towerMode != 0) {
-        pilot.tower.enterTowerRequest = 1;
+    tower.towerMode = 1 - tower.towerMode;
+    tower.towerHeight = s.TowerHeight;
+    if (tower.towerMode != 0) {
+        tower.enterTowerRequest = 1;
         services.SendKeyEvent(kTowerEnterKeyEvent, 0);
     } else {
-        LeaveTower(pilot, services);
+        LeaveTower(tower, services);
     }
 }
 
-void TowerAutoOff(const FlightState& flight, PilotController& pilot, HostServices& services)
+void TowerAutoOff(const FlightState& flight, TowerState& tower, HostServices& services)
 {
-    if (pilot.tower.towerMode == 0 || flight.onGround != 0.0) return;
-    pilot.tower.towerMode = 0;
-    LeaveTower(pilot, services);
+    if (tower.towerMode == 0 || flight.onGround != 0.0) return;
+    tower.towerMode = 0;
+    LeaveTower(tower, services);
 }
 
 }  // namespace orbisight

@@ -11,6 +11,7 @@ namespace orbisight {
 struct FlightState;
 struct Settings;
 struct PilotController;
+struct TowerState;
 struct TrafficState;
 struct HeadDirection;
 class HostServices;
@@ -36,9 +37,9 @@ int UpdatePadlock(const FlightState& flight, const Settings& settings, const Pad
 
 // Tower mode: the eye lifted above the aircraft, the view kept level. Each
 // transition leaves a request for the eyepoint update and tells the host.
-void ToggleTowerMode(const Settings& settings, PilotController& pilot, HostServices& services);
+void ToggleTowerMode(const Settings& settings, TowerState& tower, HostServices& services);
 // In frames with the internal view on, before the views are updated: off once
 // the aircraft leaves the ground.
-void TowerAutoOff(const FlightState& flight, PilotController& pilot, HostServices& services);
+void TowerAutoOff(const FlightState& flight, TowerState& tower, HostServices& services);
 
 }  // namespace orbisight

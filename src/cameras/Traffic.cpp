@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cameras/LookDirection.h"
+#include "math/Clamp.h"
 #include "pilot/PilotController.h"
 #include "ports/HostServices.h"
 #include "settings/Settings.h"
@@ -191,7 +192,52 @@ TrafficTarget* FindByName(HostMemory& memory, const FlightState& flight, const M
     return found;
 }
 
-double Clamp(double v, double limit) { return std::clamp(v, -limit, limit); }
+
+// A new listing is read from the first item on, unless one is under way.
+void WantNewListing(ContainerBinding& binding)
+{
+    if (binding.stale != 0) return;
+    binding.stale = 1;
+    binding.nextRead = 0;
+}
+
+bool Known(const ContainerBinding& binding, HostAddress state)
+{
+    const HostAddress* end = binding.knownStates + (binding.listed != 0 ? binding.listedItems : 0);
+    return std::binary_search(binding.knownStates, end, state);
+}
+
+// The next items of the new listing, until the frame has met its share of
+// records the listing in use does not hold.
+template <class ItemAt>
+void ReadListingShare(HostMemory& memory, HostServices& services, ContainerBinding& binding, int limit,
+                      const ItemAt& item, ReadableOnce& tables, ReadableOnce& functions)
+{
+    const int share = std::max(kTrafficLeastNewRecordsPerFrame, (limit + kTrafficListingFrames - 1) / kTrafficListingFrames);
+    int fresh = 0;
+    while (binding.nextRead < limit && fresh < share) {
+        const int j = binding.nextRead++;
+        binding.nextItems[j] = item(j);
+        binding.nextStates[j] = StateRecord(memory, services, binding.nextItems[j], tables, functions);
+        if (binding.nextStates[j] != 0 && !Known(binding, binding.nextStates[j])) ++fresh;
+    }
+}
+
+// The new listing, whole, replaces the one in use. The container's count may
+// have changed while it was read: the items it holds are checked in turn
+// from now on like any others, and a change found lists them again.
+void UseNewListing(ContainerBinding& binding, std::int32_t count, int limit)
+{
+    std::copy_n(binding.nextItems, limit, binding.items);
+    std::copy_n(binding.nextStates, limit, binding.states);
+    std::copy_n(binding.nextStates, limit, binding.knownStates);
+    std::sort(binding.knownStates, binding.knownStates + limit);
+    binding.listed = 1;
+    binding.stale = 0;
+    binding.listedCount = count;
+    binding.listedItems = limit;
+    binding.checkCursor = 0;
+}
 
 }  // namespace
 
@@ -251,41 +297,38 @@ int ListTraffic(HostMemory& memory, HostServices& services, ContainerBinding& bi
         return 0;
     }
     const auto n = static_cast<std::int32_t>(services.CallMember(binding.countFunction, binding.container));
-    const int limit = std::min(n, capacity);
+    const int limit = std::clamp(n, 0, std::min(capacity, kTrafficCapacity));
     ReadableOnce tables;
     ReadableOnce functions;
     auto item = [&](int j) {
         return services.CallMember(binding.itemFunction, binding.container, static_cast<std::uint32_t>(j));
     };
-    if (binding.listed == 0 || binding.listedCount != n) {
-        for (int j = 0; j < limit; ++j) {
-            binding.items[j] = item(j);
-            binding.states[j] = StateRecord(memory, services, binding.items[j], tables, functions);
-        }
-        binding.listed = 1;
-        binding.listedCount = n;
-        binding.checkCursor = 0;
+    if (binding.listed == 0 || binding.stale != 0 || binding.listedCount != n) {
+        WantNewListing(binding);
+        ReadListingShare(memory, services, binding, limit, item, tables, functions);
+        if (binding.nextRead >= limit) UseNewListing(binding, n, limit);
     } else if (limit > 0) {
-        // A share of the items asked for again; one that changed has all of
-        // them listed again next frame (this frame has asked the host enough).
+        // A share of the items asked for again; one that changed has them all
+        // listed again from next frame on (this frame has asked the host enough).
         const int checks = std::min(limit, kTrafficItemChecksPerFrame);
         for (int k = 0; k < checks; ++k) {
             const int j = (binding.checkCursor + k) % limit;
             const HostAddress now = item(j);
             if (now != binding.items[j] || StateRecord(memory, services, now, tables, functions) != binding.states[j]) {
-                binding.listed = 0;
+                WantNewListing(binding);
                 break;
             }
         }
         binding.checkCursor = (binding.checkCursor + checks) % limit;
     }
+    if (binding.listed == 0) return 0;
     int listed = 0;
-    for (int j = 0; j < limit; ++j) {
+    for (int j = 0; j < binding.listedItems && listed < capacity; ++j) {
         const HostAddress state = binding.states[j];
         if (state == 0) continue;
         // A record the host gave back: nothing read from it, and the items listed again.
         if (!memory.IsReadable(state + kStateSkipWordOffset, kStateFieldsSpan)) {
-            binding.listed = 0;
+            WantNewListing(binding);
             continue;
         }
         if (memory.Get<std::uint32_t>(state + kStateSkipWordOffset) != 0) continue;
@@ -351,8 +394,8 @@ int TrackTraffic(const FlightState& flight, const Settings& s, const PilotContro
     if (!std::isfinite(cur->rangeMetres)) return 0;
 
     head = DirectionToward(cur->relative);
-    if (pilot.tower.towerMode == 0) head.headingDegrees = Clamp(head.headingDegrees, kMaxTrafficYawDeg);
-    head.pitchDegrees = Clamp(head.pitchDegrees, kMaxTrafficPitchDeg);
+    if (pilot.tower.towerMode == 0) head.headingDegrees = ClampKeepingNaN(head.headingDegrees, -kMaxTrafficYawDeg, kMaxTrafficYawDeg);
+    head.pitchDegrees = ClampKeepingNaN(head.pitchDegrees, -kMaxTrafficPitchDeg, kMaxTrafficPitchDeg);
     return 1;
 }
 

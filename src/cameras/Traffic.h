@@ -46,22 +46,38 @@ struct TrafficTarget {
 constexpr int kTrafficCapacity = 512;
 // Items asked for again each frame, in turn, to see that those kept still stand.
 constexpr int kTrafficItemChecksPerFrame = 32;
+// A listing of the container is read over this many frames at most: each
+// frame reads items until it has met a share of state records the listing in
+// use does not hold (a sixteenth of the items, at least 4), since each is
+// memory the module has not asked about yet, and under Windows that first
+// question costs about what a steady frame spends on a dozen aircraft.
+// Records already known cost little, so a listing of them is read at once.
+constexpr int kTrafficListingFrames = 16;
+constexpr int kTrafficLeastNewRecordsPerFrame = 4;
 
 // The container and the two functions of its table, once found; and the
 // state record behind each of its items, once listed. Those are kept while
 // the container's count stays and the items asked for again in turn each
 // frame are the same, with the same records behind them (a frame of hundreds
 // of aircraft then makes a few dozen calls into the host, not a thousand);
-// each record is still checked and read afresh every frame.
+// each record is still checked and read afresh every frame. A listing is
+// read a share a frame and used once it is whole; until then the one before it stays in use (its
+// records are still checked every frame), and before the first there is none.
 struct ContainerBinding {
     HostAddress container;
     HostAddress countFunction;
     HostAddress itemFunction;
-    std::int32_t listed;       // 1 while the records below stand for the container's items
-    std::int32_t listedCount;  // the count they were listed at
+    std::int32_t listed;       // 1 once a whole listing is in use
+    std::int32_t stale;        // 1 while the container no longer matches it: a new listing is being read
+    std::int32_t listedCount;  // the count the listing in use was read at
+    std::int32_t listedItems;  // the items it holds: the count, at most the capacity
     std::int32_t checkCursor;  // the next item asked for again
     HostAddress items[kTrafficCapacity];
     HostAddress states[kTrafficCapacity];  // 0: the item gave no usable state record
+    HostAddress knownStates[kTrafficCapacity];  // the same records, in address order
+    std::int32_t nextRead;  // the items of the new listing read so far
+    HostAddress nextItems[kTrafficCapacity];
+    HostAddress nextStates[kTrafficCapacity];
 };
 
 struct TrafficState {
@@ -81,7 +97,8 @@ void ToggleTrafficLock(Settings& settings, TrafficState& state);
 // tried again next frame.
 int BindContainer(HostMemory& memory, HostServices& services, ContainerBinding& binding);
 // Fills list with the host's listed aircraft (at most capacity); returns how
-// many. Without a binding it tries to bind and lists none this frame.
+// many. Without a binding it tries to bind and lists none this frame; while
+// its first listing is being read, it lists none either.
 int ListTraffic(HostMemory& memory, HostServices& services, ContainerBinding& binding, TrafficTarget* list,
                 int capacity);
 

@@ -10,6 +10,7 @@
 //   - angles are kept in degrees; radians appear only around cos, sin, atan2.
 // Dot, Length, WrapAngle360 and the rotations come from the vector mathematics
 // of the cameras (one formula each); RotateX/Y are their names here.
+#include "math/Clamp.h"
 #include "math/VectorMath.h"
 
 namespace orbisight {
@@ -19,7 +20,7 @@ namespace orbisight {
 constexpr double kEyeLimitFeet = 120.0;
 inline double ClampEyeAxis(double feet)
 {
-    return feet < -kEyeLimitFeet ? -kEyeLimitFeet : (feet > kEyeLimitFeet ? kEyeLimitFeet : feet);
+    return ClampKeepingNaN(feet, -kEyeLimitFeet, kEyeLimitFeet);
 }
 
 

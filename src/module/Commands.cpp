@@ -81,7 +81,7 @@ int LookAtView(Module& m, const char*)
 
 int TowerMode(Module& m, const char*)
 {
-    ToggleTowerMode(m.settings, m.pilot, *m.services);
+    ToggleTowerMode(m.settings, m.pilot.tower, *m.services);
     return 1;
 }
 

@@ -4,9 +4,9 @@
 #include <initializer_list>
 
 #include "cameras/Padlock.h"
-#include "module/Commands.h"
 #include "module/InputRouter.h"
 #include "input/Joysticks.h"
+#include "math/Clamp.h"
 #include "module/ViewOutput.h"
 #include "pilot/HatLook.h"
 #include "host/ElapsedTime.h"
@@ -19,9 +19,10 @@ namespace orbisight {
 namespace {
 
 // Seconds since the previous tick, at most 1. The previous count is kept in
-// single precision, a whole number of milliseconds rounded (2^32 itself wraps
-// to 0 here, as the counter does), so near the counter's top an interval can
-// come out slightly negative, as it always did.
+// single precision (the tick's record holds it so), a whole number of
+// milliseconds rounded (2^32 itself wraps to 0 here, as the counter does): near
+// the counter's top an interval can come out slightly negative, and the
+// stages that take it must bear that.
 float MeasureFrameInterval(TickState& tick, std::uint32_t now)
 {
     const auto last = static_cast<std::uint32_t>(static_cast<std::uint64_t>(tick.lastTickTime));
@@ -46,8 +47,6 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.motion.gForceRate = s.GForceOn != 0 ? s.GForceRate : 0.0;
     p.motion.touchdownOn = s.TouchdownOn;
 }
-
-double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 
 // The sound slots as the tick's rules ask for them.
 struct SoundRequests {
@@ -92,11 +91,11 @@ void ApplySoundRules(const Settings& s, const FlightState& f, const PilotControl
                          (p.held.PilotForward != 0 || p.held.PilotBackward != 0 || p.held.PilotStepRight != 0 || p.held.PilotStepLeft != 0));
 
     const bool lightWind = p.inCockpit == 0 && f.windValue >= 4.0 && f.windValue < 10.0;
-    if (lightWind) slots.SetLevel(kSoundWind4to9, Clamp01(f.windValue / 10.0));
+    if (lightWind) slots.SetLevel(kSoundWind4to9, ClampKeepingNaN(f.windValue / 10.0, 0.0, 1.0));
     slots.PlayOrStop(kSoundWind4to9, lightWind);
 
     const bool strongWind = p.inCockpit == 0 && f.windValue >= 10.0;
-    if (strongWind) slots.SetLevel(kSoundWind10toX, Clamp01(f.windValue / 10.0));
+    if (strongWind) slots.SetLevel(kSoundWind10toX, ClampKeepingNaN(f.windValue / 10.0, 0.0, 1.0));
     slots.PlayOrStop(kSoundWind10toX, strongWind);
 
     // The buffeting factor is only worked out in the air and keeps its last
@@ -105,7 +104,7 @@ void ApplySoundRules(const Settings& s, const FlightState& f, const PilotControl
 
     const bool groundNoise = virtualCockpit && s.GroundTurbOn != 0 && s.GroundTurbSoundOn != 0 && f.onGround != 0 &&
                              f.velocity.z > 5.0;
-    if (groundNoise) slots.SetLevel(kSoundGroundNoise, Clamp01((f.velocity.z - 5.0) / 13.0));
+    if (groundNoise) slots.SetLevel(kSoundGroundNoise, ClampKeepingNaN((f.velocity.z - 5.0) / 13.0, 0.0, 1.0));
     slots.PlayOrStop(kSoundGroundNoise, groundNoise);
 
     slots.PlayOrStop(kSoundOverspeedNoise,
@@ -163,12 +162,10 @@ void FrameTick(Module& m)
 
     if (m.flight.heightAboveGroundFeet > 30.0) m.settings.ExternalViewActive = 0;
 
-    m.router.commandHandler = DispatchCommand;
-
     if (m.settings.InternalViewActive == 0) {
         StopLoopingSounds(m.sound, m.settings.SoundOn);
     } else {
-        TowerAutoOff(m.flight, m.pilot, *m.services);
+        TowerAutoOff(m.flight, m.pilot.tower, *m.services);
         CopySettingsToPilot(m.settings, m.pilot);
         m.pilot.tracker = m.headTracker.offset;
         // The hat looks round in the virtual cockpit only; elsewhere the look glides back.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "input/Bindings.h"
+#include "module/Commands.h"
 #include "module/InputRouter.h"
 #include "input/Joysticks.h"
 #include "module/FrameTick.h"
@@ -14,6 +15,9 @@
 #include "sound/SoundEffects.h"
 #include "tracker/HeadTracker.h"
 #include "ui/Menu.h"
+#ifdef ORBISIGHT_TICK_METER
+#include "module/TickMeter.h"
+#endif
 
 namespace orbisight {
 
@@ -93,6 +97,9 @@ int StartModule(Module& m)
     std::snprintf(m.bindingsFile, sizeof m.bindingsFile, "%s\\Orbisight2004.cfg", m.baseFolder);
     LoadBindingsFile(*m.platform, m.bindingsFile, "Keyboard", m.keyBindings, m.bindingsFileState);
     m.router.bindingList = &m.keyBindings;
+    // Bound commands run from the start, as the menu's entries always have:
+    // a key and its menu entry never disagree during the warm-up.
+    m.router.commandHandler = DispatchCommand;
 
     std::snprintf(m.lastViewFolder, sizeof m.lastViewFolder, "%s", m.baseFolder);
 
@@ -163,7 +170,11 @@ std::intptr_t GetMessageHook(Module& m, int code, std::uintptr_t wParam, std::in
 int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                       std::intptr_t lParam)
 {
+#ifdef ORBISIGHT_TICK_METER
+    if (message == kMsgHostFrame) MeteredFrameTick(m);
+#else
     if (message == kMsgHostFrame) FrameTick(m);
+#endif
 
     // The releases of keys held now would go to another window: end their presses here.
     if (IsFocusLoss(*m.platform, window, message, wParam)) {

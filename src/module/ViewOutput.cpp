@@ -106,8 +106,8 @@ void ExternalCameraStep(Module& m)
     }
 
     HeadDirection head{};
-    if (TrackTraffic(flight, settings, m.pilot, m.traffic, *m.memory, *m.services, head) != 0) PointHead(m.pilot, head);
-    if (UpdatePadlock(flight, settings, m.padlock, head) != 0) PointHead(m.pilot, head);
+    if (TrackTraffic(flight, settings, m.pilot, m.traffic, *m.memory, *m.services, head) != 0) PointHead(m.pilot.head, head);
+    if (UpdatePadlock(flight, settings, m.padlock, head) != 0) PointHead(m.pilot.head, head);
 }
 
 }  // namespace orbisight

@@ -105,14 +105,14 @@ void ComposeWrite(const ViewRecordBytes& before, const ViewRecordBytes& copy, co
     }
 }
 
-void AdvanceTransitions(PilotController& c)
+void AdvanceTransitions(HeadState& head, double frameStep)
 {
-    const double step = 2.0 * c.frameStep;
-    ApproachLinear(c.head.eyePosition, c.head.eyeTarget, c.head.eyeSpeed, step);
-    ApproachAngle(c.head.headAngles.x, c.head.headTarget.x, c.head.headSpeed.x, step);
-    ApproachAngle(c.head.headAngles.y, c.head.headTarget.y, c.head.headSpeed.y, step);
-    ApproachAngle(c.head.headAngles.z, c.head.headTarget.z, c.head.headSpeed.z, step);
-    ApproachLinear(c.head.zoom, c.head.zoomTarget, c.head.zoomSpeed, step);
+    const double step = 2.0 * frameStep;
+    ApproachLinear(head.eyePosition, head.eyeTarget, head.eyeSpeed, step);
+    ApproachAngle(head.headAngles.x, head.headTarget.x, head.headSpeed.x, step);
+    ApproachAngle(head.headAngles.y, head.headTarget.y, head.headSpeed.y, step);
+    ApproachAngle(head.headAngles.z, head.headTarget.z, head.headSpeed.z, step);
+    ApproachLinear(head.zoom, head.zoomTarget, head.zoomSpeed, step);
 }
 
 double ReferenceAxis(const ViewRecordBytes& record, std::uint32_t axis)
@@ -126,18 +126,18 @@ double EyeAxis(const ViewRecordBytes& record, std::uint32_t axis)
     return (ReferenceAxis(record, axis) + RecordGet<std::int16_t>(record, vr::kEyeOffset + 2 * axis)) / 256.0;
 }
 
-void SynchroniseSpotCamera(PilotController& c, const ViewRecordBytes& host)
+void SynchroniseSpotCamera(SpotCamera& spot, const ViewRecordBytes& host)
 {
-    c.spot.spotHeading = RecordGet<std::int16_t>(host, vr::kSpotHeading) / 65536.0 * 360.0;
-    c.spot.spotZoom = RecordGet<std::int16_t>(host, vr::kSpotZoom) / 64.0;
+    spot.spotHeading = RecordGet<std::int16_t>(host, vr::kSpotHeading) / 65536.0 * 360.0;
+    spot.spotZoom = RecordGet<std::int16_t>(host, vr::kSpotZoom) / 64.0;
     const double h = RecordGet<std::int32_t>(host, vr::kSpotHeight) / 256.0;
     const double d = RecordGet<std::int32_t>(host, vr::kSpotDistance) / 256.0;
     const Vector3 camera{0.0, h, d};
-    c.spot.spotPitch = ElevationAngle(Vector3{0.0, 0.0, 0.0}, camera) * kRadiansToDegrees;
+    spot.spotPitch = ElevationAngle(Vector3{0.0, 0.0, 0.0}, camera) * kRadiansToDegrees;
     // The distance is kept through small differences, so that the rounding of
     // its stored form does not creep into a distance the user set.
     const double length = Length(camera);
-    if (std::fabs(c.spot.spotDistance - length) > kSpotDistanceTolerance) c.spot.spotDistance = length;
+    if (std::fabs(spot.spotDistance - length) > kSpotDistanceTolerance) spot.spotDistance = length;
 }
 
 // Adopts the host's eyepoint, direction and zoom. The head keeps its own
@@ -176,7 +176,7 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
     c.head.eyeTarget = c.head.eyePosition;
     c.head.headTarget = c.head.headAngles;
     c.head.zoomTarget = c.head.zoom;
-    SynchroniseSpotCamera(c, host);
+    SynchroniseSpotCamera(c.spot, host);
 }
 
 // A zoom field is only ever written with a positive value: a zoom of 0 (the
@@ -274,7 +274,7 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
 
     const FlightState& flight = context.flight;
     const double buffetValue = ReadHostVariable(context.services, kBuffetingToken);
-    UpdateOverspeedReference(c, flight);
+    UpdateOverspeedReference(c.effects, flight);
     ApplyTowerRequests(c);
     if (c.walker.walkSpeed == 0.0) c.walker.walkSpeed = kDefaultWalkSpeed;
     if (ApplyCockpitCommands(c) != 0) mode = kEyepointDirect;
@@ -288,7 +288,7 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     const bool otherKind = RecordGet<std::int32_t>(c.viewRecordCopy, vr::kKind) != kind;
     const bool changed = otherKind || (mode == kEyepointFrame && RecordChanged(c.viewRecordCopy, host));
 
-    AdvanceTransitions(c);
+    AdvanceTransitions(c.head, c.frameStep);
     AdvanceEffects(c, context.random, flight, buffetValue);
 
     // The aircraft's pitch as the effects last took it: finite, whatever the host gave.

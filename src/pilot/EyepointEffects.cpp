@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/Clamp.h"
 #include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "ports/RandomSource.h"
@@ -29,20 +30,19 @@ constexpr double kCalibrationStep = 1.0 / 30.0;  // seconds
 // end exactly on a frame ends within rounding of zero.
 constexpr double kDueTolerance = 1e-9;  // seconds
 
-double Clamp(double x, double low, double high) { return x < low ? low : (x > high ? high : x); }
 
-bool AnyFrameRate(const PilotController& c) { return c.effects.anyFrameRate != 0; }
+bool AnyFrameRate(const EffectsState& e) { return e.anyFrameRate != 0; }
 
 // The latency's decay over one update: 0.9 per update, or 0.9 per 30th of a second.
-double LatencyDecay(PilotController& c)
+double LatencyDecay(EffectsState& e, double step)
 {
-    if (!AnyFrameRate(c)) return kLatencyDecay;
+    if (!AnyFrameRate(e)) return kLatencyDecay;
     // Frames mostly last a whole number of milliseconds, the same again and again.
-    if (c.frameStep != c.effects.decayStep || c.effects.decayOverStep == 0.0) {
-        c.effects.decayStep = c.frameStep;
-        c.effects.decayOverStep = std::pow(kLatencyDecay, c.frameStep / kCalibrationStep);
+    if (step != e.decayStep || e.decayOverStep == 0.0) {
+        e.decayStep = step;
+        e.decayOverStep = std::pow(kLatencyDecay, step / kCalibrationStep);
     }
-    return c.effects.decayOverStep;
+    return e.decayOverStep;
 }
 
 // The weight of one update's attitude change in the latency. Per update the
@@ -50,10 +50,10 @@ double LatencyDecay(PilotController& c)
 // updates; weighed by (1 - decay) / (0.1 x 30 x step) the sum follows a steady
 // rotation the same way at every frame rate, and at 30 fps the weight is 1. A
 // frame of no measured time (a coarse clock) takes the weight's limit.
-double LatencyWeight(const PilotController& c, double decay)
+double LatencyWeight(const EffectsState& e, double step, double decay)
 {
-    if (!AnyFrameRate(c)) return 1.0;
-    const double updates = c.frameStep / kCalibrationStep;
+    if (!AnyFrameRate(e)) return 1.0;
+    const double updates = step / kCalibrationStep;
     const double perUpdateLoss = 1.0 - kLatencyDecay;
     if (!(updates > 1e-9)) return -std::log(kLatencyDecay) / perUpdateLoss;
     return (1.0 - decay) / (perUpdateLoss * updates);
@@ -63,11 +63,11 @@ double LatencyWeight(const PilotController& c, double decay)
 // Per update a draw comes at the first update after the timer ran below zero;
 // at any frame rate the draw is due when the timer has run out, and a frame of
 // no time draws nothing.
-bool GeneratorDue(const PilotController& c, double& timer)
+bool GeneratorDue(const EffectsState& e, double step, double& timer)
 {
-    timer -= c.frameStep;
-    if (!AnyFrameRate(c)) return timer < 0.0;
-    return c.frameStep > 0.0 && timer <= kDueTolerance;
+    timer -= step;
+    if (!AnyFrameRate(e)) return timer < 0.0;
+    return step > 0.0 && timer <= kDueTolerance;
 }
 
 // The next interval of a generator that draws now. Per update it counts from
@@ -76,13 +76,13 @@ bool GeneratorDue(const PilotController& c, double& timer)
 // from when this draw was due, so the draws keep their times whatever the
 // frames; a generator at rest (never drawn, or restarted) counts from now.
 // Returns how long ago the draw was due (0 per update).
-double ScheduleNext(const PilotController& c, double& timer, double interval)
+double ScheduleNext(const EffectsState& e, double step, double& timer, double interval)
 {
-    if (!AnyFrameRate(c)) {
+    if (!AnyFrameRate(e)) {
         timer = interval;
         return 0.0;
     }
-    const double overdue = timer > -c.frameStep ? -timer : 0.0;
+    const double overdue = timer > -step ? -timer : 0.0;
     timer = (std::floor(interval / kCalibrationStep) + 1.0) * kCalibrationStep - overdue;
     return overdue > 0.0 ? overdue : 0.0;
 }
@@ -91,7 +91,7 @@ double ScheduleNext(const PilotController& c, double& timer, double interval)
 double Draw(RandomSource& random) { return random.Next() / 32767.0; }
 
 // 0 standing still, 1 from about 100 knots on.
-double SpeedFactor(double speed) { return Clamp(speed * 0.00054 * 3600.0 / 100.0, 0.0, 1.0); }
+double SpeedFactor(double speed) { return ClampKeepingNaN(speed * 0.00054 * 3600.0 / 100.0, 0.0, 1.0); }
 
 // One generator of a shaking offset: the interval until the next draw, and a
 // new goal and speed for each of pitch, heading and bank. The goal is scaled
@@ -102,11 +102,11 @@ struct Shake {
     Vector3& speed;
 };
 
-void DrawShake(const PilotController& c, Shake shake, RandomSource& random, double f, double rate)
+void DrawShake(const EffectsState& e, double step, Shake shake, RandomSource& random, double f, double rate)
 {
     double interval = Draw(random) * (1.0 - f);
     if (interval < kShakeMinimumInterval) interval = kShakeMinimumInterval;
-    ScheduleNext(c, shake.timer, interval);
+    ScheduleNext(e, step, shake.timer, interval);
     // Braced lists keep the draws in the order written.
     shake.goal = Vector3{(Draw(random) * 200.0 - 100.0) * f * rate / 20.0,
                          (Draw(random) * 50.0 - 25.0) * f * rate / 20.0,
@@ -115,124 +115,125 @@ void DrawShake(const PilotController& c, Shake shake, RandomSource& random, doub
                           Draw(random) * 50.0 * f / 20.0};
 }
 
-void ApproachShakes(PilotController& c, double decay)
+void ApproachShakes(EffectsState& e, double step, double decay)
 {
-    const double step = c.frameStep;
-    ApproachLinear(c.effects.turbulenceAngles, c.effects.turbulenceGoal, c.effects.turbulenceSpeed, step);
-    ApproachLinear(c.effects.overspeedAngles, c.effects.overspeedGoal, c.effects.overspeedSpeed, step);
-    c.effects.latencyAngles.x *= decay;
-    c.effects.latencyAngles.y *= decay;
-    c.effects.latencyAngles.z *= decay;
+    ApproachLinear(e.turbulenceAngles, e.turbulenceGoal, e.turbulenceSpeed, step);
+    ApproachLinear(e.overspeedAngles, e.overspeedGoal, e.overspeedSpeed, step);
+    e.latencyAngles.x *= decay;
+    e.latencyAngles.y *= decay;
+    e.latencyAngles.z *= decay;
 }
 
 // Rolling on the ground, or buffeting in the air; both feed the same offsets.
-void UpdateTurbulence(PilotController& c, RandomSource& random, const FlightState& v, double buffetValue)
+void UpdateTurbulence(EffectsState& e, double step, RandomSource& random, const FlightState& v, double buffetValue)
 {
-    if (!GeneratorDue(c, c.effects.turbulenceTimer)) return;
-    const Shake shake{c.effects.turbulenceTimer, c.effects.turbulenceGoal, c.effects.turbulenceSpeed};
+    if (!GeneratorDue(e, step, e.turbulenceTimer)) return;
+    const Shake shake{e.turbulenceTimer, e.turbulenceGoal, e.turbulenceSpeed};
     if (v.onGround != 0.0) {
-        DrawShake(c, shake, random, SpeedFactor(v.speed) * c.effects.groundTurbRate, c.effects.groundTurbRate);
+        DrawShake(e, step, shake, random, SpeedFactor(v.speed) * e.groundTurbRate, e.groundTurbRate);
         return;
     }
     // Below 0.3 the factor is (1 - x) * 1.5, which always exceeds 1: buffeting
     // is simply on below the threshold and off from it up.
     const double x = buffetValue / 32768.0;
-    const double b = Clamp(x < 0.3 ? (1.0 - x) * 1.5 : 0.0, 0.0, 1.0);
-    c.effects.buffetFactor = b;
-    DrawShake(c, shake, random, b * c.effects.buffetTurbRate, c.effects.buffetTurbRate);
+    const double b = ClampKeepingNaN(x < 0.3 ? (1.0 - x) * 1.5 : 0.0, 0.0, 1.0);
+    e.buffetFactor = b;
+    DrawShake(e, step, shake, random, b * e.buffetTurbRate, e.buffetTurbRate);
 }
 
 // The spot camera's heading (x, degrees) and height (y, metres) swing toward a
 // new goal on every draw, easing in and out over the swing's duration.
-void UpdateSpotShake(PilotController& c, RandomSource& random, const FlightState& v)
+void UpdateSpotShake(EffectsState& e, double step, RandomSource& random, const FlightState& v)
 {
     // Per update the swing's time moves on after the update, by the update's own
     // step; at any frame rate it is the time since the swing was due, up to this frame.
-    if (!GeneratorDue(c, c.effects.spotShakeTimer)) {
-        if (AnyFrameRate(c)) c.effects.spotShakeElapsed += c.frameStep;
+    if (!GeneratorDue(e, step, e.spotShakeTimer)) {
+        if (AnyFrameRate(e)) e.spotShakeElapsed += step;
     } else {
-        const double f = SpeedFactor(v.speed) * c.effects.spotTurbRate;
-        const double d = Clamp(Draw(random) * (1.0 - f), kSpotShakeMinimum, kSpotShakeMaximum);
-        c.effects.spotShakeElapsed = ScheduleNext(c, c.effects.spotShakeTimer, d);
-        c.effects.spotShakeDuration = d;
-        const double heading = (Draw(random) * 100.0 - 50.0) * f * c.effects.spotTurbRate / 20.0;
-        const double height = (Draw(random) * 100.0 - 50.0) * f * c.effects.spotTurbRate / 50.0;
-        c.effects.spotShakeDelta = Vector3{heading - c.effects.spotShake.x, height - c.effects.spotShake.y, 0.0};
-        c.effects.spotShakeStart = c.effects.spotShake;
+        const double f = SpeedFactor(v.speed) * e.spotTurbRate;
+        const double d = ClampKeepingNaN(Draw(random) * (1.0 - f), kSpotShakeMinimum, kSpotShakeMaximum);
+        e.spotShakeElapsed = ScheduleNext(e, step, e.spotShakeTimer, d);
+        e.spotShakeDuration = d;
+        const double heading = (Draw(random) * 100.0 - 50.0) * f * e.spotTurbRate / 20.0;
+        const double height = (Draw(random) * 100.0 - 50.0) * f * e.spotTurbRate / 50.0;
+        e.spotShakeDelta = Vector3{heading - e.spotShake.x, height - e.spotShake.y, 0.0};
+        e.spotShakeStart = e.spotShake;
     }
     // Until the first draw there is no swing; 0 / 0 must not poison the shake
     // (an update with no frame step yet, such as a direct one before the first
     // frame, does not draw).
-    const double t = c.effects.spotShakeDuration > 0.0 ? Clamp(c.effects.spotShakeElapsed / c.effects.spotShakeDuration, 0.0, 1.0) : 1.0;
-    const double e = (std::sin(t * 3.141592 - 1.570796) + 1.0) / 2.0;
-    c.effects.spotShake = Vector3{c.effects.spotShakeStart.x + e * c.effects.spotShakeDelta.x,
-                          c.effects.spotShakeStart.y + e * c.effects.spotShakeDelta.y, 0.0};
-    if (!AnyFrameRate(c)) c.effects.spotShakeElapsed += c.frameStep;
+    const double t = e.spotShakeDuration > 0.0
+                         ? ClampKeepingNaN(e.spotShakeElapsed / e.spotShakeDuration, 0.0, 1.0)
+                         : 1.0;
+    const double eased = (std::sin(t * 3.141592 - 1.570796) + 1.0) / 2.0;
+    e.spotShake = Vector3{e.spotShakeStart.x + eased * e.spotShakeDelta.x,
+                          e.spotShakeStart.y + eased * e.spotShakeDelta.y, 0.0};
+    if (!AnyFrameRate(e)) e.spotShakeElapsed += step;
 }
 
-void UpdateOverspeedShake(PilotController& c, RandomSource& random, const FlightState& v)
+void UpdateOverspeedShake(EffectsState& e, double step, RandomSource& random, const FlightState& v)
 {
-    if (v.overspeedWarning == 0.0 || !(c.effects.airspeedReading > c.effects.overspeedReference * 1.2)) {
-        c.effects.overspeedAngles = Vector3{0.0, 0.0, 0.0};
+    if (v.overspeedWarning == 0.0 || !(e.airspeedReading > e.overspeedReference * 1.2)) {
+        e.overspeedAngles = Vector3{0.0, 0.0, 0.0};
         return;
     }
-    if (!GeneratorDue(c, c.effects.overspeedTimer)) return;
-    DrawShake(c, Shake{c.effects.overspeedTimer, c.effects.overspeedGoal, c.effects.overspeedSpeed}, random, c.effects.overspeedTurbRate, 1.0);
+    if (!GeneratorDue(e, step, e.overspeedTimer)) return;
+    DrawShake(e, step, Shake{e.overspeedTimer, e.overspeedGoal, e.overspeedSpeed}, random, e.overspeedTurbRate, 1.0);
 }
 
 // The head lags behind the aircraft's pitch and bank and swings ahead into a
 // yaw; the offsets are turned with the head, so with the head turned aside the
 // aircraft's pitching shows as a head bank.
-void UpdateHeadLatency(PilotController& c, const FlightState& v, double decay)
+void UpdateHeadLatency(EffectsState& e, const HeadState& head, double step, const FlightState& v, double decay)
 {
-    const Vector3& now = c.effects.aircraftAttitude;
-    const Vector3& last = c.effects.lastAircraftAttitude;
+    const Vector3& now = e.aircraftAttitude;
+    const Vector3& last = e.lastAircraftAttitude;
     if (last.x == 0.0 && last.y == 0.0 && last.z == 0.0) return;  // no previous attitude yet
     const double ground = v.heightAboveGroundFeet <= kLatencyGroundHeight ? kLatencyGroundFactor : 1.0;
-    const double scale = ground * LatencyWeight(c, decay);
-    Vector3 d{AngleDifference(now.x, last.x) * c.effects.latencyRate * scale,
-              AngleDifference(now.y, last.y) * c.effects.latencyRate * scale * kLatencyHeadingWeight,
-              AngleDifference(now.z, last.z) * c.effects.latencyRate * scale};
-    RotateY(d, -(c.head.headAngles.y * kDegreesToRadians));
-    c.effects.latencyAngles.x = Clamp(c.effects.latencyAngles.x - d.x, -kLatencyLimit, kLatencyLimit);
-    c.effects.latencyAngles.y = Clamp(c.effects.latencyAngles.y - d.y, -kLatencyLimit, kLatencyLimit);
-    c.effects.latencyAngles.z = Clamp(c.effects.latencyAngles.z - d.z, -kLatencyLimit, kLatencyLimit);
+    const double scale = ground * LatencyWeight(e, step, decay);
+    Vector3 d{AngleDifference(now.x, last.x) * e.latencyRate * scale,
+              AngleDifference(now.y, last.y) * e.latencyRate * scale * kLatencyHeadingWeight,
+              AngleDifference(now.z, last.z) * e.latencyRate * scale};
+    RotateY(d, -(head.headAngles.y * kDegreesToRadians));
+    e.latencyAngles.x = ClampKeepingNaN(e.latencyAngles.x - d.x, -kLatencyLimit, kLatencyLimit);
+    e.latencyAngles.y = ClampKeepingNaN(e.latencyAngles.y - d.y, -kLatencyLimit, kLatencyLimit);
+    e.latencyAngles.z = ClampKeepingNaN(e.latencyAngles.z - d.z, -kLatencyLimit, kLatencyLimit);
 }
 
 // A strength no one would choose on purpose (a setting of 1e308 is valid
 // text) overflows a shake into infinities and then NaNs, which would stay in the
 // view for good. Such an effect starts again from rest instead; the others go on.
-void RestartOverflowedEffects(PilotController& c)
+void RestartOverflowedEffects(EffectsState& e)
 {
     const Vector3 rest{0.0, 0.0, 0.0};
-    if (!IsFinite(c.effects.turbulenceAngles) || !IsFinite(c.effects.turbulenceGoal) || !IsFinite(c.effects.turbulenceSpeed) ||
-        !std::isfinite(c.effects.turbulenceTimer) || !std::isfinite(c.effects.buffetFactor)) {
-        c.effects.turbulenceAngles = c.effects.turbulenceGoal = c.effects.turbulenceSpeed = rest;
-        c.effects.turbulenceTimer = 0.0;
-        c.effects.buffetFactor = 0.0;
+    if (!IsFinite(e.turbulenceAngles) || !IsFinite(e.turbulenceGoal) || !IsFinite(e.turbulenceSpeed) ||
+        !std::isfinite(e.turbulenceTimer) || !std::isfinite(e.buffetFactor)) {
+        e.turbulenceAngles = e.turbulenceGoal = e.turbulenceSpeed = rest;
+        e.turbulenceTimer = 0.0;
+        e.buffetFactor = 0.0;
     }
-    if (!IsFinite(c.effects.overspeedAngles) || !IsFinite(c.effects.overspeedGoal) || !IsFinite(c.effects.overspeedSpeed) ||
-        !std::isfinite(c.effects.overspeedTimer)) {
-        c.effects.overspeedAngles = c.effects.overspeedGoal = c.effects.overspeedSpeed = rest;
-        c.effects.overspeedTimer = 0.0;
+    if (!IsFinite(e.overspeedAngles) || !IsFinite(e.overspeedGoal) || !IsFinite(e.overspeedSpeed) ||
+        !std::isfinite(e.overspeedTimer)) {
+        e.overspeedAngles = e.overspeedGoal = e.overspeedSpeed = rest;
+        e.overspeedTimer = 0.0;
     }
-    if (!IsFinite(c.effects.spotShake) || !IsFinite(c.effects.spotShakeStart) || !IsFinite(c.effects.spotShakeDelta) ||
-        !std::isfinite(c.effects.spotShakeTimer) || !std::isfinite(c.effects.spotShakeDuration) || !std::isfinite(c.effects.spotShakeElapsed)) {
-        c.effects.spotShake = c.effects.spotShakeStart = c.effects.spotShakeDelta = rest;
-        c.effects.spotShakeTimer = c.effects.spotShakeDuration = c.effects.spotShakeElapsed = 0.0;
+    if (!IsFinite(e.spotShake) || !IsFinite(e.spotShakeStart) || !IsFinite(e.spotShakeDelta) ||
+        !std::isfinite(e.spotShakeTimer) || !std::isfinite(e.spotShakeDuration) || !std::isfinite(e.spotShakeElapsed)) {
+        e.spotShake = e.spotShakeStart = e.spotShakeDelta = rest;
+        e.spotShakeTimer = e.spotShakeDuration = e.spotShakeElapsed = 0.0;
     }
-    if (!IsFinite(c.effects.latencyAngles)) c.effects.latencyAngles = rest;
+    if (!IsFinite(e.latencyAngles)) e.latencyAngles = rest;
 }
 
 }  // namespace
 
-void UpdateOverspeedReference(PilotController& c, const FlightState& v)
+void UpdateOverspeedReference(EffectsState& effects, const FlightState& v)
 {
-    c.effects.airspeedReading = v.velocity.z;  // the forward speed, metres per second
+    effects.airspeedReading = v.velocity.z;  // the forward speed, metres per second
     if (v.overspeedWarning == 0.0) {
-        c.effects.overspeedReference = 0.0;
-    } else if (c.effects.overspeedReference == 0.0) {
-        c.effects.overspeedReference = c.effects.airspeedReading;
+        effects.overspeedReference = 0.0;
+    } else if (effects.overspeedReference == 0.0) {
+        effects.overspeedReference = effects.airspeedReading;
     }
 }
 
@@ -267,17 +268,19 @@ int ApplyCockpitCommands(PilotController& c)
 
 void AdvanceEffects(PilotController& c, RandomSource& random, const FlightState& v, double buffetValue)
 {
-    const double decay = LatencyDecay(c);
-    ApproachShakes(c, decay);
+    EffectsState& e = c.effects;
+    const double step = c.frameStep;
+    const double decay = LatencyDecay(e, step);
+    ApproachShakes(e, step, decay);
     // An attitude the host could not give (a NaN) is not taken: the head goes on
     // from the last one it had.
     const Vector3 attitude{v.pitch, v.heading, v.bank};
-    if (IsFinite(attitude)) c.effects.aircraftAttitude = attitude;
-    UpdateTurbulence(c, random, v, buffetValue);
-    UpdateSpotShake(c, random, v);
-    UpdateOverspeedShake(c, random, v);
-    UpdateHeadLatency(c, v, decay);
-    RestartOverflowedEffects(c);
+    if (IsFinite(attitude)) e.aircraftAttitude = attitude;
+    UpdateTurbulence(e, step, random, v, buffetValue);
+    UpdateSpotShake(e, step, random, v);
+    UpdateOverspeedShake(e, step, random, v);
+    UpdateHeadLatency(e, c.head, step, v, decay);
+    RestartOverflowedEffects(e);
 }
 
 }  // namespace orbisight

@@ -7,11 +7,12 @@
 namespace orbisight {
 
 class RandomSource;
+struct EffectsState;
 struct PilotController;
 struct FlightState;
 
 // The airspeed reading, and the reading at which the overspeed warning came on.
-void UpdateOverspeedReference(PilotController& controller, const FlightState& flight);
+void UpdateOverspeedReference(EffectsState& effects, const FlightState& flight);
 
 // Applies each held cockpit command once. 1 when at least one acted; the goals
 // then hold the current eyepoint.

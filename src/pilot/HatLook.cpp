@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/Clamp.h"
 #include "math/EyepointMath.h"
 
 namespace orbisight {
@@ -12,10 +13,6 @@ namespace {
 // +1 heading looks right. A diagonal turns both ways at once, as two head keys do.
 constexpr int kPitchOf[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int kHeadingOf[9] = {0, 0, 1, 1, 1, 0, -1, -1, -1};
-
-// Held at its bounds: nothing is stored up past them, so the other way turns
-// back at once and the glide home is the short way, straight back.
-double Bounded(double angle, double limit) { return angle > limit ? limit : (angle < -limit ? -limit : angle); }
 
 }  // namespace
 
@@ -32,8 +29,10 @@ void AdvanceHatLook(HatLookState& s, int direction, double step)
     if (direction != 0) {
         s.angles.x += kPitchOf[direction] * kHatLookRate * step;
         s.angles.y += kHeadingOf[direction] * kHatLookRate * step;
-        s.angles.x = Bounded(s.angles.x, kHatLookPitchLimit);
-        s.angles.y = Bounded(s.angles.y, kHatLookHeadingLimit);
+        // Held at its bounds: nothing is stored up past them, so the other way turns
+        // back at once and the glide home is the short way, straight back.
+        s.angles.x = ClampKeepingNaN(s.angles.x, -kHatLookPitchLimit, kHatLookPitchLimit);
+        s.angles.y = ClampKeepingNaN(s.angles.y, -kHatLookHeadingLimit, kHatLookHeadingLimit);
         s.returnSpeed = Vector3{0.0, 0.0, 0.0};
     } else if (s.lastDirection != 0 || (s.returnSpeed.x == 0.0 && s.returnSpeed.y == 0.0)) {
         // Let go: back in the same time from however far it looked.

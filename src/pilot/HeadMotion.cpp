@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/FlightState.h"
+#include "math/Clamp.h"
 
 namespace orbisight {
 
@@ -15,14 +16,6 @@ constexpr double kGForceOmega = 10.0;  // per second
 // after it a twentieth of it is left.
 constexpr double kBumpOmega = 12.0;  // per second
 constexpr double kE = 2.718281828459045;
-
-// A number beyond the limits is held at them; one that is not a number (an
-// infinite strength times no load) is nothing.
-double Limit(double x, double limit)
-{
-    if (std::isnan(x)) return 0.0;
-    return std::min(std::max(x, -limit), limit);
-}
 
 // A bump still going down, or not yet back within a twentieth of the largest's
 // depth (half a second after the largest one), is still the same touchdown.
@@ -38,7 +31,7 @@ void StartBump(HeadMotionState& s, double sinkMetresPerSecond)
 {
     if (BumpUnderWay(s)) return;
     const double sinkFeet = sinkMetresPerSecond * kFeetPerMetre;
-    const double size = std::min(Limit(sinkFeet / kTouchdownHardFeetPerSecond, 1.0), 1.0 - s.bump);
+    const double size = std::min(ClampNaNToZero(sinkFeet / kTouchdownHardFeetPerSecond, -1.0, 1.0), 1.0 - s.bump);
     if (size > 0.0) s.bumpSpeed += size * kBumpOmega * kE;
 }
 
@@ -134,77 +127,117 @@ Vector3 WorldToBody(const Vector3& v, double pitch, double heading, double bank)
     return ToBody(v, TurnOf(pitch, heading, bank));
 }
 
-void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double step)
-{
-    if (!(step > 0.0) || !std::isfinite(step)) return;
-    // Both off and at rest: nothing to work out. The next frame with either on
-    // starts afresh, so no acceleration spans the time they were off.
-    const Vector3 rest{0.0, 0.0, 0.0};
-    if (s.gForceRate == 0.0 && s.touchdownOn == 0 && s.bump == 0.0 && s.bumpSpeed == 0.0 && AtRest(s.gForceEye) &&
-        AtRest(s.gForceEyeSpeed)) {
-        s.haveSample = 0;
-        s.extraLoad = rest;
-        s.eye = s.angles = rest;
-        return;
-    }
+namespace {
 
-    // Frames mostly last a whole number of milliseconds, the same again and again.
-    if (step != s.springStep) {
-        s.springStep = step;
-        s.perStep = 1.0 / step;
-        s.springDecay = std::exp(-kGForceOmega * step);
-        s.bumpDecay = std::exp(-kBumpOmega * step);
-    }
+// Both effects off and the head at rest: nothing to work out.
+bool OffAndAtRest(const HeadMotionState& s)
+{
+    return s.gForceRate == 0.0 && s.touchdownOn == 0 && s.bump == 0.0 && s.bumpSpeed == 0.0 && AtRest(s.gForceEye) &&
+           AtRest(s.gForceEyeSpeed);
+}
+
+// The next frame with either effect on starts afresh, so no acceleration
+// spans the time they were off.
+void Rest(HeadMotionState& s)
+{
+    const Vector3 rest{0.0, 0.0, 0.0};
+    s.haveSample = 0;
+    s.extraLoad = rest;
+    s.eye = s.angles = rest;
+}
+
+// Frames mostly last a whole number of milliseconds, the same again and again.
+void KeepDecaysFor(HeadMotionState& s, double step)
+{
+    if (step == s.springStep) return;
+    s.springStep = step;
+    s.perStep = 1.0 / step;
+    s.springDecay = std::exp(-kGForceOmega * step);
+    s.bumpDecay = std::exp(-kBumpOmega * step);
+}
+
+// The load the seat gives beyond 1 g, from this frame's world velocity and
+// the last one's; an acceleration beyond the bound is a jump of the host's
+// and leaves the load as it was.
+void TakeLoad(HeadMotionState& s, const Vector3& world, const AttitudeTurn& turn)
+{
+    const Vector3 acceleration = (world - s.lastWorldVelocity) * s.perStep;
+    constexpr double kLimit = kGForceLimitG * kStandardGravity;
+    if (Dot(acceleration, acceleration) > kLimit * kLimit) return;
+    const Vector3 force = acceleration + Vector3{0.0, kStandardGravity, 0.0};
+    s.extraLoad = ToBody(force, turn) * (1.0 / kStandardGravity) - Vector3{0.0, 1.0, 0.0};
+}
+
+// This frame's sample of the aircraft: the load, and the sink speed (metres
+// per second) when the wheels have just touched down, else a negative number.
+double SampleAircraft(HeadMotionState& s, const FlightState& flight)
+{
     const AttitudeTurn turn = TurnOf(s, flight);
     const Vector3 world = ToWorld(flight.velocity, turn);
-    const bool onGround = flight.onGround != 0.0;
-    bool touchdown = false;
-    double sinkAtTouchdown = 0.0;  // metres per second
     if (!IsFinite(world) || !std::isfinite(flight.onGround)) {
         // No acceleration to go by, and nothing for the next frame to compare
         // with: the head settles back, and the next frame starts afresh.
         s.haveSample = 0;
         s.extraLoad = Vector3{0.0, 0.0, 0.0};
-    } else {
-        if (s.haveSample != 0) {
-            const Vector3 acceleration = (world - s.lastWorldVelocity) * s.perStep;
-            constexpr double kLimit = kGForceLimitG * kStandardGravity;
-            if (Dot(acceleration, acceleration) <= kLimit * kLimit) {
-                const Vector3 force = acceleration + Vector3{0.0, kStandardGravity, 0.0};
-                s.extraLoad = ToBody(force, turn) * (1.0 / kStandardGravity) -
-                              Vector3{0.0, 1.0, 0.0};
-            }
-            touchdown = s.lastOnGround == 0 && onGround;
-        }
-        // The vertical speed at touchdown is the one of the last frame in the air.
-        if (touchdown) sinkAtTouchdown = -s.lastWorldVelocity.y;
-        s.lastWorldVelocity = world;
-        s.lastOnGround = onGround ? 1 : 0;
-        s.haveSample = 1;
+        return -1.0;
     }
+    const bool onGround = flight.onGround != 0.0;
+    bool touchdown = false;
+    if (s.haveSample != 0) {
+        TakeLoad(s, world, turn);
+        touchdown = s.lastOnGround == 0 && onGround;
+    }
+    // The vertical speed at touchdown is the one of the last frame in the air.
+    const double sink = touchdown ? -s.lastWorldVelocity.y : -1.0;
+    s.lastWorldVelocity = world;
+    s.lastOnGround = onGround ? 1 : 0;
+    s.haveSample = 1;
+    return sink;
+}
 
+// One axis of the eye on its spring toward the place the load presses it to.
+void AdvanceEyeAxis(double& eye, double& speed, double load, double feetPerG, double step, double decay)
+{
+    const double goal = ClampNaNToZero(-feetPerG * load, -kGForceLimitFeet, kGForceLimitFeet);
+    Spring(eye, speed, goal, kGForceOmega, step, decay);
+    Arrive(eye, speed, goal);
+}
+
+void AdvanceSprings(HeadMotionState& s, double step)
+{
     const double feetPerG = kGForceFeetPerG * s.gForceRate;
-    const Vector3 goal{Limit(-feetPerG * s.extraLoad.x, kGForceLimitFeet), Limit(-feetPerG * s.extraLoad.y, kGForceLimitFeet),
-                       Limit(-feetPerG * s.extraLoad.z, kGForceLimitFeet)};
-    const double decay = s.springDecay;
-    Spring(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x, kGForceOmega, step, decay);
-    Spring(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y, kGForceOmega, step, decay);
-    Spring(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z, kGForceOmega, step, decay);
-    // The bump's spring only while it moves.
-    if (s.bump != 0.0 || s.bumpSpeed != 0.0) {
-        Spring(s.bump, s.bumpSpeed, 0.0, kBumpOmega, step, s.bumpDecay);
+    for (double Vector3::*axis : {&Vector3::x, &Vector3::y, &Vector3::z}) {
+        AdvanceEyeAxis(s.gForceEye.*axis, s.gForceEyeSpeed.*axis, s.extraLoad.*axis, feetPerG, step, s.springDecay);
     }
-    Arrive(s.gForceEye.x, s.gForceEyeSpeed.x, goal.x);
-    Arrive(s.gForceEye.y, s.gForceEyeSpeed.y, goal.y);
-    Arrive(s.gForceEye.z, s.gForceEyeSpeed.z, goal.z);
+    // The bump's spring only while it moves.
+    if (s.bump != 0.0 || s.bumpSpeed != 0.0) Spring(s.bump, s.bumpSpeed, 0.0, kBumpOmega, step, s.bumpDecay);
     Arrive(s.bump, s.bumpSpeed, 0.0);
-    // A bump started at this frame shows from the next one on.
-    if (touchdown && s.touchdownOn != 0) StartBump(s, sinkAtTouchdown);
-    RestartWhenNotFinite(s);
+}
 
+// What the springs add to the pilot's eye and head.
+void ShowOnTheHead(HeadMotionState& s)
+{
     s.eye = Vector3{s.gForceEye.x, s.gForceEye.y - kTouchdownDropFeet * s.bump, s.gForceEye.z};
     s.angles = Vector3{kGForceDegreesPerFoot * s.gForceEye.z + kTouchdownNodDegrees * s.bump, 0.0,
                        -kGForceDegreesPerFoot * s.gForceEye.x};
+}
+
+}  // namespace
+
+void AdvanceHeadMotion(HeadMotionState& s, const FlightState& flight, double step)
+{
+    if (!(step > 0.0) || !std::isfinite(step)) return;
+    if (OffAndAtRest(s)) {
+        Rest(s);
+        return;
+    }
+    KeepDecaysFor(s, step);
+    const double sinkAtTouchdown = SampleAircraft(s, flight);
+    AdvanceSprings(s, step);
+    // A bump started at this frame shows from the next one on.
+    if (sinkAtTouchdown >= 0.0 && s.touchdownOn != 0) StartBump(s, sinkAtTouchdown);
+    RestartWhenNotFinite(s);
+    ShowOnTheHead(s);
 }
 
 }  // namespace orbisight

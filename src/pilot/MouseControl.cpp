@@ -2,6 +2,7 @@
 
 #include "host/Messages.h"
 #include "pilot/Eyepoint.h"
+#include "math/Clamp.h"
 #include "math/EyepointMath.h"
 #include "pilot/PilotController.h"
 #include "pilot/PilotView.h"
@@ -22,18 +23,17 @@ constexpr double kLeastSpotDistanceM = 1.524;    // 5 feet
 constexpr double kGreatestSpotDistanceM = 121.92;  // 400 feet
 constexpr double kWheelDeltaPerNotch = 120.0;
 
-double Clamp(double v, double low, double high) { return v < low ? low : (v > high ? high : v); }
 
 double ZoomedByWheel(double zoom, double notches)
 {
-    return Clamp(zoom + zoom * kWheelZoomPerNotch * notches, kLeastZoom, kGreatestZoom);
+    return ClampKeepingNaN(zoom + zoom * kWheelZoomPerNotch * notches, kLeastZoom, kGreatestZoom);
 }
 
-void GoalsAreCurrent(PilotController& c)
+void GoalsAreCurrent(HeadState& head)
 {
-    c.head.eyeTarget = c.head.eyePosition;
-    c.head.headTarget = c.head.headAngles;
-    c.head.zoomTarget = c.head.zoom;
+    head.eyeTarget = head.eyePosition;
+    head.headTarget = head.headAngles;
+    head.zoomTarget = head.zoom;
 }
 
 int ToggleMouseMode(HostMemory& memory, PilotController& c, std::int32_t& mode, bool anyView)
@@ -75,14 +75,14 @@ void ApplyMouseDelta(PilotController& c, std::int32_t kind, double dx, double dy
         if (!lookable) return;
         c.head.headAngles.y += dx * look;
         c.head.headAngles.x += dy * look;
-        GoalsAreCurrent(c);
+        GoalsAreCurrent(c.head);
     } else if (kind == kViewKindVirtualCockpit && c.mouse.mouseMove != 0) {
         // Up the screen is forward along the line of sight, pitch included.
         Vector3 v{dx * kMoveFeetPerPixel, 0.0, -dy * kMoveFeetPerPixel};
         RotateX(v, c.head.headAngles.x * kDegreesToRadians);
         RotateY(v, c.head.headAngles.y * kDegreesToRadians);
         c.head.eyePosition = c.head.eyePosition + v;
-        GoalsAreCurrent(c);
+        GoalsAreCurrent(c.head);
     } else if (kind == kViewKindSpot && c.mouse.useMouseInSpot != 0) {
         c.spot.spotHeading += dx * kSpotDegreesPerPixel;
         c.spot.spotPitch -= dy * kSpotDegreesPerPixel;
@@ -94,13 +94,13 @@ WheelResult ApplyWheel(PilotController& c, std::int32_t kind, double notches, bo
     if (kind == kViewKindVirtualCockpit) {
         if (c.mouse.wheelZoomEnabled == 0) return WheelResult::Unchanged;
         c.head.zoom = ZoomedByWheel(c.head.zoom, notches);
-        GoalsAreCurrent(c);
+        GoalsAreCurrent(c.head);
         return WheelResult::UpdateNow;
     }
     if (kind == kViewKindSpot) {
         if (c.mouse.useMouseInSpot == 0) return WheelResult::Unchanged;
         if (shift) {
-            c.spot.spotDistance = Clamp(c.spot.spotDistance + notches * kSpotMetresPerNotch, kLeastSpotDistanceM,
+            c.spot.spotDistance = ClampKeepingNaN(c.spot.spotDistance + notches * kSpotMetresPerNotch, kLeastSpotDistanceM,
                                    kGreatestSpotDistanceM);
         } else {
             c.spot.spotZoom = ZoomedByWheel(c.spot.spotZoom, notches);

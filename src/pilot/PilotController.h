@@ -179,11 +179,11 @@ struct HeadDirection {
 
 // The head goes there at once, without a transition: goal and current angles
 // alike, the bank kept.
-inline void PointHead(PilotController& controller, const HeadDirection& direction)
+inline void PointHead(HeadState& head, const HeadDirection& direction)
 {
-    controller.head.headTarget.x = direction.pitchDegrees;
-    controller.head.headTarget.y = direction.headingDegrees;
-    controller.head.headAngles = controller.head.headTarget;
+    head.headTarget.x = direction.pitchDegrees;
+    head.headTarget.y = direction.headingDegrees;
+    head.headAngles = head.headTarget;
 }
 
 }  // namespace orbisight

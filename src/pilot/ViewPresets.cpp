@@ -26,30 +26,30 @@ double ZoomGoal(double preset, double current)
     return preset > kLargestRecordZoom ? kLargestRecordZoom : preset;
 }
 
-void RecallCockpit(const ViewPreset& p, PilotController& c, Settings& settings)
+void RecallCockpit(const ViewPreset& p, HeadState& head, Settings& settings)
 {
     settings.ExternalViewActive = 0;  // the walking pilot ends at its next frame
     // The eyepoint keeps its eye inside its box; a goal outside it would carry
     // the written eye past the box during the glide.
-    c.head.eyeTarget = Vector3{ClampEyeAxis(p.position.x), ClampEyeAxis(p.position.y), ClampEyeAxis(p.position.z)};
-    c.head.headTarget = p.angles;
-    c.head.zoomTarget = ZoomGoal(p.zoom, c.head.zoom);
+    head.eyeTarget = Vector3{ClampEyeAxis(p.position.x), ClampEyeAxis(p.position.y), ClampEyeAxis(p.position.z)};
+    head.headTarget = p.angles;
+    head.zoomTarget = ZoomGoal(p.zoom, head.zoom);
     if (settings.SmoothView == 0) {
-        c.head.eyePosition = c.head.eyeTarget;
-        c.head.headAngles = c.head.headTarget;
-        c.head.zoom = c.head.zoomTarget;
+        head.eyePosition = head.eyeTarget;
+        head.headAngles = head.headTarget;
+        head.zoom = head.zoomTarget;
     }
 }
 
-void RecallWalking(const ViewPreset& p, PilotController& c, Settings& settings)
+void RecallWalking(const ViewPreset& p, WalkerState& walker, Settings& settings)
 {
     settings.ExternalViewActive = 1;
-    c.walker.walkingPresetPending = 1;
-    c.walker.walkPosition = WalkGeoPoint{p.position.x, p.position.y, p.position.z};
-    c.walker.walkBodyAngles = p.angles;
+    walker.walkingPresetPending = 1;
+    walker.walkPosition = WalkGeoPoint{p.position.x, p.position.y, p.position.z};
+    walker.walkBodyAngles = p.angles;
     // As for the cockpit: a zoom the view cannot show keeps the walker's own,
     // or the zoom it starts with when it never walked.
-    c.walker.walkZoom = ZoomGoal(p.zoom, c.walker.walkZoom > 0.0 ? c.walker.walkZoom : kWalkStartZoom);
+    walker.walkZoom = ZoomGoal(p.zoom, walker.walkZoom > 0.0 ? walker.walkZoom : kWalkStartZoom);
 }
 
 Vector3 Wrapped(const Vector3& angles)
@@ -81,29 +81,29 @@ void RecallPreset(const PresetTable& presets, const EyepointContext& context, Se
     const ViewPreset& p = presets.slots[slot];
     if (PresetIsEmpty(p)) return;
     if (p.kind == kPresetCockpit) {
-        RecallCockpit(p, c, settings);
+        RecallCockpit(p, c.head, settings);
         StartTransition(context, c);
     } else if (p.kind == kPresetWalking) {
         // The walking pilot places itself there at its next frame.
-        RecallWalking(p, c, settings);
+        RecallWalking(p, c.walker, settings);
     }
 }
 
-void SetTransitionSpeeds(PilotController& c)
+void SetTransitionSpeeds(HeadState& head)
 {
-    c.head.headAngles = Wrapped(c.head.headAngles);
-    c.head.headTarget = Wrapped(c.head.headTarget);
-    c.head.eyeSpeed = {std::fabs(c.head.eyeTarget.x - c.head.eyePosition.x), std::fabs(c.head.eyeTarget.y - c.head.eyePosition.y),
-                  std::fabs(c.head.eyeTarget.z - c.head.eyePosition.z)};
-    c.head.headSpeed = {std::fabs(AngleDifference(c.head.headTarget.x, c.head.headAngles.x)),
-                   std::fabs(AngleDifference(c.head.headTarget.y, c.head.headAngles.y)),
-                   std::fabs(AngleDifference(c.head.headTarget.z, c.head.headAngles.z))};
-    c.head.zoomSpeed = std::fabs(c.head.zoomTarget - c.head.zoom);
+    head.headAngles = Wrapped(head.headAngles);
+    head.headTarget = Wrapped(head.headTarget);
+    head.eyeSpeed = {std::fabs(head.eyeTarget.x - head.eyePosition.x), std::fabs(head.eyeTarget.y - head.eyePosition.y),
+                  std::fabs(head.eyeTarget.z - head.eyePosition.z)};
+    head.headSpeed = {std::fabs(AngleDifference(head.headTarget.x, head.headAngles.x)),
+                   std::fabs(AngleDifference(head.headTarget.y, head.headAngles.y)),
+                   std::fabs(AngleDifference(head.headTarget.z, head.headAngles.z))};
+    head.zoomSpeed = std::fabs(head.zoomTarget - head.zoom);
 }
 
 void StartTransition(const EyepointContext& context, PilotController& c)
 {
-    SetTransitionSpeeds(c);
+    SetTransitionSpeeds(c.head);
     UpdateEyepoint(context, c, kEyepointDirect);
 }
 

@@ -9,6 +9,7 @@ namespace orbisight {
 
 struct Settings;
 struct PilotController;
+struct HeadState;
 struct EyepointContext;
 
 constexpr std::int32_t kPresetCockpit = 0;
@@ -45,6 +46,6 @@ void RecallPreset(const PresetTable& presets, const EyepointContext& context, Se
 // direct eyepoint update.
 void StartTransition(const EyepointContext& context, PilotController& controller);
 // The speeds alone: each component's distance to its goal, angles the shorter way.
-void SetTransitionSpeeds(PilotController& controller);
+void SetTransitionSpeeds(HeadState& head);
 
 }  // namespace orbisight

@@ -33,10 +33,10 @@ struct WalkState {
     double headPitch, tilt, eyeHeight, zoom, bob, forwardSpeed, sideSpeed;
 };
 
-WalkState TakeState(const PilotController& c)
+WalkState TakeState(const WalkerState& w)
 {
-    return WalkState{c.walker.walkPosition, c.walker.walkBodyAngles, c.walker.walkHeadPitch, c.walker.walkTilt, c.walker.walkEyeHeight,
-                     c.walker.walkZoom,     c.walker.walkBob,        c.walker.walkForwardSpeed, c.walker.walkSideSpeed};
+    return WalkState{w.walkPosition, w.walkBodyAngles, w.walkHeadPitch, w.walkTilt, w.walkEyeHeight,
+                     w.walkZoom,     w.walkBob,        w.walkForwardSpeed, w.walkSideSpeed};
 }
 
 void PutState(PilotController& c, const WalkState& s)
@@ -111,37 +111,37 @@ bool PutSavedRecord(HostMemory& memory, HostAddress view, const ViewRecordBytes&
 // and 10 m ahead, at the ground under the aircraft, facing its heading (or
 // where a recalled preset put it). False while the host's values cannot place
 // it; the step waits for a frame in which they can.
-bool StepOut(PilotController& c, HostServices& services, const ViewRecordBytes& host)
+bool StepOut(WalkerState& w, HostServices& services, const ViewRecordBytes& host)
 {
     const WalkerEntryVariables v = ReadWalkerEntryVariables(services);
-    if (!std::isfinite(v.latitudeMetres) || !std::isfinite(v.longitudeRaw) || !std::isfinite(v.headingDeg) ||
+    if (!std::isfinite(v.latitudeUnits) || !std::isfinite(v.longitudeRaw) || !std::isfinite(v.headingDeg) ||
         !std::isfinite(v.groundAltitudeRaw)) {
         return false;
     }
-    const bool preset = c.walker.walkingPresetPending != 0;
+    const bool preset = w.walkingPresetPending != 0;
     if (!preset) {
         Vector3 o{-kWalkStepOutM, 0.0, kWalkStepOutM};
         RotateY(o, v.headingDeg * kDegreesToRadians);
-        const WalkGeoPoint aircraft{v.latitudeMetres / kLatitudeUnitsPerDegree,
+        const WalkGeoPoint aircraft{v.latitudeUnits / kLatitudeUnitsPerDegree,
                                     v.longitudeRaw / kLongitudeUnitsPerTurn * 360.0, 0.0};
         const WalkGeoPoint at = OffsetGeoPosition(aircraft, o);
-        c.walker.walkPosition.latitudeDeg = at.latitudeDeg;
-        c.walker.walkPosition.longitudeDeg = at.longitudeDeg;
+        w.walkPosition.latitudeDeg = at.latitudeDeg;
+        w.walkPosition.longitudeDeg = at.longitudeDeg;
     }
-    std::memcpy(c.walker.savedViewRecord, host, kViewRecordSize);
-    c.walker.walkingStarted = 1;
-    c.walker.walkGroundAltitude = v.groundAltitudeRaw / kGroundAltitudeScale;
+    std::memcpy(w.savedViewRecord, host, kViewRecordSize);
+    w.walkingStarted = 1;
+    w.walkGroundAltitude = v.groundAltitudeRaw / kGroundAltitudeScale;
     if (!preset) {
-        c.walker.walkPosition.altitudeM = c.walker.walkGroundAltitude;
-        c.walker.walkBodyAngles = Vector3{0.0, v.headingDeg, 0.0};
-        c.walker.walkHeadPitch = 0.0;
-        c.walker.walkTilt = 0.0;
-        c.walker.walkZoom = 1.0;
+        w.walkPosition.altitudeM = w.walkGroundAltitude;
+        w.walkBodyAngles = Vector3{0.0, v.headingDeg, 0.0};
+        w.walkHeadPitch = 0.0;
+        w.walkTilt = 0.0;
+        w.walkZoom = 1.0;
     }
-    c.walker.walkBob = 0.0;
-    c.walker.walkForwardSpeed = 0.0;
-    c.walker.walkSideSpeed = 0.0;
-    c.walker.walkingPresetPending = 0;
+    w.walkBob = 0.0;
+    w.walkForwardSpeed = 0.0;
+    w.walkSideSpeed = 0.0;
+    w.walkingPresetPending = 0;
     return true;
 }
 
@@ -191,15 +191,15 @@ void ApplyWalkKeys(PilotController& c)
 }
 
 // Where this frame's step lands.
-WalkGeoPoint NextPosition(const PilotController& c)
+WalkGeoPoint NextPosition(const WalkerState& w, double step)
 {
-    if (c.walker.walkForwardSpeed == 0.0 && c.walker.walkSideSpeed == 0.0) return c.walker.walkPosition;
-    Vector3 o{c.walker.walkSideSpeed * c.frameStep, 0.0, c.walker.walkForwardSpeed * c.frameStep};
-    RotateY(o, c.walker.walkBodyAngles.y * kDegreesToRadians);
+    if (w.walkForwardSpeed == 0.0 && w.walkSideSpeed == 0.0) return w.walkPosition;
+    Vector3 o{w.walkSideSpeed * step, 0.0, w.walkForwardSpeed * step};
+    RotateY(o, w.walkBodyAngles.y * kDegreesToRadians);
     // An infinite step would land on a finite but meaningless point (the
     // projection of a point at infinity): no step at all.
-    if (!std::isfinite(o.x) || !std::isfinite(o.z)) return c.walker.walkPosition;
-    return OffsetGeoPosition(c.walker.walkPosition, o);
+    if (!std::isfinite(o.x) || !std::isfinite(o.z)) return w.walkPosition;
+    return OffsetGeoPosition(w.walkPosition, o);
 }
 
 // The height of the surface under a point, metres above sea level. The probe
@@ -214,13 +214,13 @@ double SurfaceHeight(HostMemory& memory, HostAddress groundData, SceneryIndex& s
 }
 
 // Falls at 10 m/s toward a surface below, steps up onto one above at once.
-void Settle(PilotController& c, const WalkGeoPoint& next, double ground)
+void Settle(WalkerState& w, double step, const WalkGeoPoint& next, double ground)
 {
-    c.walker.walkPosition.latitudeDeg = next.latitudeDeg;
-    c.walker.walkPosition.longitudeDeg = next.longitudeDeg;
-    double& altitude = c.walker.walkPosition.altitudeM;
+    w.walkPosition.latitudeDeg = next.latitudeDeg;
+    w.walkPosition.longitudeDeg = next.longitudeDeg;
+    double& altitude = w.walkPosition.altitudeM;
     if (altitude > ground) {
-        altitude -= kWalkFallSpeed * c.frameStep;
+        altitude -= kWalkFallSpeed * step;
         if (altitude < ground) altitude = ground;
     } else {
         altitude = ground;
@@ -349,14 +349,14 @@ int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& c, Hos
     }
     if (c.walker.walkingStarted == 0) {
         ViewRecordBytes host;
-        if (!memory.Read(view, host, kViewRecordSize) || !StepOut(c, context.services, host)) return 1;
+        if (!memory.Read(view, host, kViewRecordSize) || !StepOut(c.walker, context.services, host)) return 1;
     }
 
-    const WalkState before = TakeState(c);
+    const WalkState before = TakeState(c.walker);
     ApplyWalkKeys(c);
-    const WalkGeoPoint next = NextPosition(c);
-    Settle(c, next, SurfaceHeight(memory, c.host.g3dGroundData, c.scenery, next, c.walker.walkGroundAltitude));
-    if (!Finite(TakeState(c))) {
+    const WalkGeoPoint next = NextPosition(c.walker, c.frameStep);
+    Settle(c.walker, c.frameStep, next, SurfaceHeight(memory, c.host.g3dGroundData, c.scenery, next, c.walker.walkGroundAltitude));
+    if (!Finite(TakeState(c.walker))) {
         PutState(c, before);
         if (!Finite(before)) return 1;  // nothing good to show yet
     }

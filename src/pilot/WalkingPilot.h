@@ -17,7 +17,7 @@ struct PilotController;
 
 // Host variables read when the pilot steps out, in host units.
 struct WalkerEntryVariables {
-    double latitudeMetres;     // 0x47, the host's latitude units (/ kLatitudeUnitsPerDegree gives degrees)
+    double latitudeUnits;      // 0x47, in the host's latitude units (/ kLatitudeUnitsPerDegree gives degrees)
     double longitudeRaw;       // 0x48, 2^48 units to the turn
     double headingDeg;         // 0x56
     double groundAltitudeRaw;  // 0x02, metres x 256

@@ -6,11 +6,23 @@
 
 namespace orbisight {
 
-const char* const kSoundFileNames[kSoundSlotCount] = {
+// One file a slot, in the slots' order; tools/check-package.sh reads its list
+// of shipped sounds from here.
+constexpr const char* kSoundFileNames[kSoundSlotCount] = {
     "Wind 4-9.wav",   "Wind 10-X.wav",        "Stress.wav",    "Walk.wav",
     "Run.wav",        "Crouch.wav",           "Ground Noise.wav", "Overspeed Noise.wav",
     "Screech1.wav",   "Screech2.wav",         "Turbulence1.wav",  "Turbulence2.wav",
 };
+
+// A slot left out above would be a null name, read when the slots load.
+constexpr bool EverySlotHasAFileName()
+{
+    for (const char* name : kSoundFileNames) {
+        if (name == nullptr || name[0] == '\0') return false;
+    }
+    return true;
+}
+static_assert(EverySlotHasAFileName(), "every sound slot needs its file name in kSoundFileNames");
 
 namespace {
 

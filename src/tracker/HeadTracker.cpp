@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "math/Clamp.h"
 #include "math/EyepointMath.h"
 #include "ports/Datagrams.h"
 #include "settings/ModuleLog.h"
@@ -26,7 +27,6 @@ double LittleEndianDouble(const std::uint8_t* bytes)
 
 bool Within(double value, double limit) { return std::isfinite(value) && std::fabs(value) <= limit; }
 
-double Clamp(double value, double limit) { return value < -limit ? -limit : (value > limit ? limit : value); }
 
 // One axis: its part beyond the centre, scaled, its sign flipped when inverted.
 double Axis(double value, double centre, double scale, std::int32_t invert)
@@ -179,9 +179,10 @@ TrackerOffset TrackerOffsetOf(const TrackerPose& p, const TrackerPose& c, const 
     // the tracker's up and clockwise are the other way round. A scale from the
     // registry may be anything, so each part stays within a half turn and the
     // cockpit's bound of the eye.
+    constexpr double limit = kTrackerAngleLimit;
     TrackerOffset o;
-    o.angles = Vector3{Clamp(-pitch, kTrackerAngleLimit), Clamp(yaw, kTrackerAngleLimit),
-                       Clamp(-roll, kTrackerAngleLimit)} *
+    o.angles = Vector3{ClampKeepingNaN(-pitch, -limit, limit), ClampKeepingNaN(yaw, -limit, limit),
+                       ClampKeepingNaN(-roll, -limit, limit)} *
                level;
     o.eye = Vector3{ClampEyeAxis(x / kCentimetresPerFoot), ClampEyeAxis(y / kCentimetresPerFoot),
                     ClampEyeAxis(z / kCentimetresPerFoot)} *

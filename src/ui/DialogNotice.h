@@ -12,8 +12,9 @@ constexpr std::uint32_t kMsgNcLButtonDown = 0x00A1;
 constexpr std::uintptr_t kHitSystemMenu = 3;  // HTSYSMENU
 constexpr std::intptr_t kDialogNoticePoint = 0x0066FAB4;
 
-// A click on the main window's system menu box, sent as a dialog opens: the
-// simulator has always been told so, and what it makes of it is its own affair.
+// A click on the main window's system menu box, sent as each dialog opens, so
+// that the simulator hears of every dialog of the module's the same way; what
+// it makes of it is its own affair, and its answer is not read.
 // Nothing is sent without a main window.
 void NotifyHostOfDialog(Dialogs& dialogs, WindowHandle hostMainWindow);
 

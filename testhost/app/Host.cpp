@@ -88,7 +88,8 @@ int Host::Run()
                              {"dialogsSeen", watchdog_ ? watchdog_->DialogsSeen() : 0},
                              {"realMs", GetTickCount() - started},
                              {"virtualQueries", g_virtualQueries},
-                             {"timing", scenario_.timing ? timing_.Summary(scenario_.timingFrom) : Json(nullptr)}});
+                             {"timing", scenario_.timing ? timing_.Summary(scenario_.timingFrom) : Json(nullptr)},
+                             {"tickMeter", tickMeter_.Summary()}});
     if (watchdog_) watchdog_->Stop();
     trace_.Close();
     return 0;
@@ -391,6 +392,7 @@ void Host::Frame(std::int64_t frame, double t, double dt)
 
     Json row = FrameRow(frame, t);
     row["queries"] = g_virtualQueries - queriesAtFrameStart_;
+    if (Json us = tickMeter_.Take(); !us.is_null()) row["tickUs"] = us;
     traffic_->Positions(trafficSeen_);
     pilotView_.AfterFrame(layout_, scenario_, aircraft_.State(), trafficSeen_, frame, t, row, trace_);
     trace_.Frame(row);
@@ -530,6 +532,7 @@ void Host::LoadModule()
     // A timing run meets the module's threads as they come, at their real cost.
     if (!scenario_.timing) module_threads::Watch(*loader_, trace_);
     loader_->Init();
+    tickMeter_.Attach(loader_->Handle());
 }
 
 void Host::ReloadModule()

@@ -20,6 +20,7 @@
 #include "windows/Watchdog.h"
 #include "world/Aircraft.h"
 #include "world/HostLayout.h"
+#include "world/ModuleTickMeter.h"
 #include "world/Panels.h"
 #include "world/SceneryLayout.h"
 #include "world/Traffic.h"
@@ -93,6 +94,7 @@ private:
     WriteCheck writes_;
     Protections protections_;
     FrameTiming timing_;
+    ModuleTickMeter tickMeter_;  // the measurement build's own tick times
     PanelsService panels_;
     HostWindow window_;
     Controllers controllers_;

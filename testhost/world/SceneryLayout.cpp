@@ -66,15 +66,37 @@ bool ReadShape(const nlohmann::json& item, PlacedObject& o, si::Shape& shape, si
     return true;
 }
 
+}  // namespace
+
+// Sound models side by side in shared allocations, as a heap holds them (one
+// allocation each would take 64 KiB of address space a model: 3.2 GB for
+// 50,000). A model with a fault, or too big to share, gets one of its own, so
+// that a walk that runs past its end meets memory that is not there.
+std::uint32_t ModelMemory::Take(std::uint32_t size, bool own)
+{
+    const std::uint32_t rounded = (size + 15u) & ~15u;
+    if (own || rounded > kShared / 4) return Commit(size);
+    if (next_ == 0 || end_ - next_ < rounded) {
+        next_ = Commit(kShared);
+        end_ = next_ == 0 ? 0 : next_ + kShared;
+        if (next_ == 0) return 0;
+    }
+    const std::uint32_t at = next_;
+    next_ += rounded;
+    return at;
+}
+
+namespace {
+
 bool MakeModel(const si::Placement& placement, const si::Shape& shape, const si::ModelOptions& options,
-               PlacedObject& o, std::string& error)
+               ModelMemory& memory, std::size_t objects, PlacedObject& o, std::string& error)
 {
     // The model's address must be known before its bytes are made: the
     // unreadable group's offset is counted from it.
     std::vector<std::uint8_t> bytes = si::ModelData(0, placement, shape, options);
-    o.model = Commit(static_cast<std::uint32_t>(bytes.size()));
+    o.model = memory.Take(static_cast<std::uint32_t>(bytes.size()), options.fault != si::Fault::None);
     if (o.model == 0) {
-        error = "no memory for a scenery model";
+        error = "no memory for a scenery model (" + std::to_string(objects) + " placed)";
         return false;
     }
     bytes = si::ModelData(o.model, placement, shape, options);
@@ -128,7 +150,7 @@ bool SceneryLayout::Build(std::uint32_t groundData, const nlohmann::json& items,
         options.unreadable = unreadable;
         options.zeroCollisionFirst = item.value("zeroCollisionFirst", false);
         if (!ReadShape(item, o, shape, options, error)) return false;
-        if (o.model == 0 && !MakeModel(placement, shape, options, o, error)) return false;
+        if (o.model == 0 && !MakeModel(placement, shape, options, models_, objects_.size(), o, error)) return false;
         Poke<std::uint32_t>(entries + entry++ * kObjectEntrySize + kEntryModelData, o.model);
         objects_.push_back(o);
     }

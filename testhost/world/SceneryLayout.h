@@ -3,8 +3,10 @@
 // collisions: at the ground data a count and an array of 104-byte object
 // entries, each pointing at model data with a "PNTR" directory and a "BLCK"
 // node sequence. The models are built by the shared scenery image (the same
-// bytes the native tests probe); here each one gets memory of its own in the
-// host process, so that the module's readability checks meet real pages.
+// bytes the native tests probe); here they lie in the host process's own
+// memory, so that the module's readability checks meet real pages: sound
+// models packed into shared allocations as a heap holds them, each one with a
+// fault in an allocation of its own.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +23,18 @@ struct PlacedObject {
     double north = 0, east = 0;                        // metres from the aircraft's start
     double width = 0, depth = 0, height = 0, height2 = 0;
     std::uint32_t model = 0;
+};
+
+// Where the models' bytes go.
+class ModelMemory {
+public:
+    // size bytes at a 16-byte boundary, in an allocation of their own when
+    // own; 0 without memory.
+    std::uint32_t Take(std::uint32_t size, bool own);
+
+private:
+    static constexpr std::uint32_t kShared = 1u << 20;
+    std::uint32_t next_ = 0, end_ = 0;
 };
 
 class SceneryLayout {
@@ -44,6 +58,7 @@ private:
                           double longitude);
 
     std::vector<PlacedObject> objects_;
+    ModelMemory models_;
 };
 
 }  // namespace testhost

@@ -132,7 +132,18 @@ void TrafficHost::Advance(double t, const AircraftState& user)
         std::snprintf(e.name, sizeof e.name, "%s", p.name.c_str());
         entries_.push_back(e);
         headings_.push_back(LegHeading(p.track, next));
-        if (static_cast<int>(entries_.size()) == acontain::kMaxAircraft) break;
+    }
+    if (entries_.size() > static_cast<std::size_t>(acontain::kMaxAircraft)) {
+        // A run that quietly flew fewer aircraft than its scenario names would
+        // measure or test something else than it says: it fails instead.
+        if (!overfull_) {
+            trace_.Event("error", {{"message", "the scenario has " + std::to_string(entries_.size()) +
+                                                   " aircraft in the container at once; it holds " +
+                                                   std::to_string(acontain::kMaxAircraft)}});
+        }
+        overfull_ = true;
+        entries_.resize(acontain::kMaxAircraft);
+        headings_.resize(acontain::kMaxAircraft);
     }
     setAircraft_(static_cast<std::int32_t>(entries_.size()), entries_.data());
 }

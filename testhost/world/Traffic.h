@@ -74,6 +74,7 @@ private:
     std::int32_t count_ = acontain::kCountOfAircraft;
     std::vector<CountFrom> counts_;
     bool shapeApplied_ = false;
+    bool overfull_ = false;  // reported once: more aircraft at once than the container holds
     std::vector<Plane> planes_;
     std::vector<acontain::AircraftEntry> entries_;
     std::vector<double> headings_;  // degrees, one per entry

@@ -136,14 +136,14 @@ TEST(TowerMode, ToggledTwiceOnTheGround)
     Tower t;
     const Vector3 eye = t.m.pilot.head.eyePosition;
     t.m.settings.TowerHeight = 80;
-    ToggleTowerMode(t.m.settings, t.m.pilot, t.host.services);
+    ToggleTowerMode(t.m.settings, t.m.pilot.tower, t.host.services);
     t.m.settings.TowerHeight = 300;  // taken at the next toggle only
     t.Frame();
     EXPECT_EQ(1, t.m.pilot.tower.towerMode);
     EXPECT_EQ(0.0, t.m.pilot.head.eyePosition.x);
     EXPECT_EQ(80.0, t.m.pilot.head.eyePosition.y);
     EXPECT_EQ(0.0, t.m.pilot.head.eyePosition.z);
-    ToggleTowerMode(t.m.settings, t.m.pilot, t.host.services);
+    ToggleTowerMode(t.m.settings, t.m.pilot.tower, t.host.services);
     t.Frame();
     EXPECT_EQ(0, t.m.pilot.tower.towerMode);
     EXPECT_EQ(eye.y, t.m.pilot.head.eyePosition.y);
@@ -157,7 +157,7 @@ TEST(TowerMode, EndsAtTakeOffWhileTheInternalViewIsOn)
 {
     Tower t;
     const Vector3 eye = t.m.pilot.head.eyePosition;
-    ToggleTowerMode(t.m.settings, t.m.pilot, t.host.services);
+    ToggleTowerMode(t.m.settings, t.m.pilot.tower, t.host.services);
     t.Frame();
     t.Frame();
     t.scene.SetGround(100.0, false);  // lift-off
@@ -171,7 +171,7 @@ TEST(TowerMode, EndsAtTakeOffWhileTheInternalViewIsOn)
 
     // With the internal view off, tower mode rides through a take-off.
     Tower off;
-    ToggleTowerMode(off.m.settings, off.m.pilot, off.host.services);
+    ToggleTowerMode(off.m.settings, off.m.pilot.tower, off.host.services);
     off.m.settings.InternalViewActive = 0;
     off.scene.SetGround(100.0, false);
     off.Frame();

@@ -48,11 +48,14 @@ struct Tracking {
         }
         return head;
     }
-    // The first frame only binds the container.
+    // The first frame only binds the container; the next ones read its
+    // listing, a share a frame, until it is whole.
     HeadDirection Bound()
     {
         Frame();
-        return Frame();
+        HeadDirection head = Frame();
+        for (int i = 0; i < 64 && (m.traffic.binding.listed == 0 || m.traffic.binding.stale != 0); ++i) head = Frame();
+        return head;
     }
 };
 
@@ -469,4 +472,57 @@ TEST(TrafficList, KeepsTheRecordsWhileTheContainerStands)
         EXPECT_NEAR(c.heading, heading, 0.01) << c.what;
         EXPECT_EQ(0, t.host.memory.faults) << c.what;
     }
+}
+
+// The container's listing is read a share a frame: no frame asks the host
+// about more than a sixteenth of the items (at least 4) whose records it has
+// not met yet (each is memory the module has not asked about), and the head
+// turns once the whole list is read, within 16 frames, to the aircraft that
+// reading it all at once finds. A new listing of fresh records is read the
+// same way while the one before stays in use.
+TEST(TrafficList, TheListingIsReadAShareAFrame)
+{
+    struct Case { int aircraft; int frames; int perFrame; };
+    const Case cases[] = {{kTrafficCapacity, 16, 32}, {64, 16, 4}, {20, 5, 4}};
+    for (const Case& c : cases) {
+        Tracking t;
+        std::vector<SimAircraft> many;
+        for (int i = 0; i < c.aircraft; ++i) many.push_back(t.At("AI", 10 + i % 50, 8000 + 13 * ((i * 7919) % 512)));
+        many[c.aircraft - 3] = t.At("nearest", -60, 1500);  // among the last read
+        t.container.SetAircraft(many);
+        t.Frame();  // binds
+        for (int frame = 1; frame <= c.frames; ++frame) {
+            const long before = t.host.services.calls;
+            const HeadDirection head = t.Frame();
+            // The count, then an item and its data for each item read.
+            EXPECT_LE(t.host.services.calls - before, 1 + 2 * c.perFrame) << c.aircraft << " aircraft, frame " << frame;
+            if (frame < c.frames) {
+                EXPECT_TRUE(std::isnan(head.headingDegrees)) << c.aircraft << ": picked from a part, frame " << frame;
+            } else {
+                EXPECT_NEAR(-60.0, head.headingDegrees, 0.01) << c.aircraft;
+            }
+        }
+        EXPECT_EQ(c.aircraft, t.m.traffic.targetCount);
+        EXPECT_STREQ("nearest", t.m.traffic.targets[0].name) << c.aircraft;
+    }
+
+    // Every item's record replaced (a new flight under the same items) and
+    // the count changed: the aircraft of the listing in use are looked at
+    // until the new listing is whole.
+    Tracking u;
+    std::vector<SimAircraft> two;
+    for (int i = 0; i < 200; ++i) two.push_back(u.At("AI", 20, 3000 + 10 * i));
+    two[40] = u.At("old", -40, 600);
+    two[150] = u.At("new", 90, 400);
+    u.container.SetAircraft(two);
+    u.container.SetCount(100);
+    ASSERT_NEAR(-40.0, u.Bound().headingDegrees, 0.01);
+    for (int i = 0; i < 100; ++i) u.host.memory.Put<std::uint32_t>(u.container.Data(i) + 0x28, u.container.State(100 + i));
+    u.container.SetCount(99);
+    int frames = 1;
+    while (frames < 64 && std::fabs(u.Frame().headingDegrees - -40.0) < 0.01) ++frames;
+    EXPECT_NEAR(90.0, u.Frame().headingDegrees, 0.01);
+    EXPECT_GT(frames, 1);
+    EXPECT_LE(frames, kTrafficListingFrames);
+    EXPECT_EQ(0, u.host.memory.faults);
 }

@@ -57,14 +57,12 @@ TEST_F(TickFixture, TimingAndWarmUp)
     EXPECT_FLOAT_EQ(1.0f, m.flight.frameInterval);
     EXPECT_DOUBLE_EQ(1.0, m.tick.runTime);
     EXPECT_TRUE(host.services.tokensRead.empty());
-    EXPECT_EQ(nullptr, m.router.commandHandler);
 
     TickAt(123456 + 3000);  // a paused host counts as one second
     EXPECT_FLOAT_EQ(1.0f, m.flight.frameInterval);
     EXPECT_DOUBLE_EQ(2.0, m.tick.runTime);
     // At two seconds the tick does its full work.
     EXPECT_EQ(15u, host.services.tokensRead.size());
-    EXPECT_NE(nullptr, m.router.commandHandler);
 
     TickAt(123456 + 3000 + 250);
     EXPECT_FLOAT_EQ(0.25f, m.flight.frameInterval);

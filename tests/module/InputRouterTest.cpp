@@ -237,7 +237,7 @@ TEST(RouteInput, CommandsThatReportNotHandledLeaveTheBindingIdle)
     EXPECT_EQ(0, r.m.keyBindings.items[0].active);
     EXPECT_EQ(0, r.KeyUp(kF1));
 
-    // Before the frame tick sets the command handler only the pilot commands work.
+    // Without a command handler only the pilot commands work.
     Router early("ToggleFlyBy=F1 PilotForward=F2\n");
     early.m.router.commandHandler = nullptr;
     EXPECT_EQ(0, early.KeyDown(kF1));

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "module/Lifecycle.h"
 #include "host/Messages.h"
 #include "host/ViewRecord.h"
 #include "module/Commands.h"
+#include "input/CommandTable.h"
 #include "input/InputNames.h"
 #include "simhost/SimHost.h"
 #include "simhost/SimScene.h"
@@ -53,7 +56,7 @@ TEST(StartModule, PreparesStateFromTheHost)
     EXPECT_NE(0u, m.getMessageHook);
     EXPECT_EQ(&m.keyBindings, m.router.bindingList);
     EXPECT_EQ(kBindingCapacity, m.keyBindings.capacity);
-    EXPECT_EQ(nullptr, m.router.commandHandler);
+    EXPECT_EQ(&DispatchCommand, m.router.commandHandler);
     EXPECT_TRUE(host.platform.messages.empty());
 }
 
@@ -193,6 +196,32 @@ TEST_F(RoutingFixture, FrameAndMenuMessages)
     EXPECT_EQ(0, HandleHostMessage(m, kView, kMsgInitMenu, 0, 0));
     EXPECT_EQ(0, HandleHostMessage(m, kView, kMsgCommand, 30720, 0));
     EXPECT_EQ(0, HandleHostMessage(m, kMain, 0x0005, 0, 0));
+}
+
+// From the start, before the first full frame: a key bound to a command the
+// menu carries does what the menu entry does (the menu has always run its
+// commands during the warm-up).
+TEST(StartModule, AKeyRunsItsCommandBeforeTheFirstFullFrameAsTheMenuDoes)
+{
+    constexpr WindowHandle kMain = 0x1000;
+    for (const CommandInfo* c = commandTable; c->id != 0; ++c) {
+        if (c->menu.id == 0) continue;
+        SimHost menu, key;
+        StartModule(menu.module);
+        StartModule(key.module);
+        for (SimHost* h : {&menu, &key}) HandleHostMessage(h->module, kMain, kMsgHostFrame, 0, 0);
+        ASSERT_LT(key.module.tick.runTime, 2.0);
+        KeyBinding& b = key.module.keyBindings.items[key.module.keyBindings.count++];
+        b = KeyBinding{};
+        std::snprintf(b.command, sizeof b.command, "%.31s", c->name);
+        b.code = 'F';
+        key.module.settings.InternalViewActive = menu.module.settings.InternalViewActive = 0;
+
+        EXPECT_EQ(1, HandleHostMessage(menu.module, kMain, kMsgCommand, c->menu.id, 0)) << c->name;
+        EXPECT_EQ(1, HandleHostMessage(key.module, kMain, kMsgKeyDown, 'F', 0)) << c->name;
+        EXPECT_EQ(0, std::memcmp(&menu.module.settings, &key.module.settings, sizeof(Settings))) << c->name;
+        EXPECT_EQ(menu.module.pilot.tower.towerMode, key.module.pilot.tower.towerMode) << c->name;
+    }
 }
 
 TEST_F(RoutingFixture, AConsumedMessageIsBlankedInTheHookRecordAndNotPassedOn)

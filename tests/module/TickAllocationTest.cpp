@@ -178,7 +178,7 @@ const FeatureCase kFeatures[] = {
          r.scene.SetAircraft(47.0, -122.0, 100.0, 0.0, 30.0, 0.0);
      },
      [](FeatureRun& r, int i) {
-         if (i == 0) ToggleTowerMode(r.s, r.p, r.host.services);
+         if (i == 0) ToggleTowerMode(r.s, r.p.tower, r.host.services);
      },
      [](FeatureRun& r) { EXPECT_NE(0, r.p.tower.towerMode); }},
 

@@ -63,6 +63,33 @@ TEST(ModuleLog, NeverPassesItsBoundByTheNewLine)
     }
 }
 
+// The same at the exact sizes where a check that leaves out the line, or only
+// its line end, would let the log pass its bound: a log of whole lines that
+// ends the given number of bytes short of taking the new line whole.
+TEST(ModuleLog, ALineThatWouldCrossTheBoundByAnyAmountMakesRoomFirst)
+{
+    const std::string message = "Sound: Walk.wav refused";
+    const std::string line = kStamp + message + "\r\n";
+    for (const std::size_t over : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, line.size()}) {
+        sim::SimHost host;
+        host.platform.UseTemporaryFolder();
+        std::string filler;
+        const std::size_t length = kModuleLogLimit - line.size() + over;
+        while (filler.size() + 100 < length) filler += std::string(98, 'o') + "\r\n";
+        filler += std::string(length - filler.size() - 2, 'o') + "\r\n";
+        host.platform.SetFileText(kLog, filler);
+        ModuleLog log{};
+        OpenModuleLog(log, host.platform, "C:\\Sim");
+        LogLine(&log, "%s", message.c_str());
+        const std::string text = host.platform.FileText(kLog);
+        EXPECT_LE(text.size(), kModuleLogLimit) << over << " bytes over";
+        EXPECT_EQ(line, text.substr(text.size() - line.size())) << over << " bytes over";
+        if (over == 0) {
+            EXPECT_EQ(filler + line, text) << "exactly at the bound the line is appended";
+        }
+    }
+}
+
 TEST(ModuleLog, NamesAFileWithoutTheFoldersAroundIt)
 {
     sim::SimHost host;

@@ -44,6 +44,8 @@ using SetAircraftFn = void(__cdecl*)(std::int32_t count, const AircraftEntry* en
 using TakeCallsFn = void(__cdecl*)(CallCounts* counts);
 
 constexpr std::int32_t kCountOfAircraft = -2;
-constexpr std::int32_t kMaxAircraft = 1024;
+// The most the container holds at once; the host reports a scenario that
+// asks for more rather than leave the rest out.
+constexpr std::int32_t kMaxAircraft = 2048;
 
 }  // namespace acontain
