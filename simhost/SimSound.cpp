@@ -34,6 +34,55 @@ DeviceOpening RecordingSoundDevice::OpenProgress()
     return opening_;
 }
 
+void RecordingSoundDevice::BeginWork(const SoundDeviceWork& work)
+{
+    ++workBegun;
+    work_ = work;
+    workDone_ = 0;
+}
+
+int RecordingSoundDevice::WorkDone()
+{
+    const int end = workPerQuestion > 0 && workDone_ + workPerQuestion < work_.count ? workDone_ + workPerQuestion
+                                                                                      : work_.count;
+    for (; workDone_ < end; ++workDone_) work_.doItem(work_.context, workDone_);
+    return workDone_;
+}
+
+bool RecordingSoundDevice::Cursors(SoundBufferId id, std::uint32_t* play, std::uint32_t* write)
+{
+    const Buffer& b = Of(id);
+    if (b.data.empty()) return false;
+    *play = b.position;
+    *write = static_cast<std::uint32_t>((b.position + (b.playing ? writeLead : 0)) % b.data.size());
+    return true;
+}
+
+void RecordingSoundDevice::SetPlayPosition(SoundBufferId id, std::uint32_t offset)
+{
+    Buffer& b = Of(id);
+    if (offset >= b.data.size()) ++outOfRange;
+    b.position = offset;
+}
+
+void RecordingSoundDevice::AdvanceAll(std::uint32_t bytes)
+{
+    for (std::size_t id = 1; id < buffers.size(); ++id) Advance(id, bytes);
+}
+
+void RecordingSoundDevice::Advance(SoundBufferId id, std::uint32_t bytes)
+{
+    Buffer& b = Of(id);
+    if (!b.playing || b.data.empty()) return;
+    const std::uint64_t to = static_cast<std::uint64_t>(b.position) + bytes;
+    if (!b.looping && to >= b.data.size()) {
+        b.playing = false;
+        b.position = 0;
+        return;
+    }
+    b.position = static_cast<std::uint32_t>(to % b.data.size());
+}
+
 bool RecordingSoundDevice::OpenListener()
 {
     ++listenerRequests;
@@ -45,6 +94,8 @@ void RecordingSoundDevice::Close()
 {
     ++closes;
     for (std::size_t id = 1; id < buffers.size(); ++id) Release(id);
+    work_ = SoundDeviceWork{};
+    workDone_ = 0;
     listenerOpen = false;
     opening_ = DeviceOpening::Failed;
     pollsLeft_ = 0;
@@ -126,10 +177,9 @@ bool RecordingSoundDevice::Play(SoundBufferId id, std::uint32_t priority, bool l
     Buffer& b = Of(id);
     if (priority != 0) ++outOfRange;
     if (playFails || b.lost) return false;
-    ++b.plays;
+    if (!b.playing) ++b.plays;
     b.playing = true;
     b.looping = looping;
-    b.position = 1;
     return true;
 }
 

@@ -22,9 +22,9 @@ public:
         bool lost = false;
         bool has3D = false;
         bool released = false;
-        std::uint32_t position = 0;  // 0 after a rewind; anything else after a play
+        std::uint32_t position = 0;  // the play cursor: moved by Advance, SetPlayPosition and Rewind
         Sound3DParams params{};
-        int plays = 0;
+        int plays = 0;  // starts: a play asked of a buffer already playing only changes its flags
         int stops = 0;
         int restores = 0;
         int deferredSets = 0;
@@ -37,6 +37,10 @@ public:
     DeviceOpening OpenProgress() override;
     // Gives back every buffer, the listener and the device, as the real one does.
     void Close() override;
+    // The work is done on the caller's thread, as the frames ask how far it
+    // is: workPerQuestion items a question (0: all of it at the first).
+    void BeginWork(const SoundDeviceWork& work) override;
+    int WorkDone() override;
     bool OpenListener() override;
     void CommitDeferredSettings() override { ++commits; }
     BufferCreation CreateBuffer(const WaveFormat& format, std::uint32_t size, std::uint32_t flags,
@@ -48,6 +52,8 @@ public:
     bool Play(SoundBufferId id, std::uint32_t priority, bool looping) override;
     void Stop(SoundBufferId id) override;
     void Rewind(SoundBufferId id) override { Of(id).position = 0; }
+    bool Cursors(SoundBufferId id, std::uint32_t* play, std::uint32_t* write) override;
+    void SetPlayPosition(SoundBufferId id, std::uint32_t offset) override;
     bool Open3D(SoundBufferId id) override;
     void Close3D(SoundBufferId id) override { Of(id).has3D = false; }
     bool Get3DParams(SoundBufferId id, Sound3DParams* params) override;
@@ -57,6 +63,10 @@ public:
     Buffer& Of(SoundBufferId id);
     // Every once-played buffer reaches its end.
     void FinishOncePlays();
+    // The device plays bytes of the buffer on: a loop wraps round, a once-play
+    // stops at the end.
+    void Advance(SoundBufferId id, std::uint32_t bytes);
+    void AdvanceAll(std::uint32_t bytes);
     // The device takes the buffer's memory back, as when another program grabs it.
     void Lose(SoundBufferId id);
     // Buffers that are playing now and not released.
@@ -82,6 +92,9 @@ public:
     // The script.
     int openFailures = 0;  // that many tries fail first
     int openPolls = 0;     // questions each try stays under way for
+    int workPerQuestion = 0;
+    int workBegun = 0;
+    std::uint32_t writeLead = 8;  // bytes from the play cursor to the write cursor while playing
     int progressQuestions = 0;
     bool noListener = false;
     bool no3D = false;
@@ -95,6 +108,8 @@ private:
     Buffer none_;  // what an unknown id reads as
     DeviceOpening opening_ = DeviceOpening::Failed;
     int pollsLeft_ = 0;
+    SoundDeviceWork work_{};
+    int workDone_ = 0;
 };
 
 // A RIFF/WAVE file's bytes, for placing in the simulated host's files.

@@ -35,20 +35,23 @@ PACED_SECONDS = 12.0
 FIRST_LISTING = (3.0, 4.0)
 
 
-def walking_scenario(objects):
+def walking_scenario(objects, free_camera=False):
     # Roofs 60 m apart on a square grid around the aircraft; the pilot steps
-    # out and walks north across them.
+    # out and walks north across them (or the free camera flies north across
+    # them at the walker's speed and eye height).
     side = int(math.ceil(math.sqrt(objects)))
     scenery = []
     for i in range(objects):
         row, col = divmod(i, side)
         scenery.append({"shape": "roof", "north": (row - side / 2) * 60.0 + 25.0, "east": (col - side / 2) * 60.0,
                         "alt": 130, "width": 10, "depth": 10, "height": 6})
+    toggle = "ToggleFreeCamera=E" if free_camera else "ToggleExternalView=E"
     return {
-        "name": "bench-walking-%d" % objects,
+        "name": ("bench-free-camera-%d" if free_camera else "bench-walking-%d") % objects,
         "fps": 30, "duration": 23, "timing": True, "timingFrom": 5, "paintEvery": 0,
-        "registry": {"InternalViewActive": "1", "ViewTurbOn": "0", "GroundTurbOn": "0", "BuffetTurbOn": "0"},
-        "files": {"Orbisight2004.cfg": {"text": ["[Keyboard]", "", "ToggleExternalView=E", "PilotForward=UP,DOUBLE", ""]}},
+        "registry": {"InternalViewActive": "1", "ViewTurbOn": "0", "GroundTurbOn": "0", "BuffetTurbOn": "0",
+                     "FreeCameraSpeed": "5"},
+        "files": {"Orbisight2004.cfg": {"text": ["[Keyboard]", "", toggle, "PilotForward=UP,DOUBLE", ""]}},
         "scenery": scenery,
         "steps": [{"t": 3.0, "do": "key", "key": "E"}, {"t": 4.0, "do": "key", "key": "UP", "hold": 18.0}],
     }
@@ -134,6 +137,7 @@ def write_scenarios(outdir, static_dir):
         if f.endswith(".json"):
             os.remove(os.path.join(outdir, f))
     made = [(walking_scenario(n), "walking-%d" % n) for n in (500, 5000, 20000, 50000)]
+    made += [(walking_scenario(5000, free_camera=True), "free-camera-5000")]
     made += [(traffic_scenario(n), "traffic-%d" % n) for n in (64, 512, 2048)]
     made += [(read_scenario(os.path.join(static_dir, "cockpit.json")), "nosound-cockpit")]
     made += [(tracker_scenario(k), "tracker-" + k) for k in ("off", "idle", "250hz", "flood")]
@@ -383,12 +387,19 @@ def print_table(native_json, runs, names):
     def ratio(a, b):
         return None if a is None or b in (None, 0) else a / b
 
+    native = dict(rows)
     print("  | cockpit | %s | ≤ 6 µs |" % fmt(paced("cockpit")))
     w05, w5, w20, w50 = (paced("walking-%d" % n) for n in (500, 5000, 20000, 50000))
     print("  | walking over 5,000 objects | %s (5,000 / 500: %s) | ≤ 25 µs, and 5,000 ≤ 1.5 × 500 |" % (
         fmt(w5), fmt(ratio(w5, w05), "×")))
     print("  | walking over 20,000 / 50,000 objects | %s / %s (50,000 / 5,000: %s) | ≤ 30 µs each, "
           "50,000 ≤ 1.5 × 5,000 |" % (fmt(w20), fmt(w50), fmt(ratio(w50, w5), "×")))
+    free5 = paced("free-camera-5000")
+    free_native, walk_native = native.get("BM_FrameTickFreeCamera/5000/0"), native.get("BM_FrameTickWalking/5000")
+    print("  | free camera over 5,000 objects, less the walker's: native / the DLL in the test host | %s / %s |"
+          " each ≤ +2 µs |" % (
+              "-" if free_native is None or walk_native is None else "%+.2f µs" % ((free_native - walk_native) / 1000.0),
+              "-" if free5 is None or w5 is None else "%+.1f µs" % (free5 - w5)))
     t512, t64, t2048 = paced("traffic-512"), paced("traffic-64"), paced("traffic-2048")
     print("  | 512 traffic aircraft | %s (512 / 64: %s; 2,048: %s) | ≤ 100 µs, and 512 ≤ 6 × 64 |" % (
         fmt(t512), fmt(ratio(t512, t64), "×"), fmt(t2048)))
@@ -407,7 +418,6 @@ def print_table(native_json, runs, names):
     print("  | head tracker on, 250 Hz sender / none / flood | %s µs | each ≤ +1 µs |" % " / ".join(plus))
     print("  | longest frame caused by the sound device (opening / retry without one) | %s / %s | ≤ 1 ms |" % (
         fmt(sound.get("sound-open")), fmt(sound.get("nosound-retry"))))
-    native = dict(rows)
     feel, still = native.get("BM_FrameTickHeadFeel/15"), native.get("BM_FrameTickHeadFeel/0")
     dll_all = win32.get("HeadFeel/15", (None, None))[1] if win32 else None
     dll_on, dll_off = paced("cockpit-head-feel"), paced("cockpit-joystick")
@@ -416,7 +426,8 @@ def print_table(native_json, runs, names):
         "-" if dll_all is None else "%+.1f %%" % (100.0 * (dll_all - 1)),
         "-" if dll_on is None or not dll_off else "%+.1f µs (%+.0f %%)" % (
             dll_on - dll_off, 100.0 * (dll_on / dll_off - 1))))
-    heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n),
+    heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n
+                    and "FreeCamera" not in n),
                    default=None)
     print("  | native heaviest tick | %s | ≤ 4 × bare |" % fmt(ratio(heaviest, base), " × bare"))
     spreads = [(stats["spread"], "%s %s" % (name, kind)) for name, r in meter.items() for kind, stats in r.items()]

@@ -29,7 +29,8 @@ set key bottom left
 # A margin round the path: its first leg runs along the start's own line.
 set offsets graph 0.05, graph 0.05, graph 0.05, graph 0.05
 plot dir."/path.dat" using 2:3 with lines lw 2 lc rgb "#1f5fbf" title "aircraft (a gap where it is moved)", \
-     dir."/camera.dat" using 2:3 with points pt 7 ps 0.6 lc rgb "#d04010" title "camera location written"
+     dir."/camera.dat" using 2:3 with points pt 7 ps 0.6 lc rgb "#d04010" title "camera location written", \
+     dir."/eye.dat" using 2:3 with lines lw 2 lc rgb "#20a040" title "walker and free camera eye"
 unset offsets
 set size noratio
 

@@ -148,6 +148,21 @@ def plot_data(trace_path, outdir):
             k.write("%.4f %.4f %.4f %.4f\n" % (r["t"], r["pose"][3], r["pose"][4], r["pose"][5]))
         if not poses:
             k.write("nan nan nan nan\n")
+    with open(outdir + "/eye.dat", "w") as y:
+        # The eye the module flies through the host's view (the walking pilot's
+        # and the free camera's): a blank line between one outing and the next.
+        y.write("# t east north alt (the host's eye in the walker's and the free camera's frames)\n")
+        seen = None
+        for r in frames:
+            if (r.get("view") or {}).get("kind") != WALKER_KIND or not r.get("eye"):
+                continue
+            if seen is not None and r["t"] - seen > 0.5:
+                y.write("\n")
+            seen = r["t"]
+            ye, yn = local_metres(r["eye"]["lat"], r["eye"]["lon"], lat0, lon0)
+            y.write("%.4f %.3f %.3f %.2f\n" % (r["t"], ye, yn, r["eye"]["alt"]))
+        if seen is None:
+            y.write("nan nan nan nan\n")
     with open(outdir + "/path.dat", "w") as p, open(outdir + "/camera.dat", "w") as c, \
             open(outdir + "/head.dat", "w") as h:
         p.write("# t east north alt (a blank line where the aircraft jumps: a scripted move, not a flown leg)\n")
@@ -374,16 +389,26 @@ RUN_OWN_KEYS = {"realMs"}
 
 
 def same_trace(path_a, path_b):
-    def without(value, own):
-        """The value with the run's own texts (its folder, its free port) replaced."""
+    def without(value, own, key=""):
+        """The value with the run's own texts (its folder, its free port) replaced.
+        A port is replaced only as a whole number, never inside another one (an
+        address such as 0x2724000 holds 24000), and a number only under a key
+        that names a port."""
         if isinstance(value, str):
             for text, name in own:
-                value = value.replace(text, name)
+                if name == "<port>":
+                    value = re.sub(r"(?<![0-9A-Za-z])%s(?![0-9A-Za-z])" % re.escape(text), name, value)
+                else:
+                    value = value.replace(text, name)
             return value
+        if isinstance(value, bool):
+            return value
+        if isinstance(value, int) and "port" in key.lower():
+            return "<port>" if any(name == "<port>" and text == str(value) for text, name in own) else value
         if isinstance(value, list):
-            return [without(v, own) for v in value]
+            return [without(v, own, key) for v in value]
         if isinstance(value, dict):
-            return {k: without(v, own) for k, v in value.items()}
+            return {k: without(v, own, k) for k, v in value.items()}
         return value
 
     def rows(path):

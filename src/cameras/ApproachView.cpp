@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "math/Ease.h"
+#include "math/EyepointMath.h"
+#include "host/ViewRecord.h"
 #include "pilot/PilotController.h"
 #include "settings/Settings.h"
 #include "host/FlightState.h"
@@ -12,8 +15,31 @@ namespace orbisight {
 
 namespace {
 
-// The view's horizontal field at zoom 1 spans the client width at this depth.
-constexpr double kPickDepthPerZoom = 1.2;
+// A cursor at the client area's edge is 0.5 of its width off the centre: at
+// the host's projection that is the depth of zoom x this.
+constexpr double kPickDepthPerZoom = 0.5 / kHalfWidthAtUnitDepth;
+
+// The eye the host draws the cockpit from: the reference eyepoint plus the
+// eye's offset, metres in the aircraft's frame (x right, y up, z forward).
+Vector3 CockpitEyeMetres(const PilotController& pilot)
+{
+    double axis[3];
+    for (std::uint32_t a = 0; a < 3; ++a) {
+        std::int16_t reference, offset;
+        std::memcpy(&reference, pilot.viewRecordCopy + view_record::kReference + 2 * a, sizeof reference);
+        std::memcpy(&offset, pilot.viewRecordCopy + view_record::kEyeOffset + 2 * a, sizeof offset);
+        axis[a] = (reference + offset) / 256.0 * kMetresPerFoot;
+    }
+    return {axis[0], axis[1], axis[2]};
+}
+
+// From the aircraft's frame into the local one (x east, y up, z north).
+void AircraftToLocal(const FlightState& flight, Vector3& v)
+{
+    RotateZ(v, flight.bank * kDegreesToRadians);
+    RotateX(v, flight.pitch * kDegreesToRadians);
+    RotateY(v, flight.heading * kDegreesToRadians);
+}
 
 std::int32_t CachedViewKind(const PilotController& pilot)
 {
@@ -70,20 +96,53 @@ void EstimateApproachPoint(const FlightState& flight, const Settings& s, Approac
     state.ApproachPoint = p;
 }
 
+int ApproachCamera(const FlightState& flight, const Settings& s, std::int32_t inCockpit, const GeoPosition* shown,
+                   ApproachState& state, GeoPosition& camera)
+{
+    if (inCockpit != 0) {
+        // Back outside, the camera is at the point at once: there is no
+        // place the user saw it at to come from.
+        ReleaseApproachCamera(state);
+        return 0;
+    }
+    if (state.holding == 0) {
+        state.holding = 1;
+        state.easing = shown != nullptr && s.ApproachTransitionTime > 0.0 ? 1 : 0;
+        if (state.easing != 0) state.easeFrom = *shown;
+        state.easeSeconds = 0.0;
+    }
+    camera = state.ApproachPoint;
+    if (state.easing == 0) return 1;
+    state.easeSeconds += flight.frameInterval;
+    const double share = state.easeSeconds / s.ApproachTransitionTime;
+    if (share >= 1.0 || !std::isfinite(share)) {
+        state.easing = 0;
+        return 1;
+    }
+    camera = GeoBetween(state.easeFrom, state.ApproachPoint, EaseInOut(share));
+    return 1;
+}
+
+void ReleaseApproachCamera(ApproachState& state)
+{
+    state.holding = 0;
+    state.easing = 0;
+}
+
 int PickGroundPoint(Platform& platform, WindowHandle mainWindow, const Settings& s, const FlightState& flight,
                     const PilotController& pilot, GeoPosition& out)
 {
     if (s.InternalViewActive == 0) return 0;
     Vector3 d;
     if (!CursorRay(platform, mainWindow, pilot.head.zoom, d)) return 0;
-    const Vector3 eye{0.0, flight.heightAboveGroundFeet * kMetresPerFoot, 0.0};
     if (CachedViewKind(pilot) != kViewKindVirtualCockpit) return 0;
+    Vector3 eye = CockpitEyeMetres(pilot);
+    AircraftToLocal(flight, eye);
+    eye.y += flight.heightAboveGroundFeet * kMetresPerFoot;
 
     RotateX(d, pilot.head.headAngles.x * kDegreesToRadians);
     RotateY(d, pilot.head.headAngles.y * kDegreesToRadians);
-    RotateZ(d, flight.bank * kDegreesToRadians);
-    RotateX(d, flight.pitch * kDegreesToRadians);
-    RotateY(d, flight.heading * kDegreesToRadians);
+    AircraftToLocal(flight, d);
     Normalise(d);
     if (d.y > 0.0) return 0;  // toward the sky
 

@@ -33,6 +33,7 @@ constexpr std::uint32_t kMenuTowerModeId = 30735;    // handled, though no entry
 constexpr std::uint32_t kMenuHeadTrackerId = 30736;  // checked while the tracker listens
 constexpr std::uint32_t kMenuCentreTrackerId = 30737;
 constexpr std::uint32_t kMenuTrackerDialogId = 30738;
+constexpr std::uint32_t kMenuFreeCameraId = 30740;
 
 // A command's place on the popup menu.
 struct CommandMenuEntry {
@@ -188,6 +189,13 @@ inline constexpr CommandInfo commandTable[] = {
     command_rows::Dispatched("CentreHeadTracker", 56, "Centre head tracker", 23)
         .OnMenu(kMenuCentreTrackerId, "Centre head tracker", nullptr),
     command_rows::InPilotView("HatLook", 57, "Look round with a joystick hat"),
+    command_rows::Dispatched("ZoomIn", 58, "Zoom in", 24),
+    command_rows::Dispatched("ZoomOut", 59, "Zoom out", 25),
+    command_rows::Dispatched("ToggleFreeCamera", 60, "Toggle free camera", 26)
+        .OnMenu(kMenuFreeCameraId, "Free camera", &Settings::FreeCameraActive),
+    command_rows::Switch("CarryFreeCamera", 61, "Free camera carried along or left", 27, &Settings::FreeCameraCarried),
+    command_rows::Dispatched("FreeCameraFaster", 62, "Free camera faster", 28),
+    command_rows::Dispatched("FreeCameraSlower", 63, "Free camera slower", 29),
     {},
 };
 

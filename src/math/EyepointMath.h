@@ -23,6 +23,10 @@ inline double ClampEyeAxis(double feet)
     return ClampKeepingNaN(feet, -kEyeLimitFeet, kEyeLimitFeet);
 }
 
+// The host's projection: at zoom z the view's half width spans this over z
+// at a depth of 1 (zoom 1 is 53.1 degrees wide). The walking pilot's
+// projection says so to the host, and the mouse pick casts its rays by it.
+constexpr double kHalfWidthAtUnitDepth = 0.5;
 
 // 16 floats, row-major: m[row][column].
 struct Matrix4 {

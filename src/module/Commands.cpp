@@ -6,6 +6,9 @@
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "input/Bindings.h"
+#include "pilot/FreeCamera.h"
+#include "pilot/MouseControl.h"
+#include "settings/ModuleLog.h"
 #include "pilot/ViewPresets.h"
 #include "pilot/ViewFile.h"
 #include "host/HostInterface.h"
@@ -115,6 +118,55 @@ int CentreTracker(Module& m, const char*)
     return 1;
 }
 
+// One notch of the wheel on whatever view the host shows, the wheel's own
+// switches aside: a bound key is asked for on purpose.
+int ZoomIn(Module& m, const char*) { return ZoomActiveView(EyepointContextOf(m), m.pilot, 1.0); }
+int ZoomOut(Module& m, const char*) { return ZoomActiveView(EyepointContextOf(m), m.pilot, -1.0); }
+
+// The free camera starts at the eye the user sees: the walker's, the
+// cockpit's, or the outside camera's where it was last seen.
+FreeCameraPose SeenEye(Module& m)
+{
+    const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
+    const std::int32_t kind = view != 0 ? m.memory->GetChecked<std::int32_t>(view + kViewKindOffset) : 0;
+    if (kind == kViewKindWalking && m.pilot.walker.walkingStarted != 0) return WalkerEyePose(m.pilot);
+    if (kind != kViewKindCockpit && kind != kViewKindVirtualCockpit && m.output.cameraShown != 0) {
+        return OutsideCameraPose(m.flight, m.output.shownCamera);
+    }
+    return CockpitEyePose(m.flight, m.pilot);
+}
+
+int FreeCamera(Module& m, const char*)
+{
+    Settings& s = m.settings;
+    FreeCameraPlace& place = m.presets.freeCamera;
+    s.FreeCameraActive = 1 - s.FreeCameraActive;
+    if (s.FreeCameraActive == 0) {
+        place = FreeCameraPlaceOf(m.pilot.freeCamera);  // a view file written later keeps it
+        return 1;
+    }
+    s.InternalViewActive = 1;  // the view update flies it
+    if (place.pending != 0) {
+        // A view file's place: the camera starts where it was left then.
+        PlaceFreeCamera(m.pilot.freeCamera, {{place.latitudeDeg, place.longitudeDeg, place.altitudeM}, place.heading,
+                                             place.pitch});
+        m.pilot.freeCamera.zoom = place.zoom;
+        place.pending = 0;
+    } else {
+        PlaceFreeCamera(m.pilot.freeCamera, SeenEye(m));
+    }
+    return 1;
+}
+
+int StepFreeCameraSpeed(Module& m, int direction)
+{
+    m.settings.FreeCameraSpeed = SteppedFreeCameraSpeed(m.settings.FreeCameraSpeed, direction);
+    LogLine(&m.log, "Free camera speed: %.1f m/s", m.settings.FreeCameraSpeed);
+    return 1;
+}
+int FreeCameraFaster(Module& m, const char*) { return StepFreeCameraSpeed(m, 1); }
+int FreeCameraSlower(Module& m, const char*) { return StepFreeCameraSpeed(m, -1); }
+
 using Action = int (*)(Module& m, const char* name);
 
 struct CommandAction {
@@ -140,6 +192,11 @@ constexpr CommandAction kActions[] = {
     {CommandRow("SetCockpitView0"), 10, StoreView},
     {CommandRow("CockpitView0"), 10, RecallView},
     {CommandRow("CentreHeadTracker"), 1, CentreTracker},
+    {CommandRow("ZoomIn"), 1, ZoomIn},
+    {CommandRow("ZoomOut"), 1, ZoomOut},
+    {CommandRow("ToggleFreeCamera"), 1, FreeCamera},
+    {CommandRow("FreeCameraFaster"), 1, FreeCameraFaster},
+    {CommandRow("FreeCameraSlower"), 1, FreeCameraSlower},
 };
 
 // The action of every row, nullptr for a switch and for the internal-view handler's.

@@ -41,8 +41,12 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.effects.spotTurbRate = s.GroundTurbOn != 0 ? s.SpotTurbRate : 0.0;
     p.walker.walkSpeed = s.RunningSpeed;
     p.walker.walkingActive = s.ExternalViewActive;
+    p.freeCamera.active = s.FreeCameraActive;
+    p.freeCamera.carried = s.FreeCameraCarried;
+    p.freeCamera.speed = s.FreeCameraSpeed;
     p.mouse.useMouseInSpot = s.UseMouseInSpot;
     p.mouse.wheelZoomEnabled = s.EnableWheelZoom;
+    p.mouse.outsideZoomEnabled = s.EnableOutsideZoom;
     p.effects.anyFrameRate = s.EffectsAtAnyFrameRate;
     p.motion.gForceRate = s.GForceOn != 0 ? s.GForceRate : 0.0;
     p.motion.touchdownOn = s.TouchdownOn;

@@ -6,6 +6,7 @@
 #include "input/CommandTable.h"
 #include "module/Commands.h"
 #include "module/Module.h"
+#include "pilot/FreeCamera.h"
 #include "pilot/ViewFile.h"
 #include "settings/Settings.h"
 #include "sound/SoundEffects.h"
@@ -55,7 +56,11 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
         return 1;
     case kMenuSoundId: return FlipSound(m.settings, m.sound);
     case kMenuLoadViewsId: LoadViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets, &m.log); return 0;
-    case kMenuSaveViewsId: SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets); return 0;
+    case kMenuSaveViewsId:
+        // A free camera flying now is saved where it is.
+        if (m.settings.FreeCameraActive != 0) m.presets.freeCamera = FreeCameraPlaceOf(m.pilot.freeCamera);
+        SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets);
+        return 0;
     case kMenuAboutId: AboutDialog(*m.dialogs, window); return 1;
     case kMenuKeysId: {
         const KeyDialogContext keys{*m.dialogs,    *m.platform,     *m.controllers,

@@ -7,6 +7,7 @@
 #include "cameras/Padlock.h"
 #include "cameras/Traffic.h"
 #include "pilot/Eyepoint.h"
+#include "pilot/FreeCamera.h"
 #include "pilot/HeadMotion.h"
 #include "pilot/WalkingPilot.h"
 #include "host/ElapsedTime.h"
@@ -21,6 +22,26 @@ namespace {
 
 // From the latitude fraction to the end of the altitude field.
 constexpr std::uint32_t kCameraLocationSpan = kCameraLocationEnd - kCameraLatitudeFractionOffset;
+
+// A walk or a free camera that ended this frame put back the record saved at
+// its start: a cockpit view there is what the host shows from now on.
+void SeeRecordPutBack(const ViewRecordBytes& record, PilotController& c)
+{
+    const std::int32_t kind = RecordGet<std::int32_t>(record, view_record::kKind);
+    if (kind == kViewKindCockpit || kind == kViewKindVirtualCockpit) c.inCockpit = 1;
+}
+
+// Whether the host shows a cockpit view, where nothing of the outside camera
+// is seen. The view update says so each frame; with the internal view off
+// there is none, so the host's active view is asked.
+std::int32_t CockpitShown(Module& m)
+{
+    if (m.settings.InternalViewActive != 0) return m.pilot.inCockpit;
+    const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
+    if (view == 0) return m.pilot.inCockpit;
+    const std::int32_t kind = m.memory->GetChecked<std::int32_t>(view + kViewKindOffset);
+    return kind == kViewKindCockpit || kind == kViewKindVirtualCockpit ? 1 : 0;
+}
 
 }  // namespace
 
@@ -41,7 +62,17 @@ int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c
     // finds the same active view: the view array is walked once a frame.
     const HostAddress view = FindActiveView(context.memory, c.host);
     UpdateEyepointAt(context, c, kEyepointFrame, view);
-    UpdateWalkingPilotAt(context, c, view);
+    // The free camera has the view while it runs (and until its record is
+    // back); the walker, if it was out, carries on after it.
+    if (FreeCameraOwnsView(c.freeCamera)) {
+        const bool ending = c.freeCamera.active == 0;
+        UpdateFreeCameraAt(context, c, view);
+        if (ending && c.freeCamera.started == 0) SeeRecordPutBack(c.freeCamera.savedViewRecord, c);
+    } else {
+        const bool ending = c.walker.walkingActive == 0 && c.walker.walkingStarted != 0;
+        UpdateWalkingPilotAt(context, c, view);
+        if (ending && c.walker.walkingStarted == 0) SeeRecordPutBack(c.walker.savedViewRecord, c);
+    }
     return 1;
 }
 
@@ -96,13 +127,22 @@ void ExternalCameraStep(Module& m)
     const bool aboveTransition = flight.heightAboveGroundFeet > settings.ApproachTransAlt;
     if (aboveTransition) EstimateApproachPoint(flight, settings, m.approach);
 
+    GeoPosition camera{};
+    int placed = 0;
+    const std::int32_t inCockpit = CockpitShown(m);
     if (settings.FlyByActive != 0 || (settings.ApproachActive != 0 && aboveTransition)) {
-        GeoPosition camera{};
-        if (FlyByCycle(flight, settings, m.pilot.inCockpit, m.flyBy, *m.random, camera) != 0) {
-            WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, camera);
-        }
+        ReleaseApproachCamera(m.approach);
+        placed = FlyByCycle(flight, settings, inCockpit, m.flyBy, *m.random, camera);
     } else if (settings.ApproachActive != 0) {
-        WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, m.approach.ApproachPoint);
+        const GeoPosition* shown = m.output.cameraShown != 0 ? &m.output.shownCamera : nullptr;
+        placed = ApproachCamera(flight, settings, inCockpit, shown, m.approach, camera);
+    } else {
+        ReleaseApproachCamera(m.approach);
+    }
+    if (inCockpit != 0) m.output.cameraShown = 0;
+    if (placed != 0 && WriteCameraLocation(*m.memory, m.output.cameraLocationAddresses, camera)) {
+        m.output.shownCamera = camera;
+        m.output.cameraShown = 1;
     }
 
     HeadDirection head{};

@@ -33,6 +33,10 @@ struct CameraLocationFields {
 
 struct OutputState {
     CameraLocationAddresses cameraLocationAddresses;
+    // Where an outside camera last put the camera while the user could see
+    // it; cleared by a cockpit frame.
+    GeoPosition shownCamera;
+    std::int32_t cameraShown;
 };
 
 // The frame's view update: the module list, the frame step, the eyepoint and

@@ -1,6 +1,8 @@
 #include "pilot/MouseControl.h"
 
 #include "host/Messages.h"
+#include "host/ViewRecord.h"
+#include "math/Truncate.h"
 #include "pilot/Eyepoint.h"
 #include "math/Clamp.h"
 #include "math/EyepointMath.h"
@@ -22,6 +24,7 @@ constexpr double kSpotMetresPerNotch = -2.0;  // a notch forward brings the came
 constexpr double kLeastSpotDistanceM = 1.524;    // 5 feet
 constexpr double kGreatestSpotDistanceM = 121.92;  // 400 feet
 constexpr double kWheelDeltaPerNotch = 120.0;
+constexpr double kZoomFieldScale = 64.0;  // the view record's zoom fields hold zoom x 64
 
 
 double ZoomedByWheel(double zoom, double notches)
@@ -67,7 +70,12 @@ void ApplyMouseDelta(PilotController& c, std::int32_t kind, double dx, double dy
     // adopted the host's view: then the look has no finite size and nothing turns.
     const bool lookable = c.head.zoom > 0.0;
     const double look = lookable ? kLookDegreesPerPixel / c.head.zoom : 0.0;
-    if (c.walker.walkingActive != 0) {
+    if (c.freeCamera.started != 0) {
+        if (!lookable) return;
+        FreeCameraPose& pose = c.freeCamera.pose;
+        pose.heading += dx * look;
+        pose.pitch = ClampKeepingNaN(pose.pitch + dy * look, -kFreeCameraPitchLimit, kFreeCameraPitchLimit);
+    } else if (c.walker.walkingActive != 0) {
         if (!lookable) return;
         c.walker.walkBodyAngles.y += dx * look;
         c.walker.walkHeadPitch += dy * look;
@@ -89,6 +97,27 @@ void ApplyMouseDelta(PilotController& c, std::int32_t kind, double dx, double dy
     }
 }
 
+namespace {
+
+// The outside camera's first zoom starts from the one the host shows.
+void StartOutsideZoom(HostMemory& memory, HostAddress view, PilotController& c)
+{
+    if (c.outside.zoom > 0.0) return;
+    const double shown = memory.GetChecked<std::int16_t>(view + view_record::kSpotZoom) / kZoomFieldScale;
+    c.outside.zoom = shown >= kLeastZoom ? shown : 1.0;
+}
+
+void ShowWheel(const EyepointContext& context, PilotController& c, HostAddress view, WheelResult result)
+{
+    if (result == WheelResult::UpdateNow) UpdateEyepoint(context, c, kEyepointDirect);
+    if (result == WheelResult::OutsideZoom && context.memory.IsWritable(view + view_record::kSpotZoom, 2)) {
+        context.memory.Put<std::int16_t>(view + view_record::kSpotZoom,
+                                         TruncateToInt16Bits(c.outside.zoom * kZoomFieldScale));
+    }
+}
+
+}  // namespace
+
 WheelResult ApplyWheel(PilotController& c, std::int32_t kind, double notches, bool shift)
 {
     if (kind == kViewKindVirtualCockpit) {
@@ -107,9 +136,18 @@ WheelResult ApplyWheel(PilotController& c, std::int32_t kind, double notches, bo
         }
         return WheelResult::UpdateNow;
     }
+    if (kind == kViewKindWalking && c.freeCamera.started != 0) {
+        c.freeCamera.zoom = ZoomedByWheel(c.freeCamera.zoom > 0.0 ? c.freeCamera.zoom : 1.0, notches);
+        return WheelResult::NextFrame;
+    }
     if (kind == kViewKindWalking && c.walker.walkingActive != 0) {
         c.walker.walkZoom = ZoomedByWheel(c.walker.walkZoom, notches);
         return WheelResult::NextFrame;
+    }
+    if (kind == kViewKindOther3d) {
+        if (c.mouse.outsideZoomEnabled == 0) return WheelResult::Unchanged;
+        c.outside.zoom = ZoomedByWheel(c.outside.zoom, notches);
+        return WheelResult::OutsideZoom;
     }
     return WheelResult::Unchanged;
 }
@@ -151,10 +189,24 @@ int HandleMouseWheel(const EyepointContext& context, Platform& platform, PilotCo
     const std::int32_t kind = context.memory.GetChecked<std::int32_t>(view + kViewKindOffset);
     const bool shift = platform.IsKeyDown(kVirtualKeyShift);
     // Every wheel message on a view is the module's, whatever it changes.
-    if (ApplyWheel(c, kind, WheelNotches(wParam), shift) == WheelResult::UpdateNow) {
-        UpdateEyepoint(context, c, kEyepointDirect);
-    }
+    if (kind == kViewKindOther3d) StartOutsideZoom(context.memory, view, c);
+    ShowWheel(context, c, view, ApplyWheel(c, kind, WheelNotches(wParam), shift));
     return 1;
+}
+
+int ZoomActiveView(const EyepointContext& context, PilotController& c, double notches)
+{
+    const HostAddress view = FindActiveView(context.memory, c.host);
+    if (view == 0) return 0;
+    const std::int32_t kind = context.memory.GetChecked<std::int32_t>(view + kViewKindOffset);
+    // The wheel's rules with its switches on; Shift plays no part.
+    const MouseState saved = c.mouse;
+    c.mouse.wheelZoomEnabled = c.mouse.useMouseInSpot = c.mouse.outsideZoomEnabled = 1;
+    if (kind == kViewKindOther3d) StartOutsideZoom(context.memory, view, c);
+    const WheelResult result = ApplyWheel(c, kind, notches, false);
+    c.mouse = saved;
+    ShowWheel(context, c, view, result);
+    return result == WheelResult::Unchanged ? 0 : 1;
 }
 
 }  // namespace orbisight

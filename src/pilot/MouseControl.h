@@ -32,10 +32,16 @@ enum class WheelResult {
     Unchanged,
     UpdateNow,  // a cockpit or spot view change: a direct eyepoint update shows it
     NextFrame,  // the walking pilot shows its zoom at its next frame
+    OutsideZoom,  // the outside camera's zoom: into the host's record now
 };
 // notches: the wheel delta / 120, a fraction for finer wheels; shift: the
 // Shift key down at the moment of the message.
 WheelResult ApplyWheel(PilotController& controller, std::int32_t viewKind, double notches, bool shift);
+
+// notches of the wheel on the view the host shows, whatever the wheel's
+// switches say (the zoom commands): the cockpit, spot, walking or outside
+// camera's zoom, within the cockpit's limits, shown at once. 0 without a view.
+int ZoomActiveView(const EyepointContext& context, PilotController& controller, double notches);
 
 // The signed wheel delta in the high word of a wheel message's first parameter, in notches.
 double WheelNotches(std::uintptr_t wParam);

@@ -7,6 +7,7 @@
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
+#include "pilot/FreeCamera.h"
 #include "pilot/HatLook.h"
 #include "pilot/HeadMotion.h"
 #include "pilot/SurfaceProbe.h"
@@ -123,6 +124,7 @@ struct MouseState {
     std::int32_t mouseMove;
     std::int32_t useMouseInSpot;
     std::int32_t wheelZoomEnabled;
+    std::int32_t outsideZoomEnabled;  // the wheel zooms the host's outside camera
     std::int32_t lastCursor[2];
 };
 
@@ -151,7 +153,12 @@ struct PilotController {
     HeadMotionState motion;
     HatLookState hatLook;
     SpotCamera spot;
+    // The zoom of the host's outside camera (the view the fly-by and the
+    // approach camera place); 0 until the first zoom, which starts from the
+    // host's own.
+    struct { double zoom; } outside;
     WalkerState walker;
+    FreeCameraState freeCamera;
     HeldCommands held;
     MouseState mouse;
     TowerState tower;

@@ -17,6 +17,13 @@ namespace {
 
 constexpr char kSlotPrefix[] = "View.";
 constexpr std::size_t kSlotPrefixLength = sizeof kSlotPrefix - 1;
+// The free camera's line: no slot's prefix, so that a reader of the ten
+// slots alone passes over it.
+constexpr char kFreeCameraPrefix[] = "FreeCamera";
+constexpr std::size_t kFreeCameraPrefixLength = sizeof kFreeCameraPrefix - 1;
+constexpr int kFreeCameraFieldCount = 6;
+constexpr double kLeastPlaceZoom = 0.25;
+constexpr double kGreatestPlaceZoom = 32.0;
 // One entry; the literal's own terminator ends the list.
 constexpr char kViewFileFilter[] = "Orbisight View File (*.obv)\0*.obv\0";
 constexpr char kViewFileExtension[] = "obv";
@@ -114,6 +121,32 @@ void LogSkipped(const LineReader& r, const char* why)
     LogLine(r.log, "View file %s: line %u skipped (%s)", r.path, static_cast<unsigned>(r.number), why);
 }
 
+// "FreeCamera=latitude,longitude,altitude,heading,pitch,zoom": a place on
+// the earth within the ground probe's reach and a zoom within its limits
+// replaces the one the module had; anything else is skipped.
+void ApplyFreeCameraLine(LineReader& r, const char* p)
+{
+    double v[kFreeCameraFieldCount] = {};
+    for (int field = 0; field < kFreeCameraFieldCount; ++field) {
+        if (*p != (field == 0 ? '=' : ',')) break;
+        ++p;
+        char text[kViewFieldLimit + 1];
+        if (!TakeText(p, ',', text)) {
+            LogSkipped(r, "an over-long field");
+            return;
+        }
+        v[field] = FileNumber(ParseDecimal(text));
+    }
+    const double longitude = WrapDegrees180(v[1]);
+    const bool onEarth = v[0] >= -90.0 && v[0] <= 90.0 && longitude >= -180.0 && longitude <= 180.0 &&
+                         v[2] >= -kProbeRayHeight && v[2] <= kProbeRayHeight;
+    if (!onEarth || !(v[5] >= kLeastPlaceZoom && v[5] <= kGreatestPlaceZoom)) {
+        LogSkipped(r, "a free camera place off the earth or a zoom beyond its limits");
+        return;
+    }
+    r.table->freeCamera = FreeCameraPlace{1, 1, v[0], longitude, v[2], WithinATurn(v[3]), v[4], v[5]};
+}
+
 // A slot line replaces its slot's whole contents. A damaged line (an over-long
 // slot number or field, a zero byte, a walking place off the earth) is skipped
 // whole: the slot keeps what it had rather than take values made from part of
@@ -121,9 +154,14 @@ void LogSkipped(const LineReader& r, const char* why)
 void ApplyLine(LineReader& r)
 {
     const char* line = r.line;
-    if (std::strncmp(line, kSlotPrefix, kSlotPrefixLength) != 0) return;
+    const bool freeCamera = std::strncmp(line, kFreeCameraPrefix, kFreeCameraPrefixLength) == 0;
+    if (!freeCamera && std::strncmp(line, kSlotPrefix, kSlotPrefixLength) != 0) return;
     if (r.hasNul) {
         LogSkipped(r, "a zero byte inside");
+        return;
+    }
+    if (freeCamera) {
+        ApplyFreeCameraLine(r, line + kFreeCameraPrefixLength);
         return;
     }
     const char* p = line + kSlotPrefixLength;
@@ -229,7 +267,13 @@ int WriteViewLines(std::FILE* file, const PresetTable& table)
                                    FileNumber(p.angles.z), FileNumber(p.zoom));
         if (n < 0) return 0;
     }
-    return 1;
+    const FreeCameraPlace& c = table.freeCamera;
+    if (c.kept == 0) return 1;
+    return std::fprintf(file, "%s=%.7f,%.7f,%.4f,%.4f,%.4f,%.4f\n", kFreeCameraPrefix, FileNumber(c.latitudeDeg),
+                        FileNumber(c.longitudeDeg), FileNumber(c.altitudeM), FileNumber(c.heading),
+                        FileNumber(c.pitch), FileNumber(c.zoom)) < 0
+               ? 0
+               : 1;
 }
 
 int WriteViewFile(FileSystem& platform, const char* path, const PresetTable& table)

@@ -27,8 +27,17 @@ struct ViewPreset {
 
 constexpr int kPresetSlotCount = 10;
 
+// The free camera's last place, kept with the views: degrees and metres,
+// heading and pitch (positive looks down) in degrees, and its zoom.
+struct FreeCameraPlace {
+    std::int32_t kept;     // there is a place
+    std::int32_t pending;  // read from a view file: the next free camera starts there
+    double latitudeDeg, longitudeDeg, altitudeM, heading, pitch, zoom;
+};
+
 struct PresetTable {
     ViewPreset slots[kPresetSlotCount];
+    FreeCameraPlace freeCamera;
 };
 
 bool PresetIsEmpty(const ViewPreset& preset);

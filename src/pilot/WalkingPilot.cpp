@@ -266,19 +266,35 @@ void WritePositionBlock(HostMemory& memory, HostAddress block, const WalkGeoPoin
 void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
 {
     // The head tracker turns, pitches and tilts the walker's head on top of the keys.
-    const double heading = c.walker.walkBodyAngles.y + c.tracker.angles.y;
-    const double headPitch = c.walker.walkHeadPitch + c.tracker.angles.x;
-    const double tilt = c.walker.walkTilt + c.tracker.angles.z;
     const double eyeHeight = c.held.PilotCrouch != 0 ? kWalkCrouchEyeHeightM : c.walker.walkEyeHeight;
-    const WalkGeoPoint eye{c.walker.walkPosition.latitudeDeg, c.walker.walkPosition.longitudeDeg,
-                           c.walker.walkPosition.altitudeM + c.walker.walkBob + eyeHeight};
+    EyeViewPose pose;
+    pose.eye = WalkGeoPoint{c.walker.walkPosition.latitudeDeg, c.walker.walkPosition.longitudeDeg,
+                            c.walker.walkPosition.altitudeM + c.walker.walkBob + eyeHeight};
+    pose.bodyPitch = c.walker.walkBodyAngles.x;
+    pose.bank = c.walker.walkBodyAngles.z;
+    pose.heading = c.walker.walkBodyAngles.y + c.tracker.angles.y;
+    pose.headPitch = c.walker.walkHeadPitch + c.tracker.angles.x;
+    pose.tilt = c.walker.walkTilt + c.tracker.angles.z;
+    pose.zoom = c.walker.walkZoom;
+    WriteEyeView(c.host, memory, view, c.walker.savedViewRecord, pose);
+}
+
+}  // namespace
+
+void WriteEyeView(const HostModuleTable& host, HostMemory& memory, HostAddress view, const ViewRecordBytes& saved,
+                  const EyeViewPose& pose)
+{
+    const double heading = pose.heading;
+    const double headPitch = pose.headPitch;
+    const double tilt = pose.tilt;
+    const WalkGeoPoint& eye = pose.eye;
     const GeoPositionWords eyeWords = EncodeGeoPosition(eye);
 
     ViewRecordBytes record;
-    std::memcpy(record, c.walker.savedViewRecord, kViewRecordSize);
+    std::memcpy(record, saved, kViewRecordSize);
     RecordPut<std::int32_t>(record, vr::kKind, kViewKindWalking);
     RecordPut<std::int32_t>(record, vr::kLookDirection, 0);
-    RecordPut<std::int16_t>(record, vr::kSpotZoom, TruncateToInt16Bits(c.walker.walkZoom * 64.0));
+    RecordPut<std::int16_t>(record, vr::kSpotZoom, TruncateToInt16Bits(pose.zoom * 64.0));
     const Matrix4 f = MatrixMultiply(MatrixMultiply(RotationMatrixY(heading * kDegreesToRadians),
                                                     RotationMatrixX(headPitch * kDegreesToRadians)),
                                      RotationMatrixZ(tilt * kDegreesToRadians));
@@ -295,12 +311,11 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
     // The host's block as its record points to it now (PutRecord took the pointer).
     WritePositionBlock(memory, RecordGet<std::uint32_t>(record, wr::kPositionBlock), eye);
 
-    const HostModuleTable& host = c.host;
     if (host.globalEyePosition != 0 && memory.IsWritable(host.globalEyePosition, sizeof eyeWords)) {
         memory.Write(host.globalEyePosition, eyeWords.words, sizeof eyeWords);
     }
     if (host.globalEyeOrientation != 0) {
-        const GeoAngleWords angles = EncodeGeoAngles(c.walker.walkBodyAngles.x, heading, c.walker.walkBodyAngles.z);
+        const GeoAngleWords angles = EncodeGeoAngles(pose.bodyPitch, heading, pose.bank);
         if (memory.IsWritable(host.globalEyeOrientation, sizeof angles)) {
             memory.Write(host.globalEyeOrientation, angles.words, sizeof angles);
         }
@@ -311,7 +326,7 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
         const Matrix4 projection =
             MatrixMultiply(MatrixMultiply(RotationMatrixY(-(heading * kDegreesToRadians)),
                                           RotationMatrixX(-(headPitch * kDegreesToRadians))),
-                           ScaleMatrix(1.0, width / height, 0.5 / c.walker.walkZoom));
+                           ScaleMatrix(1.0, width / height, kHalfWidthAtUnitDepth / pose.zoom));
         // A view of no height or a zoom of 0 gives no projection at all.
         if (Finite(projection) && memory.IsWritable(host.g3dProjection, sizeof projection)) {
             memory.Write(host.g3dProjection, &projection, sizeof projection);
@@ -319,7 +334,16 @@ void WriteWalkerView(PilotController& c, HostMemory& memory, HostAddress view)
     }
 }
 
-}  // namespace
+bool RestoreSavedViewRecord(HostMemory& memory, HostAddress view, const ViewRecordBytes& saved)
+{
+    return PutSavedRecord(memory, view, saved);
+}
+
+double SurfaceHeightBelow(HostMemory& memory, HostAddress groundData, SceneryIndex& scenery, const WalkGeoPoint& at,
+                          double groundAltitude)
+{
+    return SurfaceHeight(memory, groundData, scenery, at, groundAltitude);
+}
 
 WalkerEntryVariables ReadWalkerEntryVariables(HostServices& services)
 {

@@ -6,7 +6,10 @@
 // 1250); stepping back in puts the saved record back.
 #include <cstdint>
 
+#include "host/HostInterface.h"
+#include "host/ViewRecord.h"
 #include "math/WalkingGeo.h"
+#include "pilot/SurfaceProbe.h"
 #include "ports/HostMemory.h"
 
 namespace orbisight {
@@ -31,6 +34,26 @@ WalkerEntryVariables ReadWalkerEntryVariables(HostServices& services);
 int UpdateWalkingPilot(const EyepointContext& context, PilotController& controller);
 // The same on the active view record the caller found this frame (0 for none).
 int UpdateWalkingPilotAt(const EyepointContext& context, PilotController& controller, HostAddress view);
+
+// What the walker's view shows, and the free camera's: the eye (degrees,
+// metres), the body's pitch and bank, the head's heading, pitch (positive
+// looks down) and tilt, degrees, and the zoom.
+struct EyeViewPose {
+    WalkGeoPoint eye;
+    double bodyPitch, bank, heading, headPitch, tilt, zoom;
+};
+// The saved record marked as the walker's kind with the pose in it, written
+// over the host's view; the position block behind it, the host's global eye
+// and its projection.
+void WriteEyeView(const HostModuleTable& host, HostMemory& memory, HostAddress view, const ViewRecordBytes& saved,
+                  const EyeViewPose& pose);
+// The record saved at entry back over the host's (its rotation only if
+// finite); false when the host's record cannot be read for that.
+bool RestoreSavedViewRecord(HostMemory& memory, HostAddress view, const ViewRecordBytes& saved);
+// The height of the surface under a point, metres above sea level:
+// groundAltitude where no scenery object lies under it.
+double SurfaceHeightBelow(HostMemory& memory, HostAddress groundData, SceneryIndex& scenery, const WalkGeoPoint& at,
+                          double groundAltitude);
 
 // The walker's host fields.
 namespace walker_record {

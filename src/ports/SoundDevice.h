@@ -41,6 +41,9 @@ static_assert(sizeof(Sound3DParams) == 64, "the device's 3D block is 64 bytes");
 
 // The device's vocabulary, with its own values.
 constexpr std::uint32_t kBufferControl3D = 0x10;  // a buffer with 3D placement
+// The play cursor as the device mixes now, not as an older driver guessed it:
+// the fades are written just ahead of it.
+constexpr std::uint32_t kBufferExactCursor = 0x10000;
 // The ranges the device is documented to take for a secondary buffer: its
 // sample rate and its size in bytes. Outside them it may fail, or worse (a
 // rate of 100 MHz divides by zero in the mixer of some versions and takes the
@@ -78,6 +81,15 @@ enum class BufferCreation { Failed, Created, CreatedWithoutVirtualization };
 enum class DeviceOpening { Opening, Open, Failed };
 enum class RestoreAnswer { Restored, StillLost, Failed };
 
+// Work the device's own thread does for the frame's: items 0 to count - 1,
+// in order, each by doItem(context, item) and published as done before the
+// next begins. Plain data: the record that holds it may be zero-filled.
+struct SoundDeviceWork {
+    void (*doItem)(void* context, int item);
+    void* context;
+    int count;
+};
+
 class SoundDevice {
 public:
     virtual ~SoundDevice() = default;
@@ -92,10 +104,19 @@ public:
     // left open, when the device or its cooperative level could not be had
     // (the format may be refused without failing); Open once it is there.
     virtual DeviceOpening OpenProgress() = 0;
-    // At the stop: a try under way is ended (waited for, a bounded while),
-    // then every buffer still held, the listener and the device are given
-    // back; the next BeginOpen starts afresh.
+    // At the stop: a try or work under way is ended (waited for, a bounded
+    // while), buffers still playing are given the short while it takes to
+    // play what was written ahead for them (a fade), then every buffer still
+    // held, the listener and the device are given back; the next BeginOpen
+    // starts afresh.
     virtual void Close() = 0;
+    // Hands work to the device's thread, once the device is open (reading
+    // files and filling buffers takes a good part of a millisecond each);
+    // the frame's thread never waits for it. Asked once for each opening.
+    virtual void BeginWork(const SoundDeviceWork& work) = 0;
+    // How many items of the latest work are done: the results of item i are
+    // the caller's once this is above i. Never waits.
+    virtual int WorkDone() = 0;
     // The primary buffer's 3D listener; false when there is none.
     virtual bool OpenListener() = 0;
     // Applies every 3D change made with deferred set.
@@ -114,6 +135,10 @@ public:
     virtual void Stop(SoundBufferId id) = 0;
     // Play position back to the start.
     virtual void Rewind(SoundBufferId id) = 0;
+    // Where the device plays from now, and the first byte it is still safe
+    // to write (the device mixes ahead of what is heard); false without them.
+    virtual bool Cursors(SoundBufferId id, std::uint32_t* play, std::uint32_t* write) = 0;
+    virtual void SetPlayPosition(SoundBufferId id, std::uint32_t offset) = 0;
     // The buffer's 3D control; false when it has none.
     virtual bool Open3D(SoundBufferId id) = 0;
     virtual void Close3D(SoundBufferId id) = 0;

@@ -69,6 +69,11 @@ struct Settings {
     std::int32_t GForceOn;
     double GForceRate;
     std::int32_t TouchdownOn;
+    double ApproachTransitionTime;  // seconds the approach camera takes from the fly-by's place to its point
+    std::int32_t EnableOutsideZoom;  // the wheel zooms the outside camera's view
+    double FreeCameraSpeed;          // metres per second, 0.5 to 200
+    std::int32_t FreeCameraCarried;  // the free camera moves with the aircraft
+    std::int32_t FreeCameraActive;   // not saved
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

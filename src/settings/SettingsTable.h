@@ -155,12 +155,17 @@ inline constexpr SettingRow kRows[] = {
     ORBI_INT(GForceOn, 0, kSaved, Check(IDC_GFORCE_ON)),
     ORBI_DEC(GForceRate, 1.0, kSaved, Edit(IDC_GFORCE_RATE).Places(2).Within(0.0, 2.0)),
     ORBI_INT(TouchdownOn, 0, kSaved, Check(IDC_TOUCHDOWN_ON)),
+    ORBI_DEC(ApproachTransitionTime, 3.0, kSaved, Edit(IDC_APPROACH_TRANS_TIME).Places(1).Within(0.0, 60.0)),
+    ORBI_INT(EnableOutsideZoom, 1, kSaved, Check(IDC_OUTSIDE_ZOOM)),
+    ORBI_DEC(FreeCameraSpeed, 10.0, kSaved, Edit(IDC_FREE_CAMERA_SPEED).Places(1).Within(0.5, 200.0)),
+    ORBI_INT(FreeCameraCarried, 0, kSaved, Check(IDC_FREE_CAMERA_CARRIED)),
 
     // Switches that start off in every run.
     ORBI_INT(ExternalViewActive, 0, kNotSaved),
     ORBI_INT(TrafficViewActive, 0, kNotSaved),
     ORBI_INT(TrafficLockActive, 0, kNotSaved),
     ORBI_INT(LookAtViewActive, 0, kNotSaved),
+    ORBI_INT(FreeCameraActive, 0, kNotSaved),
     ORBI_INT(HeadTrackerListening, 0, kNotSaved),  // on, and its port could be opened
 };
 

@@ -43,39 +43,41 @@ SoundEffect* Playable(SoundState& s, int slot)
 }
 
 // The slot's file must be mono PCM in a format the device takes; a file
-// refused is said in the log, with the reason.
-bool UsableFormat(SoundState& s, Platform& files, const char* path)
+// refused keeps the line that says why, for the log.
+bool UsableFormat(SoundLoad& load, Platform& files, const char* path)
 {
+    char* why = load.refusal;
     std::FILE* file = files.OpenFile(path, "rb");
     if (file == nullptr) {
-        LogLine(s.log, "Sound: %s could not be opened", path);
+        std::snprintf(why, kSoundRefusalSize, "Sound: %s could not be opened", path);
         return false;
     }
     WaveFile wave{};
     if (!OpenWaveFile(wave, file)) {
-        LogLine(s.log, "Sound: %s refused (not a whole RIFF WAVE file with its format and data)", path);
+        std::snprintf(why, kSoundRefusalSize, "Sound: %s refused (not a whole RIFF WAVE file with its format and data)",
+                      path);
         return false;
     }
     const char* refusal = WaveFileRefusal(wave);
     if (refusal != nullptr) {
         const WaveFormat& f = wave.format;
-        LogLine(s.log, "Sound: %s refused (%s: %u channel(s), %u bits, %u Hz, %u bytes a second, block %u, %u data bytes)",
-                path, refusal, static_cast<unsigned>(f.channels), static_cast<unsigned>(f.bitsPerSample),
-                static_cast<unsigned>(f.samplesPerSecond), static_cast<unsigned>(f.averageBytesPerSecond),
-                static_cast<unsigned>(f.blockAlign), static_cast<unsigned>(wave.dataSize));
+        std::snprintf(why, kSoundRefusalSize,
+                      "Sound: %s refused (%s: %u channel(s), %u bits, %u Hz, %u bytes a second, block %u, %u data bytes)",
+                      path, refusal, static_cast<unsigned>(f.channels), static_cast<unsigned>(f.bitsPerSample),
+                      static_cast<unsigned>(f.samplesPerSecond), static_cast<unsigned>(f.averageBytesPerSecond),
+                      static_cast<unsigned>(f.blockAlign), static_cast<unsigned>(wave.dataSize));
     }
     CloseWaveFile(wave);
     return refusal == nullptr;
 }
 
-// Stops and gives back whatever sound the slot held.
+// Stops and gives back whatever sound the slot held, at once: it is gone.
 void EmptySlot(SoundState& s, int slot)
 {
     SoundEffect& e = s.soundEffects[slot];
     SoundBuffer& b = s.soundBuffers[slot];
     if (s.soundDevice != nullptr) {
-        StopSoundBuffer(b, *s.soundDevice);
-        RewindSoundBuffer(b, *s.soundDevice);
+        if (b.buffer != 0) s.soundDevice->Stop(b.buffer);
         if (e.buffer3d != 0) s.soundDevice->Close3D(b.buffer);
         DestroySoundBuffer(b, *s.soundDevice);
     }
@@ -84,25 +86,51 @@ void EmptySlot(SoundState& s, int slot)
 }
 
 // The slot's source 1 to 1e9 away, placed relative to the listener.
-void SetUp3D(SoundEffect& e, SoundDevice& device)
+void SetUp3D(SoundLoad& load, SoundDevice& device)
 {
-    e.buffer3d = device.Open3D(e.sound) ? 1 : 0;
-    if (e.buffer3d == 0) return;
-    e.params3d = Sound3DParams{};
-    e.params3d.size = sizeof(Sound3DParams);
-    if (!device.Get3DParams(e.sound, &e.params3d)) {
+    const SoundBufferId id = load.buffer.buffer;
+    Sound3DParams& p = load.params3d;
+    load.buffer3d = device.Open3D(id) ? 1 : 0;
+    if (load.buffer3d == 0) return;
+    p = Sound3DParams{};
+    p.size = sizeof(Sound3DParams);
+    if (!device.Get3DParams(id, &p)) {
         // The device's own defaults: no cone (a full turn, facing ahead).
-        e.params3d = Sound3DParams{};
-        e.params3d.size = sizeof(Sound3DParams);
-        e.params3d.insideConeAngle = kConeFullTurn;
-        e.params3d.outsideConeAngle = kConeFullTurn;
-        e.params3d.coneOrientation[2] = 1.0f;
+        p = Sound3DParams{};
+        p.size = sizeof(Sound3DParams);
+        p.insideConeAngle = kConeFullTurn;
+        p.outsideConeAngle = kConeFullTurn;
+        p.coneOrientation[2] = 1.0f;
     }
-    e.params3d.minDistance = kMinimumDistance;
-    e.params3d.maxDistance = kMaximumDistance;
-    e.params3d.mode = kMode3DNormal;
-    device.Set3DParams(e.sound, e.params3d, false);
-    e.placed = 0;
+    p.minDistance = kMinimumDistance;
+    p.maxDistance = kMaximumDistance;
+    p.mode = kMode3DNormal;
+    device.Set3DParams(id, p, false);
+}
+
+// One item of the device thread's work: the slot of that number.
+void ReadSlotItem(void* context, int slot)
+{
+    auto& s = *static_cast<SoundState*>(context);
+    ReadSoundSlot(s.loads[slot], *s.soundDevice, *s.loadFiles, s.loadFolder, kSoundFileNames[slot]);
+}
+
+void TakeReadSlots(SoundState& s)
+{
+    const int done = s.soundDevice->WorkDone();
+    while (s.slotsLoaded < done && s.slotsLoaded < kSoundSlotCount) {
+        TakeSoundSlot(s, s.slotsLoaded);
+        ++s.slotsLoaded;
+    }
+}
+
+void DiscardLoad(SoundLoad& load, SoundDevice* device)
+{
+    if (device != nullptr) {
+        if (load.buffer3d != 0) device->Close3D(load.buffer.buffer);
+        DestroySoundBuffer(load.buffer, *device);
+    }
+    load = SoundLoad{};
 }
 
 // The first call asks at once; after a failure the clock decides (its wrap is
@@ -133,13 +161,15 @@ int UpdateSounds(SoundState& s, SoundDevice* device, Platform& platform, WindowH
             s.soundDevice = device;
             s.soundListener = device->OpenListener() ? 1 : 0;
             s.slotsLoaded = 0;
+            s.loadFiles = &platform;
+            s.loadFolder = baseFolder;
+            device->BeginWork(SoundDeviceWork{ReadSlotItem, &s, kSoundSlotCount});
         }
     }
-    if (s.soundDevice != nullptr && s.slotsLoaded < kSoundSlotCount) {
-        LoadSoundEffect(s, platform, baseFolder, s.slotsLoaded, kSoundFileNames[s.slotsLoaded]);
-        ++s.slotsLoaded;
-    }
-    if (s.soundDevice != nullptr && s.soundListener != 0) {
+    if (s.soundDevice == nullptr) return 1;
+    if (s.slotsLoaded < kSoundSlotCount) TakeReadSlots(s);
+    for (SoundBuffer& b : s.soundBuffers) TendSoundBuffer(b, *s.soundDevice);
+    if (s.soundListener != 0) {
         bool placed = false;
         for (int slot = 0; slot < kSoundSlotCount; ++slot) placed = PlaceSoundSource(s, slot) || placed;
         if (placed) s.soundDevice->CommitDeferredSettings();
@@ -147,44 +177,75 @@ int UpdateSounds(SoundState& s, SoundDevice* device, Platform& platform, WindowH
     return 1;
 }
 
-int LoadSoundEffect(SoundState& s, Platform& files, const char* baseFolder, int slot, const char* fileName)
+void ReadSoundSlot(SoundLoad& load, SoundDevice& device, Platform& files, const char* baseFolder,
+                   const char* fileName)
+{
+    load = SoundLoad{};
+    char path[kSoundPathSize];
+    const int n = std::snprintf(path, sizeof path, "%s\\Orbisight\\Sound\\%s", baseFolder, fileName);
+    if (n < 0 || n >= static_cast<int>(sizeof path)) return;
+    if (!UsableFormat(load, files, path)) return;
+    const BufferCreation made =
+        CreateSoundBuffer(load.buffer, device, files, path, kBufferControl3D | kBufferExactCursor,
+                          Sound3DAlgorithm::HrtfFull);
+    if (made != BufferCreation::Created) {
+        // A buffer without the 3D virtualisation asked for is not one we play.
+        DestroySoundBuffer(load.buffer, device);
+        return;
+    }
+    SetUp3D(load, device);
+    load.made = 1;
+}
+
+int TakeSoundSlot(SoundState& s, int slot)
 {
     if (!ValidSlot(slot)) return 0;
     SoundEffect& e = s.soundEffects[slot];
+    SoundLoad& load = s.loads[slot];
     e.loaded = 0;
-    if (s.soundDevice == nullptr) return 0;
-
-    char path[kSoundPathSize];
-    const int n = std::snprintf(path, sizeof path, "%s\\Orbisight\\Sound\\%s", baseFolder, fileName);
-    if (n < 0 || n >= static_cast<int>(sizeof path)) return 0;
-
-    EmptySlot(s, slot);
-    if (!UsableFormat(s, files, path)) return 0;
-    SoundBuffer& b = s.soundBuffers[slot];
-    const BufferCreation made =
-        CreateSoundBuffer(b, *s.soundDevice, files, path, kBufferControl3D, Sound3DAlgorithm::HrtfFull);
-    if (made != BufferCreation::Created) {
-        // A buffer without the 3D virtualisation asked for is not one we play.
-        DestroySoundBuffer(b, *s.soundDevice);
+    if (load.refusal[0] != '\0') LogLine(s.log, "%s", load.refusal);
+    if (s.soundDevice == nullptr || load.made == 0) {
+        load = SoundLoad{};
         return 0;
     }
-    e.sound = b.buffer;
-    SetUp3D(e, *s.soundDevice);
+    EmptySlot(s, slot);
+    s.soundBuffers[slot] = load.buffer;  // the bytes it owns go with it
+    e.sound = load.buffer.buffer;
+    e.buffer3d = load.buffer3d;
+    e.params3d = load.params3d;
+    e.placed = 0;
     e.loaded = 1;
     e.level = 1.0;
+    load = SoundLoad{};
     return 1;
+}
+
+int LoadSoundEffect(SoundState& s, Platform& files, const char* baseFolder, int slot, const char* fileName)
+{
+    if (!ValidSlot(slot)) return 0;
+    s.soundEffects[slot].loaded = 0;
+    if (s.soundDevice == nullptr) return 0;
+    DiscardLoad(s.loads[slot], s.soundDevice);
+    ReadSoundSlot(s.loads[slot], *s.soundDevice, files, baseFolder, fileName);
+    return TakeSoundSlot(s, slot);
 }
 
 int PlaySoundEffect(SoundState& s, std::int32_t soundOn, int slot, int loop)
 {
     SoundEffect* e = Playable(s, slot);
     if (e == nullptr) return 0;
+    SoundBuffer& b = s.soundBuffers[slot];
+    TendSoundBuffer(b, *s.soundDevice);
     if (e->looping != 0) return 1;
     e->state = loop != 0 ? kSoundLooping : kSoundPlayedOnce;
+    // A sound that starts now starts where its level puts it, not where it
+    // stood when last placed: moved a frame later, it would jump in loudness.
+    if (s.soundListener != 0 && !SoundBufferPlaying(b, *s.soundDevice) && PlaceSoundSource(s, slot)) {
+        s.soundDevice->CommitDeferredSettings();
+    }
     // A buffer that stays lost has not started: the loop is not in force, so
     // the next request tries again.
-    if (soundOn != 0 && !PlaySoundBuffer(s.soundBuffers[slot], *s.soundDevice, kPlayPriority, loop != 0,
-                                         &s.restoreAttemptsLeft)) {
+    if (soundOn != 0 && !PlaySoundBuffer(b, *s.soundDevice, kPlayPriority, loop != 0, &s.restoreAttemptsLeft)) {
         return 0;
     }
     if (loop != 0) e->looping = 1;
@@ -195,6 +256,7 @@ int StopSoundEffect(SoundState& s, std::int32_t soundOn, int slot)
 {
     SoundEffect* e = Playable(s, slot);
     if (e == nullptr) return 0;
+    TendSoundBuffer(s.soundBuffers[slot], *s.soundDevice);
     if (e->looping == 0) return 1;
     e->state = kSoundStopped;
     if (soundOn != 0) {
@@ -267,6 +329,7 @@ void ReleaseSounds(SoundState& s)
 {
     for (int slot = 0; slot < kSoundSlotCount; ++slot) {
         EmptySlot(s, slot);
+        DiscardLoad(s.loads[slot], s.soundDevice);
         s.soundEffects[slot].loaded = 0;
         s.soundEffects[slot].state = kSoundStopped;
         s.soundEffects[slot].looping = 0;
@@ -275,9 +338,17 @@ void ReleaseSounds(SoundState& s)
 
 void CloseSounds(SoundState& s, SoundDevice* device)
 {
-    ReleaseSounds(s);
-    // Also a device that opened on its thread while the frames had not yet asked.
+    // What still sounds fades out, as at any stop: the device lets what is
+    // written ahead play out before it gives the buffers back.
+    if (s.soundDevice != nullptr) {
+        for (SoundBuffer& b : s.soundBuffers) {
+            if (SoundBufferPlaying(b, *s.soundDevice)) StopSoundBuffer(b, *s.soundDevice);
+        }
+    }
+    // The device's thread first: it may be reading slots. Also a device that
+    // opened on its thread while the frames had not yet asked.
     if (device != nullptr) device->Close();
+    ReleaseSounds(s);
     ModuleLog* log = s.log;
     s = SoundState{};
     s.log = log;

@@ -3,6 +3,7 @@
 // the device started on first use, the slots loaded from the sound folder,
 // play, stop, stop-all and resume-all, and the loudness of each slot set by
 // how far in front of the listener its source is placed.
+#include <cstddef>
 #include <cstdint>
 
 #include "ports/Platform.h"
@@ -57,6 +58,20 @@ constexpr std::int32_t kRestoreAttemptsPerFrame = 4;
 // card or sound server), so it is asked for again only this often, not every frame.
 constexpr std::uint32_t kDeviceRetryMilliseconds = 5000;
 
+// Room for what a refused sound file is said with in the log.
+constexpr std::size_t kSoundRefusalSize = 640;
+
+// One slot as the device's thread reads it: its buffer made and filled, its 3D
+// control set up, or why not. Only that thread touches it until it is handed
+// over to the frame's thread (by the count of the work done).
+struct SoundLoad {
+    SoundBuffer buffer;
+    std::int32_t made;      // 1 when the buffer is there, with its 3D virtualisation
+    std::int32_t buffer3d;  // 1 when it has its 3D control
+    Sound3DParams params3d;
+    char refusal[kSoundRefusalSize];  // empty, or the line for the log
+};
+
 struct SoundState {
     SoundEffect soundEffects[kSoundSlotCount];
     // Each slot's buffer with the file it is refilled from after a loss.
@@ -67,8 +82,12 @@ struct SoundState {
     std::int32_t deviceTried;        // 1 once the device was asked for
     std::uint32_t deviceTriedAt;     // when it was last asked for, in the platform's milliseconds
     std::int32_t deviceOpening;      // 1 while a try is under way off the frame's thread
-    std::int32_t slotsLoaded;        // slots loaded since the device opened, one a frame
+    std::int32_t slotsLoaded;        // slots handed to the frame since the device opened
     ModuleLog* log;                  // where a refused sound file is said; may be nullptr
+    // The slots being read on the device's thread, with what it reads them from.
+    SoundLoad loads[kSoundSlotCount];
+    Platform* loadFiles;
+    const char* loadFolder;
 };
 
 extern const char* const kSoundFileNames[kSoundSlotCount];
@@ -84,13 +103,23 @@ constexpr int kPrimaryBitsPerSample = 8;
 // Starts opening device on the first call (its window the host's main window;
 // after a failure, the next try starts kDeviceRetryMilliseconds after the
 // last by the platform's clock); the try runs off the frame's thread, and the
-// frames meanwhile go on without sound. The call that finds it open loads the
-// twelve slots from baseFolder's sound folder through platform. Each call
-// places every slot's source whose level changed, and commits the placings
-// when there were any. Always 1. device may be nullptr (no sound at all).
+// frames meanwhile go on without sound. The call that finds it open hands the
+// reading of the twelve slots from baseFolder's sound folder (through
+// platform, which must outlive it) to the device's thread; each call takes
+// the slots read since, without waiting for the others. Each call tends every
+// slot's fades and places every slot's source whose level changed, and
+// commits the placings when there were any. Always 1. device may be nullptr
+// (no sound at all).
 int UpdateSounds(SoundState& sound, SoundDevice* device, Platform& platform, WindowHandle mainWindow,
                  const char* baseFolder);
-// Reads one slot's file into a new buffer; 1 when the slot is now loaded.
+// Reads one slot's file into a new buffer, on whatever thread does the work;
+// touches nothing but load.
+void ReadSoundSlot(SoundLoad& load, SoundDevice& device, Platform& files, const char* baseFolder,
+                   const char* fileName);
+// Hands a slot read to the frame: its old sound given back, the refusal said.
+// 1 when the slot is now loaded.
+int TakeSoundSlot(SoundState& sound, int slot);
+// Reads one slot's file into a new buffer here and now; 1 when the slot is now loaded.
 int LoadSoundEffect(SoundState& sound, Platform& files, const char* baseFolder, int slot, const char* fileName);
 // 0 when the slot has no sound or is not loaded, or its buffer stays lost, else 1.
 int PlaySoundEffect(SoundState& sound, std::int32_t soundOn, int slot, int loop);
@@ -102,11 +131,12 @@ int ResumeAllSounds(SoundState& sound, std::int32_t soundOn);
 // Moves the slot's source in front of the listener by its level (deferred),
 // unless it already stands there; true when it was moved.
 bool PlaceSoundSource(SoundState& sound, int slot);
-// Stops and gives back every slot's buffer (with its 3D control) and file;
-// the device itself belongs to its owner.
+// Stops and gives back every slot's buffer (with its 3D control) and file,
+// and the slots read and not yet taken (no reading may be under way); the
+// device itself belongs to its owner.
 void ReleaseSounds(SoundState& sound);
-// At the module's stop: every slot as ReleaseSounds, then device's listener
-// and the device itself (and a try at opening it still under way) given back,
+// At the module's stop: the device's thread ended and the device with its
+// listener and every buffer given back, then every slot as ReleaseSounds,
 // so that nothing of the module's plays on once it is gone; the state is left
 // as before the first UpdateSounds. device may be nullptr.
 void CloseSounds(SoundState& sound, SoundDevice* device);

@@ -47,6 +47,7 @@ inline constexpr MenuEntry kLines[] = {
     kSeparator,
     Carrying("ToggleInternalView"),
     Carrying("ToggleExternalView"),
+    Carrying("ToggleFreeCamera"),
     kSeparator,
     Carrying("ToggleTrafficView"),
     Carrying("ToggleLookAtView"),

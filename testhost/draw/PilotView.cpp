@@ -68,6 +68,8 @@ bool PilotView::WorldPoint(const Watch& w, const World& world, Vec3& at) const
         return true;
     case Watch::Kind::Runway:
         return RunwayEnd(world.scenario.runways, w.index, w.farEnd, aircraft.ground, at);
+    case Watch::Kind::Pixel:
+        return false;
     }
     return false;
 }
@@ -81,6 +83,10 @@ Json PilotView::ScreenRow(const Eyepoint& eye, const World& world) const
     if (HorizonLine(eye, tilt, centreY)) s["horizon"] = {{"tilt", Round2(tilt)}, {"y", Round2(centreY)}};
     Json points = Json::object();
     for (const Watch& w : watches_) {
+        if (w.kind == Watch::Kind::Pixel) {
+            points[w.name] = PixelRow(w, eye, world);
+            continue;
+        }
         Vec3 at;
         if (!WorldPoint(w, world, at)) {
             points[w.name] = nullptr;
@@ -98,6 +104,36 @@ Json PilotView::ScreenRow(const Eyepoint& eye, const World& world) const
     }
     s["points"] = points;
     return s;
+}
+
+// The ray through the pixel, by the projection Project inverts, meets the
+// ground (the sphere at the aircraft's ground altitude): where, and how far
+// across the ground that is from the outside camera's location.
+Json PilotView::PixelRow(const Watch& w, const Eyepoint& eye, const World& world) const
+{
+    const double f = eye.Focal();
+    const Vec3 d = Unit(eye.axes.r[2] + eye.axes.r[0] * ((w.px - eye.width / 2.0) / f) -
+                        eye.axes.r[1] * ((w.py - eye.height / 2.0) / f));
+    const double r = kEarthRadiusM + world.aircraft.ground;
+    const double b = Dot(eye.at, d), c = Dot(eye.at, eye.at) - r * r;
+    const double disc = b * b - c;
+    if (disc < 0 || -b - std::sqrt(disc) <= 0) return {{"ground", false}};
+    const Vec3 g = eye.at + d * (-b - std::sqrt(disc));
+    // Ahead of and right of the aircraft, measured as the trace's camera rows are.
+    double lat, lon, alt;
+    EarthToGeo(g, lat, lon, alt);
+    const AircraftState& a = world.aircraft;
+    const double north = (lat - a.lat) * kDegToRad * kEarthRadiusM;
+    const double east = std::remainder(lon - a.lon, 360.0) * kDegToRad * kEarthRadiusM * std::cos(a.lat * kDegToRad);
+    const double h = a.heading * kDegToRad;
+    Json j = {{"ground", true}, {"range", Round2(Norm(g - eye.at))},
+              {"ahead", Round2(north * std::cos(h) + east * std::sin(h))},
+              {"right", Round2(east * std::cos(h) - north * std::sin(h))}};
+    if (camera_.placed) {
+        const Vec3 cam = EarthPoint(camera_.lat, camera_.lon, world.aircraft.ground);
+        j["toCamera"] = Round2(Norm(cam - g));
+    }
+    return j;
 }
 
 void PilotView::AfterFrame(const HostLayout& layout, const Scenario& scenario, const AircraftState& aircraft,

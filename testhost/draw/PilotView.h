@@ -19,13 +19,16 @@ class HostLayout;
 struct Scenario;
 
 struct Watch {
-    enum class Kind { Point, Aircraft, Offset, Traffic, Runway };
+    // Pixel: the ground under a pixel of the picture (as the host projects),
+    // with its distance from the outside camera's location.
+    enum class Kind { Point, Aircraft, Offset, Traffic, Runway, Pixel };
     std::string name;
     Kind kind = Kind::Point;
     double lat = 0, lon = 0, altM = 0;  // Point
     Vec3 offsetM;                       // Offset: east, up, north of the aircraft
     std::size_t index = 0;              // Traffic, Runway
     bool farEnd = false;                // Runway: the far end rather than the threshold
+    double px = 0, py = 0;              // Pixel: from the picture's top-left corner
 };
 
 class PilotView {
@@ -58,6 +61,7 @@ private:
     bool WorldPoint(const Watch& w, const World& world, Vec3& at) const;
     void Draw(const Eyepoint& eye, const HostLayout& layout, const World& world, std::int64_t frame, double t);
     Json ScreenRow(const Eyepoint& eye, const World& world) const;
+    Json PixelRow(const Watch& w, const Eyepoint& eye, const World& world) const;
     // The film frame's number, or -1 when none was written.
     int WritePictures(const Eyepoint& eye, bool drawn, bool filmFrame, Trace& trace);
 

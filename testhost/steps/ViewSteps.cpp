@@ -23,7 +23,8 @@ void Phase(StepContext& c, const Step& step)
 }
 
 // {"name": N, "at": [lat, lon, altM]}, or "fromAircraft": [east, up, north]
-// metres, "aircraft": true, "traffic": i, "runway": i with "end": "far".
+// metres, "aircraft": true, "traffic": i, "runway": i with "end": "far",
+// "pixel": [x, y] (the ground under that pixel of the picture).
 void WatchPoint(StepContext& c, const Step& step)
 {
     const Json& a = step.args;
@@ -39,6 +40,10 @@ void WatchPoint(StepContext& c, const Step& step)
         w.kind = Watch::Kind::Offset;
         w.offsetM = {a.at("fromAircraft").at(0).get<double>(), a.at("fromAircraft").at(1).get<double>(),
                      a.at("fromAircraft").at(2).get<double>()};
+    } else if (a.contains("pixel") && a.at("pixel").is_array() && a.at("pixel").size() == 2) {
+        w.kind = Watch::Kind::Pixel;
+        w.px = a.at("pixel").at(0).get<double>();
+        w.py = a.at("pixel").at(1).get<double>();
     } else if (a.value("aircraft", false)) {
         w.kind = Watch::Kind::Aircraft;
     } else if (a.contains("traffic")) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "cameras/ApproachView.h"
 #include "module/ViewOutput.h"
@@ -89,10 +91,11 @@ TEST(GroundPick, TheCursorOnTheGround)
     const Case cases[] = {
         {"centre, 45 down", {400, 300, 800, 600}, {45, 0}, 0, 100},
         {"centre, 45 down to the right", {400, 300, 800, 600}, {45, 90}, 100, 0},
-        // d = (0.5, 0, 1.2) before the turn: the right edge is 22.6 degrees off the nose.
-        {"right edge", {800, 300, 800, 600}, {45, 0}, 100 * 0.5 / 1.2 / std::cos(45 * kDegreesToRadians), 100},
+        // At zoom 1 the screen's edge is atan(0.5) = 26.6 degrees off the
+        // line of sight, as the host draws it (zoom x width pixels at depth 1).
+        {"right edge", {800, 300, 800, 600}, {45, 0}, 100 * 0.5 / std::cos(45 * kDegreesToRadians), 100},
         // A tall area scales x instead of y: the bottom edge is 0.5 below.
-        {"bottom of a tall area", {300, 800, 600, 800}, {0, 0}, 0, 100 * 1.2 / 0.5},
+        {"bottom of a tall area", {300, 800, 600, 800}, {0, 0}, 0, 100 / 0.5},
     };
     for (const Case& c : cases) {
         Pick p;
@@ -103,6 +106,37 @@ TEST(GroundPick, TheCursorOnTheGround)
         EXPECT_NEAR(c.east, w.x, 0.02) << c.what;
         EXPECT_NEAR(c.north, w.z, 0.02) << c.what;
         EXPECT_NEAR(500 + p.m.settings.ApproachViewY, p.m.approach.ApproachPoint.altitudeFeet, 1e-9) << c.what;
+    }
+}
+
+// The ray starts at the eye the host draws from (the reference eyepoint plus
+// the eye's offset, in the aircraft's frame), not at the aircraft's reference
+// point: far off, a metre of height moves the point by tens of metres. With
+// the head level, a cursor dy pixels below the centre of a w-wide view at zoom
+// z looks down atan(dy / (z w)), as the host projects.
+TEST(GroundPick, UnderTheCursorAsTheHostDrawsIt)
+{
+    struct Case { double zoom; double eyeFeet[3]; int cursorY; };
+    const Case cases[] = {
+        {1.0, {0, 0, 0}, 320},
+        {1.0, {-1, 3, 4}, 320},  // the test host's reference eyepoint
+        {2.0, {0, 10, 0}, 310},
+    };
+    for (const Case& c : cases) {
+        Pick p;
+        p.m.pilot.head.zoom = c.zoom;
+        p.m.pilot.head.headAngles = {0, 0, 0};
+        p.host.platform.clientCursor = {400, c.cursorY, 800, 600};
+        for (int a = 0; a < 3; ++a) {
+            const auto raw = static_cast<std::int16_t>(c.eyeFeet[a] * 256);
+            std::memcpy(p.m.pilot.viewRecordCopy + 0x11C + 2 * a, &raw, sizeof raw);
+        }
+        p.SetApproach();
+        const Vector3 w = p.Point();
+        const double eyeHeight = 100 + c.eyeFeet[1] * kMetresPerFoot;
+        const double ahead = eyeHeight * c.zoom * 800 / (c.cursorY - 300) + c.eyeFeet[2] * kMetresPerFoot;
+        EXPECT_NEAR(ahead, w.z, 1e-4 * ahead) << c.zoom << " " << c.eyeFeet[1];  // the flat ground against the round one
+        EXPECT_NEAR(c.eyeFeet[0] * kMetresPerFoot, w.x, 0.05) << c.zoom << " " << c.eyeFeet[1];
     }
 }
 
@@ -135,4 +169,61 @@ TEST(GroundPick, NothingPickedLeavesThePoint)
     p.m.pilot.head.headAngles.x = -30;
     p.SetApproach();
     EXPECT_EQ(altitude, p.m.approach.ApproachPoint.altitudeFeet);
+}
+
+// Where the approach camera takes over from the fly-by, it travels from the
+// place the user saw to the point: at rest at both ends, its largest step at
+// most twice its average one, there after the transition time. The fly-by's
+// place may carry its longitude a whole turn down, as its offsets give it.
+TEST(ApproachCamera, EasedFromWhereTheCameraWasSeen)
+{
+    Settings s{};
+    SetDefaultSettings(s);
+    s.ApproachTransitionTime = 3.0;
+    const FlightState f = Flying(100);
+    for (const double turn : {0.0, -2 * 3.141592653589793}) {
+        ApproachState a{};
+        a.ApproachPoint = f.position;
+        GeoPosition shown = test::Around(f.position, 60, 1391, 300);
+        shown.longitude += turn;
+        std::vector<double> steps;
+        GeoPosition camera{}, last = shown;
+        int frames = 0;
+        for (; frames < 200; ++frames) {
+            ASSERT_EQ(1, ApproachCamera(f, s, 0, &shown, a, camera));
+            const Vector3 d = Where(camera, last);
+            steps.push_back(std::sqrt(d.x * d.x + d.z * d.z));
+            last = camera;
+            if (a.easing == 0) break;
+        }
+        EXPECT_NEAR(3.0 * 30, frames, 1) << "at the point after the transition time; turn " << turn;
+        EXPECT_EQ(f.position.latitude, camera.latitude);
+        EXPECT_EQ(f.position.longitude, camera.longitude);
+        double sum = 0, largest = 0;
+        for (double step : steps) sum += step, largest = std::max(largest, step);
+        EXPECT_NEAR(1391, sum, 2) << "the short way round; turn " << turn;
+        EXPECT_LE(largest, 2 * sum / steps.size()) << turn;
+        EXPECT_LT(steps.front(), 1.0) << "sets off from rest where it was seen";
+    }
+}
+
+// From a cockpit view nothing is placed; back outside the camera is at the
+// point at once, as there is no place it was seen at to come from.
+TEST(ApproachCamera, NothingFromTheCockpitAtThePointAfter)
+{
+    Settings s{};
+    SetDefaultSettings(s);
+    const FlightState f = Flying(100);
+    ApproachState a{};
+    a.ApproachPoint = f.position;
+    const GeoPosition shown = test::Around(f.position, 0, 500, 300);
+    GeoPosition camera{};
+    ASSERT_EQ(1, ApproachCamera(f, s, 0, &shown, a, camera));
+    EXPECT_EQ(0, ApproachCamera(f, s, 1, &shown, a, camera));
+    ASSERT_EQ(1, ApproachCamera(f, s, 0, nullptr, a, camera));
+    EXPECT_EQ(f.position.latitude, camera.latitude);
+    s.ApproachTransitionTime = 0.0;  // no easing at all: a cut
+    ReleaseApproachCamera(a);
+    ASSERT_EQ(1, ApproachCamera(f, s, 0, &shown, a, camera));
+    EXPECT_EQ(f.position.latitude, camera.latitude);
 }

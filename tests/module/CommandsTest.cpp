@@ -294,6 +294,17 @@ std::vector<RowCase> EveryRowsCase()
          [](Bound& b) { return b.m.settings.ApproachActive == 1 && b.m.settings.FlyByActive == 0; },
          [](Bound& b) { b.m.settings.FlyByActive = 1; }},
         {"ToggleHeadLatency", 1, Setting(&Settings::ViewTurbOn, 1)},
+        {"ToggleFreeCamera", 1,
+         [](Bound& b) { return b.m.settings.FreeCameraActive == 1 && b.m.settings.InternalViewActive == 1; },
+         [](Bound& b) { b.m.settings.InternalViewActive = 0; }},
+        {"CarryFreeCamera", 1, Setting(&Settings::FreeCameraCarried, 1)},
+        {"FreeCameraFaster", 1, [](Bound& b) { return b.m.settings.FreeCameraSpeed == 20.0; },
+         [](Bound& b) { b.m.settings.FreeCameraSpeed = 10.0; }},
+        {"FreeCameraSlower", 1, [](Bound& b) { return b.m.settings.FreeCameraSpeed == 0.5; },
+         [](Bound& b) { b.m.settings.FreeCameraSpeed = 0.6; }},  // never below 0.5 m/s
+        {"ZoomIn", 1, [](Bound& b) { return std::fabs(b.m.pilot.head.zoom - 1.2) < 1e-9; }},
+        {"ZoomOut", 1, [](Bound& b) { return std::fabs(b.m.pilot.head.zoom - 0.8) < 1e-9; },
+         [](Bound& b) { b.m.settings.EnableWheelZoom = 0; }},  // a command zooms whatever the wheel's switch says
         {"ToggleGroundTurbulence", 1, Setting(&Settings::GroundTurbOn, 1)},
         {"ToggleBuffeting", 1, Setting(&Settings::BuffetTurbOn, 1)},
         {"ToggleInternalView", 1, Setting(&Settings::InternalViewActive, 0)},

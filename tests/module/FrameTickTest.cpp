@@ -40,9 +40,11 @@ struct TickFixture : ::testing::Test {
         ASSERT_GT(m.tick.runTime, 5.0);
     }
     // Sound rules only run in frames with the internal view on.
+    // A frame, with the device playing a frame's worth of every buffer first.
     void SoundFrame()
     {
         m.settings.InternalViewActive = 1;
+        host.sound.AdvanceAll(1024);
         TickAt(host.platform.now + 33);
     }
     const SoundEffect& Slot(int slot) { return m.sound.soundEffects[slot]; }
@@ -369,6 +371,7 @@ TEST_F(TickFixture, WithSoundOffTheRulesStillDecideButNothingIsHeard)
 TEST_F(TickFixture, OutsideCamerasAndTheMenuWorkBeforeTheInternalViewHasRun)
 {
     SimScene scene(host);
+    scene.SetViewKind(kViewKindOther3d);  // the host's outside camera, where the approach camera is seen
     m.settings.InternalViewActive = 0;
     m.settings.FlyByActive = 0;
     m.settings.ApproachActive = 1;

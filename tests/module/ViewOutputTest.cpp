@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "module/ViewOutput.h"
+#include "host/HostInterface.h"
 #include "simhost/SimHost.h"
+#include "simhost/SimScene.h"
 
 using namespace orbisight;
 using orbisight::sim::SimHost;
+using orbisight::sim::SimScene;
 
 TEST(CameraLocation, Encoding)
 {
@@ -46,6 +49,7 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     m.approach.ApproachPoint = {3.141592653589793 / 4, 0, 1000};
     m.approach.approachPointSet = 1;  // set by the user, not by the first frame
     m.flight.heightAboveGroundFeet = 100;  // below the transition height: the approach point holds
+    m.settings.ApproachTransitionTime = 0;  // a cut back to it (the easing has tests of its own)
 
     host.memory.Map(0x30003000, 0x1000);
     ExternalCameraStep(m);
@@ -73,6 +77,54 @@ TEST(CameraLocation, WrittenOnlyOnceTheCameraBlockIsKnown)
     ExternalCameraStep(m);
     EXPECT_EQ(15, host.memory.writes);
     EXPECT_EQ(5000875, host.memory.Get<std::int32_t>(0x30003000 + 0xD54));
+}
+
+// Nobody sees the outside camera from the cockpit: neither the fly-by nor
+// the approach camera writes its location while the host shows a cockpit
+// view, and the first outside frame places it at once.
+TEST(CameraLocation, NotWrittenFromTheCockpitPlacedByTheFirstOutsideFrame)
+{
+    struct Case { const char* name; std::int32_t flyBy; std::int32_t approach; double heightFeet; };
+    const Case cases[] = {
+        {"fly-by", 1, 0, 1000},
+        {"approach above the transition height", 0, 1, 1000},
+        {"approach point", 0, 1, 100},
+    };
+    for (const Case& c : cases) {
+        SimHost host;
+        Module& m = host.module;
+        SetDefaultSettings(m.settings);
+        m.settings.FlyByActive = c.flyBy;
+        m.settings.ApproachActive = c.approach;
+        m.flight.heightAboveGroundFeet = c.heightFeet;
+        m.flight.frameInterval = 0.1f;
+        host.memory.Map(0x30003000, 0x1000);
+        m.pilot.host.globalCameraBlock = 0x30003000;
+        m.pilot.inCockpit = 1;
+        m.settings.InternalViewActive = 1;
+        for (int frame = 0; frame < 3; ++frame) ExternalCameraStep(m);
+        EXPECT_EQ(0, host.memory.writes) << c.name;
+        m.pilot.inCockpit = 0;
+        ExternalCameraStep(m);
+        EXPECT_EQ(5, host.memory.writes) << c.name;
+    }
+    // With the internal view off no view update says what the host shows:
+    // its active view does.
+    SimHost host;
+    SimScene scene(host);
+    Module& m = host.module;
+    SetDefaultSettings(m.settings);
+    m.settings.InternalViewActive = 0;
+    m.flight.frameInterval = 0.1f;
+    ScanHostModules(host.memory, m.pilot.host);
+    scene.SetViewKind(kViewKindVirtualCockpit);
+    const std::int64_t before = host.memory.writes;
+    ExternalCameraStep(m);
+    EXPECT_EQ(before, host.memory.writes) << "the host shows its virtual cockpit";
+    scene.SetViewKind(kViewKindOther3d);
+    const std::int64_t outside = host.memory.writes;
+    ExternalCameraStep(m);
+    EXPECT_EQ(outside + 5, host.memory.writes) << "its outside camera";
 }
 
 // The camera block comes from a base in the host's module list: a corrupt

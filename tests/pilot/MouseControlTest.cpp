@@ -203,26 +203,52 @@ TEST(Wheel, NotchesZoomWithinTheLimits)
         {"walking zoom", 1250, 0, 0, 1, false, 120, 1.0, 1.2, WheelResult::NextFrame},
         {"walking view, walking pilot off", 1250, 1, 1, 0, false, 120, 1.0, 1.0, WheelResult::Unchanged},
         {"2D cockpit", 1, 1, 1, 1, false, 120, 1.0, 1.0, WheelResult::Unchanged},
+        {"outside camera zoom", 3, 1, 0, 0, false, 120, 1.0, 1.2, WheelResult::OutsideZoom},
+        {"outside camera zoom held at 0.25", 3, 1, 0, 0, false, -1200, 0.3, 0.25, WheelResult::OutsideZoom},
+        {"outside camera zoom held at 32", 3, 1, 0, 0, true, 1200, 20.0, 32.0, WheelResult::OutsideZoom},
+        {"outside camera, its wheel zoom off", 3, 0, 1, 1, false, 120, 1.0, 1.0, WheelResult::Unchanged},
     };
     for (const Case& t : cases) {
         PilotController c{};
-        c.mouse.wheelZoomEnabled = t.enabled;
+        c.mouse.wheelZoomEnabled = c.mouse.outsideZoomEnabled = t.enabled;
         c.mouse.useMouseInSpot = t.inSpot;
         c.walker.walkingActive = t.walking;
-        c.head.zoom = c.spot.spotZoom = c.walker.walkZoom = c.spot.spotDistance = t.before;
+        c.head.zoom = c.spot.spotZoom = c.walker.walkZoom = c.spot.spotDistance = c.outside.zoom = t.before;
         const std::uintptr_t wParam = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(t.delta)) << 16;
         EXPECT_EQ(t.result, ApplyWheel(c, t.kind, WheelNotches(wParam), t.shift)) << t.why;
-        const double changed = t.kind == 2 ? c.head.zoom : t.kind == 1250 ? c.walker.walkZoom : t.shift ? c.spot.spotDistance : c.spot.spotZoom;
+        const double changed = t.kind == 2      ? c.head.zoom
+                               : t.kind == 1250 ? c.walker.walkZoom
+                               : t.kind == 3    ? c.outside.zoom
+                               : t.shift        ? c.spot.spotDistance
+                                                : c.spot.spotZoom;
         EXPECT_NEAR(t.after, changed, 1e-12) << t.why;
         if (t.kind == 2 && t.enabled) {
             EXPECT_EQ(c.head.zoom, c.head.zoomTarget) << t.why;
         }
         // Whatever the case, only its own field moves.
-        const double others[4] = {c.head.zoom, c.spot.spotZoom, c.walker.walkZoom, c.spot.spotDistance};
+        const double others[5] = {c.head.zoom, c.spot.spotZoom, c.walker.walkZoom, c.spot.spotDistance, c.outside.zoom};
         int moved = 0;
         for (double v : others) moved += v != t.before;
         EXPECT_LE(moved, 1) << t.why;
     }
+}
+
+// The host's outside camera (the Tower view the fly-by and the approach
+// camera place) zooms with the wheel from the zoom the host shows, and the
+// host's field holds it at once.
+TEST(Wheel, TheOutsideCameraZoomsFromTheHostsZoom)
+{
+    Mouse k;
+    k.c.mouse.outsideZoomEnabled = 1;
+    k.scene.SetViewKind(kViewKindOther3d);
+    k.scene.SetRecord<std::int16_t>(vr::kSpotZoom, 2 * 64);
+    EXPECT_EQ(1, k.Wheel(120));
+    EXPECT_EQ(static_cast<std::int16_t>(2.4 * 64), k.scene.Record<std::int16_t>(vr::kSpotZoom));
+    EXPECT_EQ(1, k.Wheel(-240));
+    EXPECT_EQ(static_cast<std::int16_t>(2.4 * 0.6 * 64), k.scene.Record<std::int16_t>(vr::kSpotZoom));
+    k.c.mouse.outsideZoomEnabled = 0;
+    EXPECT_EQ(1, k.Wheel(120));  // handled, nothing changes
+    EXPECT_EQ(static_cast<std::int16_t>(2.4 * 0.6 * 64), k.scene.Record<std::int16_t>(vr::kSpotZoom));
 }
 
 TEST(Wheel, EveryWheelMessageOnAViewIsTheModulesAndTheZoomShowsAtOnce)

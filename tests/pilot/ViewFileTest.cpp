@@ -261,3 +261,45 @@ TEST(ViewFileDialog, LoadAndSaveGoThroughTheDialogsAndReportNothing)
     EXPECT_EQ(2.0, m.presets.slots[4].position.y);
     EXPECT_TRUE(h.platform.messages.empty());
 }
+
+// The free camera's last place goes with the views, on a line of its own
+// after them that a reader of the ten slots passes over; read back, it is
+// where the next free camera starts. A place off the earth, or a file
+// without the line, leaves the place the module had.
+TEST(ViewFile, TheFreeCamerasLastPlaceComesBack)
+{
+    Files f;
+    PresetTable written{};
+    written.freeCamera = FreeCameraPlace{1, 0, 47.4638125, -122.3081, 150.25, 270.5, 12.25, 2.0};
+    ASSERT_EQ(1, WriteViewFile(f.host.platform, kPath, written));
+    const std::string text = Text(f.host, kPath);
+    EXPECT_NE(std::string::npos, text.find(ZeroLine(9) + "FreeCamera=47.4638125,-122.3081000,150.2500,270.5000,12.2500,2.0000\n"));
+    PresetTable read{};
+    ASSERT_EQ(1, ReadViewFile(f.host.platform, kPath, read));
+    EXPECT_EQ(1, read.freeCamera.kept);
+    EXPECT_EQ(1, read.freeCamera.pending) << "the next free camera starts there";
+    EXPECT_NEAR(47.4638125, read.freeCamera.latitudeDeg, 1e-9);
+    EXPECT_NEAR(-122.3081, read.freeCamera.longitudeDeg, 1e-9);
+    EXPECT_EQ(150.25, read.freeCamera.altitudeM);
+    EXPECT_EQ(270.5, read.freeCamera.heading);
+    EXPECT_EQ(12.25, read.freeCamera.pitch);
+    EXPECT_EQ(2.0, read.freeCamera.zoom);
+
+    struct Case { const char* line; bool taken; };
+    const Case cases[] = {
+        {"FreeCamera=91.0,0,100,0,0,1\n", false},         // beyond a pole
+        {"FreeCamera=47.0,-122.0,1e9,0,0,1\n", false},    // out of the ground probe's reach
+        {"FreeCamera=47.0,-122.0,100,0,0,0\n", false},    // no zoom
+        {"FreeCamera=47.0,-122.0,100,0,0,100\n", false},  // a zoom beyond the limits
+        {"FreeCamera=47.0,238.0,100,0,0,1\n", true},      // a longitude a turn round
+        {"", false},                                      // none at all
+    };
+    for (const Case& c : cases) {
+        PresetTable before{};
+        before.freeCamera = FreeCameraPlace{1, 0, 1.0, 2.0, 3.0, 4.0, 5.0, 1.0};
+        const PresetTable after = Parse(ZeroLine(0) + c.line, before);
+        EXPECT_EQ(c.taken ? 47.0 : 1.0, after.freeCamera.latitudeDeg) << c.line;
+        EXPECT_EQ(c.taken ? 1 : 0, after.freeCamera.pending) << c.line;
+        if (c.taken) EXPECT_EQ(-122.0, after.freeCamera.longitudeDeg) << c.line;
+    }
+}

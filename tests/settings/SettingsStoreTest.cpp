@@ -36,7 +36,7 @@ TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesEveryText)
     SaveSettings(registry, s);
     ASSERT_EQ(1u, registry.keys.size());
     // The thirty of old, the head tracker's fifteen and the four of the head's motion.
-    EXPECT_EQ(49u, registry.keys.begin()->second.size());
+    EXPECT_EQ(53u, registry.keys.begin()->second.size());
     EXPECT_EQ("0", registry.Text(kKey, "EffectsAtAnyFrameRate"));
     EXPECT_EQ("0", registry.Text(kKey, "GForceOn"));
     EXPECT_EQ("1.000000", registry.Text(kKey, "GForceRate"));

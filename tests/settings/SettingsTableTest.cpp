@@ -70,9 +70,10 @@ const Expected kExpected[] = {
     {"HeadTrackerInvertX", "0"},    {"HeadTrackerInvertY", "0"},      {"HeadTrackerInvertZ", "0"},
     {"HeadTrackerInvertYaw", "0"},  {"HeadTrackerInvertPitch", "0"},  {"HeadTrackerInvertRoll", "0"},
     {"EffectsAtAnyFrameRate", "0"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
-    {"TouchdownOn", "0"},
+    {"TouchdownOn", "0"},           {"ApproachTransitionTime", "3.000000"},
+    {"EnableOutsideZoom", "1"},     {"FreeCameraSpeed", "10.000000"}, {"FreeCameraCarried", "0"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
-    {"LookAtViewActive", nullptr},  {"HeadTrackerListening", nullptr},
+    {"LookAtViewActive", nullptr},  {"FreeCameraActive", nullptr},  {"HeadTrackerListening", nullptr},
 };
 
 double Value(const Settings& s, const SettingRow& row) { return row.isInteger ? s.*row.integer : s.*row.decimal; }

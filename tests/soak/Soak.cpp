@@ -290,7 +290,9 @@ private:
         const int opens = host_.sound.opens;
         const std::size_t dialogs = host_.dialogs.openings.size() + host_.fileDialogs.shown.size();
         const std::int32_t slotsLoaded = host_.module.sound.slotsLoaded;
-        walking_ = host_.module.pilot.walker.walkingStarted != 0;
+        const std::size_t logged = host_.platform.FileText(host_.module.log.path).size();
+        // The walker's and the free camera's ends put back the record saved at their start.
+        walking_ = host_.module.pilot.walker.walkingStarted != 0 || host_.module.pilot.freeCamera.started != 0;
         // The block is the one the host's record points to as the message comes.
         eyeBlock_ = host_.memory.Get<std::uint32_t>(SimScene::kViewRecord + kEyeBlockPointer);
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
@@ -298,8 +300,11 @@ private:
         // read them through the C runtime's buffers: memory taken once after
         // each start, not growth. A dialog opened by a bound key (the sample
         // binds Setup and LoadPreset) is the test double's own bookkeeping,
-        // each control an entry of a map: a user's action, not a frame's.
+        // each control an entry of a map: a user's action, not a frame's. So
+        // is a line a bound key's command wrote to the log (the free camera's
+        // new speed), through the C runtime's file buffers.
         if (host_.sound.opens != opens || host_.module.sound.slotsLoaded != slotsLoaded) allocations_ = before;
+        if (host_.platform.FileText(host_.module.log.path).size() != logged) allocations_ = before;
         if (host_.dialogs.openings.size() + host_.fileDialogs.shown.size() != dialogs) allocations_ = before;
     }
 
@@ -368,7 +373,7 @@ private:
                 std::printf("frame %ld: the host's block pointer in the view record overwritten\n", frame_);
             }
         }
-        // The walk's end puts back the record saved at its start, by design.
+        // The walk's and the free camera's ends put back the record saved at their start, by design.
         if (a == SimScene::kViewRecord && size == kViewRecordSize && !walking_) {
             const int old = StaleViewRecordBytes(before, data);
             if (old != 0 && ++stale_ <= 10) {

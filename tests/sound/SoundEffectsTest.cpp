@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -28,13 +30,23 @@ struct SoundFixture : ::testing::Test {
         host.platform.UseTemporaryFolder();
         std::strcpy(host.module.baseFolder, "C:\\Sim");
         host.module.hostMainWindow = 0x1000;
+        // The device's thread reads a slot between two questions of the frames.
+        device.workPerQuestion = 1;
     }
     void PlaceAll(const WaveSpec& spec = WaveSpec{})
     {
         for (const char* name : kSoundFileNames) host.platform.SetFileText(kFolder + name, WaveBytes(spec));
     }
     void Frame() { UpdateSounds(s, &device, host.platform, host.module.hostMainWindow, host.module.baseFolder); }
-    // The device opened and every slot loaded: one slot a frame.
+    // The device plays on for a while (every fade heard), then a frame.
+    void Played()
+    {
+        for (std::size_t id = 1; id < device.buffers.size(); ++id) {
+            device.Advance(id, static_cast<std::uint32_t>(device.buffers[id].data.size() * 3 / 4));
+        }
+        Frame();
+    }
+    // The device opened and every slot loaded: the fixture's device reads one between two frames.
     void Opened()
     {
         for (int frame = 0; frame < kSoundSlotCount; ++frame) Frame();
@@ -46,7 +58,7 @@ struct SoundFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsASlotAFrame)
+TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndTheSlotsComeAsTheyAreRead)
 {
     PlaceAll();
     device.openFailures = 2;
@@ -68,7 +80,7 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsASlotAFrame)
     host.platform.now += kDeviceRetryMilliseconds;
     Frame();
     EXPECT_EQ(3, device.opens);
-    // One slot a frame: reading a file and filling a buffer is dear enough.
+    // Each slot is taken as the device's thread has read it (here one between two frames).
     EXPECT_EQ(1, s.soundEffects[0].loaded);
     EXPECT_EQ(0, s.soundEffects[1].loaded);
     for (int frame = 1; frame < kSoundSlotCount; ++frame) Frame();
@@ -82,7 +94,7 @@ TEST_F(SoundFixture, TheDeviceOpensOnTheFirstFrameThatCanAndLoadsASlotAFrame)
         EXPECT_EQ(1, e.loaded) << slot;
         EXPECT_EQ(1.0, e.level);
         const RecordingSoundDevice::Buffer& b = Buffer(slot);
-        EXPECT_EQ(kBufferControl3D, b.flags);
+        EXPECT_EQ(kBufferControl3D | kBufferExactCursor, b.flags);
         EXPECT_EQ(Sound3DAlgorithm::HrtfFull, b.algorithm);
         EXPECT_EQ(file.substr(file.size() - b.data.size()), std::string(b.data.begin(), b.data.end())) << slot;
         EXPECT_EQ(0u, b.position);
@@ -403,6 +415,7 @@ TEST_F(SoundFixture, OneStartPerLoopAndOncePlaysAreNeverCut)
     EXPECT_TRUE(Buffer(kSoundWind4to9).looping);
     EXPECT_EQ(kSoundLooping, s.soundEffects[kSoundWind4to9].state);
     EXPECT_EQ(1, Stop(kSoundWind4to9));
+    Played();
     EXPECT_EQ(1, Buffer(kSoundWind4to9).stops);
     EXPECT_EQ(0u, Buffer(kSoundWind4to9).position);  // rewound
     EXPECT_EQ(kSoundStopped, s.soundEffects[kSoundWind4to9].state);
@@ -412,8 +425,8 @@ TEST_F(SoundFixture, OneStartPerLoopAndOncePlaysAreNeverCut)
     EXPECT_EQ(2, Buffer(kSoundWind4to9).plays);
 
     EXPECT_EQ(1, Play(kSoundScreech1, 0));
-    EXPECT_EQ(1, Play(kSoundScreech1, 0));  // every request reaches the buffer
-    EXPECT_EQ(2, Buffer(kSoundScreech1).plays);
+    EXPECT_EQ(1, Play(kSoundScreech1, 0));  // goes on from where it is
+    EXPECT_EQ(1, Buffer(kSoundScreech1).plays);
     EXPECT_EQ(1, Stop(kSoundScreech1));
     EXPECT_EQ(0, Buffer(kSoundScreech1).stops);
     EXPECT_EQ(kSoundPlayedOnce, s.soundEffects[kSoundScreech1].state);
@@ -432,9 +445,13 @@ TEST_F(SoundFixture, SoundOffAndOnAgain)
 
     EXPECT_EQ(0, StopAllSounds(s, 1));
     EXPECT_EQ(2, device.PlayingCount());
+    Buffer(kSoundWind10toX).position = 100;
     EXPECT_EQ(1, StopAllSounds(s, 0));
+    Played();
     EXPECT_EQ(0, device.PlayingCount());
-    EXPECT_EQ(0u + 1, Buffer(kSoundWind10toX).position);  // stopped where it was, not rewound
+    // Stopped where its fade began (past the write cursor then), not rewound.
+    const RecordingSoundDevice::Buffer& wind = Buffer(kSoundWind10toX);
+    EXPECT_EQ((100u + device.writeLead + wind.data.size() / 4) % wind.data.size(), wind.position);
     EXPECT_EQ(kSoundLooping, s.soundEffects[kSoundWind10toX].state);
 
     // Requests while sound is off are kept but not heard.
@@ -479,7 +496,8 @@ TEST_F(SoundFixture, ALostBufferIsRestoredAFewTimesAFrameAndRefilledWithSilence)
         EXPECT_EQ(0, PlaySoundEffect(st, 1, kSoundWalk, 1));
         EXPECT_EQ(kRestoreAttemptsPerFrame, h.sound.Of(id).restores);  // this frame's tries are spent
 
-        // The file shrinks on disk meanwhile: the refill pads the rest with silence.
+        // The refill is the sound as it was read, whatever became of the file
+        // since: nothing is read on a frame.
         const std::size_t dataBytes = h.sound.Of(id).data.size();
         h.platform.SetFileText(kFolder + "Walk.wav", whole.substr(0, whole.size() - 100));
         h.sound.restoreStillLost = 1;
@@ -489,9 +507,11 @@ TEST_F(SoundFixture, ALostBufferIsRestoredAFewTimesAFrameAndRefilledWithSilence)
         EXPECT_EQ(kRestoreAttemptsPerFrame + 2, b.restores);
         EXPECT_TRUE(b.playing);
         ASSERT_EQ(dataBytes, b.data.size());
-        EXPECT_EQ(whole.substr(whole.size() - dataBytes, dataBytes - 100),
-                  std::string(b.data.begin(), b.data.end() - 100));
-        for (std::size_t i = dataBytes - 100; i < dataBytes; ++i) ASSERT_EQ(c.silence, b.data[i]) << c.bits;
+        // Its start faded in, put back as it was once played.
+        EXPECT_NE(whole.substr(whole.size() - dataBytes), std::string(b.data.begin(), b.data.end())) << c.bits;
+        h.sound.Advance(id, static_cast<std::uint32_t>(dataBytes / 2));
+        UpdateSounds(st, &h.sound, h.platform, 0x1000, h.module.baseFolder);
+        EXPECT_EQ(whole.substr(whole.size() - dataBytes), std::string(b.data.begin(), b.data.end())) << c.bits;
     }
 }
 
@@ -521,3 +541,157 @@ TEST(ShippedSounds, EverySlotLoads)
     }
 }
 #endif
+
+// The device's thread reads the slots; the frames take each one as soon as it
+// is done and never wait for the rest.
+TEST_F(SoundFixture, EachSlotIsTakenAsSoonAsItIsRead)
+{
+    PlaceAll();
+    device.workPerQuestion = 5;
+    Frame();
+    EXPECT_EQ(1, device.workBegun);
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) EXPECT_EQ(slot < 5 ? 1 : 0, s.soundEffects[slot].loaded) << slot;
+    EXPECT_EQ(1, Play(kSoundWind4to9, 1));
+    EXPECT_EQ(0, Play(kSoundGroundNoise, 1));  // not read yet
+    Frame();
+    Frame();
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) EXPECT_EQ(1, s.soundEffects[slot].loaded) << slot;
+    EXPECT_EQ(1, device.workBegun);
+    EXPECT_EQ(kSoundSlotCount, s.slotsLoaded);
+}
+
+// A sound begun or cut at full loudness clicks: every start fades in from
+// silence, and a stop fades out ahead of the device's write cursor and stops
+// the buffer only once that fade has been played.
+TEST_F(SoundFixture, StartsAndStopsGoThroughAFade)
+{
+    struct Case { std::uint16_t bits; int silence; };
+    for (const Case c : {Case{16, 0}, Case{8, 128}}) {
+        SimHost h;
+        h.platform.UseTemporaryFolder();
+        std::strcpy(h.module.baseFolder, "C:\\Sim");
+        WaveSpec spec;
+        spec.bits = c.bits;
+        spec.samples = 22050;  // a second: fades of 30 and 10 ms
+        const std::string file = WaveBytes(spec);
+        for (const char* name : kSoundFileNames) h.platform.SetFileText(kFolder + name, file);
+        SoundState& st = h.module.sound;
+        auto frame = [&] { UpdateSounds(st, &h.sound, h.platform, 0x1000, h.module.baseFolder); };
+        frame();
+        const SoundBufferId id = st.soundEffects[kSoundGroundNoise].sound;
+        RecordingSoundDevice::Buffer& b = h.sound.Of(id);
+        const std::string sound = file.substr(file.size() - b.data.size());
+        const std::uint32_t block = c.bits / 8;
+        auto sample = [&](const auto& bytes, std::uint32_t at) {
+            return c.bits == 8 ? static_cast<int>(static_cast<unsigned char>(bytes[at])) - 128
+                               : static_cast<int>(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                                                           static_cast<unsigned char>(bytes[at + 1]) << 8));
+        };
+        const std::uint32_t fadeIn = 661 * block;  // 30 ms at 22050 Hz
+        const std::uint32_t fadeOut = 220 * block;  // 10 ms
+        const std::uint32_t lead = 441 * block;     // 20 ms past the write cursor
+
+        ASSERT_EQ(1, PlaySoundEffect(st, 1, kSoundGroundNoise, 1));
+        EXPECT_EQ(c.silence, static_cast<unsigned char>(b.data[0])) << c.bits;
+        EXPECT_EQ(sound.substr(fadeIn), std::string(b.data.begin() + fadeIn, b.data.end())) << c.bits;
+        h.sound.Advance(id, fadeIn + block);
+        frame();
+        EXPECT_EQ(sound, std::string(b.data.begin(), b.data.end())) << "the fade-in put back once played, " << c.bits;
+
+        b.position = 4000 * block;
+        ASSERT_EQ(1, StopSoundEffect(st, 1, kSoundGroundNoise));
+        const std::uint32_t at = b.position + h.sound.writeLead + lead;
+        EXPECT_TRUE(b.playing) << "not cut while the fade plays, " << c.bits;
+        EXPECT_EQ(sound.substr(0, at), std::string(b.data.begin(), b.data.begin() + at)) << "untouched up to it, " << c.bits;
+        // From the write cursor on: the sound, fading from where it is to silence.
+        EXPECT_NEAR(sample(sound, at), sample(b.data, at), std::abs(sample(sound, at)) / 1000 + 1) << c.bits;
+        EXPECT_EQ(0, sample(b.data, at + fadeOut - block)) << c.bits;
+        EXPECT_EQ(c.silence, static_cast<unsigned char>(b.data.back())) << c.bits;
+        // Asked to play again while fading out: it plays once the stop is done.
+        PlaySoundEffect(st, 1, kSoundGroundNoise, 1);
+        frame();
+        EXPECT_EQ(1, b.plays);
+        h.sound.Advance(id, h.sound.writeLead + lead + fadeOut);
+        frame();
+        EXPECT_EQ(1, b.stops) << c.bits;
+        EXPECT_EQ(2, b.plays) << c.bits;
+        EXPECT_TRUE(b.playing && b.looping) << c.bits;
+        EXPECT_EQ(0u, b.position) << "rewound by the stop, " << c.bits;
+        EXPECT_EQ(c.silence, static_cast<unsigned char>(b.data[0])) << "faded in again, " << c.bits;
+        EXPECT_EQ(sound.substr(fadeIn), std::string(b.data.begin() + fadeIn, b.data.end())) << c.bits;
+
+        // Stopped again while it still fades in: the fade out starts from
+        // where the sound is, near silence, not from the sound at full.
+        ASSERT_EQ(1, StopSoundEffect(st, 1, kSoundGroundNoise));
+        const std::uint32_t early = h.sound.writeLead + lead;
+        const double risen = 0.5 - 0.5 * std::cos(3.14159265358979 * (early / block) / (fadeIn / block));
+        ASSERT_LT(risen, 0.9);
+        EXPECT_NEAR(sample(sound, early) * risen, sample(b.data, early), std::abs(sample(sound, early)) / 100 + 2)
+            << c.bits;
+        h.sound.Advance(id, h.sound.writeLead + lead + fadeOut);
+        frame();
+        EXPECT_FALSE(b.playing) << c.bits;
+        EXPECT_EQ(sound, std::string(b.data.begin(), b.data.end())) << "all put back, " << c.bits;
+    }
+}
+
+// The stop at unload is a stop like any other: what plays fades out before
+// the device gives the buffers back.
+TEST_F(SoundFixture, TheStopAtUnloadFadesOutWhatPlays)
+{
+    WaveSpec spec;
+    spec.samples = 22050;
+    PlaceAll(spec);
+    Opened();
+    Play(kSoundGroundNoise, 1);
+    Played();
+    RecordingSoundDevice::Buffer& b = Buffer(kSoundGroundNoise);
+    const std::uint32_t at = b.position + device.writeLead;
+    const std::string file = WaveBytes(spec);
+    const std::string sound = file.substr(file.size() - b.data.size());
+    ASSERT_NE(0, sound[at + 2000]);
+    CloseSounds(s, &device);
+    EXPECT_TRUE(b.released);
+    EXPECT_EQ(1, device.closes);
+    EXPECT_EQ(0, b.data[at + 2000]) << "silence after the fade";
+    EXPECT_EQ(0, b.data.back());
+}
+
+// Where the fade comes to lie decides how the loop ends: before the buffer's
+// end it ends there by itself; past it (or over it) the loop must come round
+// once more, so it keeps looping and all but what is about to play is silent.
+TEST_F(SoundFixture, AStopNearTheBuffersEndLetsTheLoopComeRound)
+{
+    WaveSpec spec;
+    spec.samples = 22050;
+    PlaceAll(spec);
+    Opened();
+    Play(kSoundGroundNoise, 1);
+    Played();
+    RecordingSoundDevice::Buffer& b = Buffer(kSoundGroundNoise);
+    const std::string file = WaveBytes(spec);
+    const std::string sound = file.substr(file.size() - b.data.size());
+    const auto size = static_cast<std::uint32_t>(b.data.size());
+    const std::uint32_t lead = 882;  // 20 ms of 16-bit samples
+    struct Case { const char* what; std::uint32_t play; bool looping; };
+    for (const Case c : {Case{"well before the end", 1000, false}, Case{"the fade past the end", size - 500, true},
+                         Case{"the fade over the end", size - lead - 100, true}}) {
+        b.position = c.play;
+        ASSERT_EQ(1, Stop(kSoundGroundNoise)) << c.what;
+        EXPECT_EQ(c.looping, b.looping) << c.what;
+        const std::uint32_t upTo = (c.play + device.writeLead + lead) % size;
+        // What plays next is left as it was, whichever way round it lies.
+        for (std::uint32_t i = c.play; i != upTo; i = (i + 1) % size) {
+            ASSERT_EQ(sound[i], b.data[i]) << c.what << " " << i;
+        }
+        if (c.looping) {
+            EXPECT_EQ(0, b.data[(c.play + size - 2) % size]) << "silent round to it, " << c.what;
+        }
+        Played();
+        Played();
+        EXPECT_FALSE(b.playing) << c.what;
+        EXPECT_EQ(sound, std::string(b.data.begin(), b.data.end())) << c.what;
+        Play(kSoundGroundNoise, 1);
+        Played();
+    }
+}

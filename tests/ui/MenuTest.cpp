@@ -74,7 +74,7 @@ TEST(Menu, FirstOpeningAppendsItsEntriesWithTheirMarks)
 
     const char* expected[kMenuEntryCount] = {
         "30720 Activate Fly-by", "30721 Activate Approach View +", "-", "30723 Internal pilot view",
-        "30724 External pilot view", "-", "30725 Traffic track view", "30726 Scenery padlock view", "-",
+        "30724 External pilot view", "30740 Free camera", "-", "30725 Traffic track view", "30726 Scenery padlock view", "-",
         "30727 Enable wheel zoom in VC", "30728 Use mouse in Spot view", "30729 Sound on +",
         "30736 Head tracker", "30737 Centre head tracker", "-", "30731 Save view config...",
         "30730 Load view config...", "-", "30722 Setup...", "30738 Head tracker...", "30734 Keys...", "30733 About...",
@@ -307,5 +307,5 @@ TEST(Menu, EntriesThatCarryACommandRunItsRowAsAKeyWould)
                              menu.m.headTracker.centre.yaw != untouched.m.headTracker.centre.yaw;
         EXPECT_TRUE(changed) << c->name;
     }
-    EXPECT_EQ(11, carried);  // the ten entries that carry a command, and tower mode's id
+    EXPECT_EQ(12, carried);  // the eleven entries that carry a command, and tower mode's id
 }

@@ -120,7 +120,8 @@ def event_matches(row, match):
 
 
 def select_frames(frames, e):
-    """The frames of an expectation: "from" and "to" in seconds, or one "frame"."""
+    """The frames of an expectation: "from" and "to" in seconds, or one "frame"; "where": a
+    condition on a field of the frame (`{"field": "view.kind", "min": 1, "max": 2}`)."""
     sel = frames
     if "from" in e:
         sel = [r for r in sel if r["t"] >= e["from"] - 1e-9]
@@ -128,4 +129,6 @@ def select_frames(frames, e):
         sel = [r for r in sel if r["t"] <= e["to"] + 1e-9]
     if "frame" in e:
         sel = [r for r in sel if r["frame"] == e["frame"]]
+    if "where" in e:
+        sel = [r for r in sel if matches(lookup(r, e["where"]["field"]), e["where"], r)]
     return sel

@@ -69,3 +69,30 @@ def check_first_frame_where(e, run):
     hit = next((r for r in run.frames if matches(lookup(r, cond["field"]), cond, r)), None)
     got = hit["frame"] if hit else None
     return got == e["is"], "first frame where %s: %s, want %s" % (cond["field"], got, e["is"])
+
+
+@expectation("cameraSteps")
+def check_camera_steps(e, run):
+    """The camera location's moves between the frames that wrote it (metres across the ground):
+    "maxOverMean": the largest at most that many times the average; "min"/"max": the largest."""
+    import math
+    sel = [r for r in select_frames(run.frames, e) if isinstance(r.get("cam"), dict)]
+    if len(sel) < 3:
+        return False, "camera steps: fewer than three frames wrote the camera"
+    steps = []
+    for a, b in zip(sel, sel[1:]):
+        north = math.radians(b["cam"]["lat"] - a["cam"]["lat"]) * 6367310.0
+        east = math.radians(math.remainder(b["cam"]["lon"] - a["cam"]["lon"], 360.0)) * 6367310.0 * \
+            math.cos(math.radians(a["cam"]["lat"]))
+        steps.append(math.hypot(north, east))
+    mean = sum(steps) / len(steps)
+    largest = max(steps)
+    ok = True
+    if "maxOverMean" in e:
+        ok = mean > 0 and largest <= e["maxOverMean"] * mean
+    if "min" in e and largest < e["min"]:
+        ok = False
+    if "max" in e and largest > e["max"]:
+        ok = False
+    return ok, "camera steps over %d frames from frame %d: largest %.3f m, average %.3f m, total %.1f m" % (
+        len(sel), sel[0]["frame"], largest, mean, sum(steps))

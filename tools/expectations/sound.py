@@ -12,6 +12,18 @@ own frequency (TONES), so a band tells which slot sounded:
 
 Levels are RMS of the band in the window, full scale 1.0; "from"/"to" are
 seconds of the run. The bands are cut by sox; the windows are summed here.
+
+    {"clicks": "any", "from": 4.5, "to": 16.8, "max": 0.02}
+
+is the largest one-sample step where a slot's tone starts or stops in the
+window (within CLICK_REACH of it), in full scale. A step is broadband, the
+tones are not: it is measured above every tone and the marker (CLICK_BAND),
+as the step that would leave that much there (found by sending a step of
+known height through the same filter). On a busy machine the sound server
+can run dry: the recording then drops to silence for a moment and comes back,
+cut both ways. Such a gap is the server's, not a start or stop of the
+module's: starts and stops within DROPOUT_REACH of one are left out (and
+counted in the message).
 """
 import array
 import bisect
@@ -33,6 +45,13 @@ MARKER_SECONDS = 0.25
 BAND_HALF_WIDTH = 60   # Hz either side of a tone
 RATE = 16000           # the analysis rate
 WINDOW = 0.01          # seconds per RMS window
+
+
+CLICK_BAND = (8000, 10500)  # Hz: above every tone and the marker, below the sink's band edge
+CLICK_REACH = 0.12          # seconds either side of a start or stop (the marker aligns to 30-45 ms)
+SILENT, SOUNDING = 0.003, 0.01
+DROPOUT_REACH = 0.3         # seconds: sound on both sides of a gap this near
+DROPOUT_SAMPLES = 0.002     # seconds of digital silence that make a gap
 
 
 def make_files(kind, path):
@@ -101,6 +120,91 @@ class Recording:
         if b <= a or len(kept) < (1 - DROPOUT_MOST) * (b - a):
             return None
         return (sum(kept) / len(kept)) ** 0.5 / 32768.0
+
+
+def _click_band(path, rate):
+    raw = subprocess.run(["sox", "-V1", path, "-t", "raw", "-e", "floating-point", "-b", "32", "-c", "1", "-",
+                          "remix", "1", "sinc", "-a", "120", "%d-%d" % CLICK_BAND], check=True,
+                         stdout=subprocess.PIPE).stdout
+    return array.array("f", raw[:len(raw) // 4 * 4])
+
+
+def _step_response(rate, folder):
+    """What a step of 1.0 leaves in the click band at the recording's rate."""
+    path = os.path.join(folder, "step.wav")
+    n = rate
+    with open(path, "wb") as f:
+        data = array.array("h", [0] * (n // 2) + [16384] * (n - n // 2)).tobytes()
+        head = b"RIFF" + (36 + len(data)).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little")
+        head += (1).to_bytes(2, "little") + (1).to_bytes(2, "little") + rate.to_bytes(4, "little")
+        head += (rate * 2).to_bytes(4, "little") + (2).to_bytes(2, "little") + (16).to_bytes(2, "little")
+        f.write(head + b"data" + len(data).to_bytes(4, "little") + data)
+    band = _click_band(path, rate)
+    return max(abs(v) for v in band[n // 8:n - n // 8]) / 0.5
+
+
+def _changes(rec, lo, hi):
+    """Seconds of the recording where the band starts or stops sounding."""
+    w = rec.windows(lo, hi)
+    out, sounding = [], False
+    for i, v in enumerate(w):
+        level = v ** 0.5 / 32768.0
+        if not sounding and level >= SOUNDING:
+            out.append(i * WINDOW)
+            sounding = True
+        elif sounding and level <= SILENT:
+            out.append(i * WINDOW)
+            sounding = False
+    return out
+
+
+def _dropouts(rec, rate):
+    """Seconds of the recording where it falls silent with sound on both sides."""
+    raw = subprocess.run(["sox", "-V1", rec.path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1", "-",
+                          "remix", "1"], check=True, stdout=subprocess.PIPE).stdout
+    x = array.array("h", raw[:len(raw) // 2 * 2])
+    need, reach = int(DROPOUT_SAMPLES * rate), int(DROPOUT_REACH * rate)
+    gaps, run = [], 0
+    for i, v in enumerate(x):
+        if -2 <= v <= 2:
+            run += 1
+            continue
+        if run >= need:
+            start = i - run
+            before = x[max(0, start - reach):start]
+            after = x[i:i + reach]
+            if before and after and max(map(abs, before)) > 300 and max(map(abs, after)) > 300:
+                gaps.append(start / rate)
+        run = 0
+    return gaps
+
+
+@expectation("clicks")
+def check_clicks(e, run):
+    rec, why = recording_of(run)
+    name = "clicks %s %s-%s s" % (json.dumps(e["clicks"]), e.get("from"), e.get("to"))
+    if rec is None:
+        return False, name + ": " + why
+    rate = int(subprocess.run(["soxi", "-r", rec.path], check=True, stdout=subprocess.PIPE).stdout)
+    if getattr(rec, "click_band", None) is None:
+        rec.click_band = _click_band(rec.path, rate)
+        rec.step_response = _step_response(rate, os.path.dirname(rec.path) or ".")
+    start, end = e["from"] + run.offset, e["to"] + run.offset
+    if getattr(rec, "dropouts", None) is None:
+        rec.dropouts = _dropouts(rec, rate)
+    found = sorted(t for lo, hi in _bands(e["clicks"]) for t in _changes(rec, lo, hi) if start <= t <= end)
+    changes = [t for t in found if all(abs(t - g) > DROPOUT_REACH for g in rec.dropouts)]
+    worst, at = 0.0, None
+    for t in changes:
+        a, b = max(0, int((t - CLICK_REACH) * rate)), min(len(rec.click_band), int((t + CLICK_REACH) * rate))
+        peak = max((abs(v) for v in rec.click_band[a:b]), default=0.0) / rec.step_response
+        if peak > worst:
+            worst, at = peak, t - run.offset
+    where = " at %.2f s" % at if at is not None else ""
+    msg = "%s: %d starts and stops, largest step %.4f%s, want at most %s" % (name, len(changes), worst, where, e["max"])
+    if len(found) > len(changes):
+        msg += "; %d left out beside the sound server's %d dropouts" % (len(found) - len(changes), len(rec.dropouts))
+    return worst <= e["max"], msg
 
 
 def recording_of(run):

@@ -2,8 +2,11 @@
 // when the device is first opened rather than imported: the simulator then
 // starts with the module even where DirectSound is broken or missing, and the
 // module simply stays silent. Loading it and creating the device take tens of
-// milliseconds (and finding no device, a millisecond or more): that is done
-// by a thread of the adapter's own, while the frames go on.
+// milliseconds (and finding no device, a millisecond or more), and reading a
+// sound file into its buffer most of a millisecond: both are done by a thread
+// of the adapter's own, while the frames go on. The thread waits for work on
+// its event, publishes each result with an interlocked store before it waits
+// again, and ends once the files are read (or at the stop).
 #include "ports/win32/DirectSoundDeviceWin32.h"
 
 #include <windows.h>
@@ -28,6 +31,11 @@ constexpr int kMaxBuffers = 32;
 // How long the stop waits for a try under way (creating the device takes tens
 // of milliseconds, far longer on a very busy machine).
 constexpr DWORD kOpeningWaitMilliseconds = 10000;
+
+// How long the stop lets playing buffers sound on before the device goes: the
+// write cursor's lead (10 ms under Wine), a 10 ms fade, and what the device
+// has mixed ahead and not yet played, which goes unheard with the device.
+constexpr DWORD kPlayOutMilliseconds = 200;
 
 class DirectSound8Device final : public SoundDevice {
 public:
@@ -63,6 +71,23 @@ public:
         }
     }
 
+    void BeginWork(const SoundDeviceWork& work) override
+    {
+        if (device_ == nullptr) return;
+        if (thread_.Running() && InterlockedCompareExchange(&threadEnded_, 0, 0) != 0) thread_.Join(kOpeningWaitMilliseconds);
+        work_ = work;
+        InterlockedExchange(&workDone_, 0);
+        InterlockedExchange(&workPending_, 1);
+        if (thread_.Running() || StartThread()) {
+            SetEvent(tryNow_);
+            return;
+        }
+        // Without a thread of its own the work is done here: late sound beats none.
+        DoWork();
+    }
+
+    int WorkDone() override { return static_cast<int>(InterlockedCompareExchange(&workDone_, 0, 0)); }
+
     // Everything given back at the stop, so that nothing of this module plays on
     // after it is unloaded. A try still under way when the bound runs out
     // keeps the device it may open: the thread is left to it, and the device
@@ -75,6 +100,10 @@ public:
             if (!thread_.Join(kOpeningWaitMilliseconds)) return;
         }
         InterlockedExchange(&stop_, 0);
+        PlayOut();
+        InterlockedExchange(&workPending_, 0);
+        InterlockedExchange(&workDone_, 0);
+        work_ = SoundDeviceWork{};
         for (int i = 0; i < kMaxBuffers; ++i) Release(static_cast<SoundBufferId>(i + 1));
         if (listener_ != nullptr) listener_->Release();
         listener_ = nullptr;
@@ -122,6 +151,7 @@ public:
             primary->SetFormat(&format);  // a device that keeps its own format still plays
             primary->Release();
         }
+        MakeListener();
         return true;
     }
 
@@ -129,6 +159,14 @@ public:
     {
         if (device_ == nullptr) return false;
         if (listener_ != nullptr) return true;
+        return MakeListener();
+    }
+
+    // Made on the opening thread with the device (the primary buffer it comes
+    // from takes the device a while to make); asked for again on the caller's
+    // thread only when that failed.
+    bool MakeListener()
+    {
         DSBUFFERDESC desc{};
         desc.dwSize = sizeof desc;
         desc.dwFlags = DSBCAPS_CTRL3D | DSBCAPS_PRIMARYBUFFER;
@@ -193,6 +231,22 @@ public:
         if (p2 != nullptr && n1 < size) std::memcpy(p2, bytes + n1, n2 < size - n1 ? n2 : size - n1);
         b->Unlock(p1, n1, p2, n2);
         return true;
+    }
+
+    bool Cursors(SoundBufferId id, std::uint32_t* play, std::uint32_t* write) override
+    {
+        IDirectSoundBuffer* b = Buffer(id);
+        DWORD p = 0;
+        DWORD w = 0;
+        if (b == nullptr || FAILED(b->GetCurrentPosition(&p, &w))) return false;
+        *play = p;
+        *write = w;
+        return true;
+    }
+
+    void SetPlayPosition(SoundBufferId id, std::uint32_t offset) override
+    {
+        if (IDirectSoundBuffer* b = Buffer(id)) b->SetCurrentPosition(offset);
     }
 
     bool IsPlaying(SoundBufferId id) override { return (Status(id) & DSBSTATUS_PLAYING) != 0; }
@@ -280,23 +334,55 @@ private:
     {
         if (tryNow_ == nullptr) tryNow_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         if (tryNow_ == nullptr) return false;
+        InterlockedExchange(&threadEnded_, 0);
         SetEvent(tryNow_);  // the first try at once
-        return thread_.Start(OpenOnItsThread, this);
+        return thread_.Start(OnItsThread, this);
     }
 
-    // Each try when asked for, until one opens the device or the stop comes.
-    // The result is published before the thread waits again or ends.
-    static DWORD WINAPI OpenOnItsThread(void* p)
+    bool Stopping() { return InterlockedCompareExchange(&stop_, 0, 0) != 0; }
+
+    // The stop's fades were written ahead of the write cursor: the device
+    // mixes them within its lead and a mixing period or two, but plays what it
+    // has mixed only later, and what it has not played yet when it is given
+    // back goes unheard: the sound is cut there and clicks (measured under
+    // Wine: 60 ms still cut the loops, 200 ms never did).
+    void PlayOut()
+    {
+        bool playing = false;
+        for (int i = 0; i < kMaxBuffers && !playing; ++i) playing = IsPlaying(static_cast<SoundBufferId>(i + 1));
+        if (playing) Sleep(kPlayOutMilliseconds);
+    }
+
+    // The work's items in order, each published as it is done.
+    void DoWork()
+    {
+        InterlockedExchange(&workPending_, 0);
+        for (int item = WorkDone(); item < work_.count && !Stopping(); ++item) {
+            work_.doItem(work_.context, item);
+            InterlockedExchange(&workDone_, item + 1);
+        }
+    }
+
+    // Each try at opening when asked for, until one opens the device; then the
+    // work asked for, until it is done or the stop comes. Every result is
+    // published before the thread waits again or ends.
+    static DWORD WINAPI OnItsThread(void* p)
     {
         auto* self = static_cast<DirectSound8Device*>(p);
         for (;;) {
             WaitForSingleObject(self->tryNow_, INFINITE);
-            if (InterlockedCompareExchange(&self->stop_, 0, 0) != 0) break;
-            const bool open = self->OpenNow();
-            // The interlocked store publishes the device to the frame's thread.
-            InterlockedExchange(&self->progress_, open ? kOpen : kFailed);
-            if (open) break;
+            if (self->Stopping()) break;
+            if (self->device_ == nullptr) {
+                const bool open = self->OpenNow();
+                // The interlocked store publishes the device to the frame's thread.
+                InterlockedExchange(&self->progress_, open ? kOpen : kFailed);
+                continue;
+            }
+            if (InterlockedCompareExchange(&self->workPending_, 0, 0) == 0) continue;
+            self->DoWork();
+            if (self->WorkDone() >= self->work_.count) break;
         }
+        InterlockedExchange(&self->threadEnded_, 1);
         self->thread_.Leave();
     }
 
@@ -328,6 +414,10 @@ private:
     IDirectSound8* device_ = nullptr;
     volatile LONG progress_ = kIdle;
     volatile LONG stop_ = 0;
+    volatile LONG threadEnded_ = 0;  // the thread has left, or is on its way out: join before the next
+    SoundDeviceWork work_ = {};
+    volatile LONG workPending_ = 0;
+    volatile LONG workDone_ = 0;
     AdapterThread thread_;
     HANDLE tryNow_ = nullptr;  // a try is asked for
     WindowHandle window_ = 0;
