@@ -67,17 +67,13 @@ def make_files(kind, path):
                                                      "gain", "-6"], check=True)
 
 
-# A starved machine lets the sound output run dry for a window or two: the
-# recording then drops out in the middle of a steady sound, and the cut edges
-# ring into every band near it (both neighbours of the tone alike). A limit on
-# a silent band leaves those windows out, so that it judges what the module
-# played, not the gap; it fails when dropouts fill too much of its window to
-# judge. A sound that plays where it must not plays on through a dropout's
-# neighbours, so it is still found.
-DROPOUT_LEVEL = 0.5      # energy of a dropout window against the sound on both sides
-DROPOUT_AUDIBLE = 0.01   # the sound on both sides at least this loud (RMS)
-DROPOUT_SIDE = 5         # windows on each side that tell the sound around it
-DROPOUT_RING = 8         # windows either side of a dropout that its edges ring into
+# Around a dropout of the output (_dropouts) the cut edges ring into every
+# band near the sound that dropped out (both neighbours of a tone alike). A
+# limit on a silent band leaves those windows out, so that it judges what the
+# module played, not the gap; it fails when they fill too much of its window
+# to judge. A sound that plays where it must not plays on beside a dropout, so
+# it is still found.
+DROPOUT_RING = 10        # windows from a dropout's start that its edges ring into, either way
 DROPOUT_MOST = 0.25      # at most this share of a window left out
 
 
@@ -87,20 +83,17 @@ class Recording:
     def __init__(self, path):
         self.path = path
         self.bands = {}
-        self._dropouts = None
+        self._ringing = None
 
-    def dropouts(self):
-        """The windows a dropout of the output rings into."""
-        if self._dropouts is None:
-            w = self.windows(40, 7000)
-            audible = (DROPOUT_AUDIBLE * 32768.0) ** 2
+    def ringing(self):
+        """The windows around the output's dropouts."""
+        if self._ringing is None:
             out = set()
-            for i in range(DROPOUT_SIDE, len(w) - DROPOUT_SIDE):
-                around = min(max(w[i - DROPOUT_SIDE:i]), max(w[i + 1:i + 1 + DROPOUT_SIDE]))
-                if around >= audible and w[i] < DROPOUT_LEVEL * around:
-                    out.update(range(i - DROPOUT_RING, i + DROPOUT_RING + 1))
-            self._dropouts = frozenset(out)
-        return self._dropouts
+            for t in _dropouts_of(self):
+                i = int(t / WINDOW)
+                out.update(range(i - DROPOUT_RING, i + DROPOUT_RING + 1))
+            self._ringing = frozenset(out)
+        return self._ringing
 
     def windows(self, lo, hi):
         key = (lo, hi)
@@ -158,6 +151,17 @@ def _changes(rec, lo, hi):
     return out
 
 
+def _rate_of(rec):
+    return int(subprocess.run(["soxi", "-r", rec.path], check=True, stdout=subprocess.PIPE).stdout)
+
+
+def _dropouts_of(rec):
+    """The recording's dropouts, found once."""
+    if getattr(rec, "dropouts", None) is None:
+        rec.dropouts = _dropouts(rec, _rate_of(rec))
+    return rec.dropouts
+
+
 def _dropouts(rec, rate):
     """Seconds of the recording where it falls silent with sound on both sides."""
     raw = subprocess.run(["sox", "-V1", rec.path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1", "-",
@@ -185,13 +189,12 @@ def check_clicks(e, run):
     name = "clicks %s %s-%s s" % (json.dumps(e["clicks"]), e.get("from"), e.get("to"))
     if rec is None:
         return False, name + ": " + why
-    rate = int(subprocess.run(["soxi", "-r", rec.path], check=True, stdout=subprocess.PIPE).stdout)
+    rate = _rate_of(rec)
     if getattr(rec, "click_band", None) is None:
         rec.click_band = _click_band(rec.path, rate)
         rec.step_response = _step_response(rate, os.path.dirname(rec.path) or ".")
     start, end = e["from"] + run.offset, e["to"] + run.offset
-    if getattr(rec, "dropouts", None) is None:
-        rec.dropouts = _dropouts(rec, rate)
+    _dropouts_of(rec)
     found = sorted(t for lo, hi in _bands(e["clicks"]) for t in _changes(rec, lo, hi) if start <= t <= end)
     changes = [t for t in found if all(abs(t - g) > DROPOUT_REACH for g in rec.dropouts)]
     worst, at = 0.0, None
@@ -293,7 +296,7 @@ def _level(rec, run, which, start, end, skip=frozenset()):
 
 def _dropouts_in(rec, run, start, end):
     a, b = int(_recording_time(run, start) / WINDOW), int(_recording_time(run, end) / WINDOW)
-    return sum(1 for i in rec.dropouts() if a <= i < b) * WINDOW
+    return sum(1 for i in rec.ringing() if a <= i < b) * WINDOW
 
 
 @expectation("sound")
@@ -303,7 +306,7 @@ def check_sound(e, run):
     if rec is None:
         return False, name + ": " + why
     silent = "max" in e and "min" not in e and "louderThan" not in e
-    level = _level(rec, run, e["sound"], e["from"], e["to"], rec.dropouts() if silent else frozenset())
+    level = _level(rec, run, e["sound"], e["from"], e["to"], rec.ringing() if silent else frozenset())
     if level is None:
         return False, name + ": outside the recording, or too many dropouts in it to judge"
     msg = "%s: %.4f (marker at %+.3f s)" % (name, level, run.offset)
