@@ -260,6 +260,11 @@ public:
 
     void InputReleased(DialogControls& c, std::uint32_t message, std::uintptr_t wParam) override
     {
+        // The dialog lives on until its loop sees the end, and whatever else
+        // serves the queue meanwhile (the simulator's frames) may hand it the
+        // releases posted with the first one: a hat let go gives its
+        // direction's and then the whole hat's. The first one is the capture.
+        if (captured_) return;
         Platform& p = m_.platform;
         if (axis_) {
             if ((message == kMsgKeyUp || message == kMsgSysKeyUp) && wParam == kVirtualKeyEscape) {
@@ -271,6 +276,7 @@ public:
         const int result = CaptureRelease(message, wParam, p.IsKeyDown(kVirtualKeyShift),
                                           p.IsKeyDown(kVirtualKeyControl), p.IsKeyDown(kVirtualKeyAlt), binding_);
         if (result < 0) return;
+        captured_ = true;
         p.ReleaseMouse();
         c.EndDialog(result);
     }
@@ -280,6 +286,7 @@ private:
     KeyBinding& binding_;
     const bool axis_;
     AxisCaptureStart start_{};
+    bool captured_ = false;
 };
 
 }  // namespace

@@ -128,6 +128,10 @@ bool Host::Setup(std::string& error)
     if (!OpenWindows(error)) return false;
     // The controllers are in place before the module opens them at its load.
     if (!controllers_.Setup(scenario_.dinput8, scenario_.joysticks, trace_, error)) return false;
+    {
+        StepContext steps(*this);
+        PrepareSteps(steps, scenario_.steps);
+    }
     if (!LoadDlls(panels, error)) return false;
     if (scenario_.mainWindow == MainWindowMode::Late) {
         if (!window_.CreateLate(error)) return false;

@@ -1,6 +1,7 @@
 #include "app/StepRegistry.h"
 
 #include <map>
+#include <set>
 
 #include "app/Host.h"
 
@@ -10,9 +11,9 @@ namespace {
 
 // Function-local, so that tables in other files may register during static
 // initialisation whatever the order of the files.
-std::map<std::string, StepHandler>& Handlers()
+std::map<std::string, StepKind>& Handlers()
 {
-    static std::map<std::string, StepHandler> handlers;
+    static std::map<std::string, StepKind> handlers;
     return handlers;
 }
 
@@ -27,14 +28,24 @@ std::vector<std::string>& Duplicates()
 StepTable::StepTable(std::initializer_list<StepKind> kinds)
 {
     for (const StepKind& k : kinds) {
-        if (!Handlers().emplace(k.name, k.run).second) Duplicates().push_back(k.name);
+        if (!Handlers().emplace(k.name, k).second) Duplicates().push_back(k.name);
     }
 }
 
 StepHandler FindStep(const std::string& kind)
 {
     const auto it = Handlers().find(kind);
-    return it == Handlers().end() ? nullptr : it->second;
+    return it == Handlers().end() ? nullptr : it->second.run;
+}
+
+void PrepareSteps(StepContext& context, const std::vector<Step>& steps)
+{
+    std::set<std::string> prepared;
+    for (const Step& step : steps) {
+        const auto it = Handlers().find(step.kind);
+        if (it == Handlers().end() || it->second.prepare == nullptr || !prepared.insert(step.kind).second) continue;
+        it->second.prepare(context, step);
+    }
 }
 
 const std::vector<std::string>& DuplicateStepKinds() { return Duplicates(); }

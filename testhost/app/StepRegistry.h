@@ -51,6 +51,10 @@ using StepHandler = void (*)(StepContext& context, const Step& step);
 struct StepKind {
     const char* name;
     StepHandler run;
+    // What the kind's steps need ready before the module loads (a device of
+    // the host's own, say), so that their time in the run is not spent on it:
+    // called once at the host's start with the scenario's first step of the kind.
+    StepHandler prepare = nullptr;
 };
 
 // A file's step kinds, registered when the program starts:
@@ -62,6 +66,8 @@ public:
 
 // nullptr for a kind no file registered.
 StepHandler FindStep(const std::string& kind);
+// Runs the preparation of every kind the steps use, once each.
+void PrepareSteps(StepContext& context, const std::vector<Step>& steps);
 // Names registered twice (a fault of the build; the host refuses to run).
 const std::vector<std::string>& DuplicateStepKinds();
 

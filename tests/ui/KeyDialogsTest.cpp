@@ -590,4 +590,40 @@ TEST(KeyDialogs, EscapeCancelsAnAxisCapture)
     f.Open();
     EXPECT_EQ(0, code);
     EXPECT_EQ(kJoystickBase[0] + 1, f.host.module.keyBindings.items[2].code);
+
+// A hat let go gives two releases at once, the direction's and then the whole
+// hat's. The dialog's own loop stops after the first, but a frame that serves
+// the queue while the dialog is open (the simulator's frames go on inside it)
+// hands it the second one before that loop sees the end: the capture is the
+// first release, whoever delivers the rest.
+TEST(KeyDialogs, ALetGoHatIsCapturedAsItsDirectionWhenBothReleasesArrive)
+{
+    KeysFixture f;
+    Module& m = f.host.module;
+    f.host.joysticks.Attach(1);
+    f.host.joysticks[0].hats = 1;
+    ASSERT_EQ(0, OpenJoysticks(f.host.joysticks, m.joysticks));
+    f.Script([](SimDialog& d) {
+        d.Select(IDC_KEY_LIST, {0});
+        d.Press(IDC_KEY_MODIFY);
+        d.Press(IDC_KEY_CLOSE);
+    });
+    f.Script([&](SimDialog& d) {
+        const auto deliverAll = [&] {
+            d.Tick();
+            for (const auto& posted : f.host.platform.posted) {
+                if (posted.window == d.controls.window) d.Release(posted.message, posted.wParam);
+            }
+            f.host.platform.posted.clear();
+        };
+        f.host.joysticks[0].Push(0, 13500);
+        deliverAll();
+        EXPECT_FALSE(d.controls.ended) << "a hat pushed captures nothing";
+        f.host.joysticks[0].Centre(0);
+        deliverAll();
+        EXPECT_EQ(1, d.controls.endCode);
+    });
+    EXPECT_EQ(1, f.Open());
+    EXPECT_EQ(JoystickHatCode(1, 1, 4), m.keyBindings.items[0].code);
+    EXPECT_STREQ("Joystick 1 Hat down-right", BindingRow(m.keyBindings.items[0]).column[1]);
 }

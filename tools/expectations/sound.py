@@ -67,12 +67,33 @@ def make_files(kind, path):
                                                      "gain", "-6"], check=True)
 
 
+# Around a dropout of the output (_dropouts) the cut edges ring into every
+# band near the sound that dropped out (both neighbours of a tone alike). A
+# limit on a silent band leaves those windows out, so that it judges what the
+# module played, not the gap; it fails when they fill too much of its window
+# to judge. A sound that plays where it must not plays on beside a dropout, so
+# it is still found.
+DROPOUT_RING = 10        # windows from a dropout's start that its edges ring into, either way
+DROPOUT_MOST = 0.25      # at most this share of a window left out
+
+
 class Recording:
     """The band levels of one recording, cut once per band."""
 
     def __init__(self, path):
         self.path = path
         self.bands = {}
+        self._ringing = None
+
+    def ringing(self):
+        """The windows around the output's dropouts."""
+        if self._ringing is None:
+            out = set()
+            for t in _dropouts_of(self):
+                i = int(t / WINDOW)
+                out.update(range(i - DROPOUT_RING, i + DROPOUT_RING + 1))
+            self._ringing = frozenset(out)
+        return self._ringing
 
     def windows(self, lo, hi):
         key = (lo, hi)
@@ -85,12 +106,13 @@ class Recording:
             self.bands[key] = [sum(s * s for s in samples[i:i + n]) / n for i in range(0, len(samples) - n + 1, n)]
         return self.bands[key]
 
-    def level(self, lo, hi, start, end):
+    def level(self, lo, hi, start, end, skip=frozenset()):
         w = self.windows(lo, hi)
         a, b = max(0, int(start / WINDOW)), min(len(w), int(end / WINDOW))
-        if b <= a:
+        kept = [w[i] for i in range(a, b) if i not in skip]
+        if b <= a or len(kept) < (1 - DROPOUT_MOST) * (b - a):
             return None
-        return (sum(w[a:b]) / (b - a)) ** 0.5 / 32768.0
+        return (sum(kept) / len(kept)) ** 0.5 / 32768.0
 
 
 def _click_band(path, rate):
@@ -129,6 +151,17 @@ def _changes(rec, lo, hi):
     return out
 
 
+def _rate_of(rec):
+    return int(subprocess.run(["soxi", "-r", rec.path], check=True, stdout=subprocess.PIPE).stdout)
+
+
+def _dropouts_of(rec):
+    """The recording's dropouts, found once."""
+    if getattr(rec, "dropouts", None) is None:
+        rec.dropouts = _dropouts(rec, _rate_of(rec))
+    return rec.dropouts
+
+
 def _dropouts(rec, rate):
     """Seconds of the recording where it falls silent with sound on both sides."""
     raw = subprocess.run(["sox", "-V1", rec.path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1", "-",
@@ -156,13 +189,12 @@ def check_clicks(e, run):
     name = "clicks %s %s-%s s" % (json.dumps(e["clicks"]), e.get("from"), e.get("to"))
     if rec is None:
         return False, name + ": " + why
-    rate = int(subprocess.run(["soxi", "-r", rec.path], check=True, stdout=subprocess.PIPE).stdout)
+    rate = _rate_of(rec)
     if getattr(rec, "click_band", None) is None:
         rec.click_band = _click_band(rec.path, rate)
         rec.step_response = _step_response(rate, os.path.dirname(rec.path) or ".")
     start, end = e["from"] + run.offset, e["to"] + run.offset
-    if getattr(rec, "dropouts", None) is None:
-        rec.dropouts = _dropouts(rec, rate)
+    _dropouts_of(rec)
     found = sorted(t for lo, hi in _bands(e["clicks"]) for t in _changes(rec, lo, hi) if start <= t <= end)
     changes = [t for t in found if all(abs(t - g) > DROPOUT_REACH for g in rec.dropouts)]
     worst, at = 0.0, None
@@ -256,9 +288,15 @@ def _bands(which):
     return [(hz - BAND_HALF_WIDTH, hz + BAND_HALF_WIDTH)]
 
 
-def _level(rec, run, which, start, end):
-    levels = [rec.level(lo, hi, _recording_time(run, start), _recording_time(run, end)) for lo, hi in _bands(which)]
+def _level(rec, run, which, start, end, skip=frozenset()):
+    a, b = _recording_time(run, start), _recording_time(run, end)
+    levels = [rec.level(lo, hi, a, b, skip) for lo, hi in _bands(which)]
     return None if None in levels else max(levels)
+
+
+def _dropouts_in(rec, run, start, end):
+    a, b = int(_recording_time(run, start) / WINDOW), int(_recording_time(run, end) / WINDOW)
+    return sum(1 for i in rec.ringing() if a <= i < b) * WINDOW
 
 
 @expectation("sound")
@@ -267,10 +305,13 @@ def check_sound(e, run):
     name = "sound %s %s-%s s" % (json.dumps(e["sound"]), e.get("from"), e.get("to"))
     if rec is None:
         return False, name + ": " + why
-    level = _level(rec, run, e["sound"], e["from"], e["to"])
+    silent = "max" in e and "min" not in e and "louderThan" not in e
+    level = _level(rec, run, e["sound"], e["from"], e["to"], rec.ringing() if silent else frozenset())
     if level is None:
-        return False, name + ": outside the recording"
+        return False, name + ": outside the recording, or too many dropouts in it to judge"
     msg = "%s: %.4f (marker at %+.3f s)" % (name, level, run.offset)
+    if silent and _dropouts_in(rec, run, e["from"], e["to"]) > 0:
+        msg += ", %.2f s around dropouts left out" % _dropouts_in(rec, run, e["from"], e["to"])
     if "louderThan" in e:
         other = e["louderThan"]
         base = _level(rec, run, e["sound"], other["from"], other["to"])
