@@ -590,6 +590,7 @@ TEST(KeyDialogs, EscapeCancelsAnAxisCapture)
     f.Open();
     EXPECT_EQ(0, code);
     EXPECT_EQ(kJoystickBase[0] + 1, f.host.module.keyBindings.items[2].code);
+}
 
 // A hat let go gives two releases at once, the direction's and then the whole
 // hat's. The dialog's own loop stops after the first, but a frame that serves
