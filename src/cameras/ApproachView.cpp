@@ -6,6 +6,7 @@
 #include "math/Ease.h"
 #include "math/EyepointMath.h"
 #include "host/ViewRecord.h"
+#include "pilot/FreeCamera.h"
 #include "pilot/PilotController.h"
 #include "settings/Settings.h"
 #include "host/FlightState.h"
@@ -18,20 +19,6 @@ namespace {
 // A cursor at the client area's edge is 0.5 of its width off the centre: at
 // the host's projection that is the depth of zoom x this.
 constexpr double kPickDepthPerZoom = 0.5 / kHalfWidthAtUnitDepth;
-
-// The eye the host draws the cockpit from: the reference eyepoint plus the
-// eye's offset, metres in the aircraft's frame (x right, y up, z forward).
-Vector3 CockpitEyeMetres(const PilotController& pilot)
-{
-    double axis[3];
-    for (std::uint32_t a = 0; a < 3; ++a) {
-        std::int16_t reference, offset;
-        std::memcpy(&reference, pilot.viewRecordCopy + view_record::kReference + 2 * a, sizeof reference);
-        std::memcpy(&offset, pilot.viewRecordCopy + view_record::kEyeOffset + 2 * a, sizeof offset);
-        axis[a] = (reference + offset) / 256.0 * kMetresPerFoot;
-    }
-    return {axis[0], axis[1], axis[2]};
-}
 
 // From the aircraft's frame into the local one (x east, y up, z north).
 void AircraftToLocal(const FlightState& flight, Vector3& v)
@@ -136,7 +123,7 @@ int PickGroundPoint(Platform& platform, WindowHandle mainWindow, const Settings&
     Vector3 d;
     if (!CursorRay(platform, mainWindow, pilot.head.zoom, d)) return 0;
     if (CachedViewKind(pilot) != kViewKindVirtualCockpit) return 0;
-    Vector3 eye = CockpitEyeMetres(pilot);
+    Vector3 eye = CockpitEyeOffsetMetres(pilot);
     AircraftToLocal(flight, eye);
     eye.y += flight.heightAboveGroundFeet * kMetresPerFoot;
 

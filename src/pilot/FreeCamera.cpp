@@ -21,19 +21,6 @@ WalkGeoPoint FromGeo(const GeoPosition& p)
     return {p.latitude * kRadiansToDegrees, p.longitude * kRadiansToDegrees, p.altitudeFeet * kMetresPerFoot};
 }
 
-// The eye's offset from the aircraft's point as the host draws the cockpit:
-// the reference eyepoint plus the eye's offset, metres in the aircraft's frame.
-Vector3 CockpitEyeOffsetMetres(const PilotController& pilot)
-{
-    double axis[3];
-    for (std::uint32_t a = 0; a < 3; ++a) {
-        std::int16_t reference, offset;
-        std::memcpy(&reference, pilot.viewRecordCopy + vr::kReference + 2 * a, sizeof reference);
-        std::memcpy(&offset, pilot.viewRecordCopy + vr::kEyeOffset + 2 * a, sizeof offset);
-        axis[a] = (reference + offset) / 256.0 * kMetresPerFoot;
-    }
-    return {axis[0], axis[1], axis[2]};
-}
 
 // The aircraft's position and heading as the carried camera follows them.
 struct Carrier {
@@ -105,6 +92,20 @@ bool Finite(const FreeCameraPose& p)
 }
 
 }  // namespace
+
+// The eye's offset from the aircraft's point as the host draws the cockpit:
+// the reference eyepoint plus the eye's offset, metres in the aircraft's frame.
+Vector3 CockpitEyeOffsetMetres(const PilotController& pilot)
+{
+    double axis[3];
+    for (std::uint32_t a = 0; a < 3; ++a) {
+        std::int16_t reference, offset;
+        std::memcpy(&reference, pilot.viewRecordCopy + view_record::kReference + 2 * a, sizeof reference);
+        std::memcpy(&offset, pilot.viewRecordCopy + view_record::kEyeOffset + 2 * a, sizeof offset);
+        axis[a] = (reference + offset) / 256.0 * kMetresPerFoot;
+    }
+    return {axis[0], axis[1], axis[2]};
+}
 
 void PlaceFreeCamera(FreeCameraState& state, const FreeCameraPose& pose)
 {

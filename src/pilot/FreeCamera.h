@@ -56,6 +56,10 @@ void PlaceFreeCamera(FreeCameraState& state, const FreeCameraPose& pose);
 // aircraft), the walker's eye, and an outside camera at `camera` (radians,
 // feet) looking at the aircraft.
 FreeCameraPose CockpitEyePose(const FlightState& flight, const PilotController& pilot);
+// The eye's offset from the aircraft's point as the host draws the cockpit
+// (the reference eyepoint plus the eye's offset in the pilot's copy of the
+// view record), metres in the aircraft's frame: x right, y up, z forward.
+Vector3 CockpitEyeOffsetMetres(const PilotController& pilot);
 FreeCameraPose WalkerEyePose(const PilotController& pilot);
 FreeCameraPose OutsideCameraPose(const FlightState& flight, const GeoPosition& camera);
 
