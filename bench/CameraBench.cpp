@@ -2,6 +2,8 @@
 // host frame costs the module with each of them.
 #include <benchmark/benchmark.h>
 
+#include "bench/HeapPerTick.h"
+
 #include "host/HostInterface.h"
 #include "module/FrameTick.h"
 #include "module/Lifecycle.h"
@@ -12,24 +14,6 @@
 using namespace orbisight;
 using namespace orbisight::sim;
 
-namespace {
-
-// Heap calls per tick (must be 0).
-class Heap {
-public:
-    explicit Heap(benchmark::State& state) : state_(state), before_(alloc_count::Allocations()) {}
-    ~Heap()
-    {
-        const auto n = static_cast<double>(alloc_count::Allocations() - before_);
-        state_.counters["heap/tick"] = state_.iterations() > 0 ? n / static_cast<double>(state_.iterations()) : 0.0;
-    }
-
-private:
-    benchmark::State& state_;
-    long before_;
-};
-
-}  // namespace
 
 // The free camera in a town of range(0) scenery objects (the walker's town of
 // BM_FrameTickWalking): flown to and fro across a house, low enough that the
@@ -62,7 +46,7 @@ void BM_FrameTickFreeCamera(benchmark::State& state)
     };
     for (int warm = 0; warm < 200; ++warm) tick();
     {
-        const Heap heap(state);
+        const HeapPerTick heap(state);
         for (auto _ : state) {
             tick();
             benchmark::ClobberMemory();
@@ -100,7 +84,7 @@ void BM_FrameTickOutsideCamera(benchmark::State& state)
     };
     for (int warm = 0; warm < 200; ++warm) tick();
     {
-        const Heap heap(state);
+        const HeapPerTick heap(state);
         for (auto _ : state) {
             tick();
             benchmark::ClobberMemory();

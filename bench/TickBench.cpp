@@ -1,6 +1,8 @@
 // The frame tick over the simulated host: what one host frame costs the module.
 #include <benchmark/benchmark.h>
 
+#include "bench/HeapPerTick.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,22 +22,6 @@ using namespace orbisight;
 using namespace orbisight::sim;
 
 namespace {
-
-// The heap calls a tick made on average, counted by the allocator itself
-// (must be 0: nothing is allocated per frame).
-class HeapCount {
-public:
-    explicit HeapCount(benchmark::State& state) : state_(state), before_(alloc_count::Allocations()) {}
-    ~HeapCount()
-    {
-        const auto n = static_cast<double>(alloc_count::Allocations() - before_);
-        state_.counters["heap/tick"] = state_.iterations() > 0 ? n / static_cast<double>(state_.iterations()) : 0.0;
-    }
-
-private:
-    benchmark::State& state_;
-    long before_;
-};
 
 // The floor under every tick: the fifteen variables read and the 340-byte
 // view record read and written back, nothing else. Each tick case is set
@@ -74,7 +60,7 @@ void BM_FrameTickVirtualCockpit(benchmark::State& state)
         FrameTick(host.module);
     }
     {
-        const HeapCount heap(state);
+        const HeapPerTick heap(state);
         for (auto _ : state) {
             host.platform.now += 33;
             FrameTick(host.module);
@@ -113,7 +99,7 @@ void BM_FrameTickEyepointEffects(benchmark::State& state)
     };
     for (int warm = 0; warm < 200; ++warm) tick();
     {
-        const HeapCount heap(state);
+        const HeapPerTick heap(state);
         for (auto _ : state) {
             tick();
             benchmark::ClobberMemory();
@@ -164,7 +150,7 @@ void BM_FrameTickWalking(benchmark::State& state)
     };
     for (int warm = 0; warm < 200; ++warm) tick();
     {
-        const HeapCount heap(state);
+        const HeapPerTick heap(state);
         for (auto _ : state) {
             tick();
             benchmark::ClobberMemory();
@@ -204,7 +190,7 @@ void BM_FrameTickTraffic(benchmark::State& state)
         FrameTick(host.module);
     }
     {
-        const HeapCount heap(state);
+        const HeapPerTick heap(state);
         for (auto _ : state) {
             host.platform.now += 33;
             FrameTick(host.module);
