@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "bench/HeapPerTick.h"
 #include "input/Bindings.h"
 #include "input/Joysticks.h"
 #include "module/AxisInput.h"
 #include "module/FrameTick.h"
 #include "module/Lifecycle.h"
 #include "simhost/SimScene.h"
-#include "tests/support/AllocationCounter.h"
 
 using namespace orbisight;
 using namespace orbisight::sim;
@@ -56,13 +56,11 @@ void BM_FrameTickJoystickAxes(benchmark::State& state)
         FrameTick(host.module);
     };
     for (int i = 0; i < 200; ++i) frame();
-    const long before = alloc_count::Allocations();
+    const HeapPerTick heap(state);
     for (auto _ : state) {
         frame();
         benchmark::ClobberMemory();
     }
-    state.counters["heap/tick"] =
-        static_cast<double>(alloc_count::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameTickJoystickAxes)->Arg(0)->Arg(1);
 

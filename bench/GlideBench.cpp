@@ -6,13 +6,13 @@
 
 #include <vector>
 
+#include "bench/HeapPerTick.h"
 #include "math/Easing.h"
 #include "module/FrameTick.h"
 #include "module/Lifecycle.h"
 #include "pilot/ViewPresets.h"
 #include "simhost/SimDatagrams.h"
 #include "simhost/SimScene.h"
-#include "tests/support/AllocationCounter.h"
 
 using namespace orbisight;
 using namespace orbisight::sim;
@@ -46,7 +46,7 @@ void BM_FrameTickCockpitGlide(benchmark::State& state)
     HeadState& head = m.pilot.head;
     bool there = false;
     unsigned next = 0;
-    const long before = alloc_count::Allocations();
+    const HeapPerTick heap(state);
     for (auto _ : state) {
         if (!EaseRunning(head.headGlide)) {
             there = !there;
@@ -61,8 +61,6 @@ void BM_FrameTickCockpitGlide(benchmark::State& state)
         FrameTick(m);
         benchmark::ClobberMemory();
     }
-    const auto n = static_cast<double>(alloc_count::Allocations() - before);
-    state.counters["heap/tick"] = state.iterations() > 0 ? n / static_cast<double>(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_FrameTickCockpitGlide)->Arg(0)->Arg(1);
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "bench/HeapPerTick.h"
 #include "simhost/SimHost.h"
 #include "sound/SoundEffects.h"
-#include "tests/support/AllocationCounter.h"
 
 using namespace orbisight;
 using namespace orbisight::sim;
@@ -35,12 +35,6 @@ struct SoundHost {
     ~SoundHost() { CloseSounds(s, &host.sound); }
 };
 
-void Heap(benchmark::State& state, long before)
-{
-    const auto n = static_cast<double>(alloc_count::Allocations() - before);
-    state.counters["heap/iter"] = state.iterations() > 0 ? n / static_cast<double>(state.iterations()) : 0.0;
-}
-
 // The work that used to be a frame's, one slot a frame: now the device's thread's.
 void BM_ReadSoundSlot(benchmark::State& state)
 {
@@ -63,19 +57,16 @@ void BM_TakeSoundSlot(benchmark::State& state)
 {
     SoundHost h;
     h.Frame();
-    long heap = 0;
+    HeapPerTick heap(state, "heap/iter");
     for (auto _ : state) {
         state.PauseTiming();
+        heap.Pause();
         ReadSoundSlot(h.s.loads[kSoundWalk], h.host.sound, h.host.platform, h.host.module.baseFolder,
                       kSoundFileNames[kSoundWalk]);
-        const long before = alloc_count::Allocations();
+        heap.Resume();
         state.ResumeTiming();
         TakeSoundSlot(h.s, kSoundWalk);
-        state.PauseTiming();
-        heap += alloc_count::Allocations() - before;
-        state.ResumeTiming();
     }
-    state.counters["heap/iter"] = state.iterations() > 0 ? static_cast<double>(heap) / state.iterations() : 0.0;
 }
 // Each iteration leaves the test device one more buffer: a bounded count.
 BENCHMARK(BM_TakeSoundSlot)->Iterations(2000);
@@ -90,14 +81,13 @@ void BM_SoundFrameWithLoops(benchmark::State& state)
     }
     h.host.sound.AdvanceAll(8192);
     h.Frame();
-    const long before = alloc_count::Allocations();
+    const HeapPerTick heap(state, "heap/iter");
     for (auto _ : state) {
         h.Frame();
         for (int slot : {kSoundWind4to9, kSoundStress, kSoundGroundNoise, kSoundOverspeedNoise}) {
             PlaySoundEffect(h.s, 1, slot, 1);
         }
     }
-    Heap(state, before);
 }
 BENCHMARK(BM_SoundFrameWithLoops);
 
@@ -107,7 +97,7 @@ void BM_StopThroughFade(benchmark::State& state)
 {
     SoundHost h;
     h.Frame();
-    const long before = alloc_count::Allocations();
+    const HeapPerTick heap(state, "heap/iter");
     for (auto _ : state) {
         state.PauseTiming();
         PlaySoundEffect(h.s, 1, kSoundGroundNoise, 1);
@@ -118,7 +108,6 @@ void BM_StopThroughFade(benchmark::State& state)
         h.host.sound.AdvanceAll(8192);
         h.Frame();
     }
-    Heap(state, before);
 }
 BENCHMARK(BM_StopThroughFade);
 

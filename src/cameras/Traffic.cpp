@@ -236,7 +236,7 @@ void UseNewListing(ContainerBinding& binding, std::int32_t count, int limit)
     binding.stale = 0;
     binding.listedCount = count;
     binding.listedItems = limit;
-    binding.checkCursor = 0;
+    binding.checkCursor = RollingCursor{};
 }
 
 }  // namespace
@@ -307,19 +307,17 @@ int ListTraffic(HostMemory& memory, HostServices& services, ContainerBinding& bi
         WantNewListing(binding);
         ReadListingShare(memory, services, binding, limit, item, tables, functions);
         if (binding.nextRead >= limit) UseNewListing(binding, n, limit);
-    } else if (limit > 0) {
+    } else {
         // A share of the items asked for again; one that changed has them all
         // listed again from next frame on (this frame has asked the host enough).
-        const int checks = std::min(limit, kTrafficItemChecksPerFrame);
-        for (int k = 0; k < checks; ++k) {
-            const int j = (binding.checkCursor + k) % limit;
+        CheckShare(binding.checkCursor, limit, kTrafficItemChecksPerFrame, [&](std::int32_t j) {
             const HostAddress now = item(j);
-            if (now != binding.items[j] || StateRecord(memory, services, now, tables, functions) != binding.states[j]) {
-                WantNewListing(binding);
-                break;
+            if (now == binding.items[j] && StateRecord(memory, services, now, tables, functions) == binding.states[j]) {
+                return true;
             }
-        }
-        binding.checkCursor = (binding.checkCursor + checks) % limit;
+            WantNewListing(binding);
+            return false;
+        });
     }
     if (binding.listed == 0) return 0;
     int listed = 0;

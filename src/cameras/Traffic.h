@@ -3,6 +3,7 @@
 // nearest aircraft, or toward one locked by its name.
 #include <cstdint>
 
+#include "host/RollingCheck.h"
 #include "math/VectorMath.h"
 #include "ports/HostMemory.h"
 
@@ -71,7 +72,7 @@ struct ContainerBinding {
     std::int32_t stale;        // 1 while the container no longer matches it: a new listing is being read
     std::int32_t listedCount;  // the count the listing in use was read at
     std::int32_t listedItems;  // the items it holds: the count, at most the capacity
-    std::int32_t checkCursor;  // the next item asked for again
+    RollingCursor checkCursor;  // the items asked for again in turn
     HostAddress items[kTrafficCapacity];
     HostAddress states[kTrafficCapacity];  // 0: the item gave no usable state record
     HostAddress knownStates[kTrafficCapacity];  // the same records, in address order

@@ -573,8 +573,8 @@ void FollowList(HostMemory& memory, SceneryIndex& index, std::int32_t count, Hos
     index.slots = slots;
     index.hostCount = count;
     index.array = array;
-    if (index.pointerCursor >= index.indexed) index.pointerCursor = 0;
-    if (index.signatureCursor >= index.indexed) index.signatureCursor = 0;
+    if (index.pointerCursor.next >= index.indexed) index.pointerCursor = RollingCursor{};
+    if (index.signatureCursor.next >= index.indexed) index.signatureCursor = RollingCursor{};
 }
 
 // The next entries not yet indexed, as far as the frame's share goes.
@@ -595,27 +595,22 @@ void BuildShare(ProbeReader& reader, HostMemory& memory, SceneryIndex& index, st
 void RollingChecks(ProbeReader& reader, HostMemory& memory, SceneryIndex& index, std::int32_t& work)
 {
     const std::int32_t n = index.indexed;
-    if (n == 0) return;
+    if (n == 0 || work <= 0) return;
     SceneryObjectBounds* objects = index.storage->objects;
     EntryBatches entries(reader, memory, index.array);
-    const std::int32_t pointers = n < kSceneryPointerChecksPerFrame ? n : kSceneryPointerChecksPerFrame;
-    std::int32_t k = 0;
-    for (; k < pointers && work > 0; ++k) {
-        const std::int32_t i = (index.pointerCursor + k) % n;
+    CheckShare(index.pointerCursor, n, kSceneryPointerChecksPerFrame, [&](std::int32_t i) {
         const HostAddress modelData = entries.ModelData(i);
         if (modelData != objects[i].modelData) Retake(reader, index, i, modelData, work);
-    }
-    index.pointerCursor = (index.pointerCursor + k) % n;
-    const std::int32_t signatures = n < kScenerySignatureChecksPerFrame ? n : kScenerySignatureChecksPerFrame;
-    for (k = 0; k < signatures && work > 0; ++k) {
-        const std::int32_t i = (index.signatureCursor + k) % n;
+        return work > 0;
+    });
+    if (work <= 0) return;
+    CheckShare(index.signatureCursor, n, kScenerySignatureChecksPerFrame, [&](std::int32_t i) {
         const HostAddress modelData = objects[i].modelData;
-        if (modelData == 0) continue;
-        if (Signature(reader, FindCollisionData(reader, modelData)) != objects[i].signature) {
+        if (modelData != 0 && Signature(reader, FindCollisionData(reader, modelData)) != objects[i].signature) {
             Retake(reader, index, i, modelData, work);
         }
-    }
-    index.signatureCursor = (index.signatureCursor + k) % n;
+        return work > 0;
+    });
 }
 
 // Whether the object's bounds reach the probe point.

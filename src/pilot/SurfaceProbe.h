@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/RollingCheck.h"
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "ports/HostMemory.h"
@@ -137,8 +138,8 @@ struct SceneryIndex {
     std::int32_t entries;      // entries the array holds: the list's real length
     std::int32_t slots;        // entries the index keeps: at most kSceneryIndexCapacity
     std::int32_t indexed;      // slots [0, indexed) have bounds; the rest are walked whole
-    std::int32_t pointerCursor;
-    std::int32_t signatureCursor;
+    RollingCursor pointerCursor;    // entries whose model pointer is compared, in turn
+    RollingCursor signatureCursor;  // entries whose collision data is compared, in turn
     std::int32_t alwaysHead;   // the list of objects looked at in every probe, slot + 1
     std::int32_t levelCount[kSceneryLevels];
     std::int32_t buildWorkPerFrame;  // 0: kSceneryBuildWorkPerFrame
