@@ -40,13 +40,20 @@ bash "$top/tools/run-win32-tests.sh" "$top/build/win32/tick_times_win32.exe" >"$
 /usr/bin/python3 "$top/tools/bench.py" scenarios "$out/scenarios" "$top/bench/scenarios"
 
 runs=${ORBISIGHT_BENCH_RUNS:-3}
+# Each run's host (its frame thread and the module's threads with it) on one
+# core, the same for every run: a thread woken on another core each paced
+# frame finds that core's caches and clock in whatever state the machine's
+# other work left them. ORBISIGHT_BENCH_CPU=none runs unpinned.
+cpu=${ORBISIGHT_BENCH_CPU:-$(( $(nproc) - 1 ))}
+pin=()
+if [ "$cpu" != none ] && command -v taskset >/dev/null; then pin=(taskset -c "$cpu"); fi
 names=()
 run() {  # NAME SCENARIO
   [[ $1 =~ $only ]] || return 0
   names+=("$1")
   for i in $(seq "$runs"); do
     rm -rf "${out:?}/$1.$i"
-    bash "$top/tools/run-scenario.sh" "$2" "$out/$1.$i" >/dev/null 2>&1 ||
+    "${pin[@]}" bash "$top/tools/run-scenario.sh" "$2" "$out/$1.$i" >/dev/null 2>&1 ||
       echo "bench run $1.$i failed (see $out/$1.$i/host.log)" >&2
   done
 }
