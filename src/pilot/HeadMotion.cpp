@@ -230,8 +230,7 @@ void AdvanceEyeAxis(double& eye, double& speed, double load, double feetPerG, do
 
 void AdvanceSprings(HeadMotionState& s, double step)
 {
-    const Vector3 feetPerG =
-        Vector3{kGForceFeetPerG, kGForceFeetPerGVertical, kGForceFeetPerG} * s.gForceRate;
+    const Vector3 feetPerG = Vector3{kGForceFeetPerG, kGForceFeetPerGVertical, kGForceFeetPerG} * s.gForceRate;
     for (double Vector3::*axis : {&Vector3::x, &Vector3::y, &Vector3::z}) {
         AdvanceEyeAxis(s.gForceEye.*axis, s.gForceEyeSpeed.*axis, s.extraLoad.*axis, feetPerG.*axis, step,
                        s.springDecay);
@@ -268,9 +267,11 @@ void AdvanceLook(HeadMotionState& s, const Sample& sample, bool headHeld)
     Settle(s.look.y, goal.y, s.lookDecay);
 }
 
+// The level horizon: the head eases toward its roll against this frame's bank.
 void AdvanceLevel(HeadMotionState& s, const FlightState& flight)
 {
-    const double goal = std::isfinite(flight.bank) && s.levelShare != 0.0 ? s.levelShare * LevelRollFor(flight.bank) : 0.0;
+    const bool level = std::isfinite(flight.bank) && s.levelShare != 0.0;
+    const double goal = level ? s.levelShare * LevelRollFor(flight.bank) : 0.0;
     Settle(s.levelRoll, goal, s.levelDecay);
 }
 
