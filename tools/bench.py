@@ -33,6 +33,9 @@ PACED_SECONDS = 12.0
 # The frames of the traffic scenarios' first listing: tracking goes on at 3 s,
 # and a listing takes 16 frames at most.
 FIRST_LISTING = (3.0, 4.0)
+# The frames of the walking scenarios' first second on foot: the pilot steps
+# out at 3 s, while the index of the largest lists is still being built.
+STEPPING_OUT = (3.0, 4.0)
 
 
 def walking_scenario(objects, free_camera=False):
@@ -410,6 +413,10 @@ def print_table(native_json, runs, names):
                         if longest_tick(m, *FIRST_LISTING) is not None and m["median"])
         first_ratio = quantile(ratios, 0.5)
     print("  | traffic first listing, 512 aircraft | %s | ≤ 2 × steady |" % fmt(first_ratio, " × steady"))
+    out = meter.get("walking-50000", {}).get("paced")
+    longest_out = sorted(x for x in (longest_tick(m, *STEPPING_OUT) for m in out["runs"]) if x is not None) if out else []
+    print("  | longest frame when the pilot steps out, 50,000 objects (%.0f-%.0f s; the runs) | %s (%s) | ≤ 1 ms |" % (
+        STEPPING_OUT[0], STEPPING_OUT[1], fmt(quantile(longest_out, 0.5)), ", ".join("%.0f" % x for x in longest_out)))
     off = paced("tracker-off")
     plus = []
     for k in ("250hz", "idle", "flood"):
