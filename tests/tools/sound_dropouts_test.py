@@ -123,6 +123,8 @@ CLICK_CASES = [
      (), (), False),
     ("samples lost beside a faded start are the recording's",
      [Tone(GROUND, 0.2, 1.6), Tone(OVERSPEED, 1.0, 1.5)], [(1.03, 7)], (), True),
+    ("and samples lost and given back within a millisecond",
+     [Tone(GROUND, 0.2, 1.6), Tone(OVERSPEED, 1.0, 1.5)], [(1.1, 5), (1.1006, -5)], (), True),
     ("and a hole shorter than a dropout", [Tone(GROUND, 0.2, 1.6), Tone(OVERSPEED, 1.0, 1.5)], (), [(0.97, 0.0012)],
      True),
     ("a cut stop beside lost samples still fails", [Tone(GROUND, 0.2, 1.6), Tone(OVERSPEED, 0.5, 1.0, fade_out=0)],

@@ -217,6 +217,10 @@ GLITCH_GUARD = 0.001
 GLITCH_STEADY = 0.01
 GLITCH_STEADY_RATIO = 2.0
 GLITCH_PHASE_BREAK = 0.3
+# Every tone within this ratio of itself and in its cycle on both sides: nothing
+# started, stopped or changed loudness there (a source the level moves changes
+# by a few hundredths in FIT seconds).
+GLITCH_SAME = 1.05
 GLITCH_HOLE = 0.00025   # seconds of digital silence in a tone that sounds on: a hole cut in it
 GLITCH_RING = 0.004     # seconds either side of a glitch that its step rings into the click band
 GLITCH_MOST = 50        # glitches looked at around one start or stop before the rest is taken as it is
@@ -253,36 +257,45 @@ def _hole_near(x, i, reach, hole):
 
 def _glitch(x, rate, i):
     """Whether the recording itself jumps at sample i: the loudest tone that
-    sounds on through it is put out of its cycle, or has a hole cut in it. A
-    start or stop of the module's, faded or not, leaves every tone that
-    sounds on through it in its cycle and whole; with none sounding on, a
-    step is never the recording's."""
+    sounds on through it is put out of its cycle, or has a hole cut in it, or
+    nothing starts, stops or changes there at all (samples lost and given
+    back within the guard). A start or stop of the module's, faded or not,
+    leaves every tone that sounds on through it in its cycle and whole, and
+    changes the one that starts or stops; with no tone sounding on, a step is
+    never the recording's."""
     guard, fit = int(GLITCH_GUARD * rate), int(GLITCH_FIT * rate)
-    loudest, broken = 0.0, False
+    loudest, broken, unchanged = 0.0, False, True
     for hz in list(TONES.values()) + [MARKER_HZ]:
         before = _tone(x, rate, hz, i - guard - fit, i - guard)
         after = _tone(x, rate, hz, i + guard, i + guard + fit)
         low, high = sorted((abs(before), abs(after)))
+        if high < GLITCH_STEADY:
+            continue
+        turned = abs(cmath.phase(after / before)) if low > 0 else math.pi
+        unchanged = unchanged and high <= GLITCH_SAME * low and turned <= GLITCH_PHASE_BREAK
         if low < GLITCH_STEADY or high > GLITCH_STEADY_RATIO * low or low <= loudest:
             continue
-        loudest = low
-        broken = abs(cmath.phase(after / before)) > GLITCH_PHASE_BREAK
-    return loudest > 0 and (broken or _hole_near(x, i, 2 * guard, max(2, int(GLITCH_HOLE * rate))))
+        loudest, broken = low, turned > GLITCH_PHASE_BREAK
+    if loudest == 0:
+        return False
+    return broken or unchanged or _hole_near(x, i, 2 * guard, max(2, int(GLITCH_HOLE * rate)))
 
 
-def _largest_step(rec, rate, a, b):
+def _largest_step(rec, rate, a, b, limit):
     """The largest step of the click band in samples [a, b) that is not the
-    recording's own glitch, and the glitches passed over on the way."""
+    recording's own glitch, and the glitches passed over on the way. Only a
+    step over the limit is looked at: one within it passes either way."""
     band, x = rec.click_band, _samples_of(rec)
     ring = int(GLITCH_RING * rate)
     glitches = []
     for i in sorted(range(a, b), key=lambda k: -abs(band[k])):
         if any(abs(i - g) <= ring for g in glitches):
             continue
-        if len(glitches) < GLITCH_MOST and _glitch(x, rate, i):
+        step = abs(band[i]) / rec.step_response
+        if step > limit and len(glitches) < GLITCH_MOST and _glitch(x, rate, i):
             glitches.append(i)
             continue
-        return abs(band[i]) / rec.step_response, glitches
+        return step, glitches
     return 0.0, glitches
 
 
@@ -303,7 +316,7 @@ def check_clicks(e, run):
     worst, at, glitches = 0.0, None, set()
     for t in changes:
         a, b = max(0, int((t - CLICK_REACH) * rate)), min(len(rec.click_band), int((t + CLICK_REACH) * rate))
-        peak, passed = _largest_step(rec, rate, a, b)
+        peak, passed = _largest_step(rec, rate, a, b, e["max"])
         glitches.update(passed)
         if peak > worst:
             worst, at = peak, t - run.offset
