@@ -127,6 +127,8 @@ CLICK_CASES = [
      [Tone(GROUND, 0.2, 1.6), Tone(OVERSPEED, 1.0, 1.5)], [(1.1, 5), (1.1006, -5)], (), True),
     ("and a hole shorter than a dropout", [Tone(GROUND, 0.2, 1.6), Tone(OVERSPEED, 1.0, 1.5)], (), [(0.97, 0.0012)],
      True),
+    ("and a dropout beside a faded stop", [Tone(GROUND, 0.2, 1.6), Tone(OVERSPEED, 0.5, 1.0)], (), [(1.05, 0.01)],
+     True),
     ("a cut stop beside lost samples still fails", [Tone(GROUND, 0.2, 1.6), Tone(OVERSPEED, 0.5, 1.0, fade_out=0)],
      [(0.95, 7)], (), False),
 ]
