@@ -27,16 +27,16 @@ counted in the message). A starved server or recorder also loses or repeats
 a few samples without falling silent: the recording jumps there, which rings
 in the click band as a step does. No fade can make such a jump: a fade is a
 gain, it changes how loud a tone is, never where it is in its cycle, while a
-jump puts every tone that sounds on through it out of its cycle at once (or
-cuts it to silence for a moment and brings it back). Each such jump is the
+jump puts the tones that sound on through it out of their cycle (or cuts
+them to silence for a moment and brings them back). Each such jump is the
 recording's own glitch, left out where it lies (_glitch); the step judged is
 the largest one that is not.
 """
-import cmath
-import math
 import array
 import bisect
+import cmath
 import json
+import math
 import os
 import subprocess
 
@@ -62,7 +62,7 @@ SILENT, SOUNDING = 0.003, 0.01
 DROPOUT_REACH = 0.3         # seconds: sound on both sides of a gap this near
 DROPOUT_SAMPLES = 0.002     # seconds of digital silence that make a gap
 # ... and at most this long: the server's gaps are a mixing period or a few
-# (5 to 20 ms measured under a busy loop on every core but one); a longer
+# (5 to 70 ms measured under a busy loop on every core but one); a longer
 # silence is the module's own, between a stop and the next start, and a stop
 # before it is judged as any other.
 DROPOUT_LONGEST = 0.1
@@ -211,7 +211,7 @@ def _dropouts(rec, rate):
 # in or out is then not under way. A tone of amplitude A put out of its cycle
 # by p radians jumps by about A * p: PHASE_BREAK is the break that makes a
 # step of 0.02 in a tone of 0.07 (the loudest steady tones here are 0.1 to
-# 0.5), far beyond what the fits of a steady tone differ by (below 0.05).
+# 0.5), far beyond what the fits of a steady tone differ by (below 0.01 here).
 GLITCH_FIT = 0.02
 GLITCH_GUARD = 0.001
 GLITCH_STEADY = 0.01
