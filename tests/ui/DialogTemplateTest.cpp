@@ -26,17 +26,25 @@ std::string ReadSource(const char* relative)
     return text.str();
 }
 
-// The control numbers by name, as the shared header defines them.
-std::map<int, std::string> ControlNames()
+// The control numbers as the shared header defines them, in its order.
+std::vector<std::pair<int, std::string>> ControlDefines()
 {
-    std::map<int, std::string> names;
+    std::vector<std::pair<int, std::string>> defines;
     std::istringstream lines(ReadSource("src/settings/SetupControls.h"));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string define, name, number;
-        if (words >> define >> name >> number && define == "#define") names[std::atoi(number.c_str())] = name;
+        if (words >> define >> name >> number && define == "#define") defines.emplace_back(std::atoi(number.c_str()), name);
     }
+    return defines;
+}
+
+// The control numbers by name.
+std::map<int, std::string> ControlNames()
+{
+    std::map<int, std::string> names;
+    for (const auto& [number, name] : ControlDefines()) names[number] = name;
     return names;
 }
 
@@ -128,6 +136,18 @@ std::map<std::string, std::string> TemplateControls(const std::string& dialog)
     return controls;
 }
 }  // namespace
+
+// Two controls of one number in a dialog read and write each other's value
+// (the first found answers for both): every number names one control.
+TEST(DialogTemplate, EveryControlNumberIsGivenOnce)
+{
+    std::map<int, std::string> seen;
+    for (const auto& [number, name] : ControlDefines()) {
+        const auto [at, fresh] = seen.emplace(number, name);
+        EXPECT_TRUE(fresh) << name << " and " << at->second << " are both " << number;
+    }
+    EXPECT_FALSE(seen.empty());
+}
 
 TEST(DialogTemplate, EveryControlTheSettingsNameIsInItsDialogAsItsForm)
 {
