@@ -54,6 +54,10 @@ inline constexpr SetupControlPage kSetupControlPages[] = {
     {IDC_GFORCE_ON, SetupPage::kCockpitHead},
     {IDC_TOUCHDOWN_ON, SetupPage::kCockpitHead},
     {IDC_EFFECTS_ANY_FRAME_RATE, SetupPage::kCockpitHead},
+    {IDC_LOOK_INTO_TURN_RATE, SetupPage::kCockpitHead},
+    {IDC_LOOK_INTO_TURN_ON, SetupPage::kCockpitHead},
+    {IDC_LEVEL_HEAD_SHARE, SetupPage::kCockpitHead},
+    {IDC_LEVEL_HEAD_ON, SetupPage::kCockpitHead},
 
     // The views the user steers outside: spot, walker, traffic, tower, padlock, free camera.
     {IDC_PAGE_OUTSIDE_TEXT, SetupPage::kOutsideWalker},
