@@ -92,6 +92,18 @@ struct Settings {
     double HeadTrackerDeadZoneDeg;  // degrees, each rotation axis
     double HeadTrackerDeadZoneCm;   // centimetres, each position axis
     double HeadTrackerCurve;        // the response curve's exponent; 1 is linear
+
+    // The neck every head rotation turns about (feet behind and below the eye),
+    // and the box in the cockpit the eye stays in (feet from its reference
+    // position: forward toward the nose, back, up, down, to either side).
+    double NeckForward;
+    double NeckDown;
+    std::int32_t CockpitBoxOn;
+    double CockpitBoxForward;
+    double CockpitBoxBack;
+    double CockpitBoxUp;
+    double CockpitBoxDown;
+    double CockpitBoxSide;
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

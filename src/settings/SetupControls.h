@@ -41,6 +41,14 @@
 #define IDC_OUTSIDE_ZOOM 1061
 #define IDC_FREE_CAMERA_SPEED 1062
 #define IDC_FREE_CAMERA_CARRIED 1063
+#define IDC_NECK_FORWARD 1080 /* the neck and the cockpit's box */
+#define IDC_NECK_DOWN 1081
+#define IDC_COCKPIT_BOX_ON 1082
+#define IDC_COCKPIT_BOX_FORWARD 1083
+#define IDC_COCKPIT_BOX_BACK 1084
+#define IDC_COCKPIT_BOX_UP 1085
+#define IDC_COCKPIT_BOX_DOWN 1086
+#define IDC_COCKPIT_BOX_SIDE 1087
 
 /* The head tracker dialog's. */
 #define IDC_TRACKER_ON 1100

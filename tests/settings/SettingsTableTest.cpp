@@ -76,6 +76,9 @@ const Expected kExpected[] = {
     {"TransitionTime", "0.500000"},   {"RestoreViews", "1"},
     {"HeadTrackerFilterOn", "0"},   {"HeadTrackerMinCutoff", "0.700000"}, {"HeadTrackerBeta", "0.015000"},
     {"HeadTrackerDeadZoneDeg", "0.000000"}, {"HeadTrackerDeadZoneCm", "0.000000"}, {"HeadTrackerCurve", "1.000000"},
+    {"NeckForward", "0.330000"},    {"NeckDown", "0.330000"},         {"CockpitBoxOn", "1"},
+    {"CockpitBoxForward", "1.480000"}, {"CockpitBoxBack", "0.160000"}, {"CockpitBoxUp", "0.330000"},
+    {"CockpitBoxDown", "0.980000"}, {"CockpitBoxSide", "0.720000"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
     {"LookAtViewActive", nullptr},  {"FreeCameraActive", nullptr},  {"HeadTrackerListening", nullptr},
 };
@@ -107,7 +110,9 @@ TEST(SettingsTable, EveryRowSavesItsDefaultInItsTextFormInTheUsersOrder)
 TEST(SettingsTable, EverySavedRowRoundTripsAndEveryOtherStartsOff)
 {
     // Each field a value of its own within its range, none a default, whole
-    // for integers and exactly representable in six decimals for decimals.
+    // for integers and exactly representable in six decimals for decimals
+    // (64ths of the range, taken round again past the 63rd row so that each
+    // stays inside its range).
     Settings changed{};
     SetDefaultSettings(changed);
     for (int i = 0; i < kSettingRowCount; ++i) {
@@ -116,7 +121,7 @@ TEST(SettingsTable, EverySavedRowRoundTripsAndEveryOtherStartsOff)
         if (row.isInteger) {
             changed.*row.integer = row.setup.dropSign ? i + 7 : -(i + 7);
         } else {
-            changed.*row.decimal = limited ? row.setup.low + (row.setup.high - row.setup.low) * (i + 1) / 64.0 : i + 0.125;
+            changed.*row.decimal = limited ? row.setup.low + (row.setup.high - row.setup.low) * (i % 63 + 1) / 64.0 : i + 0.125;
         }
     }
     SimRegistry registry;
