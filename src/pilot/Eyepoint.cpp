@@ -294,7 +294,10 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
     // pilot's own does; the head's turn on the neck swings it from there.
     const Vector3 moved = c.tracker.eye + c.motion.eye + Vector3{0.0, -CrouchDropFeet(c.reach.lean), 0.0};
     const Vector3 trackedEye = KeepInBox(BoxNow(c), c.head.eyePosition, c.head.eyePosition + moved);
-    const Vector3 swing = neck == Neck::kTurns && RotationIsFinite(f) ? NeckSwing(c.reach.neck, f) : Vector3{};
+    // The tower's eye is a camera above the aircraft, not a head: the neck
+    // eases out as the view rises there and back in as it comes down.
+    const double necked = neck == Neck::kTurns && RotationIsFinite(f) ? 1.0 - c.tower.level : 0.0;
+    const Vector3 swing = necked != 0.0 ? NeckSwing(c.reach.neck, f) * necked : Vector3{};
     const Vector3 written{ClampEyeAxis(trackedEye.x + swing.x), ClampEyeAxis(trackedEye.y + swing.y),
                           ClampEyeAxis(trackedEye.z + swing.z)};
     const double eye[3] = {written.x, written.y, written.z};
