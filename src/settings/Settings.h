@@ -93,6 +93,11 @@ struct Settings {
     double HeadTrackerDeadZoneCm;   // centimetres, each position axis
     double HeadTrackerCurve;        // the response curve's exponent; 1 is linear
 
+    // The head moved as a pilot moves it.
+    std::int32_t LookIntoTurnOn;
+    double LookIntoTurnRate;  // 0 to 2; 1 looks 7.5 degrees into a 30 degree bank
+    std::int32_t LevelHeadOn;
+    double LevelHeadShare;  // percent of the bank (up to 20 degrees) the head rolls against
     // The neck every head rotation turns about (feet behind and below the eye),
     // and the box in the cockpit the eye stays in (feet from its reference
     // position: forward toward the nose, back, up, down, to either side).

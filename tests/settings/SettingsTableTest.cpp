@@ -69,13 +69,15 @@ const Expected kExpected[] = {
     {"HeadTrackerScalePitch", "1.000000"}, {"HeadTrackerScaleRoll", "1.000000"},
     {"HeadTrackerInvertX", "0"},    {"HeadTrackerInvertY", "0"},      {"HeadTrackerInvertZ", "0"},
     {"HeadTrackerInvertYaw", "0"},  {"HeadTrackerInvertPitch", "0"},  {"HeadTrackerInvertRoll", "0"},
-    {"EffectsAtAnyFrameRate", "0"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
+    {"EffectsAtAnyFrameRate", "1"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
     {"TouchdownOn", "0"},           {"ApproachTransitionTime", "3.000000"},
     {"EnableOutsideZoom", "1"},     {"FreeCameraSpeed", "10.000000"}, {"FreeCameraCarried", "0"},
     {"AxisYawRange", "135.000000"}, {"AxisPitchRange", "80.000000"},  {"AxisTurnRate", "90.000000"},
     {"TransitionTime", "0.500000"},   {"RestoreViews", "1"},
     {"HeadTrackerFilterOn", "0"},   {"HeadTrackerMinCutoff", "0.700000"}, {"HeadTrackerBeta", "0.015000"},
     {"HeadTrackerDeadZoneDeg", "0.000000"}, {"HeadTrackerDeadZoneCm", "0.000000"}, {"HeadTrackerCurve", "1.000000"},
+    {"LookIntoTurnOn", "0"},        {"LookIntoTurnRate", "1.000000"}, {"LevelHeadOn", "0"},
+    {"LevelHeadShare", "100.000000"},
     {"NeckForward", "0.330000"},    {"NeckDown", "0.330000"},         {"CockpitBoxOn", "1"},
     {"CockpitBoxForward", "1.480000"}, {"CockpitBoxBack", "0.160000"}, {"CockpitBoxUp", "0.330000"},
     {"CockpitBoxDown", "0.980000"}, {"CockpitBoxSide", "0.720000"},
@@ -111,8 +113,8 @@ TEST(SettingsTable, EverySavedRowRoundTripsAndEveryOtherStartsOff)
 {
     // Each field a value of its own within its range, none a default, whole
     // for integers and exactly representable in six decimals for decimals
-    // (64ths of the range, taken round again past the 63rd row so that each
-    // stays inside its range).
+    // (a ranged one a 64th of its range apart from the row before, round again
+    // past 63 rows so that it stays in its range).
     Settings changed{};
     SetDefaultSettings(changed);
     for (int i = 0; i < kSettingRowCount; ++i) {
