@@ -58,6 +58,14 @@ inline constexpr SetupControlPage kSetupControlPages[] = {
     {IDC_LOOK_INTO_TURN_ON, SetupPage::kCockpitHead},
     {IDC_LEVEL_HEAD_SHARE, SetupPage::kCockpitHead},
     {IDC_LEVEL_HEAD_ON, SetupPage::kCockpitHead},
+    {IDC_NECK_FORWARD, SetupPage::kCockpitHead},
+    {IDC_NECK_DOWN, SetupPage::kCockpitHead},
+    {IDC_COCKPIT_BOX_ON, SetupPage::kCockpitHead},
+    {IDC_COCKPIT_BOX_FORWARD, SetupPage::kCockpitHead},
+    {IDC_COCKPIT_BOX_BACK, SetupPage::kCockpitHead},
+    {IDC_COCKPIT_BOX_UP, SetupPage::kCockpitHead},
+    {IDC_COCKPIT_BOX_DOWN, SetupPage::kCockpitHead},
+    {IDC_COCKPIT_BOX_SIDE, SetupPage::kCockpitHead},
 
     // The views the user steers outside: spot, walker, traffic, tower, padlock, free camera.
     {IDC_PAGE_OUTSIDE_TEXT, SetupPage::kOutsideWalker},
