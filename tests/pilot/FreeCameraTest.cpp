@@ -308,6 +308,32 @@ TEST(FreeCamera, CarriedKeepsItsPlaceAndLookInTheAircraftsFrame)
     }
 }
 
+// Carried by a banked aircraft the camera banks with it; left in the world
+// it stays where it is and levels over the transition time, eased.
+TEST(FreeCamera, LeftInTheWorldABankedCameraLevels)
+{
+    Free f;
+    f.c.head.transitionSeconds = 0.5;
+    f.c.freeCamera.carried = 1;
+    f.Frame();
+    f.flight.bank = 30.0;
+    f.Frame();
+    ASSERT_NEAR(30.0, f.c.freeCamera.pose.bank, 1e-9);
+    const Vector3 eye = f.WrittenEye();
+    f.c.freeCamera.carried = 0;
+    double last = 30.0, largest = 0.0;
+    for (int i = 0; i < 10; ++i) {
+        f.Frame();
+        const double bank = f.c.freeCamera.pose.bank;
+        EXPECT_LT(bank, last) << "frame " << i;
+        largest = std::fmax(largest, last - bank);
+        last = bank;
+    }
+    EXPECT_EQ(0.0, last) << "level once the transition time is over";
+    EXPECT_LE(largest, 2.0 * 30.0 / 10) << "eased: no step more than twice the average";
+    EXPECT_LT(Distance(eye, f.WrittenEye()), 1e-6) << "where it was";
+}
+
 TEST(FreeCamera, SpeedStepsWithinItsLimits)
 {
     struct Case { double speed; int direction; double stepped; };
