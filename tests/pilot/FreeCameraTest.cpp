@@ -334,6 +334,26 @@ TEST(FreeCamera, LeftInTheWorldABankedCameraLevels)
     EXPECT_LT(Distance(eye, f.WrittenEye()), 1e-6) << "where it was";
 }
 
+// A frame whose aircraft has no attitude (a host that gives NaN) leaves the
+// carried camera where it is, and the next frames carry it on from there.
+TEST(FreeCamera, ACarrierWithoutAnAttitudeIsNotFollowed)
+{
+    Free f;
+    f.c.freeCamera.carried = 1;
+    f.Frame();
+    f.flight.bank = std::nan("");
+    f.Frame();
+    const Vector3 kept = f.WrittenEye();
+    EXPECT_LT(Distance(Vector3{0.0, kGround + 20.0, 0.0}, kept), 1e-6);
+    f.flight.bank = 0.0;
+    f.Frame();
+    EXPECT_LT(Distance(kept, f.WrittenEye()), 1e-6) << "where it was left";
+    const WalkGeoPoint moved = OffsetGeoPosition({kLatitude, kLongitude, 0.0}, Vector3{0.0, 0.0, 50.0});
+    f.Aircraft(moved.latitudeDeg, moved.longitudeDeg, kGround + 100.0, 0.0);
+    f.Frame();
+    EXPECT_NEAR(50.0, f.WrittenEye().z, 0.01) << "and carried on";
+}
+
 TEST(FreeCamera, SpeedStepsWithinItsLimits)
 {
     struct Case { double speed; int direction; double stepped; };
