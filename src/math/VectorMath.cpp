@@ -57,7 +57,11 @@ Attitude AttitudeOfAxes(Vector3 forward, Vector3 up)
     const double pitch = std::atan2(-forward.y, forward.z);
     RotateX(up, -pitch);
     const double bank = std::atan2(-up.x, up.y);
-    return {pitch * kRadiansToDegrees, heading * kRadiansToDegrees, bank * kRadiansToDegrees};
+    // Back to degrees by the factor FrameToLocal turned them with, so that an
+    // angle within (-180, 180] comes back as it went (the two constants'
+    // product is 1 only to 3e-11, a drift for a camera carried through this
+    // every frame). A whole turn of atan2's is 360 + 1e-8 of those degrees.
+    return {pitch / kDegreesToRadians, heading / kDegreesToRadians, bank / kDegreesToRadians};
 }
 
 double Length(const Vector3& v)

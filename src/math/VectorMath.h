@@ -129,7 +129,8 @@ void FrameToLocal(const Attitude& attitude, Vector3& v);
 // The other way: from the local frame into the turned one.
 void LocalToFrame(const Attitude& attitude, Vector3& v);
 // The attitude of the frame whose forward (z) and up (y) axes lie along these
-// local vectors: heading in (-180, 180], pitch in [-90, 90], bank in (-180, 180].
+// local vectors: heading in (-180, 180], pitch in [-90, 90], bank in (-180,
+// 180]; an attitude within those comes back as FrameToLocal took it.
 Attitude AttitudeOfAxes(Vector3 forward, Vector3 up);
 
 inline double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -37,15 +37,39 @@ Carrier CarrierOf(const FlightState& flight)
 Vector3 Forward() { return {0.0, 0.0, 1.0}; }
 Vector3 Up() { return {0.0, 1.0, 0.0}; }
 
+bool SamePose(const FreeCameraPose& a, const FreeCameraPose& b)
+{
+    return a.eye.latitudeDeg == b.eye.latitudeDeg && a.eye.longitudeDeg == b.eye.longitudeDeg &&
+           a.eye.altitudeM == b.eye.altitudeM && a.heading == b.heading && a.pitch == b.pitch && a.bank == b.bank;
+}
+
+// The camera's place and look in the frame of an aircraft so placed.
+void TakeBodyFrame(FreeCameraState& s, const Carrier& carrier)
+{
+    const FreeCameraPose& p = s.pose;
+    const Attitude look{p.pitch, p.heading, p.bank};
+    s.bodyOffset = GeoToLocal(p.eye, carrier.at);
+    s.bodyForward = Forward();
+    s.bodyUp = Up();
+    FrameToLocal(look, s.bodyForward);
+    FrameToLocal(look, s.bodyUp);
+    for (Vector3* v : {&s.bodyOffset, &s.bodyForward, &s.bodyUp}) LocalToFrame(carrier.attitude, *v);
+}
+
+// The end of a carried frame: a camera the keys or the surface moved takes
+// its new place in the aircraft's frame; one they left keeps the place it
+// had, so that nothing gathers from frame to frame.
 void KeepCarrier(FreeCameraState& s, const Carrier& carrier)
 {
+    if (s.carrierKept == 0 || !SamePose(s.pose, s.carriedPose)) TakeBodyFrame(s, carrier);
     s.carrierAt = carrier.at;
     s.carrierAttitude = carrier.attitude;
+    s.carriedPose = s.pose;
     s.carrierKept = 1;
 }
 
-// Carried along: the camera's place and look in the frame the aircraft had
-// at the last frame, put into the frame it has now.
+// Carried along: the camera's place and look in the aircraft's frame, put
+// where the aircraft is now and turned as it lies.
 void Carry(FreeCameraState& s, const Carrier& carrier)
 {
     if (s.carried == 0) {
@@ -53,16 +77,11 @@ void Carry(FreeCameraState& s, const Carrier& carrier)
         return;
     }
     if (s.carrierKept == 0) return;
+    // The mouse turned it since: its look in the frame the aircraft had then.
+    if (!SamePose(s.pose, s.carriedPose)) TakeBodyFrame(s, {s.carrierAt, s.carrierAttitude});
+    Vector3 offset = s.bodyOffset, forward = s.bodyForward, up = s.bodyUp;
+    for (Vector3* v : {&offset, &forward, &up}) FrameToLocal(carrier.attitude, *v);
     FreeCameraPose& p = s.pose;
-    const Attitude look{p.pitch, p.heading, p.bank};
-    Vector3 offset = GeoToLocal(p.eye, s.carrierAt);
-    Vector3 forward = Forward(), up = Up();
-    FrameToLocal(look, forward);
-    FrameToLocal(look, up);
-    for (Vector3* v : {&offset, &forward, &up}) {
-        LocalToFrame(s.carrierAttitude, *v);
-        FrameToLocal(carrier.attitude, *v);
-    }
     const WalkGeoPoint at = OffsetGeoPosition(carrier.at, offset);
     p.eye = {at.latitudeDeg, at.longitudeDeg, carrier.at.altitudeM + offset.y};
     const Attitude turned = AttitudeOfAxes(forward, up);
@@ -70,6 +89,7 @@ void Carry(FreeCameraState& s, const Carrier& carrier)
     p.heading += AngleDifference(turned.heading, p.heading);
     p.pitch = turned.pitch;
     p.bank = turned.bank;
+    s.carriedPose = p;
 }
 
 // Left in the world, a camera that was carried banked (or glided in from a

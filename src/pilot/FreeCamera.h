@@ -47,12 +47,15 @@ struct FreeCameraState {
     double speed;          // copy of FreeCameraSpeed, metres per second
     FreeCameraPose pose;
     double zoom;
-    // Carried along: where the aircraft was and how it lay at the last frame,
-    // so that the camera keeps its place and look in the aircraft's frame
-    // (the mouse's turns in between included).
+    // Carried along: the camera's place (metres) and its forward and up axes
+    // in the aircraft's frame (x right, y up, z forward); where the aircraft
+    // was and how it lay at the last frame, and the pose the camera had then
+    // (a pose changed since, by the mouse, takes a new place in that frame).
+    Vector3 bodyOffset, bodyForward, bodyUp;
     WalkGeoPoint carrierAt;
     Attitude carrierAttitude;
-    std::int32_t carrierKept;  // carrierAt and carrierAttitude hold the last frame's
+    FreeCameraPose carriedPose;
+    std::int32_t carrierKept;  // the fields above hold the last frame's
     // What the user sees: the camera itself, but on the way in from the eye
     // the user saw and on the way out to the view that comes back.
     FreeCameraPose shown;

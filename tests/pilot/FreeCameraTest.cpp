@@ -7,6 +7,7 @@
 
 #include "pilot/Eyepoint.h"
 #include "pilot/FreeCamera.h"
+#include "pilot/MouseControl.h"
 #include "pilot/PilotController.h"
 #include "pilot/WalkingPilot.h"
 #include "simhost/SimHost.h"
@@ -332,6 +333,43 @@ TEST(FreeCamera, LeftInTheWorldABankedCameraLevels)
     EXPECT_EQ(0.0, last) << "level once the transition time is over";
     EXPECT_LE(largest, 2.0 * 30.0 / 10) << "eased: no step more than twice the average";
     EXPECT_LT(Distance(eye, f.WrittenEye()), 1e-6) << "where it was";
+}
+
+// Carried by an aircraft that keeps still, the camera keeps still: nothing
+// gathers from frame to frame (an hour at 30 frames a second).
+TEST(FreeCamera, CarriedByAStillAircraftItDoesNotDrift)
+{
+    Free f;
+    f.c.freeCamera.carried = 1;
+    f.flight.pitch = -8.0;
+    f.flight.bank = 25.0;
+    f.Aircraft(kLatitude, kLongitude, kGround + 100.0, 250.0);
+    f.c.freeCamera.pose.heading = 200.0;
+    f.c.freeCamera.pose.pitch = 10.0;
+    f.Frames(2);  // the first frame takes its place, the second carries it
+    const FreeCameraPose start = f.c.freeCamera.pose;
+    for (int i = 0; i < 108000; ++i) f.Frame(1.0 / 30.0);
+    const FreeCameraPose& p = f.c.freeCamera.pose;
+    EXPECT_NEAR(start.heading, p.heading, 1e-9);
+    EXPECT_NEAR(start.pitch, p.pitch, 1e-9);
+    EXPECT_NEAR(start.bank, p.bank, 1e-9);
+    EXPECT_NEAR(0.0, Distance(GeoToLocal(start.eye, p.eye), Vector3{0.0, 0.0, 0.0}), 1e-6);
+}
+
+// Carried along, the mouse still turns the camera: the turn stays, and the
+// camera goes on turning with the aircraft from there.
+TEST(FreeCamera, CarriedTheMouseStillTurnsIt)
+{
+    Free f;
+    f.c.head.zoom = 1.0;  // looking is 0.15 degrees a pixel at zoom 1
+    f.c.freeCamera.carried = 1;
+    f.Frames(2);
+    ApplyMouseDelta(f.c, kViewKindWalking, 100.0, 0.0);
+    f.Frames(2);
+    EXPECT_NEAR(15.0, f.c.freeCamera.pose.heading, 1e-9);
+    f.flight.heading = 30.0;
+    f.Frame();
+    EXPECT_NEAR(45.0, f.c.freeCamera.pose.heading, 1e-6);
 }
 
 // A frame whose aircraft has no attitude (a host that gives NaN) leaves the
