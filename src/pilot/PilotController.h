@@ -9,6 +9,7 @@
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
 #include "pilot/AxisLook.h"
+#include "pilot/CockpitReach.h"
 #include "pilot/FreeCamera.h"
 #include "pilot/HatLook.h"
 #include "pilot/HeadMotion.h"
@@ -175,8 +176,11 @@ struct PilotController {
     SpotCamera spot;
     // The zoom of the host's outside camera (the view the fly-by and the
     // approach camera place); 0 until the first zoom, which starts from the
-    // host's own.
-    struct { double zoom; } outside;
+    // host's own. A reset waits for a frame that shows the outside camera.
+    struct {
+        double zoom;
+        std::int32_t resetPending;
+    } outside;
     WalkerState walker;
     FreeCameraState freeCamera;
     HeldCommands held;
@@ -196,6 +200,9 @@ struct PilotController {
 
     // Where the scenery's objects lie, for the walking pilot's surface probe.
     SceneryIndex scenery;
+
+    // The neck the head turns on, the box the eye stays in, the lean and duck.
+    CockpitReach reach;
 };
 
 // Where a camera stage turns the pilot's head, in degrees: pitch (positive

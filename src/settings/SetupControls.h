@@ -45,6 +45,22 @@
 #define IDC_LOOK_INTO_TURN_ON 1081
 #define IDC_LEVEL_HEAD_SHARE 1082
 #define IDC_LEVEL_HEAD_ON 1083
+#define IDC_NECK_FORWARD 1090 /* the neck and the cockpit's box */
+#define IDC_NECK_DOWN 1091
+#define IDC_COCKPIT_BOX_ON 1092
+#define IDC_COCKPIT_BOX_FORWARD 1093
+#define IDC_COCKPIT_BOX_BACK 1094
+#define IDC_COCKPIT_BOX_UP 1095
+#define IDC_COCKPIT_BOX_DOWN 1096
+#define IDC_COCKPIT_BOX_SIDE 1097
+
+/* The setup dialog's pages: its tab control, and the one id that the labels
+   and frames of each page share (so that a page shows and hides as a whole). */
+#define IDC_SETUP_PAGES 1190
+#define IDC_PAGE_FLYBY_TEXT 1191
+#define IDC_PAGE_COCKPIT_TEXT 1192
+#define IDC_PAGE_OUTSIDE_TEXT 1193
+#define IDC_PAGE_TRACKER_TEXT 1194
 
 /* The head tracker dialog's. */
 #define IDC_TRACKER_ON 1100

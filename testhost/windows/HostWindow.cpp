@@ -1,5 +1,8 @@
 #include "windows/HostWindow.h"
 
+#include <windowsx.h>
+
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <cctype>
@@ -188,7 +191,13 @@ bool HostWindow::CreateLate(std::string& error)
 void HostWindow::Record(UINT message, WPARAM wParam, LPARAM lParam, bool view)
 {
     if (message == WM_MOUSEMOVE) {
-        ++mouseMoves_;
+        // Windows also sends a move where the cursor stands when a window
+        // comes or goes under it (a dialog closing), as often as the timing
+        // of the two makes it: only a move to a new place is the user's.
+        POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(view ? view_ : main_, &at);
+        if (at.x != lastMove_.x || at.y != lastMove_.y) ++mouseMoves_;
+        lastMove_ = at;
         return;
     }
     if (seen_.size() >= 4096) return;

@@ -93,6 +93,7 @@ private:
     HMENU menuBar_ = nullptr;
     long frameMessages_ = 0;
     long mouseMoves_ = 0;
+    POINT lastMove_ = {LONG_MIN, LONG_MIN};  // on the screen
     std::vector<SeenMessage> seen_;
     std::vector<Json> hostCommands_;
     std::vector<Json> sysMenuNotices_;
