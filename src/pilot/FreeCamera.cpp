@@ -74,7 +74,7 @@ double AxisShare(double deflection, bool otherwise)
 }
 
 // The axes bound to the free camera, on the ways no key or mouse drives.
-void FlyByAxes(FreeCameraState& s, const HeldCommands& held, bool mouseTurns, double step)
+void FlyWithAxes(FreeCameraState& s, const HeldCommands& held, bool mouseTurns, double step)
 {
     const FreeCameraAxes& a = s.axes;
     const double v = s.speed * step;
@@ -206,7 +206,7 @@ int UpdateFreeCameraAt(const EyepointContext& context, PilotController& c, HostA
     const Carrier carrier = CarrierOf(context.flight);
     Carry(s, carrier);
     Fly(s, c.held, c.frameStep);
-    FlyByAxes(s, c.held, c.mouse.mouseLook != 0 || c.mouse.mouseMove != 0, c.frameStep);
+    FlyWithAxes(s, c.held, c.mouse.mouseLook != 0 || c.mouse.mouseMove != 0, c.frameStep);
     // Never into the ground or a roof: a metre above whatever lies under it.
     const double ground = context.flight.groundAltitudeFeet * kMetresPerFoot;
     const double surface = SurfaceHeightBelow(memory, c.host.g3dGroundData, c.scenery, s.pose.eye, ground);

@@ -105,9 +105,9 @@ void ListProfilesOnMenu(Menus& menus, const char (*names)[64], int count, int cu
 {
     const MenuHandle sub = state.profilesMenu;
     state.profileCount = 0;
-    if (sub == 0) return;
+    if (sub == 0 || menus.ItemCount(sub) < 0) return;  // the submenu is gone: nothing to list on
     for (int n = menus.ItemCount(sub), guard = 0; n > 0 && guard < kMenuItemLimit; --n, ++guard) {
-        if (!menus.RemoveItem(sub, n - 1)) return;  // the submenu is gone: nothing to list on
+        if (!menus.RemoveItem(sub, n - 1)) return;
     }
     const int listed = count < kProfileMenuCapacity ? (count > 0 ? count : 0) : kProfileMenuCapacity;
     for (int i = 0; i < listed; ++i) {
