@@ -272,9 +272,9 @@ private:
 
     void TimedFrame()
     {
-        const auto start = std::chrono::steady_clock::now();
-        Deliver(kMsgHostFrame, 0, 0);
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        // Only the module's own handling is timed: the checks around it
+        // (reading the log back, among others) are the soak's cost.
+        const double us = Deliver(kMsgHostFrame, 0, 0);
         times_.push_back(us);
         if (us > slowest_) {
             slowest_ = us;
@@ -282,7 +282,8 @@ private:
         }
     }
 
-    void Deliver(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
+    // The microseconds the module took over the message.
+    double Deliver(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
     {
         const WindowHandle window = message == kMsgHostFrame ? 0x1000 : 0x2000;
         host_.services.keyEvents.clear();
@@ -296,7 +297,9 @@ private:
         walking_ = host_.module.pilot.walker.walkingStarted != 0 || host_.module.pilot.freeCamera.started != 0;
         // The block is the one the host's record points to as the message comes.
         eyeBlock_ = host_.memory.Get<std::uint32_t>(SimScene::kViewRecord + kEyeBlockPointer);
+        const auto start = std::chrono::steady_clock::now();
         Guarded(true, [&] { HandleHostMessage(host_.module, window, message, wParam, lParam); });
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         // Opening the sound device and loading its twelve files (one a frame)
         // read them through the C runtime's buffers: memory taken once after
         // each start, not growth. A dialog opened by a bound key (the sample
@@ -311,6 +314,7 @@ private:
         if (host_.platform.FileText(host_.module.log.path).size() != logged) allocations_ = before;
         if (host_.dialogs.openings.size() + host_.fileDialogs.shown.size() != dialogs) allocations_ = before;
         if (host_.platform.listings != listings) allocations_ = before;
+        return us;
     }
 
     // Start and stop may open files; a message may not take memory.
