@@ -434,6 +434,10 @@ def print_table(native_json, runs, names):
     print("  | the cockpit frame with a view's glide running / and the tracker's filter on, native | %s / %s | ≤ +0.3 µs |" % (
         "-" if glide is None or plain is None else "%+.2f µs" % ((glide - plain) / 1000.0),
         "-" if filtered is None or plain is None else "%+.2f µs" % ((filtered - plain) / 1000.0)))
+    turn_on, turn_off = native.get("BM_FrameTickHeadTurn/1"), native.get("BM_FrameTickHeadTurn/0")
+    print("  | the cockpit frame in a banked turn with the look into the turn, the level horizon, the g-force and"
+          " the touchdown on, against off (native) | %s | ≤ +0.5 µs |" % (
+              "-" if turn_on is None or turn_off is None else "%+.2f µs" % ((turn_on - turn_off) / 1000.0)))
     heaviest = max((t for n, t in rows if n.startswith("BM_FrameTick") and "Walking" not in n and "Traffic" not in n
                     and "FreeCamera" not in n),
                    default=None)

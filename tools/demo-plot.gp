@@ -3,7 +3,9 @@
 # the move to short final, is a gap, not a leg); the cockpit's head and view
 # angles over time (relative to the aircraft, in cockpit views only), with the
 # walking pilot's compass heading on an axis of its own and the take-off roll
-# marked (its ground turbulence shakes the view); the eye's offset against the
+# marked (its ground turbulence shakes the view), and the phases of the look
+# into the turn and the level horizon marked beside the aircraft's bank (the
+# head turns toward the lower wing; it rolls against the bank); the eye's offset against the
 # aircraft's accelerations (g-force and the touchdown bump); and the zoom in
 # the view record when the flight changes it. The right-hand panels share one
 # timeline, at the same place in each, under which run-demo.sh puts the
@@ -69,6 +71,12 @@ set y2range [-10 : 370]
 band = (yhi - ylo) * 0.03
 plot dir."/head.dat" using 1:(ylo):($9 > 0 ? ylo + band : ylo) with filledcurves lc rgb "#d8d8d8" \
          title "rolling on the runway (ground turbulence)", \
+     dir."/head.dat" using 1:(yhi):($11 > 0 ? yhi - band : yhi) with filledcurves lc rgb "#f0c0c0" \
+         title "look into the turn (phase)", \
+     dir."/head.dat" using 1:(yhi):($12 > 0 ? yhi - band : yhi) with filledcurves lc rgb "#c0d8f0" \
+         title "level horizon (phase)", \
+     dir."/head.dat" using 1:(($11 > 0 || $12 > 0) ? $13 : 1/0) with lines dt 3 lw 1.5 lc rgb "#404040" \
+         title "aircraft bank (+ left wing down), in those phases", \
      dir."/head.dat" using 1:2 with lines lw 2 lc rgb "#1f8f3f" title "head heading (record +0x90)", \
      dir."/head.dat" using 1:3 with lines lw 1 lc rgb "#7f3fbf" title "view rotation heading", \
      dir."/head.dat" using 1:4 with lines lw 1 lc rgb "#bf7f00" title "view rotation pitch (+ down)", \

@@ -168,12 +168,17 @@ def plot_data(trace_path, outdir):
         p.write("# t east north alt (a blank line where the aircraft jumps: a scripted move, not a flown leg)\n")
         c.write("# t east north alt\n")
         h.write("# t head_heading view_heading view_pitch aircraft_heading host_look_degrees zoom view_bank rolling"
-                " walker_heading\n")
+                " walker_heading look_phase level_phase aircraft_bank\n")
         h.write("# the cockpit's angles (relative to the aircraft) only in cockpit frames, the walker's world\n"
                 "# heading only in its own, turned on through 360 rather than wrapped\n")
         last = {}
         walker = None
         where = None
+        # The phases of the head's own motion, marked on the angles' timeline.
+        phases = sorted((r["t"], r.get("name", "")) for r in rows if r.get("event") == "phase")
+        def in_phase(t, prefix):
+            now = [name for start, name in phases if start <= t]
+            return 1 if now and now[-1].startswith(prefix) else 0
         for r in frames:
             e, n = local_metres(r["ac"]["lat"], r["ac"]["lon"], lat0, lon0)
             if where is not None and math.hypot(e - where[1], n - where[2]) > JUMP_SPEED * max(r["t"] - where[0], 0.0) + 1.0:
@@ -198,10 +203,11 @@ def plot_data(trace_path, outdir):
             shown = {k: (nan if abs(a - last.get(k, a)) > 180 else a) for k, a in angles.items()}
             last = angles
             walker = unwrapped(walker, rot.get("heading", 0.0)) if kind == WALKER_KIND else None
-            h.write("%.4f %.4f %.4f %.4f %.4f %.1f %.4f %.4f %d %.4f\n" % (
+            h.write("%.4f %.4f %.4f %.4f %.4f %.1f %.4f %.4f %d %.4f %d %d %.4f\n" % (
                 r["t"], shown["head"], shown["heading"], rot.get("pitch", 0.0) if cockpit else nan, shown["aircraft"],
                 45.0 * v.get("look", 0), v.get("zoom", 0.0), rot.get("bank", 0.0) if cockpit else nan, rolling,
-                nan if walker is None else walker))
+                nan if walker is None else walker, in_phase(r["t"], "Look into the turn"),
+                in_phase(r["t"], "Level horizon"), r["ac"].get("bank", 0.0)))
         if cams == 0:
             # gnuplot wants at least one point; this one is off every axis.
             c.write("nan nan nan nan\n")

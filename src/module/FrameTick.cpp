@@ -51,6 +51,8 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.effects.anyFrameRate = s.EffectsAtAnyFrameRate;
     p.motion.gForceRate = s.GForceOn != 0 ? s.GForceRate : 0.0;
     p.motion.touchdownOn = s.TouchdownOn;
+    p.motion.lookIntoTurnRate = s.LookIntoTurnOn != 0 ? s.LookIntoTurnRate : 0.0;
+    p.motion.levelShare = s.LevelHeadOn != 0 ? s.LevelHeadShare / 100.0 : 0.0;
     p.head.transitionSeconds = s.TransitionTime;
 }
 

@@ -86,7 +86,7 @@ int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c
     c.updateTime = now;
     c.inCockpit = 0;
     // Every frame, whatever the view: the accelerations come from one frame to the next.
-    AdvanceHeadMotion(c.motion, context.flight, c.frameStep);
+    AdvanceHeadMotion(c.motion, context.flight, c.frameStep, HeadHeldElsewhere(c));
     // The eyepoint writes the record back with the kind it read, so the walk
     // finds the same active view: the view array is walked once a frame.
     const HostAddress view = FindActiveView(context.memory, c.host);

@@ -22,4 +22,6 @@ void ReleaseHead(HeadState& head, HeadLockState& lock)
     StartEase(head.headGlide, head.transitionSeconds);
 }
 
+bool HeadHeldElsewhere(const PilotController& c) { return c.lock.holding != 0 || EaseRunning(c.head.headGlide); }
+
 }  // namespace orbisight

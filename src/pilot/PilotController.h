@@ -212,5 +212,8 @@ void HoldHead(HeadState& head, HeadLockState& lock, const HeadDirection& directi
 // No stage holds the head: one that held it lets go, and the head glides back
 // to where it was before.
 void ReleaseHead(HeadState& head, HeadLockState& lock);
+// A preset's glide or a camera stage has the head: what moves it of itself
+// (the look into the turn) makes way.
+bool HeadHeldElsewhere(const PilotController& c);
 
 }  // namespace orbisight

@@ -92,6 +92,12 @@ struct Settings {
     double HeadTrackerDeadZoneDeg;  // degrees, each rotation axis
     double HeadTrackerDeadZoneCm;   // centimetres, each position axis
     double HeadTrackerCurve;        // the response curve's exponent; 1 is linear
+
+    // The head moved as a pilot moves it.
+    std::int32_t LookIntoTurnOn;
+    double LookIntoTurnRate;  // 0 to 2; 1 looks 7.5 degrees into a 30 degree bank
+    std::int32_t LevelHeadOn;
+    double LevelHeadShare;  // percent of the bank (up to 20 degrees) the head rolls against
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

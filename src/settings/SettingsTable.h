@@ -150,8 +150,9 @@ inline constexpr SettingRow kRows[] = {
     ORBI_INT(HeadTrackerInvertPitch, 0, kSaved, Check(IDC_TRACKER_INVERT_PITCH).InHeadTrackerDialog()),
     ORBI_INT(HeadTrackerInvertRoll, 0, kSaved, Check(IDC_TRACKER_INVERT_ROLL).InHeadTrackerDialog()),
 
-    // The head felt through the seat, after the head tracker's; all off at first.
-    ORBI_INT(EffectsAtAnyFrameRate, 0, kSaved, Check(IDC_EFFECTS_ANY_FRAME_RATE)),
+    // The head felt through the seat, after the head tracker's; all off at
+    // first but the same feel at any frame rate (a stored 0 is kept).
+    ORBI_INT(EffectsAtAnyFrameRate, 1, kSaved, Check(IDC_EFFECTS_ANY_FRAME_RATE)),
     ORBI_INT(GForceOn, 0, kSaved, Check(IDC_GFORCE_ON)),
     ORBI_DEC(GForceRate, 1.0, kSaved, Edit(IDC_GFORCE_RATE).Places(2).Within(0.0, 2.0)),
     ORBI_INT(TouchdownOn, 0, kSaved, Check(IDC_TOUCHDOWN_ON)),
@@ -185,6 +186,12 @@ inline constexpr SettingRow kRows[] = {
     ORBI_DEC(HeadTrackerDeadZoneCm, 0.0, kSaved,
              Edit(IDC_TRACKER_DEAD_ZONE_CM).Places(2).Within(0.0, 10.0).InHeadTrackerDialog()),
     ORBI_DEC(HeadTrackerCurve, 1.0, kSaved, Edit(IDC_TRACKER_CURVE).Places(2).Within(1.0, 3.0).InHeadTrackerDialog()),
+
+    // The head moved as a pilot moves it, after the filter's; off at first.
+    ORBI_INT(LookIntoTurnOn, 0, kSaved, Check(IDC_LOOK_INTO_TURN_ON)),
+    ORBI_DEC(LookIntoTurnRate, 1.0, kSaved, Edit(IDC_LOOK_INTO_TURN_RATE).Places(2).Within(0.0, 2.0)),
+    ORBI_INT(LevelHeadOn, 0, kSaved, Check(IDC_LEVEL_HEAD_ON)),
+    ORBI_DEC(LevelHeadShare, 100.0, kSaved, Edit(IDC_LEVEL_HEAD_SHARE).Places(0).Within(0.0, 100.0)),
 
     // Switches that start off in every run.
     ORBI_INT(ExternalViewActive, 0, kNotSaved),

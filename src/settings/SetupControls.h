@@ -41,6 +41,10 @@
 #define IDC_OUTSIDE_ZOOM 1061
 #define IDC_FREE_CAMERA_SPEED 1062
 #define IDC_FREE_CAMERA_CARRIED 1063
+#define IDC_LOOK_INTO_TURN_RATE 1080 /* the head moved as a pilot moves it */
+#define IDC_LOOK_INTO_TURN_ON 1081
+#define IDC_LEVEL_HEAD_SHARE 1082
+#define IDC_LEVEL_HEAD_ON 1083
 
 /* The head tracker dialog's. */
 #define IDC_TRACKER_ON 1100

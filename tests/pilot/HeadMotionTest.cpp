@@ -1,4 +1,5 @@
-// The head felt through the seat: g-force head movement and the touchdown bump,
+// The head felt through the seat and moved as a pilot moves it: g-force head
+// movement, the touchdown's ring, the look into the turn and the level horizon,
 // flown frame by frame from the aircraft's velocities and attitude.
 #include <gtest/gtest.h>
 
@@ -122,31 +123,32 @@ TEST(HeadMotion, AttitudeTurnsTheBodyAxesIntoTheWorld)
 TEST(HeadMotion, TheEyeSettlesWhereTheLoadPressesIt)
 {
     const double bank30 = std::tan(30.0 / kDegPerRad);
-    struct Case { const char* name; Manoeuvre m; Vector3 eye; double tolerance = 2e-3; };
+    constexpr double f = kGForceFeetPerG, v = kGForceFeetPerGVertical;
+    struct Case { const char* name; Manoeuvre m; Vector3 eye; double tolerance = 2e-4; };
     const Case cases[] = {
         {"parked", [](double) { Aircraft a; a.onGround = true; a.heading = 270; return a; }, {0, 0, 0}},
         {"cruising", [](double) { Aircraft a; a.velocity.z = 60; a.heading = 45; return a; }, {0, 0, 0}},
-        // 0.2 g forward: the head is pressed back by 0.25 x 0.2 feet.
-        {"take-off roll", TakeOffRoll, {0, 0, -0.05}},
+        // 0.2 g forward: the head is pressed back by a fifth of 3 cm.
+        {"take-off roll", TakeOffRoll, {0, 0, -0.2 * f}},
         {"braking at 0.4 g", [](double t) { Aircraft a; a.onGround = true; a.velocity.z = 30 - 0.4 * g * t; return a; },
-         {0, 0, 0.1}},
-        // 2 g: sunk by a quarter of a foot. The nose has come up by 28 degrees
-        // meanwhile, so the seat takes the cosine of gravity, and the back its
-        // sine: the speed is kept in the climb. The spring follows the turning
-        // load a few thousandths of a foot behind.
-        {"pull-up at 2 g", PullUp, {0, -0.25 * std::cos(28.1 / kDegPerRad), -0.25 * std::sin(28.1 / kDegPerRad)}, 0.01},
+         {0, 0, 0.4 * f}},
+        // 2 g: sunk by 1.5 cm. The nose has come up by 28 degrees meanwhile,
+        // so the seat takes the cosine of gravity, and the back its sine: the
+        // speed is kept in the climb. The spring follows the turning load a
+        // little behind.
+        {"pull-up at 2 g", PullUp, {0, -v * std::cos(28.1 / kDegPerRad), -f * std::sin(28.1 / kDegPerRad)}, 4e-3},
         // Pushed over at -1 g beyond gravity: lifted by the 1 g lost and the
         // one that pulls away, and thrown forward in the dive.
         {"push-over", [](double t) { Aircraft a; a.velocity.z = 60; a.pitch = (g / 60) * t * kDegPerRad; return a; },
-         {0, 0.25 * (2 - std::cos(28.1 / kDegPerRad)), 0.25 * std::sin(28.1 / kDegPerRad)}, 0.01},
+         {0, v * (2 - std::cos(28.1 / kDegPerRad)), f * std::sin(28.1 / kDegPerRad)}, 4e-3},
         // A flat turn to the right at 0.3 g: thrown out to the left.
         {"skid", [](double t) { Aircraft a; a.velocity.z = 30; a.heading = (0.3 * g / 30) * t * kDegPerRad; return a; },
-         {-0.075, 0, 0}},
+         {-0.3 * f, 0, 0}},
         // Banked 30 degrees into a turn to the right: the load stays in the
         // seat, 1 / cos 30 of it.
         {"coordinated turn", [bank30](double t) { Aircraft a; a.velocity.z = 60; a.bank = -30;
              a.heading = (g * bank30 / 60) * t * kDegPerRad; return a; },
-         {0, -0.25 * (1 / std::cos(30.0 / kDegPerRad) - 1), 0}},
+         {0, -v * (1 / std::cos(30.0 / kDegPerRad) - 1), 0}},
     };
     for (const Case& t : cases) {
         Motion m;
@@ -160,25 +162,46 @@ TEST(HeadMotion, TheEyeSettlesWhereTheLoadPressesIt)
     }
 }
 
-TEST(HeadMotion, TheRateScalesAndTheBoundHolds)
+// Settled after two seconds of a steady load, at every frame rate: 3 cm per
+// g fore and aft, half that up and down, the rate scaling it, never more than
+// 5 cm however hard the load or however strong the rate.
+TEST(HeadMotion, TheEyeMovesThreeCentimetresPerGAndNoMoreThanFive)
 {
-    struct Case { double rate; double loadG; double sink; };
+    constexpr double cm = kFeetPerMetre / 100.0;
+    // Braking (the head thrown forward) or pulling up (the head sunk) at loadG
+    // beyond the 1 g of sitting; the pull's velocity turns up at loadG g / v.
+    struct Case { const char* name; double rate; double loadG; bool pull; double cmMoved; };
     const Case cases[] = {
-        {0.0, 2.0, 0.0},
-        {1.0, 2.0, 0.25},
-        {2.0, 2.0, 0.5},
-        {2.0, 4.0, 0.5},     // bounded
-        {1.0, 9.0, 0.5},     // bounded
-        {1e308, 2.0, 0.5},   // a strength no one would choose still stays in the bound
+        {"braking at 1 g", 1.0, 1.0, false, 3.0},
+        {"braking at 0.5 g, rate 2", 2.0, 0.5, false, 3.0},
+        {"braking at 1 g, rate 0.5", 0.5, 1.0, false, 1.5},
+        {"braking at 3 g: bounded", 1.0, 3.0, false, 5.0},
+        {"off", 0.0, 1.0, false, 0.0},
+        {"pulling 2 g", 1.0, 1.0, true, 1.5},
+        {"pulling 3 g, rate 2", 2.0, 2.0, true, 5.0},
+        {"pulling 9 g: bounded", 1.0, 8.0, true, 5.0},
+        {"a strength no one would choose", 1e308, 1.0, true, 5.0},
     };
     for (const Case& t : cases) {
-        Motion m(t.rate);
-        // A pull at t.loadG: the velocity turns up at (n - 1) g / v.
-        m.Fly([&t](double s) { Aircraft a; a.velocity.z = 100; a.pitch = -((t.loadG - 1) * g / 100) * s * kDegPerRad;
-                               return a; },
-              1.0, 60.0);
-        EXPECT_NEAR(-t.sink, m.state.eye.y, 0.02 * t.sink + 1e-9) << t.rate << " at " << t.loadG << " g";
-        EXPECT_LE(m.peakEye.y, kGForceLimitFeet + 1e-9) << t.rate << " at " << t.loadG << " g";
+        for (double fps : kRates) {
+            Motion m(t.rate);
+            m.Fly([&t](double s) {
+                Aircraft a;
+                if (t.pull) {
+                    a.velocity.z = 150;
+                    a.pitch = -(t.loadG * g / 150) * s * kDegPerRad;
+                } else {
+                    a.onGround = true;
+                    a.velocity.z = 100 - t.loadG * g * s;
+                }
+                return a;
+            }, 0.6, fps);
+            const double moved = t.pull ? -m.state.eye.y : m.state.eye.z;
+            // A pull's seat turns with the nose: the load on it is a little less than loadG.
+            const double expected = t.cmMoved * cm * (t.pull && t.cmMoved < 5.0 ? std::cos(0.6 * t.loadG * g / 150) : 1.0);
+            EXPECT_NEAR(expected, moved, 0.1 * expected + 1e-9) << t.name << " at " << fps << " fps";
+            EXPECT_LE(std::fmax(m.peakEye.y, m.peakEye.z), kGForceLimitFeet + 1e-9) << t.name << " at " << fps << " fps";
+        }
     }
 }
 
@@ -196,7 +219,7 @@ TEST(HeadMotion, TheSameAtAnyFrameRate)
         Motion reference;
         reference.Fly(t.m, t.seconds, 30.0);
         const double peak = std::fmax(reference.peakEye.y, reference.peakEye.z);
-        ASSERT_GT(peak, 0.04) << t.name;
+        ASSERT_GT(peak, 0.015) << t.name;
         for (double fps : kRates) {
             Motion m;
             m.Fly(t.m, t.seconds, fps);
@@ -250,7 +273,7 @@ TEST(HeadMotion, SwitchedOnMidRollStartsFromTheRollItself)
     EXPECT_EQ(0.0, m.peakEye.z);
     m.state.gForceRate = 1.0;
     for (int n = 30; n < 90; ++n) m.Frame(TakeOffRoll(n / 30.0), 1.0 / 30);
-    EXPECT_NEAR(0.05, m.peakEye.z, 0.002) << "0.2 g, and never more";
+    EXPECT_NEAR(0.2 * kGForceFeetPerG, m.peakEye.z, 0.002) << "0.2 g, and never more";
 }
 
 // A frame of no time, or of a clock that went back, changes nothing; the
@@ -273,24 +296,27 @@ TEST(HeadMotion, EffectsStartAgainFromRestWhenNotFinite)
 {
     Motion m;
     m.state.gForceEye = {std::nan(""), 0, 0};
-    m.state.bumpSpeed = INFINITY;
+    m.state.bumpQuadrature = INFINITY;
+    m.state.look = {0, -INFINITY, 0};
     m.Frame(Aircraft{}, 1.0 / 30);
     EXPECT_EQ(0.0, m.state.eye.x);
     EXPECT_EQ(0.0, m.state.bump);
     EXPECT_TRUE(IsFinite(m.state.angles));
 }
 
-// The bump at touchdown: its depth in proportion to the vertical speed just
-// before, up to a clear bump at 10 feet per second; it peaks a twelfth of a
-// second after and is nearly gone half a second after.
-TEST(HeadMotion, TouchdownBump)
+// The touchdown: the eye drops at once by a depth in proportion to the
+// vertical speed just before, up to 5 cm at 10 feet per second, and rings on
+// the seat, depth x e^(-2 t) x cos(30 t), the head nodding with it; a
+// twentieth of it is left 1.5 s on. The ring is worked out exactly for each
+// frame's time, so every frame rate shows the same curve.
+TEST(HeadMotion, TouchdownRings)
 {
-    struct Case { const char* name; double sinkFeetPerSecond; double drop; };
+    struct Case { const char* name; double sinkFeetPerSecond; double depth; };
     const Case cases[] = {
-        {"greaser", 1.0, 0.03},
-        {"firm", 5.0, 0.15},
-        {"hard", 10.0, 0.3},
-        {"harder still", 25.0, 0.3},
+        {"greaser", 1.0, 0.1 * kTouchdownDropFeet},
+        {"firm", 5.0, 0.5 * kTouchdownDropFeet},
+        {"hard", 10.0, kTouchdownDropFeet},
+        {"harder still", 25.0, kTouchdownDropFeet},
         {"climbing away (no sink)", -3.0, 0.0},
     };
     for (const Case& t : cases) {
@@ -302,19 +328,19 @@ TEST(HeadMotion, TouchdownBump)
             ground.velocity = {0, 0, 55};
             ground.onGround = true;
             for (int n = 0; n < 10; ++n) m.Frame(air, 1.0 / fps);
-            const int frames = static_cast<int>(fps);
-            for (int n = 1; n <= frames; ++n) {
-                m.Frame(ground, 1.0 / fps, n / fps);
-                if (n == 1 + static_cast<int>(std::lround(0.5 * fps))) {
-                    EXPECT_LE(std::fabs(m.state.eye.y), 0.06 * t.drop + 1e-12) << t.name << " at " << fps << " fps, 0.5 s on";
-                }
+            // The first frame on the ground is the touchdown's, t = 0.
+            for (int n = 0; n <= static_cast<int>(2 * fps); ++n) {
+                m.Frame(ground, 1.0 / fps);
+                const double t_s = n / fps;
+                const double ring = std::exp(-2.0 * t_s) * std::cos(30.0 * t_s);
+                EXPECT_NEAR(-t.depth * ring, m.state.eye.y, 0.1 * t.depth + 1e-12)
+                    << t.name << " at " << fps << " fps, " << t_s << " s on";
+                EXPECT_NEAR(kTouchdownNodDegrees * t.depth / kTouchdownDropFeet * ring, m.state.angles.x,
+                            0.1 * kTouchdownNodDegrees * t.depth / kTouchdownDropFeet + 1e-12)
+                    << t.name << " at " << fps << " fps: nod";
+                if (t_s >= 1.5) EXPECT_LE(std::fabs(m.state.eye.y), 0.05 * t.depth + 1e-12) << t.name << " at " << fps;
             }
-            EXPECT_NEAR(t.drop, m.peakEye.y, 0.1 * t.drop + 1e-12) << t.name << " at " << fps << " fps";
-            EXPECT_NEAR(t.drop * 10.0, m.peakNod, 0.1 * t.drop * 10 + 1e-12) << t.name << " at " << fps << " fps: nod";
-            // Touched down at the first frame on the ground, 1 / fps in.
-            if (t.drop > 0) {
-                EXPECT_NEAR(1.0 / fps + 1.0 / 12, m.peakAt, 1.0 / fps) << t.name << " at " << fps;
-            }
+            EXPECT_NEAR(t.depth, m.peakEye.y, 1e-12) << t.name << " at " << fps << " fps";
         }
     }
 }
@@ -331,12 +357,12 @@ TEST(HeadMotion, ABounceGivesASecondSmallerBumpAndOffGivesNone)
     fly(6.0, false, 10);
     fly(0.0, true, 30);  // the first touchdown
     const double first = m.peakEye.y;
-    fly(-4.0, false, 20);  // up again
-    fly(2.0, false, 20);   // and down
+    fly(-4.0, false, 40);  // up again
+    fly(2.0, false, 40);   // and down, the first ring nearly over
     m.peakEye = {0, 0, 0};
     fly(0.0, true, 60);
-    EXPECT_NEAR(0.18, first, 0.01);
-    EXPECT_NEAR(0.06, m.peakEye.y, 0.01);
+    EXPECT_NEAR(0.6 * kTouchdownDropFeet, first, 1e-9);
+    EXPECT_NEAR(0.2 * kTouchdownDropFeet, m.peakEye.y, 0.02 * kTouchdownDropFeet);
 
     // Off: the same landing moves nothing; so does the first frame on the
     // ground with no frame before it.
@@ -355,8 +381,8 @@ TEST(HeadMotion, ABounceGivesASecondSmallerBumpAndOffGivesNone)
 
 // A ground flag that flickers (a host's gear on rough ground, a float plane on
 // waves) touches down again and again while the first bump still moves: it is
-// one bump at a time, never deeper than the largest bump's 0.3 feet and 3
-// degrees, however fast the flag flickers and however hard each touchdown.
+// one bump at a time, never deeper than the largest bump's 5 cm and its nod,
+// however fast the flag flickers and however hard each touchdown.
 TEST(HeadMotion, AFlickeringGroundFlagNeverStacksBumps)
 {
     struct Case { const char* name; int airFrames; int groundFrames; };
@@ -407,4 +433,134 @@ TEST(HeadMotion, TheFeltHeadReachesTheViewAndIsNotAdopted)
     EXPECT_NEAR(eye.y, k.c.head.eyePosition.y, 1.0 / 256);
     EXPECT_NEAR(eye.z, k.c.head.eyePosition.z, 1.0 / 256);
     EXPECT_NEAR(0.0, k.c.head.headAngles.x, 1e-4);
+}
+
+namespace {
+
+// A coordinated turn at 60 m/s, banked `bank` degrees (the host's sense:
+// positive left wing down, turning left): the load in the seat is 1 / cos bank.
+Manoeuvre BankedTurn(double bank)
+{
+    return [bank](double t) {
+        Aircraft a;
+        a.velocity.z = 60;
+        a.bank = bank;
+        a.heading = 200.0 - (g * std::tan(bank / kDegPerRad) / 60) * t * kDegPerRad;
+        return a;
+    };
+}
+
+// Taxiing at `speed` m/s, turning right at `yaw` degrees a second.
+Manoeuvre TaxiTurn(double speed, double yaw)
+{
+    return [speed, yaw](double t) {
+        Aircraft a;
+        a.onGround = true;
+        a.velocity.z = speed;
+        a.heading = std::fmod(350.0 + yaw * t, 360.0);
+        return a;
+    };
+}
+
+struct HeadCase {
+    const char* name;
+    Manoeuvre m;
+    double lookRate, levelShare;
+    Vector3 settled;  // the head's pitch, heading and roll it settles on (degrees)
+};
+
+}  // namespace
+
+// The look into the turn and the level horizon, settled after six seconds:
+// 7.5 degrees toward the lower wing in a 30 degree bank, the view lifted by a
+// sustained 2 and 3 g; on the ground half the yaw rate into the taxi turn,
+// less as the aircraft rolls faster, none at 20 m/s; the head rolling against
+// the bank up to 20 degrees, tapering beyond 90. After 0.6 s each is part of
+// the way there, the same part at every frame rate.
+TEST(HeadMotion, LookIntoTheTurnAndLevelHorizon)
+{
+    const double bank3g = std::acos(1.0 / 3.0) * kDegPerRad;  // 70.5 degrees pulls 3 g
+    const double lift115 = 3.3 * 0.1547 + 1.2 * 0.1547 * 0.1547;  // 1 / cos 30 = 1.155 g
+    const HeadCase cases[] = {
+        {"30 degrees left", BankedTurn(30), 1, 0, {-lift115, -7.5, 0}},
+        {"30 degrees right", BankedTurn(-30), 1, 0, {-lift115, 7.5, 0}},
+        {"30 degrees right, rate 2", BankedTurn(-30), 2, 0, {-2 * lift115, 15, 0}},
+        {"60 degrees: 2 g", BankedTurn(-60), 1, 0, {-4.5, 12.99, 0}},
+        {"70.5 degrees: 3 g", BankedTurn(-bank3g), 1, 0, {-11.4, 15 * std::sin(bank3g / kDegPerRad), 0}},
+        {"taxi turn standing", TaxiTurn(0, 20), 1, 0, {0, 10, 0}},
+        {"taxi turn at 5 m/s", TaxiTurn(5, 20), 1, 0, {0, 7.5, 0}},
+        {"taxi turn left at 15 m/s", TaxiTurn(15, -20), 1, 0, {0, -2.5, 0}},
+        {"taxi turn at 20 m/s", TaxiTurn(20, 20), 1, 0, {0, 0, 0}},
+        {"rolling at 30 m/s", TaxiTurn(30, 20), 1, 0, {0, 0, 0}},
+        {"level, 10 degrees left", BankedTurn(10), 0, 1, {0, 0, -10}},
+        {"level, 45 degrees right: 20 at most", BankedTurn(-45), 0, 1, {0, 0, 20}},
+        {"level, half of 10 degrees", BankedTurn(10), 0, 0.5, {0, 0, -5}},
+        {"level, 135 degrees: tapering", [](double) { Aircraft a; a.velocity.z = 60; a.bank = 135; return a; }, 0, 1,
+         {0, 0, -10}},
+        {"level, upside down", [](double) { Aircraft a; a.velocity.z = 60; a.bank = 180; return a; }, 0, 1, {0, 0, 0}},
+        {"both at 30 degrees", BankedTurn(30), 1, 1, {-lift115, -7.5, -20}},
+        {"both off", BankedTurn(30), 0, 0, {0, 0, 0}},
+    };
+    for (const HeadCase& t : cases) {
+        Vector3 early30{};
+        for (double fps : {30.0, 15.0, 60.0, 144.0}) {
+            Motion m(0.0);
+            m.state.lookIntoTurnRate = t.lookRate;
+            m.state.levelShare = t.levelShare;
+            m.Fly(t.m, 0.6, fps);
+            const Vector3 early = m.state.angles;
+            if (fps == 30.0) early30 = early;
+            m.Fly([&t](double s) { return t.m(s + 0.6); }, 5.4, fps);
+            const Vector3 a = m.state.angles;
+            const char* axes[] = {"pitch", "heading", "roll"};
+            const double got[] = {a.x, a.y, a.z}, want[] = {t.settled.x, t.settled.y, t.settled.z};
+            const double soon[] = {early.x, early.y, early.z}, soon30[] = {early30.x, early30.y, early30.z};
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(want[i], got[i], 0.1 * std::fabs(want[i]) + 1e-6) << t.name << " at " << fps << " fps, " << axes[i];
+                // Eased in, not jumped to: part of the way after 0.6 s, the same part at every rate.
+                EXPECT_LT(std::fabs(soon[i]), 0.9 * std::fabs(want[i]) + 1e-6) << t.name << " at " << fps << " fps, " << axes[i];
+                EXPECT_NEAR(soon30[i], soon[i], 0.1 * std::fabs(soon30[i]) + 1e-6)
+                    << t.name << " at " << fps << " fps, " << axes[i] << " after 0.6 s";
+            }
+        }
+    }
+}
+
+// The look makes way while a glide or a camera holds the head, and comes
+// back after; the level horizon is the pilot's own and stays. A heading the
+// host jumps (turned round on the runway) is no taxi turn.
+TEST(HeadMotion, TheLookMakesWayForAHeldHeadAndIgnoresJumps)
+{
+    Motion m(0.0);
+    m.state.lookIntoTurnRate = 1;
+    m.state.levelShare = 1;
+    const Manoeuvre turn = BankedTurn(30);
+    for (int n = 0; n < 120; ++n) m.Frame(turn(n / 30.0), 1.0 / 30);
+    EXPECT_NEAR(-7.5, m.state.angles.y, 0.1);
+    for (int n = 120; n < 240; ++n) AdvanceHeadMotion(m.state, FlightOf(turn(n / 30.0)), 1.0 / 30, true);
+    EXPECT_NEAR(0.0, m.state.angles.y, 0.05) << "faded while held";
+    EXPECT_NEAR(0.0, m.state.angles.x, 0.05);
+    EXPECT_NEAR(-20.0, m.state.angles.z, 0.01) << "the horizon still level";
+    for (int n = 240; n < 360; ++n) m.Frame(turn(n / 30.0), 1.0 / 30);
+    EXPECT_NEAR(-7.5, m.state.angles.y, 0.1) << "back when let go";
+
+    // Who holds the head: a running glide, a camera stage's lock.
+    PilotController c{};
+    EXPECT_FALSE(HeadHeldElsewhere(c));
+    StartEase(c.head.headGlide, 0.5);
+    EXPECT_TRUE(HeadHeldElsewhere(c));
+    c.head.headGlide = EaseClock{};
+    c.lock.holding = 1;
+    EXPECT_TRUE(HeadHeldElsewhere(c));
+
+    Motion taxi(0.0);
+    taxi.state.lookIntoTurnRate = 1;
+    for (int n = 0; n < 90; ++n) {
+        Aircraft a;
+        a.onGround = true;
+        a.velocity.z = 3;
+        a.heading = n < 45 ? 90 : 270;
+        taxi.Frame(a, 1.0 / 30);
+        EXPECT_EQ(0.0, taxi.state.angles.y) << n;
+    }
 }

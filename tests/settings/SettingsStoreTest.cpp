@@ -37,9 +37,10 @@ TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesEveryText)
     ASSERT_EQ(1u, registry.keys.size());
     // The thirty of old, the head tracker's fifteen, the four of the head's
     // motion, the outside cameras' four, the three of the head on joystick axes,
-    // the transition time, the restored views and the tracker's six of its filter.
-    EXPECT_EQ(64u, registry.keys.begin()->second.size());
-    EXPECT_EQ("0", registry.Text(kKey, "EffectsAtAnyFrameRate"));
+    // the transition time, the restored views, the tracker's six of its filter
+    // and the four of the look into the turn and the level horizon.
+    EXPECT_EQ(68u, registry.keys.begin()->second.size());
+    EXPECT_EQ("1", registry.Text(kKey, "EffectsAtAnyFrameRate"));
     EXPECT_EQ("0", registry.Text(kKey, "GForceOn"));
     EXPECT_EQ("1.000000", registry.Text(kKey, "GForceRate"));
     EXPECT_EQ("0", registry.Text(kKey, "TouchdownOn"));
@@ -55,6 +56,21 @@ TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesEveryText)
     EXPECT_EQ("<missing>", registry.Text(kKey, "ExternalViewActive"));
     EXPECT_EQ("<missing>", registry.Text(kKey, "LookAtViewActive"));
     EXPECT_EQ(0, registry.openKeys);
+}
+
+// The same feel at any frame rate is on for a new user, and for one whose
+// registry never held it; one who switched it off keeps it off.
+TEST(SettingsStore, AnyFrameRateIsOnUnlessSwitchedOff)
+{
+    struct Case { const char* stored; std::int32_t expected; };
+    for (const Case& c : {Case{nullptr, 1}, Case{"0", 0}, Case{"1", 1}}) {
+        SimRegistry registry;
+        registry.SetText(kKey, "GForceOn", "1");  // a key that holds other values
+        if (c.stored != nullptr) registry.SetText(kKey, "EffectsAtAnyFrameRate", c.stored);
+        Settings s{};
+        LoadSettings(registry, s);
+        EXPECT_EQ(c.expected, s.EffectsAtAnyFrameRate) << (c.stored != nullptr ? c.stored : "none stored");
+    }
 }
 
 TEST(SettingsStore, StoredTextsAreConvertedLikeTheCRuntime)

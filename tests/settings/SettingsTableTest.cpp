@@ -69,13 +69,15 @@ const Expected kExpected[] = {
     {"HeadTrackerScalePitch", "1.000000"}, {"HeadTrackerScaleRoll", "1.000000"},
     {"HeadTrackerInvertX", "0"},    {"HeadTrackerInvertY", "0"},      {"HeadTrackerInvertZ", "0"},
     {"HeadTrackerInvertYaw", "0"},  {"HeadTrackerInvertPitch", "0"},  {"HeadTrackerInvertRoll", "0"},
-    {"EffectsAtAnyFrameRate", "0"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
+    {"EffectsAtAnyFrameRate", "1"}, {"GForceOn", "0"},                {"GForceRate", "1.000000"},
     {"TouchdownOn", "0"},           {"ApproachTransitionTime", "3.000000"},
     {"EnableOutsideZoom", "1"},     {"FreeCameraSpeed", "10.000000"}, {"FreeCameraCarried", "0"},
     {"AxisYawRange", "135.000000"}, {"AxisPitchRange", "80.000000"},  {"AxisTurnRate", "90.000000"},
     {"TransitionTime", "0.500000"},   {"RestoreViews", "1"},
     {"HeadTrackerFilterOn", "0"},   {"HeadTrackerMinCutoff", "0.700000"}, {"HeadTrackerBeta", "0.015000"},
     {"HeadTrackerDeadZoneDeg", "0.000000"}, {"HeadTrackerDeadZoneCm", "0.000000"}, {"HeadTrackerCurve", "1.000000"},
+    {"LookIntoTurnOn", "0"},        {"LookIntoTurnRate", "1.000000"}, {"LevelHeadOn", "0"},
+    {"LevelHeadShare", "100.000000"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
     {"LookAtViewActive", nullptr},  {"FreeCameraActive", nullptr},  {"HeadTrackerListening", nullptr},
 };
@@ -107,7 +109,9 @@ TEST(SettingsTable, EveryRowSavesItsDefaultInItsTextFormInTheUsersOrder)
 TEST(SettingsTable, EverySavedRowRoundTripsAndEveryOtherStartsOff)
 {
     // Each field a value of its own within its range, none a default, whole
-    // for integers and exactly representable in six decimals for decimals.
+    // for integers and exactly representable in six decimals for decimals
+    // (a ranged one a 64th of its range apart from the row before, round again
+    // past 63 rows so that it stays in its range).
     Settings changed{};
     SetDefaultSettings(changed);
     for (int i = 0; i < kSettingRowCount; ++i) {
@@ -116,7 +120,7 @@ TEST(SettingsTable, EverySavedRowRoundTripsAndEveryOtherStartsOff)
         if (row.isInteger) {
             changed.*row.integer = row.setup.dropSign ? i + 7 : -(i + 7);
         } else {
-            changed.*row.decimal = limited ? row.setup.low + (row.setup.high - row.setup.low) * (i + 1) / 64.0 : i + 0.125;
+            changed.*row.decimal = limited ? row.setup.low + (row.setup.high - row.setup.low) * (i % 63 + 1) / 64.0 : i + 0.125;
         }
     }
     SimRegistry registry;

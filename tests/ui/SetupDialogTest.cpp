@@ -74,20 +74,21 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
         {IDC_SPOT_TURB_RATE, "0.25"}, {IDC_RUNNING_SPEED, "5.00"}, {IDC_LOOKAT_LATITUDE, "N0d0.00'"},
         {IDC_LOOKAT_LONGITUDE, "E0d0.00'"}, {IDC_LOOKAT_ALTITUDE, "0"}, {IDC_GFORCE_RATE, "1.00"},
         {IDC_APPROACH_TRANS_TIME, "3.0"}, {IDC_FREE_CAMERA_SPEED, "10.0"}, {IDC_TRANSITION_TIME, "0.50"},
+        {IDC_LOOK_INTO_TURN_RATE, "1.00"}, {IDC_LEVEL_HEAD_SHARE, "100"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(text, Readable(c.texts[id])) << id;
-    EXPECT_EQ(21u, c.texts.size());
+    EXPECT_EQ(23u, c.texts.size());
 
     const std::pair<int, bool> checks[] = {
         {IDC_PLACEMENT_RIGHT, true}, {IDC_PLACEMENT_LEFT, false}, {IDC_PLACEMENT_RANDOM, false},
         {IDC_FLYBY_TRAVELLING, false}, {IDC_VIEW_TURB_ON, true}, {IDC_GROUND_TURB_ON, true},
         {IDC_BUFFET_TURB_ON, true}, {IDC_SMOOTH_VIEW, true}, {IDC_GROUND_TURB_SOUND, false},
         {IDC_VIEW_TURB_SOUND, false}, {IDC_GFORCE_ON, false}, {IDC_TOUCHDOWN_ON, false},
-        {IDC_EFFECTS_ANY_FRAME_RATE, false}, {IDC_OUTSIDE_ZOOM, true}, {IDC_FREE_CAMERA_CARRIED, false},
-        {IDC_RESTORE_VIEWS, true},
+        {IDC_EFFECTS_ANY_FRAME_RATE, true}, {IDC_OUTSIDE_ZOOM, true}, {IDC_FREE_CAMERA_CARRIED, false},
+        {IDC_RESTORE_VIEWS, true}, {IDC_LOOK_INTO_TURN_ON, false}, {IDC_LEVEL_HEAD_ON, false},
     };
     for (const auto& [id, on] : checks) EXPECT_EQ(on, c.checks[id]) << id;
-    EXPECT_EQ(16u, c.checks.size());
+    EXPECT_EQ(18u, c.checks.size());
 }
 
 TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
