@@ -47,6 +47,7 @@ set_tests_properties(architecture-guide PROPERTIES LABELS unit)
 # Two runs of a scenario compared: the run's own port left out, and only that.
 add_test(NAME same-trace-compare COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/same_trace_test.py)
 set_tests_properties(same-trace-compare PROPERTIES LABELS unit)
-# A silent band's limit over recordings with dropouts of the output in them.
+# A silent band's limit over recordings with dropouts of the output in them, and
+# the clicks check beside the recording's own glitches and with fades left out.
 add_test(NAME sound-dropouts COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/sound_dropouts_test.py)
 set_tests_properties(sound-dropouts PROPERTIES LABELS unit)

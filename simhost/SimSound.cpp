@@ -153,6 +153,11 @@ RecordingSoundDevice::Buffer& RecordingSoundDevice::Of(SoundBufferId id)
 
 bool RecordingSoundDevice::Write(SoundBufferId id, std::uint32_t offset, const void* data, std::uint32_t size)
 {
+    if (heldBeforeWrite != 0) {
+        const std::uint32_t held = heldBeforeWrite;
+        heldBeforeWrite = 0;
+        AdvanceAll(held);
+    }
     Buffer& b = Of(id);
     if (writeFails || offset > b.data.size() || size > b.data.size() - offset) return false;
     std::memcpy(b.data.data() + offset, data, size);

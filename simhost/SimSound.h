@@ -95,6 +95,9 @@ public:
     int workPerQuestion = 0;
     int workBegun = 0;
     std::uint32_t writeLead = 8;  // bytes from the play cursor to the write cursor while playing
+    // The caller's thread held up before its next write (a busy machine): every
+    // playing buffer plays on this many bytes first, once.
+    std::uint32_t heldBeforeWrite = 0;
     int progressQuestions = 0;
     bool noListener = false;
     bool no3D = false;

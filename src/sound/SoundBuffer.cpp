@@ -241,21 +241,13 @@ bool PlaySoundBuffer(SoundBuffer& s, SoundDevice& device, std::uint32_t priority
     return Start(s, device, priority, looping);
 }
 
-void StopSoundBuffer(SoundBuffer& s, SoundDevice& device)
+namespace {
+
+// Ahead of the write cursor the device has not mixed yet: the fade, and
+// silence round to where it is now. The answer tells a buffer set to end by
+// itself.
+bool WriteStop(SoundBuffer& s, SoundDevice& device, std::uint32_t play, std::uint32_t write)
 {
-    if (s.buffer == 0) return;
-    if (s.stopping != 0) {
-        s.playAfterStop = kNoPlayAfterStop;
-        return;
-    }
-    std::uint32_t play = 0;
-    std::uint32_t write = 0;
-    if (s.fadeOut == 0 || !device.IsPlaying(s.buffer) || !device.Cursors(s.buffer, &play, &write)) {
-        device.Stop(s.buffer);
-        return;
-    }
-    // Ahead of the write cursor the device has not mixed yet: the fade, and
-    // silence round to where it is now.
     const std::uint32_t block = s.format.blockAlign == 0 ? 1 : s.format.blockAlign;
     const std::uint32_t ahead = write % s.size + s.fadeOutLead;
     const std::uint32_t at = ahead % s.size / block * block;
@@ -272,6 +264,37 @@ void StopSoundBuffer(SoundBuffer& s, SoundDevice& device)
     s.stopAt = at;
     s.stopFrom = play;
     s.stopDistance = Travelled(s, play, at) + s.fadeOut;
+    return endsItself;
+}
+
+}  // namespace
+
+void StopSoundBuffer(SoundBuffer& s, SoundDevice& device)
+{
+    if (s.buffer == 0) return;
+    if (s.stopping != 0) {
+        s.playAfterStop = kNoPlayAfterStop;
+        return;
+    }
+    std::uint32_t play = 0;
+    std::uint32_t write = 0;
+    if (s.fadeOut == 0 || !device.IsPlaying(s.buffer) || !device.Cursors(s.buffer, &play, &write)) {
+        device.Stop(s.buffer);
+        return;
+    }
+    const bool endedItself = WriteStop(s, device, play, write);
+    // This thread held up between reading the cursors and writing (a busy
+    // machine) can find the device past where the fade begins: it mixed the
+    // sound there as it was and would go on into the silence after the fade.
+    // The sound is put back and the fade written again from where the device
+    // is now, so that what it mixed runs on unbroken into a fade.
+    std::uint32_t playNow = 0;
+    std::uint32_t writeNow = 0;
+    if (device.Cursors(s.buffer, &playNow, &writeNow) && Travelled(s, play, writeNow) > Travelled(s, play, s.stopAt)) {
+        PutBack(s, device, s.stopAt, s.stopWritten);
+        // A loop set to end by itself must come round again if the new fade lies past its end.
+        if (!WriteStop(s, device, playNow, writeNow) && endedItself) device.Play(s.buffer, 0, true);
+    }
     s.rewindAtStop = 0;
     s.playAfterStop = kNoPlayAfterStop;
 }

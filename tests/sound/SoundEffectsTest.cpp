@@ -695,3 +695,36 @@ TEST_F(SoundFixture, AStopNearTheBuffersEndLetsTheLoopComeRound)
         Played();
     }
 }
+
+// The frame's thread held up between reading the cursors and writing the stop
+// (a busy machine) finds the device already past where the fade was to
+// begin: it has mixed the sound there as it was, and would go on into the
+// silence written after the fade, a click. The stop then fades again from
+// where the device is now, and the sound plays on unbroken up to that fade.
+TEST_F(SoundFixture, AStopOvertakenWhileItIsWrittenFadesFromWhereTheDeviceIsNow)
+{
+    WaveSpec spec;
+    spec.samples = 22050;
+    PlaceAll(spec);
+    Opened();
+    Play(kSoundGroundNoise, 1);
+    Played();
+    RecordingSoundDevice::Buffer& b = Buffer(kSoundGroundNoise);
+    const std::string file = WaveBytes(spec);
+    const std::string sound = file.substr(file.size() - b.data.size());
+    const std::uint32_t lead = 882;     // 20 ms of 16-bit samples past the write cursor
+    const std::uint32_t fadeOut = 440;  // 10 ms
+    b.position = 1000;
+    device.heldBeforeWrite = device.writeLead + lead + 400;
+    ASSERT_EQ(1, Stop(kSoundGroundNoise));
+    const std::uint32_t now = b.position;
+    ASSERT_EQ(1000u + device.writeLead + lead + 400, now);
+    const std::uint32_t at = now + device.writeLead + lead;
+    for (std::uint32_t i = now; i < at; ++i) ASSERT_EQ(sound[i], b.data[i]) << "the sound goes on at " << i;
+    EXPECT_NE(0, b.data[at + 1]) << "fading from there";
+    EXPECT_EQ(0, b.data[at + fadeOut + 1]) << "silent after the fade";
+    Played();
+    Played();
+    EXPECT_FALSE(b.playing);
+    EXPECT_EQ(sound, std::string(b.data.begin(), b.data.end())) << "all put back";
+}

@@ -23,11 +23,20 @@ known height through the same filter). On a busy machine the sound server
 can run dry: the recording then drops to silence for a moment and comes back,
 cut both ways. Such a gap is the server's, not a start or stop of the
 module's: starts and stops within DROPOUT_REACH of one are left out (and
-counted in the message).
+counted in the message). A starved server or recorder also loses or repeats
+a few samples without falling silent: the recording jumps there, which rings
+in the click band as a step does. No fade can make such a jump: a fade is a
+gain, it changes how loud a tone is, never where it is in its cycle, while a
+jump puts the tones that sound on through it out of their cycle (or cuts
+them to silence for a moment and brings them back). Each such jump is the
+recording's own glitch, left out where it lies (_glitch); the step judged is
+the largest one that is not.
 """
 import array
 import bisect
+import cmath
 import json
+import math
 import os
 import subprocess
 
@@ -52,6 +61,11 @@ CLICK_REACH = 0.12          # seconds either side of a start or stop (the marker
 SILENT, SOUNDING = 0.003, 0.01
 DROPOUT_REACH = 0.3         # seconds: sound on both sides of a gap this near
 DROPOUT_SAMPLES = 0.002     # seconds of digital silence that make a gap
+# ... and at most this long: the server's gaps are a mixing period or a few
+# (5 to 70 ms measured under a busy loop on every core but one); a longer
+# silence is the module's own, between a stop and the next start, and a stop
+# before it is judged as any other.
+DROPOUT_LONGEST = 0.1
 
 
 def make_files(kind, path):
@@ -162,18 +176,25 @@ def _dropouts_of(rec):
     return rec.dropouts
 
 
+def _samples_of(rec):
+    """The recording's first channel as it was recorded, read once."""
+    if getattr(rec, "samples", None) is None:
+        raw = subprocess.run(["sox", "-V1", rec.path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1", "-",
+                              "remix", "1"], check=True, stdout=subprocess.PIPE).stdout
+        rec.samples = array.array("h", raw[:len(raw) // 2 * 2])
+    return rec.samples
+
+
 def _dropouts(rec, rate):
-    """Seconds of the recording where it falls silent with sound on both sides."""
-    raw = subprocess.run(["sox", "-V1", rec.path, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1", "-",
-                          "remix", "1"], check=True, stdout=subprocess.PIPE).stdout
-    x = array.array("h", raw[:len(raw) // 2 * 2])
-    need, reach = int(DROPOUT_SAMPLES * rate), int(DROPOUT_REACH * rate)
+    """Seconds of the recording where it falls silent for a moment with sound on both sides."""
+    x = _samples_of(rec)
+    need, longest, reach = int(DROPOUT_SAMPLES * rate), int(DROPOUT_LONGEST * rate), int(DROPOUT_REACH * rate)
     gaps, run = [], 0
     for i, v in enumerate(x):
         if -2 <= v <= 2:
             run += 1
             continue
-        if run >= need:
+        if need <= run <= longest:
             start = i - run
             before = x[max(0, start - reach):start]
             after = x[i:i + reach]
@@ -181,6 +202,101 @@ def _dropouts(rec, rate):
                 gaps.append(start / rate)
         run = 0
     return gaps
+
+
+# A tone's place in its cycle is fitted over FIT seconds on either side of a
+# step, GUARD seconds clear of it (the jump itself in neither fit). A tone
+# sounds on through the step when it is at least STEADY (peak, full scale) on
+# both sides and neither side more than STEADY_RATIO times the other: a fade
+# in or out is then not under way. A tone of amplitude A put out of its cycle
+# by p radians jumps by about A * p: PHASE_BREAK is the break that makes a
+# step of 0.02 in a tone of 0.07 (the loudest steady tones here are 0.1 to
+# 0.5), far beyond what the fits of a steady tone differ by (below 0.01 here).
+GLITCH_FIT = 0.02
+GLITCH_GUARD = 0.001
+GLITCH_STEADY = 0.01
+GLITCH_STEADY_RATIO = 2.0
+GLITCH_PHASE_BREAK = 0.3
+# Every tone within this ratio of itself and in its cycle on both sides: nothing
+# started, stopped or changed loudness there (a source the level moves changes
+# by a few hundredths in FIT seconds).
+GLITCH_SAME = 1.05
+GLITCH_HOLE = 0.00025   # seconds of digital silence in a tone that sounds on: a hole cut in it
+GLITCH_RING = 0.004     # seconds either side of a glitch that its step rings into the click band
+GLITCH_MOST = 50        # glitches looked at around one start or stop before the rest is taken as it is
+
+
+def _tone(x, rate, hz, a, b):
+    """The complex amplitude (peak, full scale) of a tone over samples [a, b),
+    its phase counted from the recording's start, so that a tone going on
+    unbroken has one phase in every window. Hann-weighted: the tones beside it
+    leak in far below it."""
+    a, b = max(0, a), min(len(x), b)
+    if b - a < 2:
+        return 0j
+    turn = cmath.exp(-2j * math.pi * hz / rate)
+    at = cmath.exp(-2j * math.pi * hz * a / rate)
+    total, weights, n = 0j, 0.0, b - a
+    for k in range(n):
+        w = 0.5 - 0.5 * math.cos(2 * math.pi * (k + 0.5) / n)
+        total += x[a + k] * w * at
+        weights += w
+        at *= turn
+    return 2 * total / weights / 32768.0
+
+
+def _hole_near(x, i, reach, hole):
+    """A run of at least hole samples of digital silence within reach of sample i."""
+    run = 0
+    for v in x[max(0, i - reach):i + reach]:
+        run = run + 1 if -2 <= v <= 2 else 0
+        if run >= hole:
+            return True
+    return False
+
+
+def _glitch(x, rate, i):
+    """Whether the recording itself jumps at sample i: the loudest tone that
+    sounds on through it is put out of its cycle, or has a hole cut in it, or
+    nothing starts, stops or changes there at all (samples lost and given
+    back within the guard). A start or stop of the module's, faded or not,
+    leaves every tone that sounds on through it in its cycle and whole, and
+    changes the one that starts or stops; with no tone sounding on, a step is
+    never the recording's."""
+    guard, fit = int(GLITCH_GUARD * rate), int(GLITCH_FIT * rate)
+    loudest, broken, unchanged = 0.0, False, True
+    for hz in list(TONES.values()) + [MARKER_HZ]:
+        before = _tone(x, rate, hz, i - guard - fit, i - guard)
+        after = _tone(x, rate, hz, i + guard, i + guard + fit)
+        low, high = sorted((abs(before), abs(after)))
+        if high < GLITCH_STEADY:
+            continue
+        turned = abs(cmath.phase(after / before)) if low > 0 else math.pi
+        unchanged = unchanged and high <= GLITCH_SAME * low and turned <= GLITCH_PHASE_BREAK
+        if low < GLITCH_STEADY or high > GLITCH_STEADY_RATIO * low or low <= loudest:
+            continue
+        loudest, broken = low, turned > GLITCH_PHASE_BREAK
+    if loudest == 0:
+        return False
+    return broken or unchanged or _hole_near(x, i, 2 * guard, max(2, int(GLITCH_HOLE * rate)))
+
+
+def _largest_step(rec, rate, a, b, limit):
+    """The largest step of the click band in samples [a, b) that is not the
+    recording's own glitch, and the glitches passed over on the way. Only a
+    step over the limit is looked at: one within it passes either way."""
+    band, x = rec.click_band, _samples_of(rec)
+    ring = int(GLITCH_RING * rate)
+    glitches = []
+    for i in sorted(range(a, b), key=lambda k: -abs(band[k])):
+        if any(abs(i - g) <= ring for g in glitches):
+            continue
+        step = abs(band[i]) / rec.step_response
+        if step > limit and len(glitches) < GLITCH_MOST and _glitch(x, rate, i):
+            glitches.append(i)
+            continue
+        return step, glitches
+    return 0.0, glitches
 
 
 @expectation("clicks")
@@ -197,16 +313,20 @@ def check_clicks(e, run):
     _dropouts_of(rec)
     found = sorted(t for lo, hi in _bands(e["clicks"]) for t in _changes(rec, lo, hi) if start <= t <= end)
     changes = [t for t in found if all(abs(t - g) > DROPOUT_REACH for g in rec.dropouts)]
-    worst, at = 0.0, None
+    worst, at, glitches = 0.0, None, set()
     for t in changes:
         a, b = max(0, int((t - CLICK_REACH) * rate)), min(len(rec.click_band), int((t + CLICK_REACH) * rate))
-        peak = max((abs(v) for v in rec.click_band[a:b]), default=0.0) / rec.step_response
+        peak, passed = _largest_step(rec, rate, a, b, e["max"])
+        glitches.update(passed)
         if peak > worst:
             worst, at = peak, t - run.offset
     where = " at %.2f s" % at if at is not None else ""
     msg = "%s: %d starts and stops, largest step %.4f%s, want at most %s" % (name, len(changes), worst, where, e["max"])
     if len(found) > len(changes):
         msg += "; %d left out beside the sound server's %d dropouts" % (len(found) - len(changes), len(rec.dropouts))
+    if glitches:
+        msg += "; the recording's own glitches left out at %s s" % ", ".join(
+            "%.3f" % (g / rate - run.offset) for g in sorted(glitches))
     return worst <= e["max"], msg
 
 
