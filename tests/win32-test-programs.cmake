@@ -32,6 +32,7 @@ if(EXISTS ${ORBISIGHT_GTEST_SOURCE}/CMakeLists.txt)
     ${CMAKE_SOURCE_DIR}/tests/pilot/EffectsTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/ViewPresetsTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/MouseControlTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/pilot/CockpitReachTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/pilot/ViewFileTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/module/FrameTickTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/ElapsedTimeTest.cpp

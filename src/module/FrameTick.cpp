@@ -33,6 +33,20 @@ float MeasureFrameInterval(TickState& tick, std::uint32_t now)
     return interval;
 }
 
+// A length no one would choose (a negative or huge registry value) would turn
+// the box inside out or the neck off the head: each is held to what the dialog offers.
+void CopyReachSettings(const Settings& s, CockpitReach& r)
+{
+    r.neck = NeckState{ClampNaNToZero(s.NeckForward, 0.0, 1.0), ClampNaNToZero(s.NeckDown, 0.0, 1.0)};
+    CockpitBox& b = r.box;
+    b.on = s.CockpitBoxOn;
+    b.forwardFt = ClampNaNToZero(s.CockpitBoxForward, 0.0, 10.0);
+    b.backFt = ClampNaNToZero(s.CockpitBoxBack, 0.0, 10.0);
+    b.upFt = ClampNaNToZero(s.CockpitBoxUp, 0.0, 10.0);
+    b.downFt = ClampNaNToZero(s.CockpitBoxDown, 0.0, 10.0);
+    b.sideFt = ClampNaNToZero(s.CockpitBoxSide, 0.0, 10.0);
+}
+
 void CopySettingsToPilot(const Settings& s, PilotController& p)
 {
     p.effects.latencyRate = s.ViewTurbOn != 0 ? s.ViewTurbRate : 0.0;
@@ -54,6 +68,7 @@ void CopySettingsToPilot(const Settings& s, PilotController& p)
     p.motion.lookIntoTurnRate = s.LookIntoTurnOn != 0 ? s.LookIntoTurnRate : 0.0;
     p.motion.levelShare = s.LevelHeadOn != 0 ? s.LevelHeadShare / 100.0 : 0.0;
     p.head.transitionSeconds = s.TransitionTime;
+    CopyReachSettings(s, p.reach);
 }
 
 // The sound slots as the tick's rules ask for them.

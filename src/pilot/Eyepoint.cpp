@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pilot/CockpitReach.h"
 #include "pilot/EyepointEffects.h"
 #include "math/Easing.h"
 #include "math/EyepointMath.h"
@@ -162,6 +163,17 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
     // head, not the pilot's: it is taken off what the record holds.
     const bool trackerInCopy = RecordGet<std::int32_t>(c.viewRecordCopy, vr::kKind) == kViewKindVirtualCockpit;
     const TrackerOffset written = trackerInCopy ? c.trackerWritten : TrackerOffset{};
+    // An eye offset the host left as the module wrote it says the eye has not
+    // moved: the eye stays exactly where it was, rather than coming back
+    // through the record's 1/256 ft steps and creeping with every change the
+    // host makes elsewhere (its zoom, say) while the head is turned on the neck.
+    const bool sameKind = trackerInCopy && RecordGet<std::int32_t>(host, vr::kKind) == kViewKindVirtualCockpit;
+    bool eyeKept[3];
+    for (std::uint32_t axis = 0; axis < 3; ++axis) {
+        eyeKept[axis] = sameKind && !FieldDiffers<std::int16_t>(c.viewRecordCopy, host, vr::kEyeOffset + 2 * axis);
+    }
+    // The eye the last write showed (a glide may have moved it since).
+    const Vector3 eyeBefore = c.reach.box.lastEye;
     std::memcpy(c.viewRecordCopy, host, kViewRecordSize);
 
     Matrix4 m{};
@@ -177,6 +189,9 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
     angles = angles - written.angles;
 
     c.head.eyePosition = Vector3{EyeAxis(host, 0), EyeAxis(host, 1), EyeAxis(host, 2)} - written.eye;
+    if (eyeKept[0]) c.head.eyePosition.x = eyeBefore.x;
+    if (eyeKept[1]) c.head.eyePosition.y = eyeBefore.y;
+    if (eyeKept[2]) c.head.eyePosition.z = eyeBefore.z;
     // A rotation the host holds as NaNs (a record being rebuilt) gives no
     // direction to adopt: the head keeps its own.
     if (IsFinite(angles)) {
@@ -189,7 +204,38 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
     c.head.eyeTarget = c.head.eyePosition;
     c.head.headTarget = c.head.headAngles;
     c.head.zoomTarget = c.head.zoom;
+    // The host's own eye is the cockpit's reference from now on.
+    CentreBox(c.reach.box, c.head.eyePosition);
     SynchroniseSpotCamera(c.spot, host);
+}
+
+// The box the eye keeps to now: none in the tower (nor while the eye glides
+// there or back), where the eye is far above the cockpit on purpose.
+CockpitBox BoxNow(const PilotController& c)
+{
+    CockpitBox box = c.reach.box;
+    if (c.tower.towerMode != 0 || c.tower.level != 0.0) box.on = 0;
+    return box;
+}
+
+// Held keys and the mouse move the eye between updates; what they moved it
+// by is kept to the box, and the goal (which they set to the eye) with it.
+void KeepMovedEyeInBox(PilotController& c)
+{
+    const Vector3 kept = KeepInBox(BoxNow(c), c.reach.box.lastEye, c.head.eyePosition);
+    if (kept.x == c.head.eyePosition.x && kept.y == c.head.eyePosition.y && kept.z == c.head.eyePosition.z) return;
+    const bool goalOnEye = c.head.eyeTarget.x == c.head.eyePosition.x && c.head.eyeTarget.y == c.head.eyePosition.y &&
+                           c.head.eyeTarget.z == c.head.eyePosition.z;
+    c.head.eyePosition = kept;
+    if (goalOnEye) c.head.eyeTarget = kept;
+}
+
+// After the update: the eye it leaves, and, with the box off, the box on the
+// eye's goal, so that switching it on puts it where the eye stands.
+void NoteEyeForBox(PilotController& c)
+{
+    c.reach.box.lastEye = c.head.eyePosition;
+    if (BoxNow(c).on == 0) CentreBox(c.reach.box, c.head.eyeTarget);
 }
 
 // A zoom field is only ever written with a positive value: a zoom of 0 (the
@@ -212,7 +258,11 @@ bool RotationIsFinite(const Matrix4& m)
     return true;
 }
 
-void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double aircraftPitch)
+// Whether the written eye swings with the head about the neck: not in the
+// record left for whoever drives the view after the module.
+enum class Neck { kTurns, kLeftOut };
+
+void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double aircraftPitch, Neck neck = Neck::kTurns)
 {
     // The head's own angles, the user's head from the tracker, the look round
     // with the hat and the sticks, and what the flight makes it feel.
@@ -220,7 +270,8 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
     const Vector3& felt = c.motion.angles;
     const double pitch = c.head.headAngles.x + tracked.x + c.effects.latencyAngles.x + c.effects.turbulenceAngles.x + c.effects.overspeedAngles.x + felt.x;
     const double heading = c.head.headAngles.y + tracked.y + c.effects.latencyAngles.y + c.effects.turbulenceAngles.y + c.effects.overspeedAngles.y + felt.y;
-    const double bank = c.head.headAngles.z + tracked.z + c.effects.latencyAngles.z + c.effects.turbulenceAngles.z + c.effects.overspeedAngles.z + felt.z;
+    const double lean = LeanBankDegrees(c.reach.lean);
+    const double bank = c.head.headAngles.z + tracked.z + c.effects.latencyAngles.z + c.effects.turbulenceAngles.z + c.effects.overspeedAngles.z + felt.z + lean;
     const Matrix4 p = RotationMatrixX(pitch * kDegreesToRadians);
     const Matrix4 h = RotationMatrixY(heading * kDegreesToRadians);
     const Matrix4 b = RotationMatrixZ(bank * kDegreesToRadians);
@@ -239,11 +290,17 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
             }
         }
     }
-    // The tracked and felt eye stays within the cockpit's bound, as the pilot's own does.
-    const Vector3 moved = c.tracker.eye + c.motion.eye;
-    const Vector3 trackedEye{ClampEyeAxis(c.head.eyePosition.x + moved.x), ClampEyeAxis(c.head.eyePosition.y + moved.y),
-                              ClampEyeAxis(c.head.eyePosition.z + moved.z)};
-    const double eye[3] = {trackedEye.x, trackedEye.y, trackedEye.z};
+    // The tracked, felt and ducked eye stays in the cockpit's box, as the
+    // pilot's own does; the head's turn on the neck swings it from there.
+    const Vector3 moved = c.tracker.eye + c.motion.eye + Vector3{0.0, -CrouchDropFeet(c.reach.lean), 0.0};
+    const Vector3 trackedEye = KeepInBox(BoxNow(c), c.head.eyePosition, c.head.eyePosition + moved);
+    // The tower's eye is a camera above the aircraft, not a head: the neck
+    // eases out as the view rises there and back in as it comes down.
+    const double necked = neck == Neck::kTurns && RotationIsFinite(f) ? 1.0 - c.tower.level : 0.0;
+    const Vector3 swing = necked != 0.0 ? NeckSwing(c.reach.neck, f) * necked : Vector3{};
+    const Vector3 written{ClampEyeAxis(trackedEye.x + swing.x), ClampEyeAxis(trackedEye.y + swing.y),
+                          ClampEyeAxis(trackedEye.z + swing.z)};
+    const double eye[3] = {written.x, written.y, written.z};
     for (std::uint32_t axis = 0; axis < 3; ++axis) {
         RecordPut<std::int16_t>(copy, vr::kEyeOffset + 2 * axis,
                                 TruncateToInt16Bits(eye[axis] * 256.0 - ReferenceAxis(host, axis)));
@@ -251,7 +308,9 @@ void WriteCockpitView(PilotController& c, const ViewRecordBytes& host, double ai
     PutZoom(copy, vr::kZoom, c.head.zoom);
     // The head's heading, the tracked and looked part with it, without the effect offsets.
     RecordPut<std::int16_t>(copy, vr::kHeadHeading, TruncateToInt16Bits((c.head.headAngles.y + tracked.y) / 360.0 * 65536.0));
-    c.trackerWritten = TrackerOffset{tracked + felt, trackedEye - c.head.eyePosition};
+    // The record's eye less this is the pilot's own: what the views store and
+    // the host's changes are read against.
+    c.trackerWritten = TrackerOffset{tracked + felt, written - c.head.eyePosition};
 }
 
 void WriteSpotCamera(PilotController& c)
@@ -297,6 +356,8 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     c.head.eyePosition = Vector3{ClampEyeAxis(c.head.eyePosition.x), ClampEyeAxis(c.head.eyePosition.y), ClampEyeAxis(c.head.eyePosition.z)};
     // The goal too: a glide's end outside the box would carry the eye past it.
     c.head.eyeTarget = Vector3{ClampEyeAxis(c.head.eyeTarget.x), ClampEyeAxis(c.head.eyeTarget.y), ClampEyeAxis(c.head.eyeTarget.z)};
+    KeepMovedEyeInBox(c);
+    if (kind == kViewKindVirtualCockpit) AdvanceLean(c.reach.lean, c.held, glideStep);
 
     // Host-side changes are looked for only in a frame update without a held
     // command. A record of another kind than the copy, though, is adopted in
@@ -326,6 +387,7 @@ int UpdateEyepointAt(const EyepointContext& context, PilotController& c, int mod
     ComposeWrite(before, c.viewRecordCopy, host, out);
     memory.Write(address, out, kViewRecordSize);
 
+    NoteEyeForBox(c);
     c.effects.attitudeChange = c.effects.aircraftAttitude - c.effects.lastAircraftAttitude;
     c.head.lastHeadAngles = c.head.headAngles;
     c.effects.lastAircraftAttitude = c.effects.aircraftAttitude;
@@ -357,9 +419,11 @@ int LeaveOwnHead(HostMemory& memory, PilotController& c)
     c.effects.latencyAngles = Vector3{};
     c.effects.turbulenceAngles = Vector3{};
     c.effects.overspeedAngles = Vector3{};
+    c.reach.lean = LeanState{};
     ViewRecordBytes before;
     std::memcpy(before, c.viewRecordCopy, kViewRecordSize);
-    WriteCockpitView(c, host, aircraftPitch);
+    WriteCockpitView(c, host, aircraftPitch, Neck::kLeftOut);
+    NoteEyeForBox(c);
     ViewRecordBytes out;
     ComposeWrite(before, c.viewRecordCopy, host, out);
     return memory.Write(address, out, kViewRecordSize) ? 1 : 0;

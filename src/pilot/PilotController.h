@@ -9,6 +9,7 @@
 #include "math/WalkingGeo.h"
 #include "host/HostInterface.h"
 #include "pilot/AxisLook.h"
+#include "pilot/CockpitReach.h"
 #include "pilot/FreeCamera.h"
 #include "pilot/HatLook.h"
 #include "pilot/HeadMotion.h"
@@ -196,6 +197,9 @@ struct PilotController {
 
     // Where the scenery's objects lie, for the walking pilot's surface probe.
     SceneryIndex scenery;
+
+    // The neck the head turns on, the box the eye stays in, the lean and duck.
+    CockpitReach reach;
 };
 
 // Where a camera stage turns the pilot's head, in degrees: pitch (positive

@@ -27,13 +27,15 @@ double ZoomGoal(double preset, double current)
     return preset > kLargestRecordZoom ? kLargestRecordZoom : preset;
 }
 
-void RecallCockpit(const ViewPreset& p, HeadState& head, Settings& settings)
+void RecallCockpit(const ViewPreset& p, HeadState& head, CockpitBox& box, Settings& settings)
 {
     settings.ExternalViewActive = 0;  // the walking pilot ends at its next frame
     head.transitionSeconds = settings.TransitionTime;
     // The eyepoint keeps its eye inside its box; a goal outside it would carry
     // the written eye past the box during the glide.
     head.eyeTarget = Vector3{ClampEyeAxis(p.position.x), ClampEyeAxis(p.position.y), ClampEyeAxis(p.position.z)};
+    // The view's eye is the cockpit's reference: the box goes with the view.
+    CentreBox(box, head.eyeTarget);
     head.headTarget = p.angles;
     head.zoomTarget = ZoomGoal(p.zoom, head.zoom);
     if (settings.SmoothView == 0) {
@@ -63,7 +65,7 @@ Vector3 Wrapped(const Vector3& angles)
 
 bool PresetIsEmpty(const ViewPreset& p) { return p.position.x == 0.0 && p.position.y == 0.0 && p.position.z == 0.0; }
 
-void StorePreset(const Settings& settings, const PilotController& c, PresetTable& presets, int slot)
+void StorePreset(const Settings& settings, PilotController& c, PresetTable& presets, int slot)
 {
     if (!ValidSlot(slot)) return;
     ViewPreset& p = presets.slots[slot];
@@ -73,6 +75,8 @@ void StorePreset(const Settings& settings, const PilotController& c, PresetTable
                        c.walker.walkZoom};
     } else {
         p = ViewPreset{kPresetCockpit, c.head.eyeTarget, c.head.headTarget, c.head.zoomTarget};
+        // The eye walked to a new place and stored there takes the box with it.
+        CentreBox(c.reach.box, c.head.eyeTarget);
     }
 }
 
@@ -83,7 +87,7 @@ void RecallPreset(const PresetTable& presets, const EyepointContext& context, Se
     const ViewPreset& p = presets.slots[slot];
     if (PresetIsEmpty(p)) return;
     if (p.kind == kPresetCockpit) {
-        RecallCockpit(p, c.head, settings);
+        RecallCockpit(p, c.head, c.reach.box, settings);
         StartTransition(context, c);
     } else if (p.kind == kPresetWalking) {
         // The walking pilot places itself there at its next frame.

@@ -44,8 +44,9 @@ bool PresetIsEmpty(const ViewPreset& preset);
 
 // Stores where the eyepoint is heading (its goals, so that a store during a
 // glide stores the glide's end), or the walking pilot's place while it walks,
-// in slot 0 to 9; another slot is ignored.
-void StorePreset(const Settings& settings, const PilotController& controller, PresetTable& presets, int slot);
+// in slot 0 to 9; another slot is ignored. A cockpit view stored centres the
+// cockpit's box on its eye.
+void StorePreset(const Settings& settings, PilotController& controller, PresetTable& presets, int slot);
 // Goes to the eyepoint stored in slot 0 to 9: a cockpit preset's goals (and,
 // with SmoothView off, the eyepoint itself) and its transition, or the walking
 // pilot at a walking preset's place. An empty slot changes nothing.

@@ -98,6 +98,17 @@ struct Settings {
     double LookIntoTurnRate;  // 0 to 2; 1 looks 7.5 degrees into a 30 degree bank
     std::int32_t LevelHeadOn;
     double LevelHeadShare;  // percent of the bank (up to 20 degrees) the head rolls against
+    // The neck every head rotation turns about (feet behind and below the eye),
+    // and the box in the cockpit the eye stays in (feet from its reference
+    // position: forward toward the nose, back, up, down, to either side).
+    double NeckForward;
+    double NeckDown;
+    std::int32_t CockpitBoxOn;
+    double CockpitBoxForward;
+    double CockpitBoxBack;
+    double CockpitBoxUp;
+    double CockpitBoxDown;
+    double CockpitBoxSide;
 };
 
 constexpr const char* kSettingsKeyPath = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Orbisight";

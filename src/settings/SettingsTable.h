@@ -192,6 +192,19 @@ inline constexpr SettingRow kRows[] = {
     ORBI_DEC(LookIntoTurnRate, 1.0, kSaved, Edit(IDC_LOOK_INTO_TURN_RATE).Places(2).Within(0.0, 2.0)),
     ORBI_INT(LevelHeadOn, 0, kSaved, Check(IDC_LEVEL_HEAD_ON)),
     ORBI_DEC(LevelHeadShare, 100.0, kSaved, Edit(IDC_LEVEL_HEAD_SHARE).Places(0).Within(0.0, 100.0)),
+    // The neck and the cockpit's box, in feet. The neck's pivot sits 10 cm
+    // behind and 10 cm below the eyes, where a seated pilot's head turns; the
+    // box lets the eye go 45 cm toward the panel, 5 cm back into the seat,
+    // 10 cm up, 30 cm down and 22 cm to either side, the reach of a strapped-in
+    // pilot. A neck of 0 turns the head about the eye as before.
+    ORBI_DEC(NeckForward, 0.33, kSaved, Edit(IDC_NECK_FORWARD).Places(2).Within(0.0, 1.0)),
+    ORBI_DEC(NeckDown, 0.33, kSaved, Edit(IDC_NECK_DOWN).Places(2).Within(0.0, 1.0)),
+    ORBI_INT(CockpitBoxOn, 1, kSaved, Check(IDC_COCKPIT_BOX_ON)),
+    ORBI_DEC(CockpitBoxForward, 1.48, kSaved, Edit(IDC_COCKPIT_BOX_FORWARD).Places(2).Within(0.0, 10.0)),
+    ORBI_DEC(CockpitBoxBack, 0.16, kSaved, Edit(IDC_COCKPIT_BOX_BACK).Places(2).Within(0.0, 10.0)),
+    ORBI_DEC(CockpitBoxUp, 0.33, kSaved, Edit(IDC_COCKPIT_BOX_UP).Places(2).Within(0.0, 10.0)),
+    ORBI_DEC(CockpitBoxDown, 0.98, kSaved, Edit(IDC_COCKPIT_BOX_DOWN).Places(2).Within(0.0, 10.0)),
+    ORBI_DEC(CockpitBoxSide, 0.72, kSaved, Edit(IDC_COCKPIT_BOX_SIDE).Places(2).Within(0.0, 10.0)),
 
     // Switches that start off in every run.
     ORBI_INT(ExternalViewActive, 0, kNotSaved),

@@ -45,6 +45,14 @@
 #define IDC_LOOK_INTO_TURN_ON 1081
 #define IDC_LEVEL_HEAD_SHARE 1082
 #define IDC_LEVEL_HEAD_ON 1083
+#define IDC_NECK_FORWARD 1090 /* the neck and the cockpit's box */
+#define IDC_NECK_DOWN 1091
+#define IDC_COCKPIT_BOX_ON 1092
+#define IDC_COCKPIT_BOX_FORWARD 1093
+#define IDC_COCKPIT_BOX_BACK 1094
+#define IDC_COCKPIT_BOX_UP 1095
+#define IDC_COCKPIT_BOX_DOWN 1096
+#define IDC_COCKPIT_BOX_SIDE 1097
 
 /* The head tracker dialog's. */
 #define IDC_TRACKER_ON 1100

@@ -37,9 +37,10 @@ TEST(SettingsStore, EmptyRegistryGivesDefaultsAndShutdownWritesEveryText)
     ASSERT_EQ(1u, registry.keys.size());
     // The thirty of old, the head tracker's fifteen, the four of the head's
     // motion, the outside cameras' four, the three of the head on joystick axes,
-    // the transition time, the restored views, the tracker's six of its filter
-    // and the four of the look into the turn and the level horizon.
-    EXPECT_EQ(68u, registry.keys.begin()->second.size());
+    // the transition time, the restored views, the tracker's six of its filter,
+    // the four of the look into the turn and the level horizon, and the eight
+    // of the neck and the cockpit's box.
+    EXPECT_EQ(76u, registry.keys.begin()->second.size());
     EXPECT_EQ("1", registry.Text(kKey, "EffectsAtAnyFrameRate"));
     EXPECT_EQ("0", registry.Text(kKey, "GForceOn"));
     EXPECT_EQ("1.000000", registry.Text(kKey, "GForceRate"));

@@ -78,6 +78,9 @@ const Expected kExpected[] = {
     {"HeadTrackerDeadZoneDeg", "0.000000"}, {"HeadTrackerDeadZoneCm", "0.000000"}, {"HeadTrackerCurve", "1.000000"},
     {"LookIntoTurnOn", "0"},        {"LookIntoTurnRate", "1.000000"}, {"LevelHeadOn", "0"},
     {"LevelHeadShare", "100.000000"},
+    {"NeckForward", "0.330000"},    {"NeckDown", "0.330000"},         {"CockpitBoxOn", "1"},
+    {"CockpitBoxForward", "1.480000"}, {"CockpitBoxBack", "0.160000"}, {"CockpitBoxUp", "0.330000"},
+    {"CockpitBoxDown", "0.980000"}, {"CockpitBoxSide", "0.720000"},
     {"ExternalViewActive", nullptr}, {"TrafficViewActive", nullptr},  {"TrafficLockActive", nullptr},
     {"LookAtViewActive", nullptr},  {"FreeCameraActive", nullptr},  {"HeadTrackerListening", nullptr},
 };

@@ -75,9 +75,12 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
         {IDC_LOOKAT_LONGITUDE, "E0d0.00'"}, {IDC_LOOKAT_ALTITUDE, "0"}, {IDC_GFORCE_RATE, "1.00"},
         {IDC_APPROACH_TRANS_TIME, "3.0"}, {IDC_FREE_CAMERA_SPEED, "10.0"}, {IDC_TRANSITION_TIME, "0.50"},
         {IDC_LOOK_INTO_TURN_RATE, "1.00"}, {IDC_LEVEL_HEAD_SHARE, "100"},
+        {IDC_NECK_FORWARD, "0.33"}, {IDC_NECK_DOWN, "0.33"}, {IDC_COCKPIT_BOX_FORWARD, "1.48"},
+        {IDC_COCKPIT_BOX_BACK, "0.16"}, {IDC_COCKPIT_BOX_UP, "0.33"}, {IDC_COCKPIT_BOX_DOWN, "0.98"},
+        {IDC_COCKPIT_BOX_SIDE, "0.72"},
     };
     for (const auto& [id, text] : texts) EXPECT_EQ(text, Readable(c.texts[id])) << id;
-    EXPECT_EQ(23u, c.texts.size());
+    EXPECT_EQ(30u, c.texts.size());
 
     const std::pair<int, bool> checks[] = {
         {IDC_PLACEMENT_RIGHT, true}, {IDC_PLACEMENT_LEFT, false}, {IDC_PLACEMENT_RANDOM, false},
@@ -86,9 +89,10 @@ TEST(SetupDialog, ShowsEveryDefaultInItsDisplayForm)
         {IDC_VIEW_TURB_SOUND, false}, {IDC_GFORCE_ON, false}, {IDC_TOUCHDOWN_ON, false},
         {IDC_EFFECTS_ANY_FRAME_RATE, true}, {IDC_OUTSIDE_ZOOM, true}, {IDC_FREE_CAMERA_CARRIED, false},
         {IDC_RESTORE_VIEWS, true}, {IDC_LOOK_INTO_TURN_ON, false}, {IDC_LEVEL_HEAD_ON, false},
+        {IDC_COCKPIT_BOX_ON, true},
     };
     for (const auto& [id, on] : checks) EXPECT_EQ(on, c.checks[id]) << id;
-    EXPECT_EQ(18u, c.checks.size());
+    EXPECT_EQ(19u, c.checks.size());
 }
 
 TEST(SetupDialog, ReadsEveryEditBackWithItsRule)
