@@ -34,7 +34,7 @@ void BM_FrameTickFreeCamera(benchmark::State& state)
     s.FreeCameraSpeed = 5.0;
     s.FreeCameraCarried = static_cast<std::int32_t>(state.range(1));
     PilotController& p = host.module.pilot;
-    PlaceFreeCamera(p.freeCamera, {{47.0, -122.0, 101.7}, 0.0, 0.0});
+    PlaceFreeCamera(p.freeCamera, {{47.0, -122.0, 101.7}, 0.0, 0.0, 0.0});
     host.platform.now = 10000;
     int i = 0;
     auto tick = [&] {

@@ -32,6 +32,13 @@ void SimDialogControls::AddListColumn(int id, int column, const char* title, int
     columns.insert(columns.begin() + column, {title, widthPixels});
 }
 
+void SimDialogControls::AddTab(int id, int index, const char* title)
+{
+    std::vector<std::string>& t = tabs[id];
+    if (index < 0 || static_cast<std::size_t>(index) > t.size()) return;
+    t.insert(t.begin() + index, title);
+}
+
 void SimDialogControls::InsertListRow(int id, int row, std::uintptr_t data)
 {
     auto& rows = lists[id].rows;

@@ -38,6 +38,11 @@ public:
     void SetListText(int id, int row, int column, const char* text) override;
     int SelectedListRows(int id, int* firstRow) override;
     std::uintptr_t ListRowData(int id, int row) override;
+    void AddTab(int id, int index, const char* title) override;
+    int SelectedTab(int id) override { return selectedTabs[id]; }
+    void SelectTab(int id, int index) override { selectedTabs[id] = index; }
+    void ShowControls(int id, bool shown) override { this->shown[id] = shown; }
+    void Focus(int id) override { focus = id; }
     WindowHandle Window() override { return window; }
     void CentreDialog() override { ++centred; }
     void EndDialog(int code) override;
@@ -46,6 +51,10 @@ public:
     std::map<int, std::string> texts;
     std::map<int, bool> checks;
     std::map<int, SimList> lists;
+    std::map<int, std::vector<std::string>> tabs;
+    std::map<int, int> selectedTabs;
+    std::map<int, bool> shown;  // a control never shown or hidden is as the template has it: shown
+    int focus = 0;
     int centred = 0;
     bool ended = false;
     int endCode = 0;
@@ -62,6 +71,13 @@ struct SimDialog {
     void Check(int id, bool on) { controls.checks[id] = on; }
     void Select(int list, std::set<int> rows) { controls.lists[list].selected = std::move(rows); }
     void Tick() { handler.Tick(controls); }
+    // A click on a tab, and Ctrl+Tab (1) or Ctrl+Shift+Tab (-1).
+    void PickTab(int tabControl, int index)
+    {
+        controls.selectedTabs[tabControl] = index;
+        handler.TabSelected(controls, tabControl);
+    }
+    void StepPage(int step) { handler.StepPage(controls, step); }
     void Release(std::uint32_t message, std::uintptr_t wParam) { handler.InputReleased(controls, message, wParam); }
 };
 

@@ -108,7 +108,7 @@ fi
 # The menu and the dialogs, opened in the host as the user would.
 ui=ok
 if bash "$top/tools/run-scenario.sh" "$top/demo/ui.json" "$out/ui" >/dev/null 2>&1; then
-  for shot in menu setup-dialog key-assignments about head-tracker-dialog; do
+  for shot in menu setup-flyby setup-cockpit setup-outside setup-tracker key-assignments about head-tracker-dialog; do
     if [ -f "$out/ui/shots/$shot.png" ]; then cp "$out/ui/shots/$shot.png" "$out/$shot.png"; else ui=missing; fi
   done
 else
@@ -130,7 +130,7 @@ else
   echo "  screenshot  (none was taken; see $out/host.log)"
 fi
 if [ "$ui" = ok ]; then
-  echo "  menu, dialogs  $out/menu.png, setup-dialog.png, key-assignments.png, about.png, head-tracker-dialog.png"
+  echo "  menu, dialogs  $out/menu.png, setup-{flyby,cockpit,outside,tracker}.png, key-assignments.png, about.png, head-tracker-dialog.png"
 else
   echo "  menu, dialogs  (the run $ui; see $out/ui/host.log)"
 fi

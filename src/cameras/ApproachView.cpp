@@ -23,9 +23,7 @@ constexpr double kPickDepthPerZoom = 0.5 / kHalfWidthAtUnitDepth;
 // From the aircraft's frame into the local one (x east, y up, z north).
 void AircraftToLocal(const FlightState& flight, Vector3& v)
 {
-    RotateZ(v, flight.bank * kDegreesToRadians);
-    RotateX(v, flight.pitch * kDegreesToRadians);
-    RotateY(v, flight.heading * kDegreesToRadians);
+    FrameToLocal({flight.pitch, flight.heading, flight.bank}, v);
 }
 
 std::int32_t CachedViewKind(const PilotController& pilot)

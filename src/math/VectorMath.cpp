@@ -33,6 +33,37 @@ void RotateX(Vector3& v, double a) { Apply(TurnAbout(0, a), v); }
 void RotateY(Vector3& v, double a) { Apply(TurnAbout(1, a), v); }
 void RotateZ(Vector3& v, double a) { Apply(TurnAbout(2, a), v); }
 
+void FrameToLocal(const Attitude& a, Vector3& v)
+{
+    RotateZ(v, a.bank * kDegreesToRadians);
+    RotateX(v, a.pitch * kDegreesToRadians);
+    RotateY(v, a.heading * kDegreesToRadians);
+}
+
+void LocalToFrame(const Attitude& a, Vector3& v)
+{
+    RotateY(v, -a.heading * kDegreesToRadians);
+    RotateX(v, -a.pitch * kDegreesToRadians);
+    RotateZ(v, -a.bank * kDegreesToRadians);
+}
+
+// The turns of FrameToLocal taken off one by one: the forward axis gives the
+// heading, then the pitch; the up axis, with both undone, the bank.
+Attitude AttitudeOfAxes(Vector3 forward, Vector3 up)
+{
+    const double heading = std::atan2(forward.x, forward.z);
+    RotateY(forward, -heading);
+    RotateY(up, -heading);
+    const double pitch = std::atan2(-forward.y, forward.z);
+    RotateX(up, -pitch);
+    const double bank = std::atan2(-up.x, up.y);
+    // Back to degrees by the factor FrameToLocal turned them with, so that an
+    // angle within (-180, 180] comes back as it went (the two constants'
+    // product is 1 only to 3e-11, a drift for a camera carried through this
+    // every frame). A whole turn of atan2's is 360 + 1e-8 of those degrees.
+    return {pitch / kDegreesToRadians, heading / kDegreesToRadians, bank / kDegreesToRadians};
+}
+
 double Length(const Vector3& v)
 {
     return std::sqrt(Dot(v, v));

@@ -116,6 +116,23 @@ inline SineCosine SineCosineNear(NearbyAngle& anchor, double radians)
     return anchor.full;
 }
 
+// A frame's attitude in degrees, as the host gives the aircraft's: pitch
+// (positive nose down), heading, bank.
+struct Attitude {
+    double pitch;
+    double heading;
+    double bank;
+};
+// From a frame so turned into the local one (its x right, y up, z forward):
+// the bank, then the pitch, then the heading.
+void FrameToLocal(const Attitude& attitude, Vector3& v);
+// The other way: from the local frame into the turned one.
+void LocalToFrame(const Attitude& attitude, Vector3& v);
+// The attitude of the frame whose forward (z) and up (y) axes lie along these
+// local vectors: heading in (-180, 180], pitch in [-90, 90], bank in (-180,
+// 180]; an attitude within those comes back as FrameToLocal took it.
+Attitude AttitudeOfAxes(Vector3 forward, Vector3 up);
+
 inline double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Length(const Vector3& v);
 // v divided by its length; a vector of length exactly 0 becomes (0, 0, 1).

@@ -127,11 +127,13 @@ int CentreTracker(Module& m, const char*)
     return 1;
 }
 
-// The goal is set whatever the view: the cockpit's zoom glides there once it is shown.
+// The goal is set whatever the view: the cockpit's zoom glides there once it
+// is shown, the outside camera's is 1 once it is, the free camera's glides too.
 int ResetZoomAction(Module& m, const char*)
 {
     m.pilot.head.transitionSeconds = m.settings.TransitionTime;
     ResetZoom(m.pilot.head);
+    ResetOutsideZooms(*m.memory, FindActiveView(*m.memory, m.pilot.host), m.pilot);
     return 1;
 }
 
@@ -140,38 +142,36 @@ int ResetZoomAction(Module& m, const char*)
 int ZoomIn(Module& m, const char*) { return ZoomActiveView(EyepointContextOf(m), m.pilot, 1.0); }
 int ZoomOut(Module& m, const char*) { return ZoomActiveView(EyepointContextOf(m), m.pilot, -1.0); }
 
-// The free camera starts at the eye the user sees: the walker's, the
-// cockpit's, or the outside camera's where it was last seen.
-FreeCameraPose SeenEye(Module& m)
-{
-    const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
-    const std::int32_t kind = view != 0 ? m.memory->GetChecked<std::int32_t>(view + kViewKindOffset) : 0;
-    if (kind == kViewKindWalking && m.pilot.walker.walkingStarted != 0) return WalkerEyePose(m.pilot);
-    if (kind != kViewKindCockpit && kind != kViewKindVirtualCockpit && m.output.cameraShown != 0) {
-        return OutsideCameraPose(m.flight, m.output.shownCamera);
-    }
-    return CockpitEyePose(m.flight, m.pilot);
-}
+// The free camera glides in from the eye the user sees (the walker's, the
+// cockpit's, or the outside camera's where it was last seen) and out to the
+// view it left, over the view's transition time.
+double FreeCameraGlideSeconds(const Settings& s) { return s.SmoothView != 0 ? s.TransitionTime : 0.0; }
 
 int FreeCamera(Module& m, const char*)
 {
     Settings& s = m.settings;
     FreeCameraPlace& place = m.presets.freeCamera;
+    FreeCameraState& camera = m.pilot.freeCamera;
     s.FreeCameraActive = 1 - s.FreeCameraActive;
     if (s.FreeCameraActive == 0) {
-        place = FreeCameraPlaceOf(m.pilot.freeCamera);  // a view file written later keeps it
+        place = FreeCameraPlaceOf(camera);  // a view file written later keeps it
+        StartFreeCameraGlideOut(camera, FreeCameraGlideSeconds(s));
         return 1;
     }
     s.InternalViewActive = 1;  // the view update flies it
+    const HostAddress view = FindActiveView(*m.memory, m.pilot.host);
+    const std::int32_t kind = view != 0 ? m.memory->GetChecked<std::int32_t>(view + kViewKindOffset) : 0;
+    double seenZoom = 1.0;
+    const FreeCameraPose seen = SeenEyePose(m.flight, m.pilot, kind, seenZoom);
     if (place.pending != 0) {
         // A view file's place: the camera starts where it was left then.
-        PlaceFreeCamera(m.pilot.freeCamera, {{place.latitudeDeg, place.longitudeDeg, place.altitudeM}, place.heading,
-                                             place.pitch});
-        m.pilot.freeCamera.zoom = place.zoom;
+        PlaceFreeCamera(camera, {{place.latitudeDeg, place.longitudeDeg, place.altitudeM}, place.heading, place.pitch, 0.0});
+        camera.zoom = place.zoom;
         place.pending = 0;
     } else {
-        PlaceFreeCamera(m.pilot.freeCamera, SeenEye(m));
+        PlaceFreeCamera(camera, seen);
     }
+    StartFreeCameraGlideIn(camera, seen, seenZoom, FreeCameraGlideSeconds(s));
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "pilot/Eyepoint.h"
 #include "pilot/FreeCamera.h"
 #include "pilot/HeadMotion.h"
+#include "pilot/MouseControl.h"
 #include "pilot/WalkingPilot.h"
 #include "host/ElapsedTime.h"
 #include "host/HostInterface.h"
@@ -91,6 +92,7 @@ int UpdateViews(Clock& clock, const EyepointContext& context, PilotController& c
     // finds the same active view: the view array is walked once a frame.
     const HostAddress view = FindActiveView(context.memory, c.host);
     UpdateEyepointAt(context, c, kEyepointFrame, view);
+    ShowOutsideZoomReset(context.memory, view, c);
     // The free camera has the view while it runs (and until its record is
     // back); the walker, if it was out, carries on after it.
     if (FreeCameraOwnsView(c.freeCamera)) {
@@ -173,6 +175,9 @@ void ExternalCameraStep(Module& m)
         m.output.shownCamera = camera;
         m.output.cameraShown = 1;
     }
+    // Where the free camera glides back to when it leaves for the outside view.
+    m.pilot.freeCamera.outsideCamera = m.output.shownCamera;
+    m.pilot.freeCamera.outsideCameraShown = m.output.cameraShown;
 
     HoldHeadForCameras(m);
 }

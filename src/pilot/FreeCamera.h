@@ -5,10 +5,13 @@
 // left where it is in the world, or carried along with the aircraft. It shows
 // through the host's view as the walking pilot does (the view record rebuilt
 // from the one saved at its start, the host's eye and projection), and its
-// end puts that record back, so the view the user had returns unchanged.
+// end puts that record back, so the view the user had returns unchanged. It
+// glides in from the eye the user saw and out to the eye of the view that
+// comes back, over the view's transition time.
 #include <cstdint>
 
 #include "host/ViewRecord.h"
+#include "math/Easing.h"
 #include "math/VectorMath.h"
 #include "math/WalkingGeo.h"
 #include "pilot/ViewPresets.h"
@@ -26,11 +29,14 @@ constexpr double kFreeCameraSpeedStep = 2.0;      // each command doubles or hal
 constexpr double kFreeCameraClearanceM = 1.0;     // above the ground or a roof
 constexpr double kFreeCameraPitchLimit = 89.0;    // degrees up or down
 
-// Where the camera is and looks: degrees and metres, positive pitch looks down.
+// Where the camera is and looks: degrees and metres, positive pitch looks
+// down; the bank is the carried camera's share of the aircraft's (or the
+// cockpit's it glides in from), 0 for a camera left level.
 struct FreeCameraPose {
     WalkGeoPoint eye;
     double heading;
     double pitch;
+    double bank;
 };
 
 // The joystick axes bound to the free camera this frame, each a deflection
@@ -54,16 +60,44 @@ struct FreeCameraState {
     double speed;          // copy of FreeCameraSpeed, metres per second
     FreeCameraPose pose;
     double zoom;
-    // Carried along: the camera from the aircraft in the frame of its heading
-    // (x right, y up, z forward, metres) and its heading from the aircraft's.
-    Vector3 offset;
-    double relativeHeading;
-    std::int32_t offsetKept;  // offset holds the last frame's
+    // Carried along: the camera's place (metres) and its forward and up axes
+    // in the aircraft's frame (x right, y up, z forward); where the aircraft
+    // was and how it lay at the last frame, and the pose the camera had then
+    // (a pose changed since, by the mouse, takes a new place in that frame).
+    Vector3 bodyOffset, bodyForward, bodyUp;
+    WalkGeoPoint carrierAt;
+    Attitude carrierAttitude;
+    FreeCameraPose carriedPose;
+    std::int32_t carrierKept;  // the fields above hold the last frame's
+    // What the user sees: the camera itself, but on the way in from the eye
+    // the user saw and on the way out to the view that comes back.
+    FreeCameraPose shown;
+    double shownZoom;
+    EaseClock glide;       // the way in or out
+    EaseClock zoomGlide;   // the zoom's on the way in or out, and after a reset
+    EaseClock levelGlide;  // a banked camera left in the world levels
+    std::int32_t levelling;
+    // The outside camera as last written (radians, feet), for the way back to it.
+    GeoPosition outsideCamera;
+    std::int32_t outsideCameraShown;
     FreeCameraAxes axes;
 };
 
 // The free camera's start: the pose the user sees now, zoom 1.
 void PlaceFreeCamera(FreeCameraState& state, const FreeCameraPose& pose);
+// Its way in from the eye the user sees (pose and zoom) to the camera, or its
+// way out from what it shows to the view that comes back, over `seconds`
+// (0 cuts).
+void StartFreeCameraGlideIn(FreeCameraState& state, const FreeCameraPose& seen, double seenZoom, double seconds);
+void StartFreeCameraGlideOut(FreeCameraState& state, double seconds);
+// The zoom back to 1 over `seconds`.
+void ResetFreeCameraZoom(FreeCameraState& state, double seconds);
+
+// The eye the user sees in a view of this kind, and its zoom: the walker's
+// while it walks, the outside camera's where it was last written, else the
+// cockpit's. While the free camera is on, what it shows.
+FreeCameraPose SeenEyePose(const FlightState& flight, const PilotController& pilot, std::int32_t viewKind,
+                           double& zoom);
 
 // The poses the user may be seeing: the cockpit's eye (the aircraft's point
 // plus the eye's offset in the record copy, turned by the head and the

@@ -215,4 +215,21 @@ void ResetZoom(HeadState& head)
     StartEase(head.zoomGlide, head.transitionSeconds);
 }
 
+void ResetOutsideZooms(HostMemory& memory, HostAddress view, PilotController& c)
+{
+    c.outside.zoom = 1.0;
+    c.outside.resetPending = 1;
+    ShowOutsideZoomReset(memory, view, c);
+    ResetFreeCameraZoom(c.freeCamera, c.head.transitionSeconds);
+}
+
+void ShowOutsideZoomReset(HostMemory& memory, HostAddress view, PilotController& c)
+{
+    if (c.outside.resetPending == 0 || view == 0) return;
+    if (memory.GetChecked<std::int32_t>(view + kViewKindOffset) != kViewKindOther3d) return;
+    if (!memory.IsWritable(view + view_record::kSpotZoom, 2)) return;
+    memory.Put<std::int16_t>(view + view_record::kSpotZoom, TruncateToInt16Bits(c.outside.zoom * kZoomFieldScale));
+    c.outside.resetPending = 0;
+}
+
 }  // namespace orbisight

@@ -2,6 +2,7 @@
 // Mouse look, mouse move and wheel zoom.
 #include <cstdint>
 
+#include "ports/HostMemory.h"
 #include "ports/Platform.h"
 
 namespace orbisight {
@@ -10,7 +11,6 @@ namespace orbisight {
 constexpr double kLeastZoom = 0.25;
 constexpr double kGreatestZoom = 32.0;
 
-class HostMemory;
 struct EyepointContext;
 struct PilotController;
 struct HeadState;
@@ -54,5 +54,11 @@ double WheelNotches(std::uintptr_t wParam);
 // The cockpit zoom glides back to 1.0 over the transition time; the wheel's
 // steps never land on it again by themselves.
 void ResetZoom(HeadState& head);
+// The outside camera's zoom back to 1 as well, in the host's record at once
+// where `view` shows it, else at the first frame one does; and the free
+// camera's, over the head's transition time.
+void ResetOutsideZooms(HostMemory& memory, HostAddress view, PilotController& controller);
+// Once a frame: the outside camera's reset into `view`, once it shows it.
+void ShowOutsideZoomReset(HostMemory& memory, HostAddress view, PilotController& controller);
 
 }  // namespace orbisight

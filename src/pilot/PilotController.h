@@ -176,8 +176,11 @@ struct PilotController {
     SpotCamera spot;
     // The zoom of the host's outside camera (the view the fly-by and the
     // approach camera place); 0 until the first zoom, which starts from the
-    // host's own.
-    struct { double zoom; } outside;
+    // host's own. A reset waits for a frame that shows the outside camera.
+    struct {
+        double zoom;
+        std::int32_t resetPending;
+    } outside;
     WalkerState walker;
     FreeCameraState freeCamera;
     HeldCommands held;

@@ -29,6 +29,15 @@ public:
     virtual int SelectedListRows(int id, int* firstRow) = 0;
     virtual std::uintptr_t ListRowData(int id, int row) = 0;
 
+    // A tab control's tabs (added in order from 0), and the one selected.
+    virtual void AddTab(int id, int index, const char* title) = 0;
+    virtual int SelectedTab(int id) = 0;
+    virtual void SelectTab(int id, int index) = 0;
+    // Shows or hides every control of that id (the labels and frames of a page share one).
+    virtual void ShowControls(int id, bool shown) = 0;
+    // The keyboard focus to the control.
+    virtual void Focus(int id) = 0;
+
     // The dialog window itself.
     virtual WindowHandle Window() = 0;
     // Moves the dialog to the centre of the screen, keeping its size.
@@ -52,6 +61,12 @@ public:
     virtual std::uint32_t TickMilliseconds() const { return 0; }
     virtual void Tick(DialogControls&) {}
     virtual void InputReleased(DialogControls&, std::uint32_t /*message*/, std::uintptr_t /*wParam*/) {}
+
+    // A dialog with pages: the user picked another tab of the tab control of
+    // that id, or pressed Ctrl+Tab (step 1) or Ctrl+Shift+Tab (step -1).
+    virtual bool HasPages() const { return false; }
+    virtual void TabSelected(DialogControls&, int /*id*/) {}
+    virtual void StepPage(DialogControls&, int /*step*/) {}
 };
 
 class Dialogs {

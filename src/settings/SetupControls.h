@@ -54,6 +54,14 @@
 #define IDC_COCKPIT_BOX_DOWN 1096
 #define IDC_COCKPIT_BOX_SIDE 1097
 
+/* The setup dialog's pages: its tab control, and the one id that the labels
+   and frames of each page share (so that a page shows and hides as a whole). */
+#define IDC_SETUP_PAGES 1190
+#define IDC_PAGE_FLYBY_TEXT 1191
+#define IDC_PAGE_COCKPIT_TEXT 1192
+#define IDC_PAGE_OUTSIDE_TEXT 1193
+#define IDC_PAGE_TRACKER_TEXT 1194
+
 /* The head tracker dialog's. */
 #define IDC_TRACKER_ON 1100
 #define IDC_TRACKER_PORT 1101

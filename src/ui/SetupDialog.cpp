@@ -8,6 +8,7 @@
 #include "cameras/Padlock.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
+#include "settings/SetupPages.h"
 #include "ui/DialogNotice.h"
 #include "ui/HeadTrackerDialog.h"
 #include "ui/Resources.h"
@@ -249,6 +250,35 @@ void StoreSetupDialog(DialogControls& c, Settings& s, GeoPosition& lookAt)
     lookAt.altitudeFeet = ReadDecimal(c, IDC_LOOKAT_ALTITUDE);
 }
 
+void AddSetupPages(DialogControls& c)
+{
+    for (int n = 0; n < kSetupPageCount; ++n) c.AddTab(IDC_SETUP_PAGES, n, kSetupPageTitles[n]);
+    ShowSetupPage(c, 0);
+}
+
+void ShowSetupPage(DialogControls& c, int page)
+{
+    if (page < 0 || page >= kSetupPageCount) page = 0;
+    c.SelectTab(IDC_SETUP_PAGES, page);
+    // Hidden first, so that no two pages' controls show together even for a moment.
+    for (const SetupControlPage& p : kSetupControlPages) {
+        if (static_cast<int>(p.page) != page) c.ShowControls(p.control, false);
+    }
+    for (const SetupControlPage& p : kSetupControlPages) {
+        if (static_cast<int>(p.page) == page) c.ShowControls(p.control, true);
+    }
+}
+
+void StepSetupPage(DialogControls& c, int step)
+{
+    const int page = c.SelectedTab(IDC_SETUP_PAGES);
+    const int from = page < 0 || page >= kSetupPageCount ? 0 : page;
+    ShowSetupPage(c, ((from + step) % kSetupPageCount + kSetupPageCount) % kSetupPageCount);
+    // The focus may have been on a control now hidden: the tabs take it, and
+    // Tab goes on into the page shown.
+    c.Focus(IDC_SETUP_PAGES);
+}
+
 namespace {
 
 class SetupHandler final : public DialogHandler {
@@ -268,6 +298,7 @@ public:
     {
         NotifyHostOfDialog(dialogs_, hostMainWindow_);
         FillSetupDialog(c, settings_, lookAt_);
+        AddSetupPages(c);
         NoticeUnsavedChanges(dialogs_, c.Window(), log_);
     }
 
@@ -276,7 +307,12 @@ public:
         if (id == IDC_OK) {
             // A point off the earth is no place to look at: the user is told
             // which field, and the dialog stays open, nothing stored, to put it right.
+            // The field is shown, on its page, before the notice names it,
+            // and has the focus to be typed over once the notice is closed.
             if (const char* refused = RefusedPadlockPoint(c)) {
+                const int field = refused == kLatitudeRefused ? IDC_LOOKAT_LATITUDE : IDC_LOOKAT_LONGITUDE;
+                ShowSetupPage(c, SetupPageOf(field));
+                c.Focus(field);
                 dialogs_.ShowNotice(c.Window(), refused);
                 return;
             }
@@ -290,6 +326,13 @@ public:
             HeadTrackerDialog(dialogs_, c.Window(), hostMainWindow_, settings_, tracker_);
         }
     }
+
+    bool HasPages() const override { return true; }
+    void TabSelected(DialogControls& c, int id) override
+    {
+        if (id == IDC_SETUP_PAGES) ShowSetupPage(c, c.SelectedTab(IDC_SETUP_PAGES));
+    }
+    void StepPage(DialogControls& c, int step) override { StepSetupPage(c, step); }
 
 private:
     Dialogs& dialogs_;

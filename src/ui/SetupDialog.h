@@ -53,6 +53,13 @@ constexpr char kLongitudeRefused[] =
     "or degrees alone, such as -122.308.";
 const char* RefusedPadlockPoint(DialogControls& controls);
 
+// The pages: the tabs added and the first page shown (on opening); one page
+// shown, every other page's controls hidden and their values kept; the page
+// step pages on (Ctrl+Tab: 1) or back (-1), round the ends.
+void AddSetupPages(DialogControls& controls);
+void ShowSetupPage(DialogControls& controls, int page);
+void StepSetupPage(DialogControls& controls, int step);
+
 // The longest edit text read back, and the longest degrees or minutes part of an angle.
 constexpr std::uint32_t kSetupTextLimit = 127;
 constexpr std::uint32_t kAnglePartLimit = 15;

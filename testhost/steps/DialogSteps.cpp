@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,23 @@ Json ControlState(HWND control)
         c["list"] = ListState(control);
         return c;
     }
+    c["visible"] = IsWindowVisible(control) != FALSE;
+    if (_stricmp(cls.c_str(), "SysTabControl32") == 0) {
+        Json tabs = Json::array();
+        const int count = static_cast<int>(SendMessageA(control, TCM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count && i < 64; ++i) {
+            char title[kListTextSize] = {};
+            TCITEMA item = {};
+            item.mask = TCIF_TEXT;
+            item.pszText = title;
+            item.cchTextMax = sizeof title;
+            SendMessageA(control, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            tabs.push_back(Utf8(title));
+        }
+        c["tabs"] = tabs;
+        c["selected"] = static_cast<int>(SendMessageA(control, TCM_GETCURSEL, 0, 0));
+        return c;
+    }
     c["text"] = TextOf(control);
     if (_stricmp(cls.c_str(), "Button") == 0) {
         const LONG kind = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
@@ -135,9 +153,15 @@ void DialogRead(StepContext& c, const Step& step)
         e["caption"] = TextOf(dialog);
         Json controls = Json::object();
         Json statics = Json::array();
+        // Labels and frames that share one id (those of a page of a dialog
+        // with pages) are gathered with the static texts too.
+        std::map<int, int> uses;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            ++uses[static_cast<short>(GetDlgCtrlID(child))];
+        }
         for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
             const int id = static_cast<short>(GetDlgCtrlID(child));
-            if (id == -1) {
+            if (id == -1 || uses[id] > 1) {
                 statics.push_back(TextOf(child));
             } else {
                 controls[std::to_string(id)] = ControlState(child);
@@ -181,6 +205,13 @@ bool TargetPoint(HWND dialog, const Json& a, POINT& at)
     HWND control = GetDlgItem(dialog, a.at("id").get<int>());
     if (control == nullptr) return false;
     RECT r = {};
+    if (a.contains("tab")) {
+        // The tab of that index of a tab control, as a user clicks it.
+        if (!SendMessageA(control, TCM_GETITEMRECT, a.at("tab").get<WPARAM>(), reinterpret_cast<LPARAM>(&r))) return false;
+        MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        at = Centre(r);
+        return true;
+    }
     int row = a.value("row", -1);
     if (a.contains("rowText")) {
         // The first row whose first column reads so.

@@ -102,6 +102,32 @@ TEST(Rotations, LeaveTheirOwnAxisBitForBitAndUndoEachOther)
     }
 }
 
+// The attitude read back from a frame's forward and up axes is the one that
+// turned them, for attitudes all round (pitch short of straight up or down),
+// and the frame's turn and its undoing are each other's inverse.
+TEST(Attitude, ReadBackFromTheAxesItTurned)
+{
+    const Attitude cases[] = {
+        {0, 0, 0}, {-10, 0, 0}, {0, 30, 0}, {0, 0, 45}, {20, 270, 60}, {-15, 120, -45},
+        {5, -170, 170}, {85, 10, -100}, {-89, 179, 0},
+    };
+    for (const Attitude& a : cases) {
+        Vector3 forward{0, 0, 1}, up{0, 1, 0};
+        FrameToLocal(a, forward);
+        FrameToLocal(a, up);
+        const Attitude back = AttitudeOfAxes(forward, up);
+        EXPECT_NEAR(a.pitch, back.pitch, 1e-9) << a.pitch << " " << a.heading << " " << a.bank;
+        // atan2's whole turn is 360 + 1e-8 of the module's degrees.
+        EXPECT_NEAR(0.0, WrapDegrees180(a.heading - back.heading), 2e-8) << a.heading;
+        EXPECT_NEAR(0.0, WrapDegrees180(a.bank - back.bank), 1e-9) << a.bank;
+
+        Vector3 v{3.0, -4.0, 12.0};
+        FrameToLocal(a, v);
+        LocalToFrame(a, v);
+        ExpectNear(Vector3{3.0, -4.0, 12.0}, v, 1e-12, "there and back");
+    }
+}
+
 // An attitude as a flight moves it: small steps, past a whole turn, a jump to
 // another airport, an angle that is not a number and the one after it.
 TEST(SineCosineNear, FollowsTheLibraryOverAFlightWithoutDrifting)

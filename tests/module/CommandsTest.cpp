@@ -13,8 +13,10 @@
 #include "input/Bindings.h"
 #include "module/Commands.h"
 #include "module/InputRouter.h"
+#include "module/ViewOutput.h"
 #include "host/HostInterface.h"
 #include "pilot/ViewPresets.h"
+#include "pilot/WalkingPilot.h"
 #include "settings/ModuleLog.h"
 #include "simhost/SimHost.h"
 #include "simhost/SimScene.h"
@@ -436,4 +438,62 @@ TEST(DispatchCommand, AnEmptyViewsRecallIsToldOfInTheLogOnce)
     EXPECT_NE(std::string::npos, log.find("Cockpit view 7 is empty")) << log;
     EXPECT_EQ(log.find("Cockpit view 4"), log.rfind("Cockpit view 4")) << "once: " << log;
     EXPECT_EQ(std::string::npos, log.find("Cockpit view 2")) << log;
+}
+
+namespace {
+
+namespace vr = orbisight::view_record;
+
+// One frame's view update 50 ms after the last, the free camera's switch as the tick copies it.
+void Views(Bound& b)
+{
+    b.host.platform.now += 50;
+    b.m.pilot.freeCamera.active = b.m.settings.FreeCameraActive;
+    b.scene.SetRecord<std::int32_t>(walker_record::kWidth, 800);
+    b.scene.SetRecord<std::int32_t>(walker_record::kHeight, 600);
+    UpdateViews(*b.m.platform, EyepointContextOf(b.m), b.m.pilot);
+}
+
+std::int16_t SpotZoomField(Bound& b) { return b.scene.Record<std::int16_t>(vr::kSpotZoom); }
+
+}  // namespace
+
+// ResetZoom brings the outside camera's zoom back to 1 as well as the
+// cockpit's: into the host's record at once where it is shown, else at the
+// first frame it is (the cockpit's record keeps its field meanwhile); and the
+// free camera's, over the glide, ending on 1 exactly.
+TEST(DispatchCommand, ResetZoomBringsTheOutsideAndTheFreeCameraBackTo1)
+{
+    for (const bool shown : {true, false}) {
+        Bound b;
+        b.host.platform.now = 10000;
+        b.scene.SetViewKind(shown ? kViewKindOther3d : kViewKindVirtualCockpit);
+        b.scene.SetRecord<std::int16_t>(vr::kSpotZoom, 160);
+        b.m.pilot.outside.zoom = 2.5;
+        EXPECT_EQ(1, b.Press("ResetZoom"));
+        EXPECT_EQ(shown ? 64 : 160, SpotZoomField(b)) << shown;
+        b.scene.SetViewKind(kViewKindOther3d);
+        Views(b);
+        EXPECT_EQ(64, SpotZoomField(b)) << shown;
+        EXPECT_EQ(1, b.Press("ZoomIn"));
+        EXPECT_EQ(static_cast<std::int16_t>(1.2 * 64), SpotZoomField(b)) << "the next notch starts from 1";
+    }
+
+    Bound b;
+    b.host.platform.now = 10000;
+    b.m.settings.TransitionTime = 0.5;
+    Views(b);
+    EXPECT_EQ(1, b.Press("ToggleFreeCamera"));
+    for (int i = 0; i < 20; ++i) Views(b);
+    b.m.pilot.freeCamera.zoom = 4.0;
+    Views(b);
+    ASSERT_EQ(4 * 64, SpotZoomField(b));
+    EXPECT_EQ(1, b.Press("ResetZoom"));
+    std::int16_t last = SpotZoomField(b);
+    for (int i = 0; i < 10; ++i) {
+        Views(b);
+        EXPECT_LE(SpotZoomField(b), last) << "on its way down, frame " << i;
+        last = SpotZoomField(b);
+    }
+    EXPECT_EQ(64, SpotZoomField(b)) << "1 once the glide is over";
 }

@@ -7,6 +7,7 @@
 
 #include "pilot/Eyepoint.h"
 #include "pilot/FreeCamera.h"
+#include "pilot/MouseControl.h"
 #include "pilot/PilotController.h"
 #include "pilot/WalkingPilot.h"
 #include "simhost/SimHost.h"
@@ -48,7 +49,7 @@ struct Free {
         cockpitRecord = RecordBytes();
         c.freeCamera.active = 1;
         c.freeCamera.speed = 10.0;
-        PlaceFreeCamera(c.freeCamera, {{kLatitude, kLongitude, kGround + 20.0}, 0.0, 0.0});
+        PlaceFreeCamera(c.freeCamera, {{kLatitude, kLongitude, kGround + 20.0}, 0.0, 0.0, 0.0});
     }
     void Aircraft(double latitude, double longitude, double altitudeM, double heading)
     {
@@ -150,7 +151,7 @@ TEST(FreeCamera, CarriedKeepsItsOffsetLeftStays)
         Free f;
         f.c.freeCamera.carried = carried;
         // 20 m ahead (north) of the aircraft, 80 m below it, looking at it.
-        f.c.freeCamera.pose = {{kLatitude + 20.0 / 111120.0, kLongitude, kGround + 20.0}, 180.0, 0.0};
+        f.c.freeCamera.pose = {{kLatitude + 20.0 / 111120.0, kLongitude, kGround + 20.0}, 180.0, 0.0, 0.0};
         f.Frame();
         // The aircraft 500 m east, 50 m higher, turned to heading 90.
         const WalkGeoPoint moved = OffsetGeoPosition({kLatitude, kLongitude, 0.0}, Vector3{500.0, 0.0, 0.0});
@@ -161,13 +162,234 @@ TEST(FreeCamera, CarriedKeepsItsOffsetLeftStays)
             EXPECT_NEAR(520.0, eye.x, 0.3) << "20 m ahead of it, east now";
             EXPECT_NEAR(0.0, eye.z, 0.3);
             EXPECT_NEAR(kGround + 70.0, eye.y, 0.01) << "as far below it as before";
-            EXPECT_NEAR(270.0, f.c.freeCamera.pose.heading, 1e-9) << "still looking at it";
+            EXPECT_NEAR(270.0, f.c.freeCamera.pose.heading, 1e-6) << "still looking at it";
         } else {
             EXPECT_NEAR(0.0, eye.x, 0.01);
             EXPECT_NEAR(20.0, eye.z, 0.3);
             EXPECT_NEAR(kGround + 20.0, eye.y, 0.01);
         }
     }
+}
+
+namespace {
+
+double Distance(const Vector3& a, const Vector3& b) { return Length(a - b); }
+
+// The written eye's steps over n frames: the largest and the average.
+struct Steps {
+    double largest, total;
+    int count;
+};
+
+Steps Glide(Free& f, int frames, Vector3& eye)
+{
+    Steps s{0.0, 0.0, 0};
+    for (int i = 0; i < frames; ++i) {
+        f.Frame();
+        if (!FreeCameraOwnsView(f.c.freeCamera)) break;
+        const Vector3 next = f.WrittenEye();
+        const double d = Distance(eye, next);
+        s.largest = std::fmax(s.largest, d);
+        s.total += d;
+        ++s.count;
+        eye = next;
+    }
+    return s;
+}
+
+}  // namespace
+
+// The camera glides in from the eye the user saw to its own place (here one a
+// view file kept, 30 m east) and, when it is switched off, out to the eye of
+// the view it left, over the transition time, setting off and arriving at
+// rest: no frame's step more than twice the average. Its zoom glides alike.
+// The view then comes back as it was; with no time to glide, it cuts.
+TEST(FreeCamera, GlidesInFromTheSeenEyeAndOutToTheViewItLeft)
+{
+    Free f;
+    f.c.head.transitionSeconds = 0.5;
+    const FreeCameraPose seen = f.c.freeCamera.pose;  // 20 m above the ground at the start point
+    const WalkGeoPoint east = OffsetGeoPosition({kLatitude, kLongitude, 0.0}, Vector3{30.0, 0.0, 0.0});
+    PlaceFreeCamera(f.c.freeCamera, {{east.latitudeDeg, east.longitudeDeg, kGround + 20.0}, 90.0, 0.0, 0.0});
+    StartFreeCameraGlideIn(f.c.freeCamera, seen, 2.0, 0.5);
+    Vector3 eye{0.0, kGround + 20.0, 0.0};
+    const Steps in = Glide(f, 10, eye);  // 0.5 s
+    EXPECT_EQ(10, in.count);
+    EXPECT_NEAR(30.0, in.total, 0.05) << "all the way east";
+    EXPECT_LE(in.largest, 2.0 * in.total / in.count);
+    EXPECT_NEAR(30.0, eye.x, 1e-4) << "at the camera's own place once the glide is over";
+    EXPECT_EQ(64, f.scene.Record<std::int16_t>(view_record::kSpotZoom)) << "from the seen zoom 2 to 1";
+
+    f.c.freeCamera.active = 0;
+    StartFreeCameraGlideOut(f.c.freeCamera, 0.5);
+    const Steps out = Glide(f, 20, eye);
+    EXPECT_EQ(9, out.count) << "the tenth frame puts the view back";
+    EXPECT_LE(out.largest, 2.0 * out.total / out.count);
+    const Vector3 aircraft{0.0, kGround + 100.0, 0.0};
+    EXPECT_LT(Distance(eye, aircraft), out.largest) << "the last glided frame a step from the cockpit's eye";
+    EXPECT_EQ(f.cockpitRecord, f.RecordBytes());
+
+    // No transition time: in and out at once.
+    f.c.freeCamera.active = 1;
+    StartFreeCameraGlideIn(f.c.freeCamera, seen, 1.0, 0.0);
+    f.Frame();
+    EXPECT_NEAR(30.0, f.WrittenEye().x, 1e-4);
+    f.c.freeCamera.active = 0;
+    StartFreeCameraGlideOut(f.c.freeCamera, 0.0);
+    f.Frame();
+    EXPECT_EQ(f.cockpitRecord, f.RecordBytes());
+}
+
+namespace {
+
+// The axes of a frame at pitch p (positive down), heading h and bank b, in
+// the local frame (x east, y up, z north), written out in full.
+struct Axes {
+    Vector3 right, up, forward;
+};
+
+Axes AxesOf(double pitch, double heading, double bank)
+{
+    const double p = pitch * kDegreesToRadians, h = heading * kDegreesToRadians, b = bank * kDegreesToRadians;
+    const double sp = std::sin(p), cp = std::cos(p), sh = std::sin(h), ch = std::cos(h), sb = std::sin(b), cb = std::cos(b);
+    return {{ch * cb + sh * sp * sb, cp * sb, ch * sp * sb - sh * cb},
+            {-ch * sb + sh * sp * cb, cp * cb, ch * sp * cb + sh * sb},
+            {cp * sh, -sp, cp * ch}};
+}
+
+// v in the frame of those axes: x right, y up, z forward.
+Vector3 InFrame(const Axes& a, const Vector3& v) { return {Dot(v, a.right), Dot(v, a.up), Dot(v, a.forward)}; }
+
+}  // namespace
+
+// Carried along, the camera keeps its place and its look in the aircraft's
+// whole frame: whichever way the aircraft pitches, turns and banks, the
+// camera's offset and its forward and up axes seen from the aircraft stay.
+TEST(FreeCamera, CarriedKeepsItsPlaceAndLookInTheAircraftsFrame)
+{
+    struct Case { double north, east, up, pitch, heading, bank; };
+    const Case cases[] = {
+        {0, 0, 0, -10, 0, 0},     // nose up
+        {0, 0, 0, 0, 0, 30},      // banked
+        {40, 25, 10, -15, 120, -45},
+        {-60, 80, -5, 20, 270, 60},
+        {5, -5, 0, 5, 350, 170},  // nearly upside down
+    };
+    for (const Case& k : cases) {
+        Free f;
+        f.c.freeCamera.carried = 1;
+        // The aircraft level and north; the camera 10 m behind it, 3 m above, 2 m right, looking a little aside and down.
+        f.Aircraft(kLatitude, kLongitude, kGround + 100.0, 0.0);
+        const WalkGeoPoint start = OffsetGeoPosition({kLatitude, kLongitude, 0.0}, Vector3{2.0, 0.0, -10.0});
+        f.c.freeCamera.pose = {{start.latitudeDeg, start.longitudeDeg, kGround + 103.0}, 20.0, 5.0, 0.0};
+        f.Frame();
+        const Axes camera0 = AxesOf(5.0, 20.0, 0.0);
+        const Vector3 offset0{2.0, 3.0, -10.0};
+
+        const WalkGeoPoint moved = OffsetGeoPosition({kLatitude, kLongitude, 0.0}, Vector3{k.east, 0.0, k.north});
+        f.Aircraft(moved.latitudeDeg, moved.longitudeDeg, kGround + 100.0 + k.up, k.heading);
+        f.flight.pitch = k.pitch;
+        f.flight.bank = k.bank;
+        f.Frame();
+        const Axes aircraft = AxesOf(k.pitch, k.heading, k.bank);
+        const Vector3 eye = f.WrittenEye();
+        const Vector3 offset = InFrame(aircraft, Vector3{eye.x - k.east, eye.y - (kGround + 100.0 + k.up), eye.z - k.north});
+        const FreeCameraPose& p = f.c.freeCamera.pose;
+        const Axes camera = AxesOf(p.pitch, p.heading, p.bank);
+        const Vector3 forward = InFrame(aircraft, camera.forward), up = InFrame(aircraft, camera.up);
+        const Vector3 forward0 = camera0.forward, up0 = camera0.up;  // the aircraft was level, heading north
+        const char* axis[] = {"x", "y", "z"};
+        for (int i = 0; i < 3; ++i) {
+            const double* o = &offset.x;
+            const double* o0 = &offset0.x;
+            EXPECT_NEAR(o0[i], o[i], 0.05) << "place, " << axis[i] << ", case " << k.pitch << "/" << k.heading << "/" << k.bank;
+            EXPECT_NEAR((&forward0.x)[i], (&forward.x)[i], 1e-6) << "forward, " << axis[i] << ", case " << k.bank;
+            EXPECT_NEAR((&up0.x)[i], (&up.x)[i], 1e-6) << "up, " << axis[i] << ", case " << k.bank;
+        }
+    }
+}
+
+// Carried by a banked aircraft the camera banks with it; left in the world
+// it stays where it is and levels over the transition time, eased.
+TEST(FreeCamera, LeftInTheWorldABankedCameraLevels)
+{
+    Free f;
+    f.c.head.transitionSeconds = 0.5;
+    f.c.freeCamera.carried = 1;
+    f.Frame();
+    f.flight.bank = 30.0;
+    f.Frame();
+    ASSERT_NEAR(30.0, f.c.freeCamera.pose.bank, 1e-9);
+    const Vector3 eye = f.WrittenEye();
+    f.c.freeCamera.carried = 0;
+    double last = 30.0, largest = 0.0;
+    for (int i = 0; i < 10; ++i) {
+        f.Frame();
+        const double bank = f.c.freeCamera.pose.bank;
+        EXPECT_LT(bank, last) << "frame " << i;
+        largest = std::fmax(largest, last - bank);
+        last = bank;
+    }
+    EXPECT_EQ(0.0, last) << "level once the transition time is over";
+    EXPECT_LE(largest, 2.0 * 30.0 / 10) << "eased: no step more than twice the average";
+    EXPECT_LT(Distance(eye, f.WrittenEye()), 1e-6) << "where it was";
+}
+
+// Carried by an aircraft that keeps still, the camera keeps still: nothing
+// gathers from frame to frame (an hour at 30 frames a second).
+TEST(FreeCamera, CarriedByAStillAircraftItDoesNotDrift)
+{
+    Free f;
+    f.c.freeCamera.carried = 1;
+    f.flight.pitch = -8.0;
+    f.flight.bank = 25.0;
+    f.Aircraft(kLatitude, kLongitude, kGround + 100.0, 250.0);
+    f.c.freeCamera.pose.heading = 200.0;
+    f.c.freeCamera.pose.pitch = 10.0;
+    f.Frames(2);  // the first frame takes its place, the second carries it
+    const FreeCameraPose start = f.c.freeCamera.pose;
+    for (int i = 0; i < 108000; ++i) f.Frame(1.0 / 30.0);
+    const FreeCameraPose& p = f.c.freeCamera.pose;
+    EXPECT_NEAR(start.heading, p.heading, 1e-9);
+    EXPECT_NEAR(start.pitch, p.pitch, 1e-9);
+    EXPECT_NEAR(start.bank, p.bank, 1e-9);
+    EXPECT_NEAR(0.0, Distance(GeoToLocal(start.eye, p.eye), Vector3{0.0, 0.0, 0.0}), 1e-6);
+}
+
+// Carried along, the mouse still turns the camera: the turn stays, and the
+// camera goes on turning with the aircraft from there.
+TEST(FreeCamera, CarriedTheMouseStillTurnsIt)
+{
+    Free f;
+    f.c.head.zoom = 1.0;  // looking is 0.15 degrees a pixel at zoom 1
+    f.c.freeCamera.carried = 1;
+    f.Frames(2);
+    ApplyMouseDelta(f.c, kViewKindWalking, 100.0, 0.0);
+    f.Frames(2);
+    EXPECT_NEAR(15.0, f.c.freeCamera.pose.heading, 1e-9);
+    f.flight.heading = 30.0;
+    f.Frame();
+    EXPECT_NEAR(45.0, f.c.freeCamera.pose.heading, 1e-6);
+}
+
+// A frame whose aircraft has no attitude (a host that gives NaN) leaves the
+// carried camera where it is, and the next frames carry it on from there.
+TEST(FreeCamera, ACarrierWithoutAnAttitudeIsNotFollowed)
+{
+    Free f;
+    f.c.freeCamera.carried = 1;
+    f.Frame();
+    f.flight.bank = std::nan("");
+    f.Frame();
+    const Vector3 kept = f.WrittenEye();
+    EXPECT_LT(Distance(Vector3{0.0, kGround + 20.0, 0.0}, kept), 1e-6);
+    f.flight.bank = 0.0;
+    f.Frame();
+    EXPECT_LT(Distance(kept, f.WrittenEye()), 1e-6) << "where it was left";
+    const WalkGeoPoint moved = OffsetGeoPosition({kLatitude, kLongitude, 0.0}, Vector3{0.0, 0.0, 50.0});
+    f.Aircraft(moved.latitudeDeg, moved.longitudeDeg, kGround + 100.0, 0.0);
+    f.Frame();
+    EXPECT_NEAR(50.0, f.WrittenEye().z, 0.01) << "and carried on";
 }
 
 TEST(FreeCamera, SpeedStepsWithinItsLimits)

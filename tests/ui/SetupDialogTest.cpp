@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "settings/Settings.h"
+#include "settings/SetupPages.h"
 #include "simhost/SimHost.h"
 #include "ui/DialogNotice.h"
 #include "ui/Resources.h"
@@ -298,28 +300,41 @@ TEST(SetupDialog, ParseAngleReadsLettersDegreesAndMinutes)
 // the text put right, OK stores it.
 TEST(SetupDialog, APadlockPointOffTheEarthIsRefusedWithTheFieldNamed)
 {
-    struct Case { const char* latitude; const char* longitude; const char* named; };
+    struct Case { const char* latitude; const char* longitude; const char* named; int field; };
     const Case cases[] = {
-        {"N4727.84'", "W122 18.48", "Latitude"},  // degrees and minutes run together
-        {"S90 0.01", "E0", "Latitude"},
-        {"N47 27.84", "W180 30", "Longitude"},
-        {"N47 27.84", "E999", "Longitude"},
+        {"N4727.84'", "W122 18.48", "Latitude", IDC_LOOKAT_LATITUDE},  // degrees and minutes run together
+        {"S90 0.01", "E0", "Latitude", IDC_LOOKAT_LATITUDE},
+        {"N47 27.84", "W180 30", "Longitude", IDC_LOOKAT_LONGITUDE},
+        {"N47 27.84", "E999", "Longitude", IDC_LOOKAT_LONGITUDE},
     };
     for (const Case& t : cases) {
         SimHost host;
         host.module.padlock.LookAtPoint = GeoPosition{0.5, -2.0, 100.0};
         bool endedAtFirst = true;
+        int pageShown = -1, focus = 0;
+        bool fieldShown = false, otherPageShown = true;
         const int code = RunSetup(host, [&](SimDialog& d) {
             d.Type(IDC_FLYBY_DURATION, "12");
             d.Type(IDC_LOOKAT_LATITUDE, t.latitude);
             d.Type(IDC_LOOKAT_LONGITUDE, t.longitude);
+            // OK from another page than the point's: the refusal shows the
+            // field it names, with the focus, to be typed over.
+            d.PickTab(IDC_SETUP_PAGES, static_cast<int>(SetupPage::kCockpitHead));
             d.Press(IDC_OK);
             endedAtFirst = d.controls.ended;
+            pageShown = d.controls.selectedTabs[IDC_SETUP_PAGES];
+            focus = d.controls.focus;
+            fieldShown = d.controls.shown[t.field];
+            otherPageShown = d.controls.shown[IDC_VIEW_TURB_RATE];
             d.Type(IDC_LOOKAT_LATITUDE, "N47 27.84");
             d.Type(IDC_LOOKAT_LONGITUDE, "W122 18.48");
             d.Press(IDC_OK);
         });
         EXPECT_FALSE(endedAtFirst) << t.latitude << " " << t.longitude;
+        EXPECT_EQ(static_cast<int>(SetupPage::kOutsideWalker), pageShown) << t.latitude << " " << t.longitude;
+        EXPECT_TRUE(fieldShown) << t.named;
+        EXPECT_FALSE(otherPageShown) << t.named;
+        EXPECT_EQ(t.field, focus) << t.named;
         ASSERT_EQ(1u, host.dialogs.notices.size()) << t.latitude << " " << t.longitude;
         EXPECT_NE(std::string::npos, host.dialogs.notices[0].text.find(t.named)) << host.dialogs.notices[0].text;
         EXPECT_EQ(IDC_OK, code);
@@ -399,4 +414,56 @@ TEST(SetupDialog, SaysOnceASessionThatChangesCannotBeSaved)
         EXPECT_EQ(host.dialogs.nextWindow - 3, host.dialogs.notices[0].owner) << "over the first dialog";
         EXPECT_EQ(kUnsavedChangesNotice, host.dialogs.notices[0].text);
     }
+}
+
+// The pages: the dialog opens on the first; a tab shows its page's controls
+// and hides every other page's; Ctrl+Tab and Ctrl+Shift+Tab go round the ends.
+TEST(SetupDialog, EachPageShowsItsOwnControlsAndTheKeysGoRound)
+{
+    SimHost host;
+    RunSetup(host, [&](SimDialog& d) {
+        SimDialogControls& c = d.controls;
+        const std::vector<std::string> titles = {"Fly-by and approach", "Cockpit and head", "Outside and walker",
+                                                 "Tracker"};
+        EXPECT_EQ(titles, c.tabs[IDC_SETUP_PAGES]);
+        const auto expectShown = [&](int page, const char* how) {
+            EXPECT_EQ(page, c.selectedTabs[IDC_SETUP_PAGES]) << how;
+            for (const SetupControlPage& p : kSetupControlPages) {
+                EXPECT_EQ(static_cast<int>(p.page) == page, c.shown[p.control]) << how << ": control " << p.control;
+            }
+        };
+        expectShown(0, "opened");
+        for (int page : {3, 1, 2, 0}) {
+            d.PickTab(IDC_SETUP_PAGES, page);
+            expectShown(page, "tab picked");
+        }
+        struct Step { int from, step, to; };
+        const Step steps[] = {{0, 1, 1}, {2, 1, 3}, {3, 1, 0}, {0, -1, 3}, {1, -1, 0}};
+        for (const Step& s : steps) {
+            d.PickTab(IDC_SETUP_PAGES, s.from);
+            c.focus = IDC_FLYBY_DURATION;
+            d.StepPage(s.step);
+            expectShown(s.to, ("from " + std::to_string(s.from) + " by " + std::to_string(s.step)).c_str());
+            EXPECT_EQ(IDC_SETUP_PAGES, c.focus) << "the focus off a control that may now be hidden";
+        }
+        d.Press(IDC_CANCEL);
+    });
+}
+
+// OK stores what was typed on every page, whichever page is shown then.
+TEST(SetupDialog, OkStoresThePagesNotShown)
+{
+    SimHost host;
+    RunSetup(host, [&](SimDialog& d) {
+        d.Type(IDC_FLYBY_DURATION, "21");
+        d.PickTab(IDC_SETUP_PAGES, static_cast<int>(SetupPage::kCockpitHead));
+        d.Type(IDC_VIEW_TURB_RATE, "1.25");
+        d.PickTab(IDC_SETUP_PAGES, static_cast<int>(SetupPage::kOutsideWalker));
+        d.Type(IDC_LOOKAT_LATITUDE, "N10");
+        d.PickTab(IDC_SETUP_PAGES, static_cast<int>(SetupPage::kTracker));
+        d.Press(IDC_OK);
+    });
+    EXPECT_EQ(21, host.module.settings.FlyByDuration);
+    EXPECT_EQ(1.25, host.module.settings.ViewTurbRate);
+    EXPECT_NEAR(10.0 * kDeg, host.module.padlock.LookAtPoint.latitude, 1e-12);
 }

@@ -70,6 +70,31 @@ public:
         return static_cast<std::uintptr_t>(item.lParam);
     }
 
+    void AddTab(int id, int index, const char* title) override
+    {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(title);
+        SendDlgItemMessageA(dialog, id, TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    }
+    int SelectedTab(int id) override { return static_cast<int>(SendDlgItemMessageA(dialog, id, TCM_GETCURSEL, 0, 0)); }
+    void SelectTab(int id, int index) override
+    {
+        SendDlgItemMessageA(dialog, id, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+    void ShowControls(int id, bool shown) override
+    {
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (GetDlgCtrlID(child) == id) ShowWindow(child, shown ? SW_SHOWNA : SW_HIDE);
+        }
+    }
+    void Focus(int id) override
+    {
+        HWND control = GetDlgItem(dialog, id);
+        // Through the dialog manager, which also moves the default button's frame and selects an edit's text.
+        if (control != nullptr) SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    }
+
     WindowHandle Window() override { return reinterpret_cast<WindowHandle>(dialog); }
 
     void CentreDialog() override
@@ -92,7 +117,43 @@ public:
 struct OpenDialog {
     DialogHandler* handler;
     Win32DialogControls controls;
+    HHOOK pageKeys = nullptr;
+    OpenDialog* below = nullptr;  // the paged dialog open under this one, if any
 };
+
+// The innermost open dialog with pages. Ctrl+Tab never reaches a dialog
+// procedure (the dialog manager takes Tab for itself), so the dialog's modal
+// loop is watched through its message filter, on this thread only.
+OpenDialog* pagedDialog = nullptr;
+
+LRESULT CALLBACK PageKeysProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    OpenDialog* open = pagedDialog;
+    const MSG* m = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && open != nullptr && m != nullptr && m->message == WM_KEYDOWN &&
+        m->wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0) {
+        HWND d = open->controls.dialog;
+        if (m->hwnd == d || IsChild(d, m->hwnd)) {
+            open->handler->StepPage(open->controls, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+            return 1;
+        }
+    }
+    return CallNextHookEx(open != nullptr ? open->pageKeys : nullptr, code, wParam, lParam);
+}
+
+void StartPageKeys(OpenDialog* open)
+{
+    open->pageKeys = SetWindowsHookExA(WH_MSGFILTER, PageKeysProc, nullptr, GetCurrentThreadId());
+    open->below = pagedDialog;
+    pagedDialog = open;
+}
+
+void EndPageKeys(OpenDialog* open)
+{
+    if (pagedDialog == open) pagedDialog = open->below;
+    if (open->pageKeys != nullptr) UnhookWindowsHookEx(open->pageKeys);
+    open->pageKeys = nullptr;
+}
 
 bool IsCapturedRelease(UINT message)
 {
@@ -143,6 +204,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         if (open->handler->CapturesInput()) StartCapture(dialog, open);
         const UINT tick = open->handler->TickMilliseconds();
         if (tick > 0) SetTimer(dialog, kTickTimer, tick, nullptr);
+        if (open->handler->HasPages()) StartPageKeys(open);
         open->handler->Open(open->controls);
         return TRUE;
     }
@@ -154,6 +216,12 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         open->handler->Command(open->controls, LOWORD(wParam));
         // The capture dialog leaves commands to the default handling.
         return captures ? FALSE : TRUE;
+    case WM_NOTIFY: {
+        const auto* n = reinterpret_cast<const NMHDR*>(lParam);
+        if (n == nullptr || n->code != TCN_SELCHANGE || !open->handler->HasPages()) return FALSE;
+        open->handler->TabSelected(open->controls, static_cast<int>(n->idFrom));
+        return TRUE;
+    }
     case WM_TIMER:
         if (wParam != kTickTimer || open->handler->TickMilliseconds() == 0) return FALSE;
         open->handler->Tick(open->controls);
@@ -161,6 +229,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DESTROY:
         if (open->handler->TickMilliseconds() > 0) KillTimer(dialog, kTickTimer);
         if (captures) EndCapture(dialog);
+        if (open->handler->HasPages()) EndPageKeys(open);
         return FALSE;
     default:
         if (captures && IsCapturedRelease(message)) {
@@ -177,11 +246,11 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 int Win32Dialogs::Run(int templateId, WindowHandle owner, DialogHandler& handler)
 {
-    if (!listViewReady_) {
+    if (!commonControlsReady_) {
         INITCOMMONCONTROLSEX controls{};
         controls.dwSize = sizeof controls;
-        controls.dwICC = ICC_LISTVIEW_CLASSES;
-        listViewReady_ = InitCommonControlsEx(&controls) != FALSE;
+        controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES;
+        commonControlsReady_ = InitCommonControlsEx(&controls) != FALSE;
     }
     OpenDialog open{&handler, {}};
     const INT_PTR result = DialogBoxParamA(*instance_, MAKEINTRESOURCEA(templateId), reinterpret_cast<HWND>(owner),

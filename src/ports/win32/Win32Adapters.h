@@ -209,7 +209,7 @@ public:
 
 private:
     HINSTANCE* instance_;
-    bool listViewReady_ = false;
+    bool commonControlsReady_ = false;
 };
 
 class Win32Menus final : public Menus {
