@@ -181,6 +181,16 @@ void SimMenus::SetChecked(MenuHandle menu, std::uint32_t id, bool checked)
     }
 }
 
+bool SimMenus::RemoveItem(MenuHandle menu, int position)
+{
+    auto it = menus.find(menu);
+    if (it == menus.end() || position < 0 || position >= static_cast<int>(it->second.size())) return false;
+    const MenuHandle popup = it->second[position].popup;
+    it->second.erase(it->second.begin() + position);
+    if (popup != 0) menus.erase(popup);  // destroyed with its item, as user32 does
+    return true;
+}
+
 MenuHandle SimMenus::GiveWindowMenuBar(WindowHandle window)
 {
     const MenuHandle bar = nextHandle++;

@@ -134,6 +134,7 @@ public:
     MenuHandle SubMenu(MenuHandle menu, int position) override;
     int ItemCount(MenuHandle menu) override;
     void SetChecked(MenuHandle menu, std::uint32_t id, bool checked) override;
+    bool RemoveItem(MenuHandle menu, int position) override;
 
     // A bar of four popups for the window, as the host's own menu bar; returns the bar.
     MenuHandle GiveWindowMenuBar(WindowHandle window);

@@ -390,6 +390,7 @@ bool SimPlatform::MakeFolder(const char* path)
 std::uint32_t SimPlatform::ListFiles(const char* folder, const char* extension, char (*names)[64],
                                      std::uint32_t capacity)
 {
+    ++listings;
     if (fileRoot.empty()) return 0;
     std::error_code error;
     std::uint32_t count = 0;

@@ -173,6 +173,7 @@ public:
     std::vector<PostedMessage> posted;
 
     std::string fileRoot;
+    int listings = 0;            // calls of ListFiles
     bool diskFull = false;       // files opened for writing fail at their first flush
     bool refuseReplace = false;  // ReplaceFileWith over a file that is there fails, leaving it alone (read-only, in use)
     bool refuseCopy = false;     // CopyFileTo fails

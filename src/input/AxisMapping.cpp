@@ -37,6 +37,9 @@ bool Named(const KeyBinding& b, const char (&name)[N])
 
 // The names are the table's: one that left it would no longer compile.
 static_assert(CommandRow("ZoomAxis") >= 0 && CommandRow("HeadYawAxis") >= 0 && CommandRow("HeadPitchAxis") >= 0);
+static_assert(CommandRow("FreeCameraMoveAxis") >= 0 && CommandRow("FreeCameraSideAxis") >= 0 &&
+              CommandRow("FreeCameraClimbAxis") >= 0 && CommandRow("FreeCameraTurnAxis") >= 0 &&
+              CommandRow("FreeCameraPitchAxis") >= 0);
 
 }  // namespace
 
@@ -45,6 +48,13 @@ AxisCommand AxisCommandOf(const KeyBinding& b)
     if (Named(b, "ZoomAxis")) return AxisCommand::Zoom;
     if (Named(b, "HeadYawAxis")) return AxisCommand::HeadYaw;
     if (Named(b, "HeadPitchAxis")) return AxisCommand::HeadPitch;
+    // The free camera's share one prefix: one comparison passes over them for the others.
+    if (std::memcmp(b.command, "FreeCamera", 10) != 0) return AxisCommand::None;
+    if (Named(b, "FreeCameraMoveAxis")) return AxisCommand::FreeMove;
+    if (Named(b, "FreeCameraSideAxis")) return AxisCommand::FreeSide;
+    if (Named(b, "FreeCameraClimbAxis")) return AxisCommand::FreeClimb;
+    if (Named(b, "FreeCameraTurnAxis")) return AxisCommand::FreeTurn;
+    if (Named(b, "FreeCameraPitchAxis")) return AxisCommand::FreePitch;
     return AxisCommand::None;
 }
 

@@ -12,7 +12,7 @@
 namespace orbisight {
 
 // The commands that follow an axis, by a binding's command name.
-enum class AxisCommand { None, Zoom, HeadYaw, HeadPitch };
+enum class AxisCommand { None, Zoom, HeadYaw, HeadPitch, FreeMove, FreeSide, FreeClimb, FreeTurn, FreePitch };
 AxisCommand AxisCommandOf(const KeyBinding& binding);
 
 struct AxisShape {

@@ -209,6 +209,11 @@ inline constexpr CommandInfo commandTable[] = {
     command_rows::Dispatched("PreviousProfile", 68, "Switch to the previous profile", 31)
         .OnMenu(kMenuPreviousProfileId, "Previous profile", nullptr),
     command_rows::Dispatched("ResetZoom", 69, "Zoom back to 1.0", 32).OnMenu(kMenuResetZoomId, "Reset zoom", nullptr),
+    command_rows::InPilotView("FreeCameraMoveAxis", 70, "Fly the free camera forward and back with a joystick axis"),
+    command_rows::InPilotView("FreeCameraSideAxis", 71, "Fly the free camera sideways with a joystick axis"),
+    command_rows::InPilotView("FreeCameraClimbAxis", 72, "Fly the free camera up and down with a joystick axis"),
+    command_rows::InPilotView("FreeCameraTurnAxis", 73, "Turn the free camera with a joystick axis"),
+    command_rows::InPilotView("FreeCameraPitchAxis", 74, "Tilt the free camera up and down with a joystick axis"),
     {},
 };
 

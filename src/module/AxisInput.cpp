@@ -1,5 +1,6 @@
 #include "module/AxisInput.h"
 
+#include "host/HostInterface.h"
 #include "input/InputNames.h"
 #include "pilot/AxisLook.h"
 
@@ -41,11 +42,34 @@ void DriveHead(const KeyBinding& b, std::int32_t reading, HeadAxis axis, const S
     }
 }
 
+bool DrivesFreeCamera(AxisCommand c) { return c >= AxisCommand::FreeMove && c <= AxisCommand::FreePitch; }
+
+// A stick's deflection as the free camera's share of a way: the end pushed
+// away flies forward and climbs, as on the head's pitch the stick pulled back
+// looks up.
+void DriveFreeCamera(const KeyBinding& b, std::int32_t reading, AxisCommand command, AxisFollow& follow,
+                     FreeCameraAxes& axes)
+{
+    bool changed = false;
+    const double d = ShapedReading(follow, b, reading, AxisUse::Stick, changed);
+    switch (command) {
+    case AxisCommand::FreeMove: axes.move = -d; break;
+    case AxisCommand::FreeSide: axes.side = d; break;
+    case AxisCommand::FreeClimb: axes.climb = -d; break;
+    case AxisCommand::FreeTurn: axes.turn = d; break;
+    case AxisCommand::FreePitch: axes.pitch = -d; break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 void ApplyAxisBindings(const BindingList& bindings, const JoystickState& joysticks, const Settings& settings,
                        double step, AxisBindingState& state, PilotController& pilot)
 {
+    const bool cockpit = pilot.viewKind == kViewKindVirtualCockpit;
+    const bool freeCamera = pilot.freeCamera.active != 0;
+    pilot.freeCamera.axes = FreeCameraAxes{};
     const int count = BindingCount(bindings);
     for (int i = 0; i < count; ++i) {
         const KeyBinding& b = bindings.items[i];
@@ -55,6 +79,16 @@ void ApplyAxisBindings(const BindingList& bindings, const JoystickState& joystic
         const AxisCommand command = AxisCommandOf(b);
         if (command == AxisCommand::None) continue;
         AxisFollow& follow = state.follow[i];
+        if (DrivesFreeCamera(command)) {
+            // Found anew at each start of the camera: a stick left off-centre
+            // meanwhile flies nothing until it is moved.
+            if (!freeCamera) {
+                follow = AxisFollow{};
+                continue;
+            }
+        } else if (!cockpit) {
+            continue;
+        }
         std::int32_t reading = 0;
         if (!JoystickAxisValue(joysticks, b.code, reading)) {
             // A controller that is away drives nothing, and its look ends.
@@ -69,6 +103,11 @@ void ApplyAxisBindings(const BindingList& bindings, const JoystickState& joystic
         case AxisCommand::Zoom: DriveZoom(b, reading, moved, follow, state.zoomGiven[i], pilot.head); break;
         case AxisCommand::HeadYaw: DriveHead(b, reading, HeadAxis::Yaw, settings, step, follow, pilot); break;
         case AxisCommand::HeadPitch: DriveHead(b, reading, HeadAxis::Pitch, settings, step, follow, pilot); break;
+        case AxisCommand::FreeMove:
+        case AxisCommand::FreeSide:
+        case AxisCommand::FreeClimb:
+        case AxisCommand::FreeTurn:
+        case AxisCommand::FreePitch: DriveFreeCamera(b, reading, command, follow, pilot.freeCamera.axes); break;
         case AxisCommand::None: break;
         }
     }

@@ -197,10 +197,9 @@ void FrameTick(Module& m)
                                   ? JoystickHatDirection(m.joysticks, look.joystick, look.hat)
                                   : 0;
         AdvanceHatLook(m.pilot.hatLook, direction, m.flight.frameInterval, m.settings.TransitionTime);
-        // The sticks and the zoom lever act in the virtual cockpit, as the hat does.
-        if (m.pilot.viewKind == kViewKindVirtualCockpit) {
-            ApplyAxisBindings(m.keyBindings, m.joysticks, m.settings, m.flight.frameInterval, m.axes, m.pilot);
-        }
+        // The head's sticks and the zoom lever act in the virtual cockpit, as
+        // the hat does; the free camera's wherever it flies.
+        ApplyAxisBindings(m.keyBindings, m.joysticks, m.settings, m.flight.frameInterval, m.axes, m.pilot);
         UpdateViews(*m.platform, EyepointContextOf(m), m.pilot);
         if (m.tick.runTime > 5.0) {
             UpdateSounds(m.sound, m.soundDevice, *m.platform, m.hostMainWindow, m.baseFolder);

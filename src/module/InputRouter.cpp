@@ -167,6 +167,11 @@ constexpr PilotCommandAction kPilotActions[] = {
     {CommandRow("ZoomAxis"), FollowsAnAxis},
     {CommandRow("HeadYawAxis"), FollowsAnAxis},
     {CommandRow("HeadPitchAxis"), FollowsAnAxis},
+    {CommandRow("FreeCameraMoveAxis"), FollowsAnAxis},
+    {CommandRow("FreeCameraSideAxis"), FollowsAnAxis},
+    {CommandRow("FreeCameraClimbAxis"), FollowsAnAxis},
+    {CommandRow("FreeCameraTurnAxis"), FollowsAnAxis},
+    {CommandRow("FreeCameraPitchAxis"), FollowsAnAxis},
 };
 
 constexpr bool EveryPilotViewRowHasOneWayToRun()

@@ -239,6 +239,8 @@ int HandleHostMessage(Module& m, WindowHandle window, std::uint32_t message, std
 
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgInitMenu) {
         if (m.menus != nullptr) BuildModuleMenu(*m.menus, m.hostMainWindow, m.settings, m.menu);
+        // The profiles as the folder holds them now: one made or copied there since shows.
+        ShowProfilesOnMenu(m);
         return 0;
     }
     if (m.hostMainWindow != 0 && window == m.hostMainWindow && message == kMsgCommand) {

@@ -45,9 +45,22 @@ ViewFolder LastViewFolder(Module& m) { return ViewFolder{m.lastViewFolder, sizeo
 
 }  // namespace
 
+void ShowProfilesOnMenu(Module& m)
+{
+    if (m.menus == nullptr || m.menu.profilesMenu == 0) return;
+    ProfileNames names;
+    int current = -1;
+    const int count = ListProfileNames(m, names, current);
+    ListProfilesOnMenu(*m.menus, names, count, current, m.menu);
+}
+
 int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
 {
     if (const CommandInfo* command = CommandOnMenu(id)) return RunCommand(m, *command);
+    if (const char* profile = ProfileOnMenu(m.menu, id)) {
+        ChooseProfile(m, profile);
+        return 1;
+    }
     switch (id) {
     case kMenuSetupId:
         SetupDialog(*m.dialogs, window, m.hostMainWindow, m.settings, m.padlock, m.headTracker, m.log);
@@ -63,7 +76,9 @@ int HandleMenuCommand(Module& m, WindowHandle window, std::uint32_t id)
         SaveViewFile(*m.fileDialogs, *m.platform, window, LastViewFolder(m), m.presets);
         return 0;
     case kMenuAboutId: AboutDialog(*m.dialogs, window); return 1;
-    case kMenuMakeProfileId: MakeProfile(m, window); return 0;
+    case kMenuMakeProfileId:
+        if (MakeProfile(m, window) != 0) ShowProfilesOnMenu(m);  // the new one listed and checked
+        return 0;
     case kMenuKeysId: {
         const KeyDialogContext keys{*m.dialogs,    *m.platform,     *m.controllers,
                                     m.joysticks, m.hostMainWindow, m.keyBindings};

@@ -17,7 +17,6 @@ constexpr char kProfileExtension[] = ".txt";
 // The save dialog's filter: pairs of text and pattern, ended by an empty text.
 constexpr char kProfileFilter[] = "Orbisight profile (*.txt)\0*.txt\0";
 constexpr std::uint32_t kProfilePathSize = kPathSize + 96;
-using ProfileNames = char[kProfileListCapacity][64];
 
 void ProfilesFolder(const Module& m, char (&out)[kProfilePathSize])
 {
@@ -160,12 +159,10 @@ int MakeProfile(Module& m, WindowHandle owner)
 int SwitchProfile(Module& m, int step)
 {
     ProfileNames names;
-    const int count = ListProfiles(m, names);
+    int current = -1;
+    const int count = ListProfileNames(m, names, current);
     if (count == 0) return 0;
-    int at = step > 0 ? -1 : count;
-    for (int i = 0; i < count; ++i) {
-        if (CompareNames(names[i], m.profiles.current) == 0) at = i;
-    }
+    const int at = current >= 0 ? current : (step > 0 ? -1 : count);
     for (int k = 1; k <= count; ++k) {
         const int i = ((at + (step > 0 ? k : -k)) % count + count) % count;
         if (TakeProfile(m, names[i], true)) {
@@ -174,6 +171,26 @@ int SwitchProfile(Module& m, int step)
         }
     }
     return 0;
+}
+
+int ListProfileNames(Module& m, ProfileNames& names, int& current)
+{
+    const int count = ListProfiles(m, names);
+    current = -1;
+    for (int i = 0; i < count; ++i) {
+        if (CompareNames(names[i], m.profiles.current) == 0) current = i;
+    }
+    return count;
+}
+
+int ChooseProfile(Module& m, const char* name)
+{
+    // A copy: the name may be the current one's own buffer, which becoming current writes over.
+    char chosen[64];
+    std::snprintf(chosen, sizeof chosen, "%s", name);
+    if (!TakeProfile(m, chosen, true)) return 0;
+    BecomeCurrent(m, chosen);
+    return 1;
 }
 
 void RestoreProfile(Module& m)

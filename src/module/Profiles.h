@@ -20,6 +20,16 @@ struct ProfileState {
 
 constexpr int kProfileListCapacity = 64;
 constexpr char kProfileRegistryValue[] = "Profile";
+using ProfileNames = char[kProfileListCapacity][64];
+
+// The profiles in the folder, in the order of their names as the switching
+// steps through them; current is the place of the current one, -1 for none.
+// Returns how many.
+int ListProfileNames(Module& m, ProfileNames& names, int& current);
+
+// The profile of that file name applied whole and made the current one; a
+// damaged one is refused with a line in the log. 1 when it was applied.
+int ChooseProfile(Module& m, const char* name);
 
 // Asks for a name (a save dialog in the profiles folder) and writes the
 // current settings and views there; the new profile becomes the current one.

@@ -113,19 +113,47 @@ void Level(FreeCameraState& s, double seconds, double step)
     }
 }
 
+// Metres forward and to the right along the camera's heading.
+void MoveAlongHeading(FreeCameraState& s, double forward, double side)
+{
+    if (forward == 0.0 && side == 0.0) return;
+    Vector3 o{side, 0.0, forward};
+    RotateY(o, s.pose.heading * kDegreesToRadians);
+    const WalkGeoPoint p = OffsetGeoPosition(s.pose.eye, o);
+    s.pose.eye.latitudeDeg = p.latitudeDeg;
+    s.pose.eye.longitudeDeg = p.longitudeDeg;
+}
+
+// An axis's share of one way to fly: none while a key of that way is held
+// (or the mouse has it), so that the stick never fights the hand at work.
+double AxisShare(double deflection, bool otherwise)
+{
+    if (otherwise || !std::isfinite(deflection)) return 0.0;
+    return ClampKeepingNaN(deflection, -1.0, 1.0);
+}
+
+// The axes bound to the free camera, on the ways no key or mouse drives.
+void FlyWithAxes(FreeCameraState& s, const HeldCommands& held, bool mouseTurns, double step)
+{
+    const FreeCameraAxes& a = s.axes;
+    const double v = s.speed * step;
+    MoveAlongHeading(s, AxisShare(a.move, held.PilotForward != 0 || held.PilotBackward != 0) * v,
+                     AxisShare(a.side, held.PilotStepRight != 0 || held.PilotStepLeft != 0) * v);
+    s.pose.eye.altitudeM += AxisShare(a.climb, held.PilotUp != 0 || held.PilotDown != 0) * v;
+    const bool turnKeys = held.PilotHeadRight != 0 || held.PilotHeadLeft != 0;
+    const bool pitchKeys = held.PilotHeadUp != 0 || held.PilotHeadDown != 0;
+    s.pose.heading += AxisShare(a.turn, turnKeys || mouseTurns) * kWalkHeadTurnRate * step;
+    s.pose.pitch += AxisShare(a.pitch, pitchKeys || mouseTurns) * kWalkHeadPitchRate * step;
+    s.pose.pitch = ClampKeepingNaN(s.pose.pitch, -kFreeCameraPitchLimit, kFreeCameraPitchLimit);
+}
+
 // The held keys: the walker's moves along the heading, up and down, the head keys.
 void Fly(FreeCameraState& s, const HeldCommands& held, double step)
 {
     const double v = s.speed * step;
     const double forward = held.PilotForward != 0 ? v : (held.PilotBackward != 0 ? -v : 0.0);
     const double side = held.PilotStepRight != 0 ? v : (held.PilotStepLeft != 0 ? -v : 0.0);
-    if (forward != 0.0 || side != 0.0) {
-        Vector3 o{side, 0.0, forward};
-        RotateY(o, s.pose.heading * kDegreesToRadians);
-        const WalkGeoPoint p = OffsetGeoPosition(s.pose.eye, o);
-        s.pose.eye.latitudeDeg = p.latitudeDeg;
-        s.pose.eye.longitudeDeg = p.longitudeDeg;
-    }
+    MoveAlongHeading(s, forward, side);
     if (held.PilotUp != 0) {
         s.pose.eye.altitudeM += v;
     } else if (held.PilotDown != 0) {
@@ -336,6 +364,7 @@ int UpdateFreeCameraAt(const EyepointContext& context, PilotController& c, HostA
     Carry(s, carrier);
     Level(s, c.head.transitionSeconds, c.frameStep);
     Fly(s, c.held, c.frameStep);
+    FlyWithAxes(s, c.held, c.mouse.mouseLook != 0 || c.mouse.mouseMove != 0, c.frameStep);
     // Never into the ground or a roof: a metre above whatever lies under it.
     const double ground = context.flight.groundAltitudeFeet * kMetresPerFoot;
     const double surface = SurfaceHeightBelow(memory, c.host.g3dGroundData, c.scenery, s.pose.eye, ground);

@@ -39,6 +39,19 @@ struct FreeCameraPose {
     double bank;
 };
 
+// The joystick axes bound to the free camera this frame, each a deflection
+// from -1 to 1 of the full rate: the move, side and climb of the camera's
+// speed, the turn and pitch of the head keys' rates. Positive is forward,
+// right, up, a turn right and a look down; 0 for an axis not moved since the
+// camera started.
+struct FreeCameraAxes {
+    double move;
+    double side;
+    double climb;
+    double turn;
+    double pitch;
+};
+
 struct FreeCameraState {
     std::uint8_t savedViewRecord[kViewRecordSize];
     std::int32_t active;   // copy of FreeCameraActive
@@ -67,6 +80,7 @@ struct FreeCameraState {
     // The outside camera as last written (radians, feet), for the way back to it.
     GeoPosition outsideCamera;
     std::int32_t outsideCameraShown;
+    FreeCameraAxes axes;
 };
 
 // The free camera's start: the pose the user sees now, zoom 1.

@@ -100,6 +100,9 @@ public:
     // The number of items, or -1 for a menu that does not exist (any more).
     virtual int ItemCount(MenuHandle menu) = 0;
     virtual void SetChecked(MenuHandle menu, std::uint32_t id, bool checked) = 0;
+    // Takes the item at a position out of a menu (a popup it opens is
+    // destroyed with it); false when there is none there.
+    virtual bool RemoveItem(MenuHandle menu, int position) = 0;
 };
 
 }  // namespace orbisight

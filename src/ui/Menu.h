@@ -10,10 +10,21 @@
 
 namespace orbisight {
 
+// The profiles the submenu lists by name, the first ones by name order: a
+// menu longer than this is no longer a choice at a glance, and the rest are
+// still reached with the next and previous profile commands.
+constexpr int kProfileMenuCapacity = 32;
+// The listed profiles' ids, one a place: a block apart from the commands' ids.
+constexpr std::uint32_t kMenuProfileFirstId = 30900;
+
 // Where the popup was put, so that it is appended only once per host menu bar.
 struct MenuState {
     MenuHandle popup;
     MenuHandle hostSubMenu;
+    // The profiles' submenu, and the file names it lists, by place.
+    MenuHandle profilesMenu;
+    std::int32_t profileCount;
+    char profileNames[kProfileMenuCapacity][64];
 };
 
 // The popup's command ids are with the command table (input/CommandTable.h):
@@ -90,5 +101,13 @@ constexpr int kMenuEntryCount = static_cast<int>(std::size(kMenuEntries));
 // fourth menu when it is not there yet (or the host rebuilt its menus), and sets
 // every check mark from the settings as they stand.
 void BuildModuleMenu(Menus& menus, WindowHandle hostMainWindow, const Settings& settings, MenuState& state);
+
+// The profiles' submenu built anew: the profiles by name (file names in
+// order, shown without their ".txt"), the one at place current checked (-1:
+// none), then the submenu's own lines. The names are kept for the choice.
+void ListProfilesOnMenu(Menus& menus, const char (*names)[64], int count, int current, MenuState& state);
+
+// The file name of the profile a listed id stands for, or nullptr.
+const char* ProfileOnMenu(const MenuState& state, std::uint32_t id);
 
 }  // namespace orbisight

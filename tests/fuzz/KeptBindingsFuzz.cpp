@@ -13,6 +13,7 @@
 #include "FuzzInput.h"
 #include "input/Bindings.h"
 #include "input/CommandTable.h"
+#include "settings/ModuleLog.h"
 #include "simhost/SimHost.h"
 #include "ui/KeyDialogs.h"
 
@@ -21,6 +22,7 @@ using namespace orbisight;
 namespace {
 
 const char* const kPath = "C:\\Sim\\Orbisight2004.cfg";
+const char* const kLogPath = "C:\\Sim\\Orbisight.log";
 
 sim::SimPlatform& Files()
 {
@@ -170,6 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sim::SimPlatform& files = Files();
     files.replacedFiles.clear();  // a list that grew every run would have the leak check run every time
     for (const char* leftover : {".new", ".new2", ".bak", ".tmp"}) files.RemoveFile((std::string(kPath) + leftover).c_str());
+    // The module's log says why a save failed: a finding that is the file
+    // system's own (a full disk, say) shows as such and not as the writer's.
+    files.RemoveFile(kLogPath);
+    ModuleLog log{&files, &files, {}, 0, 0};
+    std::snprintf(log.path, sizeof log.path, "%s", kLogPath);
 
     std::string head = in.Text(1 + 4 * 11);
     std::size_t textSize = size - head.size();
@@ -181,12 +188,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input edits(reinterpret_cast<const std::uint8_t*>(head.data()), head.size());
     Edit(edits, list);
     const bool changed = !SameBindings(list, state.loaded);
-    const int saved = SaveBindingsFile(files, kPath, "Keyboard", list, state, nullptr);
+    const int saved = SaveBindingsFile(files, kPath, "Keyboard", list, state, &log);
     if (!changed) {
         if (files.FileText(kPath) != text) fuzz::Fail("a file without a change was written");
         return 0;
     }
-    if (saved != 1) fuzz::Fail("a change could not be saved to a plain file");
+    if (saved != 1) {
+        std::fprintf(stderr, "log:\n%s\n", files.FileText(kLogPath).c_str());
+        fuzz::Fail("a change could not be saved to a plain file");
+    }
 
     const std::string written = files.FileText(kPath);
     BindingsFileState readState{};

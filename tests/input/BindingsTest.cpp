@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "input/AxisMapping.h"
 #include "module/Commands.h"
 #include "input/InputNames.h"
 #include "module/Lifecycle.h"
@@ -695,6 +696,33 @@ TEST(BindingsFile, TheShippedSampleLoadsEveryLine)
             EXPECT_FALSE(list->items[j].code == b.code && list->items[j].flags == b.flags)
                 << b.command << " and " << list->items[j].command << " share an input";
         }
+    }
+}
+
+// The axis commands are left for the user to bind to their own controller: the
+// sample shows each in a commented example that reads as it stands.
+TEST(BindingsFile, TheShippedSampleShowsEveryAxisCommandInAnExample)
+{
+    std::ifstream in(std::string(ORBISIGHT_SOURCE_DIR) + "/package/Orbisight2004.cfg", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string examples = "[Keyboard]\n";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("//", 0) == 0 && line.find('=') != std::string::npos && line.find(' ') == std::string::npos) {
+            examples += line.substr(2) + "\n";
+        }
+    }
+    const auto list = Parse(examples);
+    for (const CommandInfo* c = commandTable; c->id != 0; ++c) {
+        KeyBinding named{};
+        std::snprintf(named.command, sizeof named.command, "%s", c->name);
+        if (AxisCommandOf(named) == AxisCommand::None) continue;
+        bool shown = false;
+        for (int i = 0; i < list->count; ++i) {
+            AxisCode axis{};
+            shown = shown || (std::strcmp(list->items[i].command, c->name) == 0 && DecodeAxisCode(list->items[i].code, axis));
+        }
+        EXPECT_TRUE(shown) << c->name << ": no commented example on an axis";
     }
 }
 

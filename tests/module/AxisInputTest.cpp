@@ -2,10 +2,14 @@
 // cockpit view the host shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "host/ViewRecord.h"
 #include "input/Bindings.h"
+#include "math/WalkingGeo.h"
+#include "module/Commands.h"
 #include "module/FrameTick.h"
 #include "module/Lifecycle.h"
 #include "pilot/MouseControl.h"
@@ -152,4 +156,43 @@ TEST(AxesInTheCockpit, AControllerThatStopsAnsweringEndsItsLook)
     EXPECT_NEAR(0.0, k.HeadHeading(), 0.01) << "back, it drives again only once moved";
     k.Move(kX, kAxisGreatest - 5000);
     EXPECT_GT(k.HeadHeading(), 100.0);
+}
+
+// The free camera's sticks, through the bindings and the frame: nothing until
+// the camera is out and the stick moved after it came out, then the stick's
+// share of the camera's speed, with the binding's dead zone and inversion.
+TEST(AxesInTheCockpit, FreeCameraSticksFlyItOnlyOnceMovedWhileItIsOut)
+{
+    Cockpit k("FreeCameraMoveAxis=JOYSTICK_1_AXIS_Y\nFreeCameraTurnAxis=JOYSTICK_1_AXIS_X,NZ10,INVERSE\n");
+    k.m.settings.FreeCameraSpeed = 10.0;
+    k.Move(kY, kAxisLeast);  // pushed before the camera is out
+    const auto toggle = [&k] {
+        KeyBinding b{};
+        std::snprintf(b.command, sizeof b.command, "ToggleFreeCamera");
+        DispatchCommand(k.m, b);
+    };
+    toggle();
+    k.Ticks(0.5);
+    const FreeCameraPose start = k.m.pilot.freeCamera.pose;
+    k.Ticks(1.0);
+    EXPECT_EQ(start.eye.latitudeDeg, k.m.pilot.freeCamera.pose.eye.latitudeDeg)
+        << "held forward since before the start: not moved, flies nothing";
+
+    k.Move(kY, kMiddle, 0.02);
+    k.Move(kX, kMiddle - 3000);  // within the dead zone
+    const FreeCameraPose centred = k.m.pilot.freeCamera.pose;
+    k.Move(kY, 16384, 1.0);  // half forward for a second
+    const Vector3 flown = GeoToLocal(k.m.pilot.freeCamera.pose.eye, centred.eye);
+    EXPECT_NEAR(5.0, std::hypot(flown.x, flown.z), 0.3) << "half the camera's 10 m/s";
+    EXPECT_NEAR(centred.heading, k.m.pilot.freeCamera.pose.heading, 1e-9) << "the turn stick rests in its zone";
+
+    k.Move(kY, kMiddle, 0.02);
+    k.Move(kX, kAxisLeast, 1.0);  // full left, inverted: a turn right
+    EXPECT_NEAR(centred.heading + 90.0, k.m.pilot.freeCamera.pose.heading, 2.0);
+
+    toggle();
+    k.Ticks(0.2);
+    const FreeCameraPose after = k.m.pilot.freeCamera.pose;
+    k.Ticks(0.5);
+    EXPECT_EQ(after.heading, k.m.pilot.freeCamera.pose.heading) << "the camera in: its sticks drive nothing";
 }

@@ -358,6 +358,11 @@ std::vector<RowCase> EveryRowsCase()
         {"ZoomAxis", 0, [](Bound& b) { return b.m.pilot.head.zoom == 3.0; }, [](Bound& b) { b.m.pilot.head.zoom = 3.0; }},
         {"HeadYawAxis", 0, [](Bound& b) { return b.m.pilot.axisLook.angles.y == 0.0; }},
         {"HeadPitchAxis", 0, [](Bound& b) { return b.m.pilot.axisLook.angles.x == 0.0; }},
+        {"FreeCameraMoveAxis", 0, [](Bound& b) { return b.m.pilot.freeCamera.axes.move == 0.0; }},
+        {"FreeCameraSideAxis", 0, [](Bound& b) { return b.m.pilot.freeCamera.axes.side == 0.0; }},
+        {"FreeCameraClimbAxis", 0, [](Bound& b) { return b.m.pilot.freeCamera.axes.climb == 0.0; }},
+        {"FreeCameraTurnAxis", 0, [](Bound& b) { return b.m.pilot.freeCamera.axes.turn == 0.0; }},
+        {"FreeCameraPitchAxis", 0, [](Bound& b) { return b.m.pilot.freeCamera.axes.pitch == 0.0; }},
         // From the current profile to the next by name, and the previous round the start.
         {"NextProfile", 1,
          [](Bound& b) { return std::string(b.m.profiles.current) == "b.txt" && b.m.settings.FlyByDuration == 22; },

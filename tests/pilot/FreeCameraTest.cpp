@@ -401,3 +401,45 @@ TEST(FreeCamera, SpeedStepsWithinItsLimits)
     };
     for (const Case& c : cases) EXPECT_EQ(c.stepped, SteppedFreeCameraSpeed(c.speed, c.direction)) << c.speed;
 }
+
+// The axes bound to the free camera fly their share of its speed and of the
+// head keys' rates, each on a way no key holds; mouse look keeps the turn and
+// pitch to itself while it is on.
+TEST(FreeCamera, AxesFlyTheirShareOnTheWaysNoKeyHolds)
+{
+    struct Case {
+        const char* what;
+        FreeCameraAxes axes;
+        std::int32_t HeldCommands::*held;
+        int mouseLook;
+        Vector3 eye;  // after a second: metres east, north, up from the start
+        double heading, pitch;
+    };
+    const Case cases[] = {
+        {"half forward", {0.5, 0, 0, 0, 0}, nullptr, 0, {5.0, 0.0, 0.0}, 90.0, 0.0},
+        {"full left", {0, -1.0, 0, 0, 0}, nullptr, 0, {0.0, 10.0, 0.0}, 90.0, 0.0},
+        {"a quarter up", {0, 0, 0.25, 0, 0}, nullptr, 0, {0.0, 0.0, 2.5}, 90.0, 0.0},
+        {"half a turn right", {0, 0, 0, 0.5, 0}, nullptr, 0, {0.0, 0.0, 0.0}, 135.0, 0.0},
+        {"past full up counts as full", {0, 0, 0, 0, -2.0}, nullptr, 0, {0.0, 0.0, 0.0}, 90.0, -60.0},
+        {"the back key wins over forward", {1.0, 0, 0, 0, 0}, &HeldCommands::PilotBackward, 0, {-10.0, 0.0, 0.0}, 90.0,
+         0.0},
+        {"a key on another way", {1.0, 0, 0, 0, 0}, &HeldCommands::PilotUp, 0, {10.0, 0.0, 10.0}, 90.0, 0.0},
+        {"the left key wins the turn", {0, 0, 0, 1.0, 0}, &HeldCommands::PilotHeadLeft, 0, {0.0, 0.0, 0.0}, 0.0, 0.0},
+        {"mouse look has the turn", {0, 0, 0, 1.0, 1.0}, nullptr, 1, {0.0, 0.0, 0.0}, 90.0, 0.0},
+        {"no number, no move", {std::nan(""), 0, 0, std::nan(""), 0}, nullptr, 0, {0.0, 0.0, 0.0}, 90.0, 0.0},
+    };
+    for (const Case& k : cases) {
+        Free f;
+        f.c.freeCamera.pose.heading = 90.0;  // east
+        f.c.freeCamera.axes = k.axes;
+        if (k.held != nullptr) f.c.held.*k.held = 1;
+        f.c.mouse.mouseLook = k.mouseLook;
+        f.Frames(20);  // 1 s
+        const Vector3 eye = f.WrittenEye();
+        EXPECT_NEAR(k.eye.x, eye.x, 0.01) << k.what;
+        EXPECT_NEAR(k.eye.y, eye.z, 0.01) << k.what;
+        EXPECT_NEAR(kGround + 20.0 + k.eye.z, eye.y, 0.01) << k.what;
+        EXPECT_NEAR(k.heading, f.c.freeCamera.pose.heading, 1e-6) << k.what;
+        EXPECT_NEAR(k.pitch, f.c.freeCamera.pose.pitch, 1e-6) << k.what;
+    }
+}

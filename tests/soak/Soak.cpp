@@ -290,6 +290,7 @@ private:
         const long before = allocations_;
         const int opens = host_.sound.opens;
         const std::size_t dialogs = host_.dialogs.openings.size() + host_.fileDialogs.shown.size();
+        const int listings = host_.platform.listings;
         const std::int32_t slotsLoaded = host_.module.sound.slotsLoaded;
         const std::size_t logged = host_.platform.FileText(host_.module.log.path).size();
         // The walker's and the free camera's ends put back the record saved at their start.
@@ -306,10 +307,13 @@ private:
         // each control an entry of a map: a user's action, not a frame's. So
         // is a line a bound key's command wrote to the log (the free camera's
         // new speed, an empty cockpit view recalled), through the C runtime's
-        // file buffers.
+        // file buffers. A bound key that steps through the profiles lists
+        // their folder, here through std::filesystem, which takes memory (the
+        // module's own listing finds the files into a fixed array).
         if (host_.sound.opens != opens || host_.module.sound.slotsLoaded != slotsLoaded) allocations_ = before;
         if (host_.platform.FileText(host_.module.log.path).size() != logged) allocations_ = before;
         if (host_.dialogs.openings.size() + host_.fileDialogs.shown.size() != dialogs) allocations_ = before;
+        if (host_.platform.listings != listings) allocations_ = before;
         return us;
     }
 

@@ -15,6 +15,7 @@
 #include "simhost/SimHost.h"
 #include "simhost/SimScene.h"
 #include "module/MenuActions.h"
+#include "module/Profiles.h"
 #include "ui/Menu.h"
 #include "ui/Resources.h"
 
@@ -322,4 +323,81 @@ TEST(Menu, EntriesThatCarryACommandRunItsRowAsAKeyWould)
         EXPECT_TRUE(changed) << c->name;
     }
     EXPECT_EQ(15, carried);  // the fourteen entries that carry a command, and tower mode's id
+}
+
+namespace {
+
+// The profiles' submenu as "id text[ +]" lines, "-" for a separator.
+std::string ProfilesSubmenu(MenuFixture& f)
+{
+    std::string lines;
+    for (const auto& item : f.host.menus.menus[f.host.module.menu.profilesMenu]) {
+        lines += item.separator ? "-" : std::to_string(item.id) + " " + item.text + (item.checked ? " +" : "");
+        lines += ";";
+    }
+    return lines;
+}
+
+constexpr const char* kOwnLines = "30743 Make profile...;30741 Next profile;30742 Previous profile;";
+
+}  // namespace
+
+// The submenu lists the profiles in the folder by name, the current one
+// checked; a choice switches to it whole (a damaged one is refused), and a
+// profile made from the menu is listed at once.
+TEST(Menu, TheProfilesSubmenuListsTheFolderAndAChoiceSwitchesToIt)
+{
+    MenuFixture f;
+    Module& m = f.host.module;
+    test::PlaceProfile(f.host, "b-instruments.txt", 20);
+    test::PlaceProfile(f.host, "Tom & Jerry.txt", 10);
+    test::PlaceProfile(f.host, "a-damaged.txt", 30);
+    f.host.platform.SetFileText("C:\\Sim\\Orbisight\\Profiles\\a-damaged.txt", "FlyByDuration=3O\n");
+    f.host.platform.SetFileText("C:\\Sim\\Orbisight\\Profiles\\notes.doc", "not a profile");
+    f.Open();
+    EXPECT_EQ(std::string("30900 a-damaged;30901 b-instruments;30902 Tom && Jerry;-;") + kOwnLines, ProfilesSubmenu(f));
+
+    const int flyBy = m.settings.FlyByDuration;
+    f.Choose(30900);
+    EXPECT_EQ(flyBy, m.settings.FlyByDuration) << "damaged: nothing of it taken";
+    EXPECT_EQ("", std::string(m.profiles.current));
+    f.Choose(30902);
+    EXPECT_EQ(10, m.settings.FlyByDuration);
+    EXPECT_EQ(10, m.presets.slots[1].position.x) << "its views with it";
+    EXPECT_EQ("Tom & Jerry.txt", std::string(m.profiles.current));
+    f.Open();
+    EXPECT_EQ(std::string("30900 a-damaged;30901 b-instruments;30902 Tom && Jerry +;-;") + kOwnLines, ProfilesSubmenu(f));
+
+    f.host.fileDialogs.answers = {"C:\\Sim\\Orbisight\\Profiles\\Another.txt"};
+    f.Choose(kMenuMakeProfileId);
+    EXPECT_EQ(std::string("30900 a-damaged;30901 Another +;30902 b-instruments;30903 Tom && Jerry;-;") + kOwnLines,
+              ProfilesSubmenu(f))
+        << "listed and checked without waiting for the next opening";
+    f.Choose(30902);
+    EXPECT_EQ(20, m.settings.FlyByDuration) << "the places follow the new list";
+}
+
+// At most 32 listed, the first by name; the next and previous commands still
+// reach the others. An id past the list does nothing.
+TEST(Menu, TheProfilesSubmenuListsThirtyTwoAtMost)
+{
+    MenuFixture f;
+    for (int i = 0; i < 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%02d.txt", i);
+        test::PlaceProfile(f.host, name, 10 + i);
+    }
+    f.Open();
+    const auto& items = f.host.menus.menus[f.host.module.menu.profilesMenu];
+    ASSERT_EQ(32u + 1u + 3u, items.size());
+    EXPECT_EQ("p31", items[31].text);
+    EXPECT_EQ(30931u, items[31].id);
+    const int flyBy = f.host.module.settings.FlyByDuration;
+    f.Choose(30932);
+    EXPECT_EQ(flyBy, f.host.module.settings.FlyByDuration);
+    std::snprintf(f.host.module.profiles.current, sizeof f.host.module.profiles.current, "p31.txt");
+    EXPECT_EQ(1, SwitchProfile(f.host.module, 1));
+    EXPECT_EQ("p32.txt", std::string(f.host.module.profiles.current)) << "beyond the menu's list";
+    f.Open();
+    EXPECT_EQ(32u + 1u + 3u, f.host.menus.menus[f.host.module.menu.profilesMenu].size()) << "built anew, not added to";
 }

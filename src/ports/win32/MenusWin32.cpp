@@ -44,4 +44,9 @@ void Win32Menus::SetChecked(MenuHandle menu, std::uint32_t id, bool checked)
     CheckMenuItem(Menu(menu), id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+bool Win32Menus::RemoveItem(MenuHandle menu, int position)
+{
+    return DeleteMenu(Menu(menu), static_cast<UINT>(position), MF_BYPOSITION) != FALSE;
+}
+
 }  // namespace orbisight

@@ -222,6 +222,7 @@ public:
     MenuHandle SubMenu(MenuHandle menu, int position) override;
     int ItemCount(MenuHandle menu) override;
     void SetChecked(MenuHandle menu, std::uint32_t id, bool checked) override;
+    bool RemoveItem(MenuHandle menu, int position) override;
 };
 
 using Win32HookProc = LRESULT(CALLBACK*)(int, WPARAM, LPARAM);
