@@ -6,7 +6,9 @@
 # marked (its ground turbulence shakes the view), and the phases of the look
 # into the turn and the level horizon marked beside the aircraft's bank (the
 # head turns toward the lower wing; it rolls against the bank); the eye's offset against the
-# aircraft's accelerations (g-force and the touchdown bump); and the zoom in
+# aircraft's accelerations (g-force and the touchdown bump), with the phases of
+# the neck (the eye swings as the head turns) and of the lean, the duck and the
+# cockpit's box marked on both timelines; and the zoom in
 # the view record when the flight changes it. The right-hand panels share one
 # timeline, at the same place in each, under which run-demo.sh puts the
 # recorded sound.
@@ -75,6 +77,10 @@ plot dir."/head.dat" using 1:(ylo):($9 > 0 ? ylo + band : ylo) with filledcurves
          title "look into the turn (phase)", \
      dir."/head.dat" using 1:(yhi):($12 > 0 ? yhi - band : yhi) with filledcurves lc rgb "#c0d8f0" \
          title "level horizon (phase)", \
+     dir."/head.dat" using 1:(yhi):($14 > 0 ? yhi - band : yhi) with filledcurves lc rgb "#c8e8c0" \
+         title "neck (phase)", \
+     dir."/head.dat" using 1:(yhi):($15 > 0 ? yhi - band : yhi) with filledcurves lc rgb "#e8d8a8" \
+         title "lean, duck, cockpit box (phases)", \
      dir."/head.dat" using 1:(($11 > 0 || $12 > 0) ? $13 : 1/0) with lines dt 3 lw 1.5 lc rgb "#404040" \
          title "aircraft bank (+ left wing down), in those phases", \
      dir."/head.dat" using 1:2 with lines lw 2 lc rgb "#1f8f3f" title "head heading (record +0x90)", \
@@ -93,9 +99,13 @@ set title "Eye offset (feet) against the aircraft's acceleration (g beyond 1 g),
 set xlabel (zoom_moves ? "" : "seconds")
 set ylabel "feet, g"
 set key below horizontal
-# The touchdowns' one-frame spikes of several g go off the top and bottom.
-set yrange [-1.2:1.2]
-plot dir."/motion.dat" using 1:5 with lines lw 1 lc rgb "#b0d0a0" title "acceleration right", \
+# The touchdowns' one-frame spikes of several g go off the top and bottom; the
+# top leaves room for the eye stopped at the box's front face (1.48 ft).
+set yrange [-1.2:1.7]
+mband = 2.9 * 0.03
+plot dir."/head.dat" using 1:(1.7):($14 > 0 ? 1.7 - mband : 1.7) with filledcurves lc rgb "#c8e8c0" notitle, \
+     dir."/head.dat" using 1:(1.7):($15 > 0 ? 1.7 - mband : 1.7) with filledcurves lc rgb "#e8d8a8" notitle, \
+     dir."/motion.dat" using 1:5 with lines lw 1 lc rgb "#b0d0a0" title "acceleration right", \
      dir."/motion.dat" using 1:7 with lines lw 1 lc rgb "#f0a060" title "acceleration forward", \
      dir."/motion.dat" using 1:6 with lines lw 1 lc rgb "#90b0e0" title "acceleration up", \
      dir."/motion.dat" using 1:2 with lines lw 2 lc rgb "#2f8f2f" title "eye right", \

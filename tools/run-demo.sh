@@ -31,8 +31,12 @@ stop_recording() {
 }
 trap stop_recording EXIT
 /usr/bin/python3 "$top/tools/trace_tool.py" sound-pass "$top/demo/flight.json" "$out/sound-pass.json"
-ORBISIGHT_DISPLAY=${ORBISIGHT_SOUND_DISPLAY:-230} setsid bash "$top/tools/run-scenario.sh" "$out/sound-pass.json" \
-  "$out/sound-run" >"$out/sound-pass.log" 2>&1 &
+seconds=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["duration"])' "$out/sound-pass.json")
+# On the wall clock the run takes the whole flight and the host's start and
+# end besides: its time limit grows with the flight, not a fixed one.
+sound_limit=$(/usr/bin/python3 -c 'import math,sys; print(math.ceil(float(sys.argv[1])) + 90)' "$seconds")
+ORBISIGHT_DISPLAY=${ORBISIGHT_SOUND_DISPLAY:-230} ORBISIGHT_TIMEOUT=$sound_limit setsid bash "$top/tools/run-scenario.sh" \
+  "$out/sound-pass.json" "$out/sound-run" >"$out/sound-pass.log" 2>&1 &
 sound_pid=$!
 rc=0
 bash "$top/tools/run-scenario.sh" "$top/demo/flight.json" "$out" || rc=$?
@@ -89,7 +93,6 @@ sound_pid=
 if [ $sound_rc -eq 0 ] && [ -f "$out/sound-run/sound.wav" ] &&
    offset=$(/usr/bin/python3 "$top/tools/trace_tool.py" sound-offset "$out/sound-run/trace.jsonl"); then
   cp "$out/sound-run/sound.wav" "$out/sound.wav"
-  seconds=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["duration"])' "$out/sound-pass.json")
   # Recording time = run time + offset: trim the lead, or pad a late start.
   align=(trim "$offset")
   case "$offset" in -*) align=(pad "${offset#-}") ;; esac

@@ -168,13 +168,15 @@ def plot_data(trace_path, outdir):
         p.write("# t east north alt (a blank line where the aircraft jumps: a scripted move, not a flown leg)\n")
         c.write("# t east north alt\n")
         h.write("# t head_heading view_heading view_pitch aircraft_heading host_look_degrees zoom view_bank rolling"
-                " walker_heading look_phase level_phase aircraft_bank\n")
+                " walker_heading look_phase level_phase aircraft_bank neck_phase reach_phase\n")
         h.write("# the cockpit's angles (relative to the aircraft) only in cockpit frames, the walker's world\n"
                 "# heading only in its own, turned on through 360 rather than wrapped\n")
         last = {}
         walker = None
         where = None
-        # The phases of the head's own motion, marked on the angles' timeline.
+        # The phases of the head's own motion and of where the eye goes in the
+        # cockpit (the neck; the lean, the duck and the box), marked on the
+        # timelines.
         phases = sorted((r["t"], r.get("name", "")) for r in rows if r.get("event") == "phase")
         def in_phase(t, prefix):
             now = [name for start, name in phases if start <= t]
@@ -203,11 +205,12 @@ def plot_data(trace_path, outdir):
             shown = {k: (nan if abs(a - last.get(k, a)) > 180 else a) for k, a in angles.items()}
             last = angles
             walker = unwrapped(walker, rot.get("heading", 0.0)) if kind == WALKER_KIND else None
-            h.write("%.4f %.4f %.4f %.4f %.4f %.1f %.4f %.4f %d %.4f %d %d %.4f\n" % (
+            h.write("%.4f %.4f %.4f %.4f %.4f %.1f %.4f %.4f %d %.4f %d %d %.4f %d %d\n" % (
                 r["t"], shown["head"], shown["heading"], rot.get("pitch", 0.0) if cockpit else nan, shown["aircraft"],
                 45.0 * v.get("look", 0), v.get("zoom", 0.0), rot.get("bank", 0.0) if cockpit else nan, rolling,
                 nan if walker is None else walker, in_phase(r["t"], "Look into the turn"),
-                in_phase(r["t"], "Level horizon"), r["ac"].get("bank", 0.0)))
+                in_phase(r["t"], "Level horizon"), r["ac"].get("bank", 0.0), in_phase(r["t"], "Neck"),
+                in_phase(r["t"], "Leaning") | in_phase(r["t"], "Cockpit box")))
         if cams == 0:
             # gnuplot wants at least one point; this one is off every axis.
             c.write("nan nan nan nan\n")
