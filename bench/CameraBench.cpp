@@ -44,14 +44,7 @@ void BM_FrameTickFreeCamera(benchmark::State& state)
         p.held.PilotBackward = forward ? 0 : 1;
         FrameTick(host.module);
     };
-    for (int warm = 0; warm < 200; ++warm) tick();
-    {
-        const HeapPerTick heap(state);
-        for (auto _ : state) {
-            tick();
-            benchmark::ClobberMemory();
-        }
-    }
+    TimeTicksAfterWarmUp(state, tick);
     state.counters["objects"] = objects;
 }
 BENCHMARK(BM_FrameTickFreeCamera)->Args({5000, 0})->Args({5000, 1})->Unit(benchmark::kMicrosecond);
@@ -82,13 +75,6 @@ void BM_FrameTickOutsideCamera(benchmark::State& state)
         scene.SetAircraft(47.0, -122.0, 100.0 + height * 0.3048, 0.0, 0.0, 0.0);
         FrameTick(host.module);
     };
-    for (int warm = 0; warm < 200; ++warm) tick();
-    {
-        const HeapPerTick heap(state);
-        for (auto _ : state) {
-            tick();
-            benchmark::ClobberMemory();
-        }
-    }
+    TimeTicksAfterWarmUp(state, tick);
 }
 BENCHMARK(BM_FrameTickOutsideCamera)->Arg(0)->Arg(1);

@@ -38,14 +38,7 @@ void BM_FrameTickHeadTurn(benchmark::State& state)
         scene.SetAircraft(47.0, -122.0, 1000.0, -2.0 + std::sin(i * 0.03), std::fmod(180.0 + i * 0.2, 360.0), bank);
         FrameTick(host.module);
     };
-    for (int warm = 0; warm < 200; ++warm) tick();
-    {
-        const HeapPerTick heap(state);
-        for (auto _ : state) {
-            tick();
-            benchmark::ClobberMemory();
-        }
-    }
+    TimeTicksAfterWarmUp(state, tick);
 }
 BENCHMARK(BM_FrameTickHeadTurn)->Arg(0)->Arg(1);
 

@@ -30,3 +30,17 @@ private:
     long before_;
     long paused_ = 0;
 };
+
+// The common timed loop of a tick benchmark: 200 ticks to warm up (the
+// start-up delay passed, caches and the module's state settled), then the
+// ticks the benchmark times, their heap calls counted.
+template <class Tick>
+void TimeTicksAfterWarmUp(benchmark::State& state, Tick tick)
+{
+    for (int warm = 0; warm < 200; ++warm) tick();
+    const HeapPerTick heap(state);
+    for (auto _ : state) {
+        tick();
+        benchmark::ClobberMemory();
+    }
+}

@@ -97,14 +97,7 @@ void BM_FrameTickEyepointEffects(benchmark::State& state)
         scene.SetVariable(0x227, 100.0 + i % 50);
         FrameTick(host.module);
     };
-    for (int warm = 0; warm < 200; ++warm) tick();
-    {
-        const HeapPerTick heap(state);
-        for (auto _ : state) {
-            tick();
-            benchmark::ClobberMemory();
-        }
-    }
+    TimeTicksAfterWarmUp(state, tick);
 }
 BENCHMARK(BM_FrameTickEyepointEffects)->Arg(0)->Arg(1);
 
@@ -148,14 +141,7 @@ void BM_FrameTickWalking(benchmark::State& state)
         p.held.PilotBackward = forward ? 0 : 1;
         FrameTick(host.module);
     };
-    for (int warm = 0; warm < 200; ++warm) tick();
-    {
-        const HeapPerTick heap(state);
-        for (auto _ : state) {
-            tick();
-            benchmark::ClobberMemory();
-        }
-    }
+    TimeTicksAfterWarmUp(state, tick);
     state.counters["objects"] = objects;
 }
 BENCHMARK(BM_FrameTickWalking)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);

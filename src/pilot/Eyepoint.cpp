@@ -186,7 +186,12 @@ void Resynchronise(PilotController& c, const ViewRecordBytes& host, double aircr
     if (c.tower.level != 0.0) m = MatrixMultiply(m, RotationMatrixX(TowerPitch(c, aircraftPitch) * kDegreesToRadians));
     Vector3 angles = MatrixToAngles(m);
     angles.y += 45.0 * RecordGet<std::int32_t>(host, vr::kLookDirection);
-    angles = angles - written.angles;
+    // The record's roll is not read back (the bank comes out as 0: the head's
+    // returns to level), so the written bank has nothing to come off. Taking
+    // it off would leave the head banked against the tracker's roll once the
+    // tracker stops.
+    angles.x -= written.angles.x;
+    angles.y -= written.angles.y;
 
     c.head.eyePosition = Vector3{EyeAxis(host, 0), EyeAxis(host, 1), EyeAxis(host, 2)} - written.eye;
     if (eyeKept[0]) c.head.eyePosition.x = eyeBefore.x;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -14,6 +15,7 @@
 #include "simhost/SimHost.h"
 #include "simhost/SimScene.h"
 #include "sound/SoundEffects.h"
+#include "tracker/HeadTracker.h"
 
 using namespace orbisight;
 
@@ -277,14 +279,32 @@ void LoadAgain(SimHost& host)
 
 double HeadHeadingDeg(SimScene& scene) { return scene.Record<std::int16_t>(vr::kHeadHeading) / 65536.0 * 360.0; }
 
-// Frames of 33 ms for so many seconds, the tracker sending a pose turned by
-// yawDeg before each when given.
-void Fly(SimHost& host, double seconds, const double* yawDeg)
+// Frames of 33 ms for so many seconds, the tracker sending the pose before
+// each when given.
+void FlyPosed(SimHost& host, double seconds, const TrackerPose* pose)
 {
     for (double t = 0.0; t < seconds; t += 0.033) {
-        if (yawDeg != nullptr) host.trackerDatagrams.SendPose({0, 0, 0, *yawDeg, 0, 0});
+        if (pose != nullptr) host.trackerDatagrams.SendPose(*pose);
         host.platform.now += 33;
         HandleHostMessage(host.module, 0x1000, kMsgHostFrame, 0, 0);
+    }
+}
+
+// The same with a pose turned by yawDeg.
+void Fly(SimHost& host, double seconds, const double* yawDeg)
+{
+    const TrackerPose turned{0, 0, 0, yawDeg != nullptr ? *yawDeg : 0.0, 0, 0};
+    FlyPosed(host, seconds, yawDeg != nullptr ? &turned : nullptr);
+}
+
+// The written view's rotation is level and straight ahead.
+void ExpectLookingAhead(SimScene& scene, const char* what)
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_NEAR(row == column ? 1.0 : 0.0, scene.Record<float>(vr::RotationAt(row, column)), 1e-4)
+                << what << ", row " << row << " column " << column;
+        }
     }
 }
 
@@ -311,6 +331,44 @@ TEST(StopModule, LeavesThePilotsOwnHeadInTheViewRecord)
         EXPECT_NEAR(turned, HeadHeadingDeg(scene), 0.01) << "load " << load << ": the user's head turned";
         StopModule(host.module);
         EXPECT_NEAR(0.0, HeadHeadingDeg(scene), 0.01) << "load " << load << ": the pilot's own head left behind";
+    }
+}
+
+// The host's record holds no bank the module can read back, so a change of
+// the host's (its zoom here) made while the tracker rolls the head must not
+// turn the tracker's roll into the pilot's own: once the tracker stops, is
+// centred, or the module leaves, the head is level again.
+TEST(FrameTick, AHostChangeUnderARolledTrackerLeavesTheHeadLevel)
+{
+    enum class End { kSilence, kCentred, kStopped };
+    for (const End end : {End::kSilence, End::kCentred, End::kStopped}) {
+        const int n = static_cast<int>(end);
+        SimHost host;
+        SimScene scene(host);
+        host.registry.SetText(kKey, "InternalViewActive", "1");
+        host.registry.SetText(kKey, "HeadTrackerOn", "1");
+        host.platform.now = 100000;
+        StartModule(host.module);
+        FlyPosed(host, 1.5, nullptr);
+        ExpectLookingAhead(scene, "before the tracker");
+
+        const TrackerPose rolled{0, 0, 0, 0, 0, 25};
+        FlyPosed(host, 1.0, &rolled);
+        ASSERT_GT(std::fabs(host.module.pilot.tracker.angles.z), 10.0) << n;
+        scene.SetRecord<std::int16_t>(vr::kZoom, scene.Record<std::int16_t>(vr::kZoom) + 32);
+        FlyPosed(host, 0.5, &rolled);
+        EXPECT_NEAR(0.0, host.module.pilot.head.headAngles.z, 1e-4) << n << ": the pilot's own bank";
+
+        if (end == End::kSilence) {
+            FlyPosed(host, 2.0, nullptr);
+        } else if (end == End::kCentred) {
+            CentreHeadTracker(host.module.headTracker);
+            FlyPosed(host, host.module.settings.TransitionTime + 0.5, &rolled);
+        } else {
+            StopModule(host.module);
+        }
+        EXPECT_NEAR(0.0, host.module.pilot.head.headAngles.z, 1e-4) << n;
+        ExpectLookingAhead(scene, end == End::kSilence ? "silence" : end == End::kCentred ? "centred" : "stopped");
     }
 }
 

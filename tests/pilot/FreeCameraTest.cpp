@@ -138,7 +138,9 @@ TEST(FreeCamera, AMetreAboveTheGroundAndTheRoofs)
         f.Frame();
         const Vector3 eye = f.WrittenEye();
         const bool overShed = std::fabs(eye.z - 30.0) < 5.9;
-        if (overShed) EXPECT_NEAR(kGround + 3.0 + 1.0, eye.y, 1e-3) << eye.z;
+        if (overShed) {
+            EXPECT_NEAR(kGround + 3.0 + 1.0, eye.y, 1e-3) << eye.z;
+        }
         EXPECT_GE(eye.y, kGround + 1.0 - 1e-6) << eye.z;
     }
 }

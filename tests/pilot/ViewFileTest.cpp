@@ -365,6 +365,8 @@ TEST(ViewFile, TheFreeCamerasLastPlaceComesBack)
         const PresetTable after = Parse(ZeroLine(0) + c.line, before);
         EXPECT_EQ(c.taken ? 47.0 : 1.0, after.freeCamera.latitudeDeg) << c.line;
         EXPECT_EQ(c.taken ? 1 : 0, after.freeCamera.pending) << c.line;
-        if (c.taken) EXPECT_EQ(-122.0, after.freeCamera.longitudeDeg) << c.line;
+        if (c.taken) {
+            EXPECT_EQ(-122.0, after.freeCamera.longitudeDeg) << c.line;
+        }
     }
 }
