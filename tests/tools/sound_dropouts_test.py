@@ -134,8 +134,23 @@ CLICK_CASES = [
 ]
 
 
+# A starved sound server lost half a second of the recording between two
+# markers (the second comes 1.5 s after the first in the recording, 2.0 s in
+# the run); the sound is off from 0.3 s after the second marker for a second.
+# Placed by the first marker alone, the silent window would reach the sound
+# that came back; placed by the second, it is silent.
+LOST_BETWEEN_MARKERS = [MARKER, (1.25, STRONG), MARKER, (1.0, {}), (0.75, STRONG)]
+
+
 def main():
     failures, cases = 0, 0
+    with tempfile.TemporaryDirectory() as folder:
+        record(folder, LOST_BETWEEN_MARKERS)
+        run = Run(folder)
+        run.events.append({"event": "marker", "t": 2.0, "ok": True})
+        ok, message = sound.check_sound({"sound": "any", "from": 2.3, "to": 3.1, "max": 0.003}, run)
+        failures += report("a later marker places what follows a lost stretch", ok, message)
+        cases += 1
     for what, parts, silent in CASES:
         with tempfile.TemporaryDirectory() as folder:
             record(folder, [MARKER] + parts)

@@ -344,8 +344,12 @@ def recording_of(run):
 
 
 def _marker_offset(run):
-    """Recording time minus run time at the marker, from its onset."""
-    marks = [r for r in run.events if r.get("event") == "marker" and r.get("ok")]
+    """Recording time minus run time at the first marker, from its onset. Every
+    later marker the run played and the recording holds is kept as an anchor of
+    its own (run.anchors): a starved sound server loses stretches of the
+    recording without a trace, so the sounds after such a loss come earlier
+    than the first marker says; a marker after it puts them back in place."""
+    marks = sorted((r for r in run.events if r.get("event") == "marker" and r.get("ok")), key=lambda r: r["t"])
     if not marks:
         return None
     w = run.recording.windows(MARKER_HZ - 200, MARKER_HZ + 200)
@@ -355,12 +359,37 @@ def _marker_offset(run):
     if peak ** 0.5 / 32768.0 < 0.01:
         return None
     run.marker_t = marks[0]["t"]
-    rise = next(i for i, v in enumerate(w) if v >= 0.25 * peak)
-    if rise > 0:
-        return rise * WINDOW - run.marker_t
-    # The recording began inside the marker: its end tells where it began.
-    fall = next((i for i in range(rise, len(w)) if w[i] < 0.25 * peak), len(w))
-    return fall * WINDOW - MARKER_SECONDS - run.marker_t
+    onsets = _marker_onsets(w, peak)
+    first = onsets[0]
+    if first == 0:
+        # The recording began inside the marker: its end tells where it began.
+        fall = next((i for i in range(len(w)) if w[i] < 0.25 * peak), len(w))
+        first = fall * WINDOW - MARKER_SECONDS
+    else:
+        first *= WINDOW
+    run.anchors = [(run.marker_t, first)]
+    # Later anchors only where every marker played is heard once, in order.
+    if len(onsets) == len(marks):
+        run.anchors += [(m["t"], i * WINDOW) for m, i in zip(marks[1:], onsets[1:])]
+    return first - run.marker_t
+
+
+def _later_markers(run, t):
+    """The later marker a window at run time t is placed by, if any."""
+    later = [(m, o) for m, o in getattr(run, "anchors", [])[1:] if m <= t]
+    return ", placed by the marker at %.1f s (%+.3f s)" % (later[-1][0], later[-1][1] - later[-1][0]) if later else ""
+
+
+def _marker_onsets(w, peak):
+    """The windows where the marker tone rises, one for each time it plays."""
+    onsets, on = [], False
+    for i, v in enumerate(w):
+        if not on and v >= 0.25 * peak:
+            onsets.append(i)
+            on = True
+        elif on and v < 0.05 * peak:
+            on = False
+    return onsets
 
 
 def _wall_clock(run):
@@ -392,11 +421,17 @@ def _wall_at(wall, t):
 
 
 def _recording_time(run, t):
-    """Where run time t lies in the recording: the marker's onset, and the wall
-    clock from the marker's frame on where the run has it."""
+    """Where run time t lies in the recording: the onset of the last marker
+    played by then (the first before any), and the wall clock from that
+    marker's frame on where the run has it."""
+    anchors = getattr(run, "anchors", None) or [(run.marker_t, run.marker_t + run.offset)]
+    mark, onset = anchors[0]
+    for m, o in anchors[1:]:
+        if m <= t:
+            mark, onset = m, o
     if run.wall is None:
-        return t + run.offset
-    return run.marker_t + run.offset + _wall_at(run.wall, t) - _wall_at(run.wall, run.marker_t)
+        return onset + (t - mark)
+    return onset + _wall_at(run.wall, t) - _wall_at(run.wall, mark)
 
 
 def _bands(which):
@@ -429,7 +464,7 @@ def check_sound(e, run):
     level = _level(rec, run, e["sound"], e["from"], e["to"], rec.ringing() if silent else frozenset())
     if level is None:
         return False, name + ": outside the recording, or too many dropouts in it to judge"
-    msg = "%s: %.4f (marker at %+.3f s)" % (name, level, run.offset)
+    msg = "%s: %.4f (marker at %+.3f s%s)" % (name, level, run.offset, _later_markers(run, e["from"]))
     if silent and _dropouts_in(rec, run, e["from"], e["to"]) > 0:
         msg += ", %.2f s around dropouts left out" % _dropouts_in(rec, run, e["from"], e["to"])
     if "louderThan" in e:
