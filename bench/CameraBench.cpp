@@ -2,6 +2,7 @@
 // host frame costs the module with each of them.
 #include <benchmark/benchmark.h>
 
+#include "bench/CockpitHost.h"
 #include "bench/HeapPerTick.h"
 
 #include "host/HostInterface.h"
@@ -54,12 +55,10 @@ BENCHMARK(BM_FrameTickFreeCamera)->Args({5000, 0})->Args({5000, 1})->Unit(benchm
 // afresh every 90 frames).
 void BM_FrameTickOutsideCamera(benchmark::State& state)
 {
-    SimHost host;
-    SimScene scene(host);
-    host.services.recordReads = false;
-    StartModule(host.module);
+    CockpitHost cockpit;
+    SimHost& host = cockpit.host;
+    SimScene& scene = cockpit.scene;
     Settings& s = host.module.settings;
-    s.InternalViewActive = 1;
     s.FlyByActive = state.range(0) == 0 ? 1 : 0;
     s.ApproachActive = state.range(0) == 1 ? 1 : 0;
     s.ApproachTransitionTime = 3.0;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/CockpitHost.h"
 #include "bench/HeapPerTick.h"
 #include "math/Easing.h"
 #include "module/FrameTick.h"
@@ -24,12 +25,10 @@ namespace {
 // of two views, so every timed frame eases all of eye, head and zoom.
 void BM_FrameTickCockpitGlide(benchmark::State& state)
 {
-    SimHost host;
-    SimScene scene(host);
-    host.services.recordReads = false;
-    StartModule(host.module);
+    CockpitHost cockpit;
+    SimHost& host = cockpit.host;
+    SimScene& scene = cockpit.scene;
     Module& m = host.module;
-    m.settings.InternalViewActive = 1;
     m.settings.TransitionTime = 0.5;
     const bool tracked = state.range(0) != 0;
     m.settings.HeadTrackerOn = tracked ? 1 : 0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bench/CockpitHost.h"
 #include "bench/HeapPerTick.h"
 #include "module/FrameTick.h"
 #include "module/Lifecycle.h"
@@ -18,12 +19,10 @@ namespace {
 
 void BM_FrameTickHeadTurn(benchmark::State& state)
 {
-    SimHost host;
-    SimScene scene(host);
-    host.services.recordReads = false;
-    StartModule(host.module);
+    CockpitHost cockpit;
+    SimHost& host = cockpit.host;
+    SimScene& scene = cockpit.scene;
     Settings& s = host.module.settings;
-    s.InternalViewActive = 1;
     const int on = state.range(0) != 0 ? 1 : 0;
     s.LookIntoTurnOn = s.LevelHeadOn = s.GForceOn = s.TouchdownOn = on;
     scene.SetBodyVelocity(0, 0, 100);

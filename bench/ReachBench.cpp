@@ -5,6 +5,7 @@
 // face. range(0) = 1 has them on, 0 off (no neck, no box).
 #include <benchmark/benchmark.h>
 
+#include "CockpitHost.h"
 #include "HeapPerTick.h"
 #include "module/FrameTick.h"
 #include "module/Lifecycle.h"
@@ -17,12 +18,10 @@ namespace {
 
 void BM_FrameTickCockpitReach(benchmark::State& state)
 {
-    SimHost host;
-    SimScene scene(host);
-    host.services.recordReads = false;
-    StartModule(host.module);
+    CockpitHost cockpit;
+    SimHost& host = cockpit.host;
+    SimScene& scene = cockpit.scene;
     Module& m = host.module;
-    m.settings.InternalViewActive = 1;
     const bool on = state.range(0) != 0;
     m.settings.NeckForward = on ? 0.33 : 0.0;
     m.settings.NeckDown = on ? 0.33 : 0.0;

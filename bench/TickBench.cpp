@@ -1,6 +1,7 @@
 // The frame tick over the simulated host: what one host frame costs the module.
 #include <benchmark/benchmark.h>
 
+#include "bench/CockpitHost.h"
 #include "bench/HeapPerTick.h"
 
 #include <cmath>
@@ -48,11 +49,9 @@ BENCHMARK(BM_BareIoTick);
 // Internal view on in a virtual-cockpit view, past the warm-up.
 void BM_FrameTickVirtualCockpit(benchmark::State& state)
 {
-    SimHost host;
-    SimScene scene(host);
-    host.services.recordReads = false;
-    StartModule(host.module);
-    host.module.settings.InternalViewActive = 1;
+    CockpitHost cockpit;
+    SimHost& host = cockpit.host;
+    SimScene& scene = cockpit.scene;
     scene.SetBodyVelocity(0, 0, 100);
     host.platform.now = 10000;
     for (int i = 0; i < 200; ++i) {
@@ -75,12 +74,10 @@ BENCHMARK(BM_FrameTickVirtualCockpit);
 // With range(0) = 1 the host shows its spot view, steered by the mouse setting.
 void BM_FrameTickEyepointEffects(benchmark::State& state)
 {
-    SimHost host;
-    SimScene scene(host);
-    host.services.recordReads = false;
-    StartModule(host.module);
+    CockpitHost cockpit;
+    SimHost& host = cockpit.host;
+    SimScene& scene = cockpit.scene;
     Settings& s = host.module.settings;
-    s.InternalViewActive = 1;
     s.ViewTurbOn = s.GroundTurbOn = s.BuffetTurbOn = 1;
     s.UseMouseInSpot = 1;
     if (state.range(0) != 0) scene.SetViewKind(4);
